@@ -1,0 +1,80 @@
+# Every outside dependency of the system is looked up here, once. Targets link the
+# variables and imported targets defined below and never call find_package themselves.
+
+# --- Qt 6 -------------------------------------------------------------------------
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets OpenGLWidgets Network)
+
+# --- OpenCASCADE ------------------------------------------------------------------
+# The package's own library list names DRAW toolkits that Debian does not install, so
+# the toolkits are listed here by family.
+find_package(OpenCASCADE REQUIRED CONFIG)
+if(OpenCASCADE_VERSION VERSION_LESS 7.6)
+  message(FATAL_ERROR "OpenCASCADE 7.6 or later is needed, found ${OpenCASCADE_VERSION}")
+endif()
+include_directories(SYSTEM ${OpenCASCADE_INCLUDE_DIR})
+set(OVRA_OCC_FOUNDATION TKernel TKMath)
+set(OVRA_OCC_MODELING
+    TKG2d TKG3d TKGeomBase TKBRep TKGeomAlgo TKTopAlgo TKPrim TKBO TKBool
+    TKShHealing TKFillet TKOffset TKFeat TKMesh TKHLR)
+set(OVRA_OCC_OCAF
+    TKCDF TKLCAF TKCAF TKStdL TKStd TKBinL TKBin TKXmlL TKXml
+    TKVCAF TKXCAF TKBinXCAF TKXmlXCAF TKService TKV3d)
+set(OVRA_OCC_EXCHANGE
+    TKXSBase TKSTEPBase TKSTEPAttr TKSTEP209 TKSTEP TKIGES TKXDESTEP TKXDEIGES
+    TKSTL TKRWMesh)
+
+# --- VTK (its MPI-enabled build needs MPI's C interface found first) ---------------
+find_package(MPI COMPONENTS C)
+find_package(VTK 9.1 REQUIRED COMPONENTS
+    CommonCore CommonDataModel CommonExecutionModel CommonTransforms
+    FiltersCore FiltersGeneral FiltersGeometry FiltersSources
+    IOLegacy
+    InteractionStyle InteractionWidgets
+    RenderingCore RenderingOpenGL2 RenderingAnnotation RenderingFreeType RenderingUI)
+
+# --- Python 3.11 embedded through pybind11 ------------------------------------------
+# The interpreter is pinned to Debian's, or pybind11 would take whichever python is on PATH.
+if(NOT Python3_EXECUTABLE)
+  set(Python3_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "Python used for the embedded interpreter")
+endif()
+find_package(Python3 3.11 REQUIRED COMPONENTS Interpreter Development.Embed)
+set(PYBIND11_FINDPYTHON ON)
+find_package(pybind11 2.10 REQUIRED CONFIG)
+
+# --- Header-only and small C++ libraries -------------------------------------------
+find_package(RapidJSON REQUIRED CONFIG)
+if(NOT TARGET Ovra::RapidJSON)
+  add_library(Ovra::RapidJSON INTERFACE IMPORTED)
+  set_target_properties(Ovra::RapidJSON PROPERTIES
+      INTERFACE_INCLUDE_DIRECTORIES "${RAPIDJSON_INCLUDE_DIRS}")
+endif()
+
+find_path(FPARSER_INCLUDE_DIR fparser.hh REQUIRED)
+find_library(FPARSER_LIBRARY fparser REQUIRED)
+if(NOT TARGET Ovra::fparser)
+  add_library(Ovra::fparser UNKNOWN IMPORTED)
+  set_target_properties(Ovra::fparser PROPERTIES
+      IMPORTED_LOCATION "${FPARSER_LIBRARY}"
+      INTERFACE_INCLUDE_DIRECTORIES "${FPARSER_INCLUDE_DIR}")
+endif()
+
+set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE)
+find_package(CGAL 5.5 REQUIRED)
+
+# --- Threads ---------------------------------------------------------------------------
+set(THREADS_PREFER_PTHREAD_FLAG ON)
+find_package(Threads REQUIRED)
+
+# --- Outside programs --------------------------------------------------------------
+find_program(OVRA_GMSH_EXECUTABLE gmsh)
+find_program(OVRA_XVFB_RUN xvfb-run)
+find_program(OVRA_VALGRIND valgrind)
+
+# --- Tests and benchmarks ------------------------------------------------------------
+if(OVRA_BUILD_TESTS)
+  find_package(GTest 1.12 REQUIRED)
+  include(GoogleTest)
+endif()
+if(OVRA_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,81 @@
+include(GenerateExportHeader)
+
+# ovra_add_library(<name>
+#     EXPORT_MACRO <MACRO> EXPORT_HEADER <file.h>
+#     SOURCES ...            implementation files
+#     PUBLIC_INCLUDE ...     folders whose headers other targets may include
+#     PRIVATE_INCLUDE ...    folders only the library (and its tests) include
+#     PUBLIC_LIBS ... PRIVATE_LIBS ...
+#     PCH ...)               heavy third-party headers to precompile
+#
+# Builds the library from an object library <name>_obj. The shared library exports only
+# what its headers mark with the export macro; tests may link <name>_obj to reach internal
+# helpers without those being exported.
+function(ovra_add_library NAME)
+  cmake_parse_arguments(ARG ""
+      "EXPORT_MACRO;EXPORT_HEADER"
+      "SOURCES;PUBLIC_INCLUDE;PRIVATE_INCLUDE;PUBLIC_LIBS;PRIVATE_LIBS;PCH;PUBLIC_DEFINES" ${ARGN})
+
+  set(_export_dir ${CMAKE_CURRENT_BINARY_DIR}/export)
+
+  add_library(${NAME}_obj OBJECT ${ARG_SOURCES})
+  set_target_properties(${NAME}_obj PROPERTIES
+      POSITION_INDEPENDENT_CODE ON
+      CXX_VISIBILITY_PRESET hidden
+      VISIBILITY_INLINES_HIDDEN ON
+      DEFINE_SYMBOL ${NAME}_EXPORTS)
+  generate_export_header(${NAME}_obj
+      BASE_NAME ${NAME}
+      EXPORT_MACRO_NAME ${ARG_EXPORT_MACRO}
+      EXPORT_FILE_NAME ${_export_dir}/${ARG_EXPORT_HEADER})
+  # The object library compiles as the library itself, so the export macro marks symbols
+  # for export (and tests that link the objects see them as local definitions).
+  target_compile_definitions(${NAME}_obj PRIVATE ${NAME}_EXPORTS PUBLIC ${ARG_PUBLIC_DEFINES})
+  target_include_directories(${NAME}_obj
+      PUBLIC ${ARG_PUBLIC_INCLUDE} ${_export_dir}
+      PRIVATE ${ARG_PRIVATE_INCLUDE})
+  target_link_libraries(${NAME}_obj PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  if(ARG_PCH)
+    target_precompile_headers(${NAME}_obj PRIVATE ${ARG_PCH})
+  endif()
+
+  add_library(${NAME} SHARED $<TARGET_OBJECTS:${NAME}_obj>)
+  target_include_directories(${NAME} PUBLIC ${ARG_PUBLIC_INCLUDE} ${_export_dir})
+  target_compile_definitions(${NAME} PUBLIC ${ARG_PUBLIC_DEFINES})
+  target_link_libraries(${NAME} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  set_target_properties(${NAME} PROPERTIES
+      CXX_VISIBILITY_PRESET hidden
+      VISIBILITY_INLINES_HIDDEN ON
+      VERSION ${PROJECT_VERSION}
+      SOVERSION ${PROJECT_VERSION_MAJOR})
+
+  # Internal folders for the tests of this library.
+  set_property(TARGET ${NAME}_obj PROPERTY OVRA_PRIVATE_INCLUDE "${ARG_PRIVATE_INCLUDE}")
+endfunction()
+
+# ovra_add_gtest(<name> SOURCES ... LIBS ... [ENV ...] [TIMEOUT s] [INTERNAL <lib>...])
+#
+# One test executable; every case runs in its own process (discovered before the test run)
+# inside a fresh temporary folder, with its own XDG_CONFIG_HOME, set up by the shared
+# test main. INTERNAL names libraries whose private include folders the test may use.
+function(ovra_add_gtest NAME)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ENV;INTERNAL" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 180)
+  endif()
+  add_executable(${NAME} ${ARG_SOURCES})
+  target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} ovra_test_main)
+  foreach(_lib ${ARG_INTERNAL})
+    get_target_property(_inc ${_lib}_obj OVRA_PRIVATE_INCLUDE)
+    if(_inc)
+      target_include_directories(${NAME} PRIVATE ${_inc})
+    endif()
+  endforeach()
+  set_target_properties(${NAME} PROPERTIES ENABLE_EXPORTS ON)
+  gtest_discover_tests(${NAME}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${ARG_ENV}")
+endfunction()

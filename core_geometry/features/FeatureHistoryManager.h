@@ -1,0 +1,116 @@
+#pragma once
+// The ordered history of the modelling features applied to the shapes of the document:
+// recording, lookups, suppression, reordering and removal, rebuild with rollback, the
+// feature records kept in the document, and reconciliation with the document's labels.
+// No operation throws; failures are reported as false, null or empty results.
+
+#include "FeatureHistoryItem.h"
+#include "ovra_core_geometry_export.h"
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class OVRA_CORE_GEOMETRY_EXPORT FeatureHistoryManager
+{
+public:
+    static FeatureHistoryManager& GetInstance();
+    ~FeatureHistoryManager();
+
+    FeatureHistoryManager(const FeatureHistoryManager&) = delete;
+    FeatureHistoryManager& operator=(const FeatureHistoryManager&) = delete;
+
+    // Recording.
+    int AddFeature(const std::string& type, const std::string& name, const TDF_Label& label,
+                   const std::vector<TDF_Label>& inputs);
+    int AddFeature(const std::string& type, const std::string& name, const TDF_Label& label,
+                   const std::vector<TDF_Label>& inputs, const QVariantMap& parameters,
+                   FeatureRebuildFunc rebuildFunc);
+    bool UpsertFeature(const std::string& type, const std::string& name, const TDF_Label& label,
+                       const std::vector<TDF_Label>& inputs);
+
+    // Removal and order.
+    bool RemoveFeature(int id);
+    bool RemoveFeaturesByLabel(const TDF_Label& label);
+    bool ReorderFeature(int id, int newPosition);
+
+    // Suppression.
+    bool SuppressFeature(int id);
+    bool UnsuppressFeature(int id);
+    bool IsFeatureDirectlySuppressed(int id) const;
+    bool IsFeatureEffectivelySuppressed(int id) const;
+    bool IsInputOfAnyFeature(const TDF_Label& label) const;
+
+    // Lookups. Pointers stay valid until the history is next added to, removed from,
+    // reordered or replaced.
+    FeatureHistoryItem* GetFeature(int id);
+    const FeatureHistoryItem* GetFeature(int id) const;
+    FeatureHistoryItem* GetFeatureByLabel(const TDF_Label& label);
+    const FeatureHistoryItem* GetFeatureByLabel(const TDF_Label& label) const;
+    std::vector<FeatureHistoryItem> GetAllFeatures();
+    QVariantMap GetFeatureParameters(const TDF_Label& label);
+    QVariantMap GetFeatureParameters(int id);
+    bool SetFeatureParameters(const TDF_Label& label, const QVariantMap& parameters);
+    bool SetFeatureParameters(int id, const QVariantMap& parameters);
+    bool SetFeatureRebuildFunc(const TDF_Label& label, FeatureRebuildFunc rebuildFunc);
+    bool SetFeatureRebuildFunc(int id, FeatureRebuildFunc rebuildFunc);
+
+    // Rebuild with rollback.
+    const FeatureHistoryItem* GetCurrentRebuildFeature() const;
+    const FeatureHistoryItem* ResolveFeatureForRebuild(const TDF_Label& label) const;
+    bool RebuildFeature(const TDF_Label& label, const QVariantMap& parameters);
+    bool RebuildFeature(int id, const QVariantMap& parameters);
+
+    // Reconciliation with the document. ShapeDocMgr::SetDoc calls RebuildFromLabels with
+    // no labels whenever the document changes.
+    void RebuildFromLabels(const std::vector<TDF_Label>& labels);
+    void ReconcileWithLabels(const std::vector<TDF_Label>& labels);
+    std::vector<TDF_Label> CollectDeleteClosureLabels(const std::vector<TDF_Label>& labels) const;
+
+private:
+    FeatureHistoryManager();
+
+    struct FeatureSnapshotEntry
+    {
+        std::size_t position = 0;
+        bool suppressed = false;
+        QVariantMap parameters;
+        std::string shapeText;
+        bool hasShape = false;
+    };
+
+    void EnsureLabelIndexCache() const;
+    void MarkLabelIndexDirty();
+    static void PersistMetaToLabel(const TDF_Label& label, const std::string& type,
+                                   const QVariantMap& parameters);
+    static bool RestoreMetaFromLabel(const TDF_Label& label, std::string& type,
+                                     QVariantMap& parameters);
+
+    int FindPosition(int id) const;
+    bool AreInputsResolvableAt(std::size_t position, const std::vector<TDF_Label>& inputs) const;
+    bool IsInputOrderValid(const FeatureHistoryItem& item) const;
+    std::vector<bool> ComputeEffectiveSuppression() const;
+    std::vector<std::size_t> CollectDependents(std::size_t position) const;
+    void RemovePositions(const std::vector<std::size_t>& positions);
+    void RenumberCreationOrder();
+    void ApplyVisibility(const std::vector<std::size_t>& positions,
+                         const std::vector<bool>& effective);
+    void ResetToPlainItem(FeatureHistoryItem& item);
+
+    bool InvokeRebuild(const FeatureHistoryItem& item, const QVariantMap& parameters);
+    QVariantMap PrepareRebuildParameters(const FeatureHistoryItem& item,
+                                         const QVariantMap& parameters) const;
+    bool RebuildFromIndex(std::size_t position, std::vector<std::size_t>& rebuilt);
+    bool RebuildDependentsAfter(std::size_t position, std::vector<TDF_Label>& changed,
+                                const std::vector<bool>& effective, bool refreshKind,
+                                std::vector<std::size_t>& rebuilt);
+    std::vector<FeatureSnapshotEntry> TakeSnapshot(const std::vector<std::size_t>& positions) const;
+    void RestoreSnapshot(const std::vector<FeatureSnapshotEntry>& entries);
+    void PersistRebuilt(const std::vector<std::size_t>& positions);
+
+    std::vector<FeatureHistoryItem> m_items;
+    int m_nextId = 1;
+    mutable std::unordered_map<std::string, std::size_t> m_labelIndex;
+    mutable bool m_labelIndexDirty = true;
+};

@@ -1,0 +1,177 @@
+#pragma once
+// The mesh engine's unstructured mesh: it owns its nodes, elements and edges, finds them by
+// identifier, and derives its topology (connectivity, edges, face sharing) on demand into
+// caches that its const queries fill. Used by one thread at a time.
+
+#include "brelm_mesh_export.h"
+#include "BrelmGeometryTypes.h"
+#include "BrelmMeshEdge.h"
+#include "BrelmMeshElement.h"
+#include "BrelmMeshElementType.h"
+#include "BrelmMeshNode.h"
+
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class BRELM_MESH_EXPORT BrelmMesh {
+public:
+    using AttributeMap = std::unordered_map<std::string, std::string>;
+    using EdgeKey = std::pair<int, int>;
+    using FaceKey = std::array<int, 3>;
+
+    struct MeshStatistics {
+        int nodeCount = 0;
+        int elementCount = 0;
+        int triangleCount = 0;
+        int quadrilateralCount = 0;
+        int tetrahedronCount = 0;
+        int hexahedronCount = 0;
+        int prismCount = 0;
+        int pyramidCount = 0;
+        double minQuality = 1.0;
+        double maxQuality = 0.0;
+        double averageQuality = 0.0;
+        double minEdgeLength = 1e30;
+        double maxEdgeLength = 0.0;
+        double averageEdgeLength = 0.0;
+    };
+
+    BrelmMesh();
+    BrelmMesh(const BrelmMesh& other);
+    BrelmMesh& operator=(const BrelmMesh& other);
+    virtual ~BrelmMesh();
+
+    // Ownership passes to the mesh; the result is the object's own identifier (-1 for null).
+    int addNode(BrelmMeshNode* node);
+    int addElement(BrelmMeshElement* element);
+    int addEdge(BrelmMeshEdge* edge);
+    void removeNode(int id);
+    void removeElement(int id);
+    void removeEdge(int id);
+    void clearNodes();
+    void clearElements();
+    void clearEdges();
+    void clearAttributes();
+
+    BrelmMeshNode* getNode(int id) const;
+    BrelmMeshElement* getElement(int id) const;
+    BrelmMeshEdge* getEdge(int id) const;
+    const std::vector<BrelmMeshNode*>& getNodes() const { return m_nodes; }
+    const std::vector<BrelmMeshElement*>& getElements() const { return m_elements; }
+    const std::vector<BrelmMeshEdge*>& getEdges() const { return m_edges; }
+    int getNodeCount() const { return static_cast<int>(m_nodes.size()); }
+    int getElementCount() const { return static_cast<int>(m_elements.size()); }
+    int getEdgeCount() const { return static_cast<int>(m_edges.size()); }
+    int getElementCountByType(BrelmMeshElementType type) const;
+
+    void addBoundaryNode(int nodeId, int boundaryId);
+    std::vector<int> getBoundaryNodes(int boundaryId) const;
+    std::set<int> getAllBoundaryIds() const;
+
+    void setAttribute(const std::string& key, const std::string& value);
+    std::string getAttribute(const std::string& key, const std::string& defaultValue = std::string()) const;
+    bool hasAttribute(const std::string& key) const;
+    const AttributeMap& getAttributes() const { return m_attributes; }
+    void setAttributes(const AttributeMap& attributes);
+    void mergeAttributes(const AttributeMap& attributes);
+
+    BrelmBoundingBox getBoundingBox() const;
+    std::vector<BrelmPoint3D> getVertices() const;
+    void setVertices(const std::vector<BrelmPoint3D>& points);
+    std::vector<std::vector<int>> getFaces() const;
+    void setFaces(const std::vector<std::vector<int>>& faces);
+
+    // Topology.
+    void buildConnectivity() const;
+    void buildEdges();
+    void updateEdgeTopology() const;
+    void buildEnhancedTopology() const;
+    void invalidateTopology();
+    bool isTopologyBuilt() const { return m_topologyBuilt; }
+
+    std::vector<int> getNodeElements(int nodeId) const;
+    std::vector<int> getElementNeighbors(int elementId) const;
+    std::vector<int> getNodeNeighbors(int nodeId) const;
+    BrelmMeshEdge* findEdge(int nodeA, int nodeB) const;
+    BrelmMeshEdge* findEdge(const BrelmMeshNode* first, const BrelmMeshNode* second) const;
+    bool areNodesConnected(int nodeA, int nodeB) const;
+    std::vector<BrelmMeshEdge*> getNodeEdges(int nodeId) const;
+    std::vector<BrelmMeshEdge*> getElementEdges(int elementId) const;
+    std::vector<int> getEdgeNeighbors(int edgeId) const;
+    std::vector<BrelmMeshEdge*> getBoundaryEdges() const;
+    std::vector<BrelmMeshEdge*> getInteriorEdges() const;
+    std::vector<int> getEdgeElements(int nodeA, int nodeB) const;
+    std::vector<std::pair<int, int>> getNodeEdgePairs(int nodeId) const;
+    std::vector<int> getElementFaceNodes(int elementId, int faceIndex) const;
+    bool doElementsShareFace(int elementA, int elementB, std::vector<int>* sharedNodes) const;
+    BrelmMeshElement* getNeighborThroughFace(int elementId, int faceIndex) const;
+    bool validateEdgeTopology() const;
+
+    // Refinement and coarsening.
+    bool refineElements(const std::vector<int>& elementIds);
+    bool coarsenElements(const std::vector<int>& elementIds);
+
+    // File exchange by format name or extension ("vtk", "mesh", "inp").
+    bool importFromFile(const std::string& fileName, const std::string& format);
+    bool exportToFile(const std::string& fileName, const std::string& format) const;
+
+    // Statistics and validation.
+    MeshStatistics getStatistics(BrelmMeshQualityMetric metric) const;
+    bool validateMesh() const;
+    std::vector<std::string> getValidationIssues() const;
+
+private:
+    int getNextAvailableNodeId() const;
+    int getNextAvailableElementId() const;
+    // Removes, for each id in order, the object removeElement would remove, in one pass.
+    void removeElementsBulk(const std::vector<int>& elementIds);
+
+    bool subdivideTriangle(BrelmMeshElement* element, int& nextNodeId, int& nextElementId,
+                           std::vector<BrelmMeshNode*>& newNodes, std::vector<BrelmMeshElement*>& newElements);
+    bool subdivideQuadrilateral(BrelmMeshElement* element, int& nextNodeId, int& nextElementId,
+                                std::vector<BrelmMeshNode*>& newNodes, std::vector<BrelmMeshElement*>& newElements);
+    bool subdivideTetrahedron(BrelmMeshElement* element, int& nextNodeId, int& nextElementId,
+                              std::vector<BrelmMeshNode*>& newNodes, std::vector<BrelmMeshElement*>& newElements);
+    BrelmMeshNode* getOrCreateMidpointNode(BrelmMeshEdge* edge, int& nextNodeId,
+                                           std::map<int, BrelmMeshNode*>& midpoints);
+    BrelmPoint3D calculateMidpoint(const BrelmPoint3D& a, const BrelmPoint3D& b) const;
+
+    void updateIndices();
+    void copyFrom(const BrelmMesh& other);
+    void deleteAll();
+    void markConnectivityStale() const;
+    void clearEdgeTopologyCaches() const;
+    // Node adjacency lists (elements, edges) that the octree mesher reads.
+    void linkNodeElements() const;
+    void linkNodeEdges() const;
+    void unlinkNodeEdges();
+
+    std::vector<BrelmMeshNode*> m_nodes;
+    std::vector<BrelmMeshElement*> m_elements;
+    std::vector<BrelmMeshEdge*> m_edges;
+    std::map<int, std::vector<int>> m_boundaryNodes;
+    std::map<int, int> m_nodeIdMap;
+    std::map<int, int> m_elementIdMap;
+    std::map<int, int> m_edgeIdMap;
+
+    mutable std::map<EdgeKey, BrelmMeshEdge*> m_edgeByNodes;
+    mutable std::map<int, std::vector<BrelmMeshEdge*>> m_nodeEdges;
+    mutable std::map<int, std::vector<BrelmMeshEdge*>> m_elementEdges;
+    mutable bool m_edgeTopologyBuilt = false;
+
+    mutable std::map<int, std::vector<int>> m_nodeElements;
+    mutable std::map<int, std::vector<int>> m_elementNeighbors;
+    mutable bool m_connectivityBuilt = false;
+
+    mutable std::map<EdgeKey, std::vector<int>> m_edgeElements;
+    mutable std::map<int, std::set<EdgeKey>> m_nodeEdgeKeys;
+    mutable std::map<FaceKey, std::vector<int>> m_faceElements;
+    mutable bool m_topologyBuilt = false;
+
+    AttributeMap m_attributes;
+};

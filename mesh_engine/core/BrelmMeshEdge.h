@@ -1,0 +1,124 @@
+#pragma once
+// A segment between two mesh nodes with the elements that share it. Holds its nodes by
+// pointer and by identifier and caches its vector and length; moving a node does not reach
+// the cache, only setting the edge's nodes again does.
+
+#include "brelm_mesh_export.h"
+#include "BrelmGeometryTypes.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class BrelmMeshElement;
+class BrelmMeshNode;
+
+class BRELM_MESH_EXPORT BrelmMeshEdge {
+public:
+    using AttributeMap = std::unordered_map<std::string, std::string>;
+
+    BrelmMeshEdge();
+    BrelmMeshEdge(int node1Id, int node2Id);
+    BrelmMeshEdge(BrelmMeshNode* node1, BrelmMeshNode* node2);
+    BrelmMeshEdge(const BrelmMeshEdge& other) = default;
+    BrelmMeshEdge& operator=(const BrelmMeshEdge& other) = default;
+    virtual ~BrelmMeshEdge();
+
+    BrelmMeshNode* getNode1() const { return m_node1; }
+    BrelmMeshNode* getNode2() const { return m_node2; }
+    int getNode1Id() const { return m_node1Id; }
+    int getNode2Id() const { return m_node2Id; }
+    void setNodes(BrelmMeshNode* node1, BrelmMeshNode* node2);
+    void setNodeIds(int node1Id, int node2Id);
+    bool containsNode(const BrelmMeshNode* node) const { return node == m_node1 || node == m_node2; }
+    bool containsNodeId(int id) const { return id == m_node1Id || id == m_node2Id; }
+    BrelmMeshNode* getOtherNode(const BrelmMeshNode* node) const;
+    int getOtherNodeId(int id) const;
+    // A new edge owned by the caller, with a new identifier.
+    BrelmMeshEdge* getReversedEdge() const;
+
+    bool operator==(const BrelmMeshEdge& other) const;
+    bool operator!=(const BrelmMeshEdge& other) const { return !(*this == other); }
+    bool operator<(const BrelmMeshEdge& other) const;
+    bool equals(const BrelmMeshEdge* other) const;
+    bool hasSameNodes(const BrelmMeshEdge* other) const;
+    bool hasSameNodesReversed(const BrelmMeshEdge* other) const;
+
+    double getLength() const;
+    BrelmVector3D getVector() const;
+    BrelmVector3D getDirection() const { return getVector(); }
+    BrelmVector3D getNormalizedDirection() const;
+    BrelmVector3D getUnitVector() const { return getNormalizedDirection(); }
+    BrelmPoint3D getMidpoint() const;
+    bool isSameDirection(const BrelmMeshEdge* other) const;
+    bool isOppositeDirection(const BrelmMeshEdge* other) const;
+    bool isDegenerative(double tolerance) const { return getLength() < tolerance; }
+    double calculateAspectRatio() const;
+    double calculateDihedralAngle() const;
+    std::vector<double> calculateIncidentAngles() const { return {}; }
+    double calculateQuality() const;
+
+    void addAdjacentElement(BrelmMeshElement* element);
+    void addAdjacentElementId(int elementId);
+    void removeAdjacentElement(BrelmMeshElement* element);
+    void removeAdjacentElementId(int elementId);
+    void clearAdjacentElements();
+    const std::vector<BrelmMeshElement*>& getAdjacentElements() const { return m_adjacentElements; }
+    const std::vector<int>& getAdjacentElementIds() const { return m_adjacentElementIds; }
+    int getAdjacentElementCount() const { return static_cast<int>(m_adjacentElements.size()); }
+    BrelmMeshElement* getAdjacentElement(int index) const;
+    bool isSharedBy(BrelmMeshElement* element) const;
+    bool isSharedByElements(BrelmMeshElement* a, BrelmMeshElement* b) const;
+    bool isInterior() const { return m_adjacentElements.size() == 2 && !m_onBoundary; }
+    bool isManifold() const { return m_adjacentElements.size() <= 2; }
+
+    bool isOnBoundary() const { return m_onBoundary; }
+    void setOnBoundary(bool on) { m_onBoundary = on; }
+    int getBoundaryId() const { return m_boundaryId; }
+    void setBoundaryId(int id) { m_boundaryId = id; }
+    bool isMarked() const { return m_marked; }
+    void setMarked(bool marked) { m_marked = marked; }
+    bool isVisited() const { return m_visited; }
+    void setVisited(bool visited) { m_visited = visited; }
+    bool isActive() const { return m_active; }
+    void setActive(bool active) { m_active = active; }
+    int getId() const { return m_id; }
+    void setId(int id) { m_id = id; }
+
+    void setAttribute(const std::string& key, const std::string& value);
+    std::string getAttribute(const std::string& key, const std::string& defaultValue = std::string()) const;
+    bool hasAttribute(const std::string& key) const;
+    const AttributeMap& getAttributes() const { return m_attributes; }
+    void setAttributes(const AttributeMap& attributes);
+    void mergeAttributes(const AttributeMap& attributes);
+    void clearAttributes();
+
+    bool validate() const;
+    std::string toString() const;
+    void printInfo() const;
+
+private:
+    static int drawNextEdgeId();
+    void initialize();
+    void updateCache() const;
+    void invalidateCache();
+    void cleanup();
+
+    int m_id;
+    BrelmMeshNode* m_node1 = nullptr;
+    BrelmMeshNode* m_node2 = nullptr;
+    int m_node1Id = -1;
+    int m_node2Id = -1;
+    bool m_onBoundary = false;
+    int m_boundaryId = -1;
+    std::vector<BrelmMeshElement*> m_adjacentElements;
+    std::vector<int> m_adjacentElementIds;
+    bool m_marked = false;
+    bool m_visited = false;
+    bool m_active = true;
+    AttributeMap m_attributes;
+    mutable bool m_lengthValid = false;
+    mutable double m_cachedLength = 0.0;
+    mutable bool m_vectorValid = false;
+    mutable BrelmVector3D m_cachedVector;
+};

@@ -1,0 +1,141 @@
+#include "BrelmMeshElement.h"
+
+#include "BrelmAttributeOps.h"
+#include "BrelmMeshNode.h"
+#include "BrelmMeshUtils.h"
+
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+// Lists numbered 0, 1, 2 ... or 1, 2, 3 ... in list order resolve without a search.
+const BrelmMeshNode* findNode(const std::vector<BrelmMeshNode*>& nodes, int id)
+{
+    const long long size = static_cast<long long>(nodes.size());
+    if (id >= 0 && id < size && nodes[static_cast<size_t>(id)] && nodes[static_cast<size_t>(id)]->getId() == id)
+        return nodes[static_cast<size_t>(id)];
+    if (id >= 1 && id - 1 < size && nodes[static_cast<size_t>(id) - 1] &&
+        nodes[static_cast<size_t>(id) - 1]->getId() == id)
+        return nodes[static_cast<size_t>(id) - 1];
+    for (const BrelmMeshNode* n : nodes)
+        if (n && n->getId() == id)
+            return n;
+    return nullptr;
+}
+
+} // namespace
+
+int BrelmMeshElement::drawNextElementId()
+{
+    static std::atomic<int> nextElementId{1};
+    return nextElementId.fetch_add(1, std::memory_order_relaxed);
+}
+
+BrelmMeshElement::BrelmMeshElement() : m_id(drawNextElementId()) {}
+
+BrelmMeshElement::BrelmMeshElement(BrelmMeshElementType type, const std::vector<int>& nodeIds)
+    : m_id(drawNextElementId()), m_type(type), m_nodeIds(nodeIds)
+{
+}
+
+BrelmMeshElement::~BrelmMeshElement() = default;
+
+void BrelmMeshElement::setNodeIds(const std::vector<int>& nodeIds)
+{
+    if (&nodeIds != &m_nodeIds)
+        m_nodeIds = nodeIds;
+}
+
+int BrelmMeshElement::getNodeId(int index) const
+{
+    if (index < 0 || index >= getNodeCount())
+        return -1;
+    return m_nodeIds[static_cast<size_t>(index)];
+}
+
+void BrelmMeshElement::setAttribute(const std::string& key, const std::string& value) { m_attributes[key] = value; }
+
+std::string BrelmMeshElement::getAttribute(const std::string& key, const std::string& defaultValue) const
+{
+    return brelm_internal::attributeOr(m_attributes, key, defaultValue);
+}
+
+bool BrelmMeshElement::hasAttribute(const std::string& key) const { return m_attributes.count(key) != 0; }
+
+void BrelmMeshElement::setAttributes(const AttributeMap& attributes)
+{
+    brelm_internal::assignAttributes(m_attributes, attributes);
+}
+
+void BrelmMeshElement::mergeAttributes(const AttributeMap& attributes)
+{
+    brelm_internal::mergeAttributeMap(m_attributes, attributes);
+}
+
+void BrelmMeshElement::clearAttributes() { m_attributes.clear(); }
+
+bool BrelmMeshElement::resolvePositions(const std::vector<BrelmMeshNode*>& nodes,
+                                        std::vector<BrelmPoint3D>& out) const
+{
+    out.clear();
+    out.reserve(m_nodeIds.size());
+    for (int id : m_nodeIds) {
+        const BrelmMeshNode* n = findNode(nodes, id);
+        if (!n)
+            return false;
+        out.push_back(n->getPosition());
+    }
+    return true;
+}
+
+double BrelmMeshElement::calculateQuality(BrelmMeshQualityMetric metric,
+                                          const std::vector<BrelmMeshNode*>& nodes) const
+{
+    std::vector<BrelmPoint3D> p;
+    const size_t count = m_nodeIds.size();
+    switch (m_type) {
+    case TRIANGLE:
+        if (count != 3 || !resolvePositions(nodes, p))
+            return 0.0;
+        return BrelmMeshUtils::calculateTriangleQuality(p[0], p[1], p[2], metric);
+    case QUADRILATERAL:
+        if (count != 4 || !resolvePositions(nodes, p))
+            return 0.0;
+        return BrelmMeshUtils::calculateQuadrilateralQuality(p[0], p[1], p[2], p[3], metric);
+    case TETRAHEDRON:
+        if (count != 4 || !resolvePositions(nodes, p))
+            return 0.0;
+        return BrelmMeshUtils::calculateTetrahedronQuality(p[0], p[1], p[2], p[3], metric);
+    case HEXAHEDRON:
+        if (count != 8 || !resolvePositions(nodes, p))
+            return 0.0;
+        return BrelmMeshUtils::calculateHexahedronQuality(p.data(), metric);
+    default:
+        return 0.0;
+    }
+}
+
+double BrelmMeshElement::calculateVolume(const std::vector<BrelmMeshNode*>& nodes) const
+{
+    std::vector<BrelmPoint3D> p;
+    if (m_type == TRIANGLE && m_nodeIds.size() == 3 && resolvePositions(nodes, p))
+        return BrelmMeshUtils::calculateTriangleArea(p[0], p[1], p[2]);
+    if (m_type == TETRAHEDRON && m_nodeIds.size() == 4 && resolvePositions(nodes, p))
+        return std::fabs(BrelmMeshUtils::calculateTetrahedronVolume(p[0], p[1], p[2], p[3]));
+    return 0.0;
+}
+
+bool BrelmMeshElement::isValidElement(const std::vector<BrelmMeshNode*>& nodes) const
+{
+    std::vector<BrelmPoint3D> p;
+    if (!resolvePositions(nodes, p))
+        return false;
+    if (m_type == TRIANGLE)
+        return p.size() == 3 && BrelmMeshUtils::calculateTriangleArea(p[0], p[1], p[2]) > 1e-12;
+    if (m_type == TETRAHEDRON)
+        return p.size() == 4 && std::fabs(BrelmMeshUtils::calculateTetrahedronVolume(p[0], p[1], p[2], p[3])) > 1e-15;
+    return true;
+}
+
+double BrelmMeshElement::getQuality(BrelmMeshQualityMetric) const { return 0.5; }

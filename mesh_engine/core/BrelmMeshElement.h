@@ -1,0 +1,74 @@
+#pragma once
+// One cell of a mesh. It names its nodes by identifier only, so geometric questions are
+// asked together with a node list in which those identifiers are looked up.
+
+#include "brelm_mesh_export.h"
+#include "BrelmGeometryTypes.h"
+#include "BrelmMeshElementType.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class BrelmMeshNode;
+
+class BRELM_MESH_EXPORT BrelmMeshElement {
+public:
+    using AttributeMap = std::unordered_map<std::string, std::string>;
+
+    BrelmMeshElement();
+    BrelmMeshElement(BrelmMeshElementType type, const std::vector<int>& nodeIds);
+    BrelmMeshElement(const BrelmMeshElement& other) = default;
+    BrelmMeshElement& operator=(const BrelmMeshElement& other) = default;
+    virtual ~BrelmMeshElement();
+
+    int getId() const { return m_id; }
+    void setId(int id) { m_id = id; }
+    BrelmMeshElementType getType() const { return m_type; }
+    void setType(BrelmMeshElementType type) { m_type = type; }
+    const std::vector<int>& getNodeIds() const { return m_nodeIds; }
+    void setNodeIds(const std::vector<int>& nodeIds);
+    int getNodeCount() const { return static_cast<int>(m_nodeIds.size()); }
+    int getNodeId(int index) const;
+
+    int getMaterialId() const { return m_materialId; }
+    void setMaterialId(int id) { m_materialId = id; }
+    int getCadTag() const { return m_cadTag; }
+    void setCadTag(int tag) { m_cadTag = tag; }
+    int getSubdomainId() const { return m_subdomainId; }
+    void setSubdomainId(int id) { m_subdomainId = id; }
+    int getSeedType() const { return m_seedType; }
+    void setSeedType(int type) { m_seedType = type; }
+    int getSeedIndex() const { return m_seedIndex; }
+    void setSeedIndex(int index) { m_seedIndex = index; }
+
+    void setAttribute(const std::string& key, const std::string& value);
+    std::string getAttribute(const std::string& key, const std::string& defaultValue = std::string()) const;
+    bool hasAttribute(const std::string& key) const;
+    const AttributeMap& getAttributes() const { return m_attributes; }
+    void setAttributes(const AttributeMap& attributes);
+    void mergeAttributes(const AttributeMap& attributes);
+    void clearAttributes();
+
+    double calculateQuality(BrelmMeshQualityMetric metric, const std::vector<BrelmMeshNode*>& nodes) const;
+    // Triangle area or tetrahedron volume; 0 for every other kind.
+    double calculateVolume(const std::vector<BrelmMeshNode*>& nodes) const;
+    bool isValidElement(const std::vector<BrelmMeshNode*>& nodes) const;
+    // The element keeps no computed quality; callers use calculateQuality.
+    double getQuality(BrelmMeshQualityMetric metric) const;
+
+private:
+    static int drawNextElementId();
+    // Positions for all node ids, or false when one is not found.
+    bool resolvePositions(const std::vector<BrelmMeshNode*>& nodes, std::vector<BrelmPoint3D>& out) const;
+
+    int m_id;
+    BrelmMeshElementType m_type = TRIANGLE;
+    std::vector<int> m_nodeIds;
+    int m_materialId = -1;
+    int m_cadTag = -1;
+    int m_subdomainId = -1;
+    int m_seedType = -1;
+    int m_seedIndex = -1;
+    AttributeMap m_attributes;
+};

@@ -1,5 +1,10 @@
 #include "FeatureDocAccess.h"
 
+#include "ExpressionEngine.h"
+#include "GlobalParaMeterMgr.h"
+#include "ShapeDocMgr.h"
+#include "ShapeLabelMgr.h"
+
 #include <TCollection_AsciiString.hxx>
 #include <TDF_Tool.hxx>
 #include <TNaming_NamedShape.hxx>
@@ -27,7 +32,7 @@ bool IsEntryText(const std::string& text)
 
 Handle(TDocStd_Document) CurrentDocument()
 {
-    return Handle(TDocStd_Document)();
+    return ShapeDocMgr::GetInstance()->GetDoc();
 }
 
 TDF_Label FindLabel(const std::string& entry)
@@ -49,6 +54,26 @@ std::string EntryOf(const TDF_Label& label)
     return std::string(entry.ToCString());
 }
 
+TopoDS_Shape ShapeOfLabel(const TDF_Label& label)
+{
+    if (label.IsNull())
+        return TopoDS_Shape();
+    return ShapeLabelMgr::GetInstance()->GetShapeByLabel(label);
+}
+
+std::string ShapeKindOfLabel(const TDF_Label& label)
+{
+    const TopoDS_Shape shape = ShapeOfLabel(label);
+    if (shape.IsNull())
+        return "Imported";
+    static const char* const kinds[] = {"Compound", "CompSolid", "Solid", "Shell",
+                                        "Face",     "Wire",      "Edge",  "Vertex"};
+    const int type = static_cast<int>(shape.ShapeType());
+    if (type >= 0 && type < 8)
+        return kinds[type];
+    return "Shape";
+}
+
 bool LabelHoldsShape(const TDF_Label& label)
 {
     return !label.IsNull() && label.IsAttribute(TNaming_NamedShape::GetID());
@@ -56,16 +81,17 @@ bool LabelHoldsShape(const TDF_Label& label)
 
 void AddGlobalParameterVariables(std::map<std::string, double>& variables)
 {
-    (void)variables;
+    for (const auto& entry : GlobalParaMeterMgr::GetAllParameters()) {
+        const std::string name = entry.first.toStdString();
+        if (variables.find(name) == variables.end())
+            variables[name] = entry.second.m_realValue;
+    }
 }
 
 bool TryEvaluateExpression(const std::string& expression,
                            std::map<std::string, double>& variables, double& result)
 {
-    (void)expression;
-    (void)variables;
-    result = 0.0;
-    return false;
+    return ExpressionEngine::TryCalculateExpress(expression, variables, result);
 }
 
 } // namespace ovra_features

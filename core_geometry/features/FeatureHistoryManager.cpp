@@ -1,6 +1,59 @@
-// Placeholder definitions so that the library links while the history is written.
+// Recording, lookups, suppression, reordering and removal of history items.
 
 #include "FeatureHistoryManager.h"
+
+#include "FeatureDocAccess.h"
+#include "FeatureDressingReferences.h"
+#include "ParametricFeatureManager.h"
+#include "ShapeLabelMgr.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+bool SameInputs(const std::vector<TDF_Label>& a, const std::vector<TDF_Label>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!(a[i] == b[i]))
+            return false;
+    }
+    return true;
+}
+
+bool IsSameRecord(const FeatureHistoryItem& item, const std::string& type, const std::string& name,
+                  const TDF_Label& label, const std::vector<TDF_Label>& inputs,
+                  const QVariantMap& parameters, bool hasRebuild)
+{
+    return item.type == type && item.name == name && item.label == label &&
+           SameInputs(item.inputs, inputs) && item.parameters == parameters &&
+           static_cast<bool>(item.rebuildFunc) == hasRebuild;
+}
+
+bool ContainsLabel(const std::vector<TDF_Label>& labels, const TDF_Label& label)
+{
+    return std::find(labels.begin(), labels.end(), label) != labels.end();
+}
+
+// True when the item's result depends on one of the labels: through its inputs, or, for a
+// feature that replaced the shape of its own label and carries its source shape, through
+// its own label.
+bool DependsOnAny(const FeatureHistoryItem& item, const std::vector<TDF_Label>& labels)
+{
+    if (!item.inputs.empty()) {
+        for (const TDF_Label& input : item.inputs) {
+            if (ContainsLabel(labels, input))
+                return true;
+        }
+        return false;
+    }
+    return item.rebuildFunc && item.parameters.contains("sourceBrep") &&
+           ContainsLabel(labels, item.label);
+}
+
+} // namespace
 
 FeatureHistoryManager& FeatureHistoryManager::GetInstance()
 {
@@ -11,11 +64,464 @@ FeatureHistoryManager& FeatureHistoryManager::GetInstance()
 FeatureHistoryManager::FeatureHistoryManager() = default;
 FeatureHistoryManager::~FeatureHistoryManager() = default;
 
-void FeatureHistoryManager::RebuildFromLabels(const std::vector<TDF_Label>& labels)
+// ---- recording ----------------------------------------------------------------------
+
+int FeatureHistoryManager::AddFeature(const std::string& type, const std::string& name,
+                                      const TDF_Label& label, const std::vector<TDF_Label>& inputs)
 {
-    if (labels.empty()) {
-        m_items.clear();
-        m_nextId = 1;
-        m_labelIndexDirty = true;
+    if (!label.IsNull()) {
+        FeatureHistoryItem* existing = GetFeatureByLabel(label);
+        if (existing && IsSameRecord(*existing, type, name, label, inputs, QVariantMap(), false)) {
+            existing->suppressed = false;
+            return existing->id;
+        }
     }
+    FeatureHistoryItem item;
+    item.id = m_nextId++;
+    item.type = type;
+    item.name = name;
+    item.label = label;
+    item.inputs = inputs;
+    item.suppressed = false;
+    item.creationOrder = static_cast<int>(m_items.size());
+    item.shapeKind = ovra_features::ShapeKindOfLabel(label);
+    m_items.push_back(std::move(item));
+    MarkLabelIndexDirty();
+    return m_items.back().id;
+}
+
+int FeatureHistoryManager::AddFeature(const std::string& type, const std::string& name,
+                                      const TDF_Label& label, const std::vector<TDF_Label>& inputs,
+                                      const QVariantMap& parameters, FeatureRebuildFunc rebuildFunc)
+{
+    if (!label.IsNull()) {
+        FeatureHistoryItem* existing = GetFeatureByLabel(label);
+        if (existing && IsSameRecord(*existing, type, name, label, inputs, parameters,
+                                     static_cast<bool>(rebuildFunc))) {
+            existing->suppressed = false;
+            if (rebuildFunc)
+                existing->rebuildFunc = std::move(rebuildFunc);
+            return existing->id;
+        }
+    }
+    FeatureHistoryItem item;
+    item.id = m_nextId++;
+    item.type = type;
+    item.name = name;
+    item.label = label;
+    item.inputs = inputs;
+    item.suppressed = false;
+    item.creationOrder = static_cast<int>(m_items.size());
+    item.shapeKind = ovra_features::ShapeKindOfLabel(label);
+    item.parameters = parameters;
+    item.rebuildFunc = std::move(rebuildFunc);
+    m_items.push_back(std::move(item));
+    PersistMetaToLabel(label, type, parameters);
+    MarkLabelIndexDirty();
+    return m_items.back().id;
+}
+
+bool FeatureHistoryManager::UpsertFeature(const std::string& type, const std::string& name,
+                                          const TDF_Label& label, const std::vector<TDF_Label>& inputs)
+{
+    if (label.IsNull())
+        return false;
+    FeatureHistoryItem* item = GetFeatureByLabel(label);
+    if (!item) {
+        AddFeature(type, name, label, inputs);
+        return true;
+    }
+    const std::size_t position = static_cast<std::size_t>(item - m_items.data());
+    if (!AreInputsResolvableAt(position, inputs))
+        return false;
+    item->type = type;
+    item->name = name;
+    item->inputs = inputs;
+    item->suppressed = false;
+    item->shapeKind = ovra_features::ShapeKindOfLabel(item->label);
+    return true;
+}
+
+// ---- input order ----------------------------------------------------------------------
+
+int FeatureHistoryManager::FindPosition(int id) const
+{
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].id == id)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool FeatureHistoryManager::AreInputsResolvableAt(std::size_t position,
+                                                  const std::vector<TDF_Label>& inputs) const
+{
+    for (const TDF_Label& input : inputs) {
+        if (input.IsNull())
+            continue;
+        bool producedBefore = false;
+        for (std::size_t j = std::min(position, m_items.size()); j-- > 0;) {
+            if (m_items[j].label == input) {
+                producedBefore = true;
+                break;
+            }
+        }
+        if (producedBefore)
+            continue;
+        for (std::size_t j = position + 1; j < m_items.size(); ++j) {
+            if (m_items[j].label == input)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool FeatureHistoryManager::IsInputOrderValid(const FeatureHistoryItem& item) const
+{
+    if (m_items.empty())
+        return false;
+    const int position = FindPosition(item.id);
+    if (position < 0)
+        return false;
+    return AreInputsResolvableAt(static_cast<std::size_t>(position), item.inputs);
+}
+
+// ---- lookups --------------------------------------------------------------------------
+
+void FeatureHistoryManager::EnsureLabelIndexCache() const
+{
+    if (!m_labelIndexDirty)
+        return;
+    m_labelIndex.clear();
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const std::string entry = ovra_features::EntryOf(m_items[i].label);
+        if (!entry.empty())
+            m_labelIndex[entry] = i;
+    }
+    m_labelIndexDirty = false;
+}
+
+void FeatureHistoryManager::MarkLabelIndexDirty()
+{
+    m_labelIndexDirty = true;
+}
+
+FeatureHistoryItem* FeatureHistoryManager::GetFeature(int id)
+{
+    const int position = FindPosition(id);
+    return position < 0 ? nullptr : &m_items[static_cast<std::size_t>(position)];
+}
+
+const FeatureHistoryItem* FeatureHistoryManager::GetFeature(int id) const
+{
+    const int position = FindPosition(id);
+    return position < 0 ? nullptr : &m_items[static_cast<std::size_t>(position)];
+}
+
+const FeatureHistoryItem* FeatureHistoryManager::GetFeatureByLabel(const TDF_Label& label) const
+{
+    if (label.IsNull())
+        return nullptr;
+    EnsureLabelIndexCache();
+    auto found = m_labelIndex.find(ovra_features::EntryOf(label));
+    if (found == m_labelIndex.end() || found->second >= m_items.size())
+        return nullptr;
+    return &m_items[found->second];
+}
+
+FeatureHistoryItem* FeatureHistoryManager::GetFeatureByLabel(const TDF_Label& label)
+{
+    const FeatureHistoryItem* item = static_cast<const FeatureHistoryManager*>(this)->GetFeatureByLabel(label);
+    return const_cast<FeatureHistoryItem*>(item);
+}
+
+std::vector<FeatureHistoryItem> FeatureHistoryManager::GetAllFeatures()
+{
+    std::vector<FeatureHistoryItem> copies = m_items;
+    const std::vector<bool> effective = ComputeEffectiveSuppression();
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        copies[i].suppressed = effective[i];
+    return copies;
+}
+
+QVariantMap FeatureHistoryManager::GetFeatureParameters(const TDF_Label& label)
+{
+    for (std::size_t i = m_items.size(); i-- > 0;) {
+        if (m_items[i].label == label)
+            return m_items[i].parameters;
+    }
+    return QVariantMap();
+}
+
+QVariantMap FeatureHistoryManager::GetFeatureParameters(int id)
+{
+    const FeatureHistoryItem* item = GetFeature(id);
+    return item ? item->parameters : QVariantMap();
+}
+
+bool FeatureHistoryManager::IsInputOfAnyFeature(const TDF_Label& label) const
+{
+    if (label.IsNull())
+        return false;
+    for (const FeatureHistoryItem& item : m_items) {
+        if (ContainsLabel(item.inputs, label))
+            return true;
+    }
+    return false;
+}
+
+// ---- parameters and rebuild functions -------------------------------------------------
+
+bool FeatureHistoryManager::SetFeatureParameters(const TDF_Label& label, const QVariantMap& parameters)
+{
+    FeatureHistoryItem* item = GetFeatureByLabel(label);
+    if (!item || !IsInputOrderValid(*item))
+        return false;
+    item->parameters = FeatureDressingRefs::RefreshDressingReferences(item->type, parameters);
+    item->shapeKind = ovra_features::ShapeKindOfLabel(item->label);
+    PersistMetaToLabel(item->label, item->type, item->parameters);
+    return true;
+}
+
+bool FeatureHistoryManager::SetFeatureParameters(int id, const QVariantMap& parameters)
+{
+    FeatureHistoryItem* item = GetFeature(id);
+    if (!item || !IsInputOrderValid(*item))
+        return false;
+    item->parameters = FeatureDressingRefs::RefreshDressingReferences(item->type, parameters);
+    item->shapeKind = ovra_features::ShapeKindOfLabel(item->label);
+    PersistMetaToLabel(item->label, item->type, item->parameters);
+    return true;
+}
+
+bool FeatureHistoryManager::SetFeatureRebuildFunc(const TDF_Label& label, FeatureRebuildFunc rebuildFunc)
+{
+    FeatureHistoryItem* item = GetFeatureByLabel(label);
+    if (!item || !IsInputOrderValid(*item))
+        return false;
+    item->rebuildFunc = std::move(rebuildFunc);
+    item->shapeKind = ovra_features::ShapeKindOfLabel(item->label);
+    return true;
+}
+
+bool FeatureHistoryManager::SetFeatureRebuildFunc(int id, FeatureRebuildFunc rebuildFunc)
+{
+    FeatureHistoryItem* item = GetFeature(id);
+    if (!item || !IsInputOrderValid(*item))
+        return false;
+    item->rebuildFunc = std::move(rebuildFunc);
+    item->shapeKind = ovra_features::ShapeKindOfLabel(item->label);
+    return true;
+}
+
+// ---- suppression ------------------------------------------------------------------------
+
+std::vector<bool> FeatureHistoryManager::ComputeEffectiveSuppression() const
+{
+    // 0 not computed, 1 false, 2 true. Producers always lie at earlier positions, so one
+    // forward pass computes every state from states already known.
+    std::vector<bool> effective(m_items.size(), false);
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const FeatureHistoryItem& item = m_items[i];
+        if (item.suppressed) {
+            effective[i] = true;
+            continue;
+        }
+        for (const TDF_Label& input : item.inputs) {
+            if (input.IsNull())
+                continue;
+            bool found = false;
+            for (std::size_t j = i; j-- > 0;) {
+                if (m_items[j].label == input) {
+                    found = effective[j];
+                    break;
+                }
+            }
+            if (found) {
+                effective[i] = true;
+                break;
+            }
+        }
+    }
+    return effective;
+}
+
+bool FeatureHistoryManager::IsFeatureDirectlySuppressed(int id) const
+{
+    const FeatureHistoryItem* item = GetFeature(id);
+    return item && item->suppressed;
+}
+
+bool FeatureHistoryManager::IsFeatureEffectivelySuppressed(int id) const
+{
+    const int position = FindPosition(id);
+    if (position < 0)
+        return false;
+    return ComputeEffectiveSuppression()[static_cast<std::size_t>(position)];
+}
+
+void FeatureHistoryManager::ApplyVisibility(const std::vector<std::size_t>& positions,
+                                            const std::vector<bool>& effective)
+{
+    if (ovra_features::CurrentDocument().IsNull())
+        return;
+    ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
+    for (std::size_t position : positions) {
+        if (position >= m_items.size())
+            continue;
+        const TopoDS_Shape shape = labels->GetShapeByLabel(m_items[position].label);
+        labels->SetShapeVisibilty(shape, !effective[position]);
+    }
+}
+
+bool FeatureHistoryManager::SuppressFeature(int id)
+{
+    const int position = FindPosition(id);
+    if (position < 0)
+        return false;
+    FeatureHistoryItem& item = m_items[static_cast<std::size_t>(position)];
+    if (item.suppressed)
+        return true;
+    item.suppressed = true;
+    const std::vector<bool> effective = ComputeEffectiveSuppression();
+    ApplyVisibility(CollectDependents(static_cast<std::size_t>(position)), effective);
+    return true;
+}
+
+// ---- removal and order ---------------------------------------------------------------
+
+std::vector<std::size_t> FeatureHistoryManager::CollectDependents(std::size_t position) const
+{
+    std::vector<std::size_t> result;
+    if (position >= m_items.size())
+        return result;
+    result.push_back(position);
+    std::vector<TDF_Label> labels;
+    if (!m_items[position].label.IsNull())
+        labels.push_back(m_items[position].label);
+    for (std::size_t j = position + 1; j < m_items.size(); ++j) {
+        if (!DependsOnAny(m_items[j], labels))
+            continue;
+        result.push_back(j);
+        const TDF_Label& label = m_items[j].label;
+        if (!label.IsNull() && !ContainsLabel(labels, label))
+            labels.push_back(label);
+    }
+    return result;
+}
+
+void FeatureHistoryManager::RenumberCreationOrder()
+{
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        m_items[i].creationOrder = static_cast<int>(i);
+}
+
+void FeatureHistoryManager::RemovePositions(const std::vector<std::size_t>& positions)
+{
+    std::vector<bool> remove(m_items.size(), false);
+    for (std::size_t position : positions) {
+        if (position < remove.size())
+            remove[position] = true;
+    }
+    std::vector<FeatureHistoryItem> kept;
+    kept.reserve(m_items.size());
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (!remove[i])
+            kept.push_back(std::move(m_items[i]));
+    }
+    m_items = std::move(kept);
+    RenumberCreationOrder();
+}
+
+bool FeatureHistoryManager::RemoveFeature(int id)
+{
+    const int position = FindPosition(id);
+    if (position < 0)
+        return false;
+    const std::vector<std::size_t> positions = CollectDependents(static_cast<std::size_t>(position));
+    if (positions.empty())
+        return false;
+    RemovePositions(positions);
+    MarkLabelIndexDirty();
+    return true;
+}
+
+bool FeatureHistoryManager::RemoveFeaturesByLabel(const TDF_Label& label)
+{
+    if (label.IsNull())
+        return false;
+    // The shape of this label is being deleted: its parametric registration must not
+    // bring it back.
+    ParametricFeatureManager::GetInstance().UnregisterFeature(label);
+
+    std::vector<TDF_Label> labels{label};
+    std::vector<std::size_t> selected;
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const FeatureHistoryItem& item = m_items[i];
+        if (!(item.label == label) && !DependsOnAny(item, labels))
+            continue;
+        selected.push_back(i);
+        if (!item.label.IsNull() && !ContainsLabel(labels, item.label))
+            labels.push_back(item.label);
+    }
+    if (selected.empty())
+        return false;
+    RemovePositions(selected);
+    MarkLabelIndexDirty();
+    return true;
+}
+
+namespace {
+
+// For each item (by id), the ids of the nearest earlier producers of its inputs (-1 for a
+// null input or one that no earlier item produces).
+std::unordered_map<int, std::vector<int>> ProducerLists(const std::vector<FeatureHistoryItem>& items)
+{
+    std::unordered_map<int, std::vector<int>> lists;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::vector<int> producers;
+        for (const TDF_Label& input : items[i].inputs) {
+            int producer = -1;
+            if (!input.IsNull()) {
+                for (std::size_t j = i; j-- > 0;) {
+                    if (items[j].label == input) {
+                        producer = items[j].id;
+                        break;
+                    }
+                }
+            }
+            producers.push_back(producer);
+        }
+        lists[items[i].id] = std::move(producers);
+    }
+    return lists;
+}
+
+} // namespace
+
+bool FeatureHistoryManager::ReorderFeature(int id, int newPosition)
+{
+    if (m_items.empty() || newPosition < 0 || newPosition >= static_cast<int>(m_items.size()))
+        return false;
+    const int position = FindPosition(id);
+    if (position < 0)
+        return false;
+    std::vector<FeatureHistoryItem> candidate = m_items;
+    FeatureHistoryItem moved = std::move(candidate[static_cast<std::size_t>(position)]);
+    candidate.erase(candidate.begin() + position);
+    candidate.insert(candidate.begin() + newPosition, std::move(moved));
+
+    if (candidate.size() != m_items.size())
+        return false;
+    const auto before = ProducerLists(m_items);
+    const auto after = ProducerLists(candidate);
+    for (const FeatureHistoryItem& item : candidate) {
+        auto old = before.find(item.id);
+        if (old == before.end() || old->second != after.at(item.id))
+            return false;
+    }
+    m_items = std::move(candidate);
+    RenumberCreationOrder();
+    MarkLabelIndexDirty();
+    return true;
 }

@@ -7,6 +7,8 @@
 #include "FeatureHistoryItem.h"
 #include "ovra_core_geometry_export.h"
 
+#include <TopoDS_Shape.hxx>
+
 #include <cstddef>
 #include <string>
 #include <unordered_map>
@@ -76,7 +78,8 @@ private:
         std::size_t position = 0;
         bool suppressed = false;
         QVariantMap parameters;
-        std::string shapeText;
+        // The shape itself is held (not its text): restoring puts back the very shape.
+        TopoDS_Shape shape;
         bool hasShape = false;
     };
 

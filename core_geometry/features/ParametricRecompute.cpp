@@ -20,18 +20,6 @@
 
 namespace {
 
-// fparser accepts identifiers only; a parameter such as "Bottom Radius" is offered to
-// expressions as "Bottom_Radius".
-std::string VariableName(const std::string& name)
-{
-    std::string out = name;
-    for (char& c : out) {
-        if (c == ' ')
-            c = '_';
-    }
-    return out;
-}
-
 void ReportRebuildException(const std::string& key)
 {
     std::cerr << "ParametricFeatureManager: exception during rebuild for feature " << key
@@ -202,7 +190,7 @@ bool ParametricFeatureManager::evaluateAndRun(const std::string& featureKey, con
                 const TDF_Label paramLabel = ovra_features::FindLabel(pair.second);
                 Handle(TDataStd_Real) real;
                 if (!paramLabel.IsNull() && paramLabel.FindAttribute(TDataStd_Real::GetID(), real))
-                    variables[VariableName(pair.first)] = real->Get();
+                    variables[pair.first] = real->Get();
             }
             ovra_features::AddGlobalParameterVariables(variables);
             for (const auto& pair : info.paramKeyByName) {

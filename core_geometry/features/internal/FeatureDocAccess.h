@@ -22,6 +22,13 @@ TDF_Label FindLabel(const std::string& entry);
 // The entry text of a label ("0:1:1:3"); empty for a null label.
 std::string EntryOf(const TDF_Label& label);
 
+// The shape on a label through the label services; null when none.
+TopoDS_Shape ShapeOfLabel(const TDF_Label& label);
+
+// The kind of the shape on a label: "Imported" without shape, else "Compound" ...
+// "Vertex" by its shape type.
+std::string ShapeKindOfLabel(const TDF_Label& label);
+
 // Whether the label currently carries a shape attribute (a deleted or undone shape
 // label keeps existing in the data framework but loses its attributes).
 bool LabelHoldsShape(const TDF_Label& label);

@@ -1,0 +1,76 @@
+// The feature record kept under child 9001 of a feature's result label: child 1 the type,
+// child 2 the parameters as compact JSON (without the in-memory source shape).
+
+#include "FeatureHistoryManager.h"
+
+#include <TCollection_AsciiString.hxx>
+#include <TDataStd_AsciiString.hxx>
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+constexpr int kRecordTag = 9001;
+constexpr int kTypeTag = 1;
+constexpr int kParametersTag = 2;
+
+void SetText(const TDF_Label& label, const QByteArray& bytes)
+{
+    Handle(TDataStd_AsciiString) text;
+    if (!label.FindAttribute(TDataStd_AsciiString::GetID(), text)) {
+        text = new TDataStd_AsciiString();
+        label.AddAttribute(text);
+    }
+    text->Set(TCollection_AsciiString(bytes.constData()));
+}
+
+QByteArray GetText(const TDF_Label& parent, int tag)
+{
+    const TDF_Label child = parent.FindChild(tag, Standard_False);
+    if (child.IsNull())
+        return QByteArray();
+    Handle(TDataStd_AsciiString) text;
+    if (!child.FindAttribute(TDataStd_AsciiString::GetID(), text))
+        return QByteArray();
+    const TCollection_AsciiString& value = text->Get();
+    return QByteArray(value.ToCString(), value.Length());
+}
+
+} // namespace
+
+void FeatureHistoryManager::PersistMetaToLabel(const TDF_Label& label, const std::string& type,
+                                               const QVariantMap& parameters)
+{
+    if (label.IsNull())
+        return;
+    const TDF_Label record = label.FindChild(kRecordTag, Standard_True);
+    SetText(record.FindChild(kTypeTag, Standard_True), QByteArray(type.c_str()));
+    QVariantMap stored = parameters;
+    stored.remove(QStringLiteral("sourceBrep"));
+    const QByteArray json =
+        QJsonDocument(QJsonObject::fromVariantMap(stored)).toJson(QJsonDocument::Compact);
+    SetText(record.FindChild(kParametersTag, Standard_True), json);
+}
+
+bool FeatureHistoryManager::RestoreMetaFromLabel(const TDF_Label& label, std::string& type,
+                                                 QVariantMap& parameters)
+{
+    if (label.IsNull())
+        return false;
+    const TDF_Label record = label.FindChild(kRecordTag, Standard_False);
+    if (record.IsNull())
+        return false;
+    const QByteArray typeText = GetText(record, kTypeTag);
+    if (typeText.isEmpty())
+        return false;
+    type = typeText.toStdString();
+    const QByteArray json = GetText(record, kParametersTag);
+    if (!json.isEmpty()) {
+        const QJsonDocument document = QJsonDocument::fromJson(json);
+        if (document.isObject())
+            parameters = document.object().toVariantMap();
+    }
+    return true;
+}

@@ -1,6 +1,8 @@
 #include "BrelmPerformanceFormat.h"
 #include "BrelmPerformanceOptimizer.h"
 
+#include "BrelmMesh.h"
+
 #include "OvraTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -361,6 +363,40 @@ TEST(BrelmPerformanceTuning, ThreadAllocationFollowsUtilisation)
     const int unchanged = o.getThreadCount();
     o.optimizeThreadAllocation();
     EXPECT_EQ(o.getThreadCount(), unchanged);
+}
+
+TEST(BrelmPerformanceTuning, MeshOperationsFollowComplexity)
+{
+    auto makeMesh = [](int nodes, int elements) {
+        auto* mesh = new BrelmMesh;
+        mesh->setVertices(std::vector<BrelmPoint3D>(static_cast<size_t>(nodes)));
+        for (int i = 0; i < elements; ++i)
+            mesh->addElement(new BrelmMeshElement(TRIANGLE, {}));
+        return mesh;
+    };
+    BrelmPerformanceOptimizer o;
+    o.enableVerboseLogging(true);
+    EXPECT_FALSE(o.optimizeMeshOperations(nullptr));
+
+    BrelmMesh* medium = makeMesh(5000, 500); // complexity 0.6
+    EXPECT_FALSE(o.optimizeMeshOperations(medium));
+    EXPECT_FALSE(logContains(o, "Memory pool compaction requested for type 2"));
+    const std::string& last = o.getOptimizationLog().back();
+    EXPECT_EQ(last.rfind("Mesh optimization completed in ", 0), 0u) << last;
+    EXPECT_NE(last.find(" Complexity: 0.600000"), std::string::npos) << last;
+
+    BrelmMesh* small = makeMesh(1000, 100); // complexity 0.12
+    EXPECT_TRUE(o.optimizeMeshOperations(small));
+    EXPECT_TRUE(logContains(o, "Memory pool compaction requested for type 2"));
+
+    BrelmMesh* large = makeMesh(5000, 2600); // complexity 1 (capped)
+    o.enableParallelProcessing(false);
+    EXPECT_TRUE(o.optimizeMeshOperations(large));
+    EXPECT_TRUE(o.isParallelProcessingEnabled());
+    EXPECT_FALSE(o.optimizeMeshOperations(large)); // already on
+    delete medium;
+    delete small;
+    delete large;
 }
 
 TEST(BrelmPerformanceAnalysis, FreshServiceFindsTheCacheInefficient)

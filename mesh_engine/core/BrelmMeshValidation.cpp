@@ -1,0 +1,104 @@
+// Statistics of a mesh and the checks of its element references.
+#include "BrelmMesh.h"
+
+#include <string>
+#include <unordered_set>
+
+BrelmMesh::MeshStatistics BrelmMesh::getStatistics(BrelmMeshQualityMetric metric) const
+{
+    MeshStatistics stats;
+    stats.nodeCount = getNodeCount();
+    stats.elementCount = getElementCount();
+    if (m_elements.empty())
+        return stats;
+
+    double qualitySum = 0.0;
+    double lengthSum = 0.0;
+    std::vector<const BrelmMeshNode*> resolved;
+    for (const BrelmMeshElement* element : m_elements) {
+        if (!element)
+            continue;
+        switch (element->getType()) {
+        case TRIANGLE: ++stats.triangleCount; break;
+        case QUADRILATERAL: ++stats.quadrilateralCount; break;
+        case TETRAHEDRON: ++stats.tetrahedronCount; break;
+        case HEXAHEDRON: ++stats.hexahedronCount; break;
+        case PRISM: ++stats.prismCount; break;
+        case PYRAMID: ++stats.pyramidCount; break;
+        default: break;
+        }
+
+        const double q = element->calculateQuality(metric, m_nodes);
+        qualitySum += q;
+        if (q < stats.minQuality)
+            stats.minQuality = q;
+        if (q > stats.maxQuality)
+            stats.maxQuality = q;
+
+        // Mean distance over every pair of resolvable nodes, diagonals included.
+        const std::vector<int>& ids = element->getNodeIds();
+        resolved.assign(ids.size(), nullptr);
+        for (size_t i = 0; i < ids.size(); ++i)
+            resolved[i] = getNode(ids[i]);
+        double distanceSum = 0.0;
+        int pairs = 0;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (!resolved[i])
+                continue;
+            for (size_t j = i + 1; j < ids.size(); ++j) {
+                if (!resolved[j])
+                    continue;
+                distanceSum += resolved[i]->getPosition().distanceTo(resolved[j]->getPosition());
+                ++pairs;
+            }
+        }
+        const double mean = pairs > 0 ? distanceSum / pairs : 0.0;
+        lengthSum += mean;
+        if (mean < stats.minEdgeLength)
+            stats.minEdgeLength = mean;
+        if (mean > stats.maxEdgeLength)
+            stats.maxEdgeLength = mean;
+    }
+    stats.averageQuality = qualitySum / stats.elementCount;
+    stats.averageEdgeLength = lengthSum / stats.elementCount;
+    return stats;
+}
+
+bool BrelmMesh::validateMesh() const
+{
+    // The same answer as searching the node list for every reference, in one pass.
+    std::unordered_set<int> nodeIds;
+    nodeIds.reserve(m_nodes.size());
+    for (const BrelmMeshNode* node : m_nodes) {
+        if (node)
+            nodeIds.insert(node->getId());
+    }
+    for (const BrelmMeshElement* element : m_elements) {
+        if (!element)
+            return false;
+        for (int id : element->getNodeIds()) {
+            if (nodeIds.count(id) == 0)
+                return false;
+        }
+    }
+    buildConnectivity();
+    return true;
+}
+
+std::vector<std::string> BrelmMesh::getValidationIssues() const
+{
+    std::vector<std::string> issues;
+    for (const BrelmMeshElement* element : m_elements) {
+        if (element && !element->isValidElement(m_nodes))
+            issues.push_back("Element " + std::to_string(element->getId()) + " is degenerate or invalid");
+    }
+    buildConnectivity();
+    for (const BrelmMeshNode* node : m_nodes) {
+        if (!node)
+            continue;
+        const auto it = m_nodeElements.find(node->getId());
+        if (it == m_nodeElements.end() || it->second.empty())
+            issues.push_back("Node " + std::to_string(node->getId()) + " is isolated (not connected to any element)");
+    }
+    return issues;
+}

@@ -61,7 +61,7 @@ void CircleShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& center, doubl
     ovra_curve::ReadRealParam(label, kRadius, radius);
 }
 
-void CircleShapeParaCreator::SetShapeParameter(TDF_Label& label, gp_Pnt& center, double& radius)
+void CircleShapeParaCreator::SetShapeParameter(TDF_Label& label, const gp_Pnt& center, const double& radius)
 {
     ovra_curve::WritePointParam(label, kCenter, center);
     ovra_curve::WriteRealParam(label, kRadius, radius);

@@ -26,7 +26,7 @@ public:
     // Outputs whose child is missing keep the caller's values.
     void GetParameter(TDF_Label label, gp_Pnt& center, double& radius);
     // Stores the values unchanged (zero and negative radii included).
-    void SetShapeParameter(TDF_Label& label, gp_Pnt& center, double& radius);
+    void SetShapeParameter(TDF_Label& label, const gp_Pnt& center, const double& radius);
     void UpdateShape(TDF_Label& label) override;
     // UpdateShape that tells whether the label's shape was replaced.
     bool RebuildShape(TDF_Label& label);

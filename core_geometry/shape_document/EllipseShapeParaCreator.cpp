@@ -73,8 +73,8 @@ void EllipseShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& center, doub
     ovra_curve::ReadRealParam(label, kMinor, minorRadius);
 }
 
-void EllipseShapeParaCreator::SetShapeParameter(TDF_Label& label, gp_Pnt& center, double& majorRadius,
-                                                double& minorRadius)
+void EllipseShapeParaCreator::SetShapeParameter(TDF_Label& label, const gp_Pnt& center, const double& majorRadius,
+                                                const double& minorRadius)
 {
     ovra_curve::WritePointParam(label, kCenter, center);
     ovra_curve::WriteRealParam(label, kMajor, majorRadius);

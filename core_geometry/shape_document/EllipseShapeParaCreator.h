@@ -28,7 +28,8 @@ public:
     // Outputs whose child is missing keep the caller's values.
     void GetParameter(TDF_Label label, gp_Pnt& center, double& majorRadius, double& minorRadius);
     // Stores the values unchanged.
-    void SetShapeParameter(TDF_Label& label, gp_Pnt& center, double& majorRadius, double& minorRadius);
+    void SetShapeParameter(TDF_Label& label, const gp_Pnt& center, const double& majorRadius,
+                           const double& minorRadius);
     void UpdateShape(TDF_Label& label) override;
     // UpdateShape that tells whether the label's shape was replaced.
     bool RebuildShape(TDF_Label& label);

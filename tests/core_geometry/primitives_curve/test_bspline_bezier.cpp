@@ -8,6 +8,8 @@
 #include "SarnNameIndexMgr.h"
 #include "ShapeLabelMgr.h"
 
+#include "OvraTestSupport.h"
+
 #include <BRep_Tool.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BezierCurve.hxx>
@@ -17,6 +19,7 @@
 #include <TDataStd_BooleanList.hxx>
 #include <TDataStd_Integer.hxx>
 #include <TDataXtd_Position.hxx>
+#include <TDF_Tool.hxx>
 #include <TopoDS.hxx>
 
 #include <cmath>
@@ -242,4 +245,31 @@ TEST_F(BezierCreator, ParametricModeOffRegistersNothing)
     const TDF_Label label = BezierShapeParaCreator().CreateBezier({gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)});
     ASSERT_FALSE(label.IsNull());
     EXPECT_FALSE(ParametricFeatureManager::GetInstance().IsRegistered(KeyOf(label)));
+}
+
+TEST_F(BSplineCreator, OptionsSurviveXmlRoundTrip)
+{
+    TDF_Label label = BSplineShapeParaCreator().CreateBSplineEx(Hexagon(), 3, true);
+    ASSERT_FALSE(label.IsNull());
+    TCollection_AsciiString entry;
+    TDF_Tool::Entry(label, entry);
+    const std::string path = ovra_test::CaseFolder() + "/bspline.xml";
+    ASSERT_EQ(App()->SaveAs(m_doc, TCollection_ExtendedString(path.c_str())), PCDM_SS_OK);
+    ShapeDocMgr::GetInstance()->SetDoc(Handle(TDocStd_Document)());
+    App()->Close(m_doc);
+    m_doc.Nullify();
+    ASSERT_EQ(App()->Open(TCollection_ExtendedString(path.c_str()), m_doc), PCDM_RS_OK);
+    ShapeDocMgr::GetInstance()->SetDoc(m_doc);
+
+    TDF_Label reopened;
+    TDF_Tool::Label(m_doc->GetData(), entry, reopened, Standard_False);
+    ASSERT_FALSE(reopened.IsNull());
+    BSplineShapeParaCreator creator;
+    int degree = 0;
+    bool periodic = false;
+    ASSERT_TRUE(creator.GetCurveOptions(reopened, degree, periodic));
+    EXPECT_EQ(degree, 3);
+    EXPECT_TRUE(periodic);
+    EXPECT_TRUE(creator.RebuildShape(reopened));
+    EXPECT_TRUE(CurveOf<Geom_BSplineCurve>(reopened)->IsPeriodic());
 }

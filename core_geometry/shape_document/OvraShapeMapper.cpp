@@ -119,8 +119,19 @@ TCollection_AsciiString OvraShapeMapper::FindID(const TopoDS_Shape& shape)
     if (shape.IsNull() || !SyncWithCurrentDocument())
         return TCollection_AsciiString();
     auto cached = m_idByShape.find(shape);
-    if (cached != m_idByShape.end())
-        return cached->second;
+    if (cached != m_idByShape.end()) {
+        // An undo can take a record out of the document behind the cache's back; a
+        // cached identifier counts only while its record is still there.
+        auto record = m_labelById.find(cached->second);
+        TopoDS_Shape recorded;
+        TCollection_AsciiString recordedId;
+        if (record != m_labelById.end() && ReadRecord(record->second, recorded, recordedId)
+            && recordedId == cached->second && recorded.IsSame(shape))
+            return cached->second;
+        if (record != m_labelById.end())
+            m_labelById.erase(record);
+        m_idByShape.erase(cached);
+    }
 
     for (TDF_ChildIterator it(m_rootLabel); it.More(); it.Next()) {
         TopoDS_Shape recorded;
@@ -137,6 +148,7 @@ TCollection_AsciiString OvraShapeMapper::RegisterShape(const TopoDS_Shape& shape
 {
     if (shape.IsNull() || !SyncWithCurrentDocument())
         return TCollection_AsciiString();
+    // FindID answers from the cache first, then from the records.
     TCollection_AsciiString id = FindID(shape);
     if (!id.IsEmpty())
         return id;
@@ -156,9 +168,11 @@ TopoDS_Shape OvraShapeMapper::FindShape(const TCollection_AsciiString& id)
         return TopoDS_Shape();
     auto cached = m_labelById.find(id);
     if (cached != m_labelById.end()) {
-        Handle(TNaming_NamedShape) named;
-        if (cached->second.FindAttribute(TNaming_NamedShape::GetID(), named))
-            return named->Get();
+        TopoDS_Shape recorded;
+        TCollection_AsciiString recordedId;
+        if (ReadRecord(cached->second, recorded, recordedId) && recordedId == id)
+            return recorded;
+        m_labelById.erase(cached);
     }
 
     for (TDF_ChildIterator it(m_rootLabel); it.More(); it.Next()) {

@@ -172,6 +172,42 @@ TEST(CoreDocument, SavedDocumentLoadsBackWithEverythingInBothFormats)
     }
 }
 
+TEST(CoreDocument, InitializeRegistersBothStorageFormats)
+{
+    OvraDocumentFormatController::Initialize();
+    Handle(XCAFApp_Application) app = XCAFApp_Application::GetApplication();
+    for (const char* format : {"BinXCAF", "XmlXCAF", "BinOcaf", "XmlOcaf"}) {
+        EXPECT_FALSE(app->WriterFromFormat(format).IsNull()) << format;
+        EXPECT_FALSE(app->ReaderFromFormat(format).IsNull()) << format;
+    }
+}
+
+// A file records the storage format of the document written into it, and is read back by
+// that format's reader: each file must name the format it is really written in, and the
+// document keeps its own format afterwards.
+TEST(CoreDocument, FileOpensWhateverTheDocumentsOwnFormat)
+{
+    NewDocumentWithBox();
+    Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    const std::string before = DumpTree(doc->Main());
+    for (const char* own : {"BinXCAF", "XmlXCAF"}) {
+        doc->ChangeStorageFormat(own);
+        for (const FormatCase& c : kFormats) {
+            SCOPED_TRACE(std::string(own) + " as " + c.word);
+            const std::string path = ovra_test::CaseFolder() + "/" + own + "-" + c.fileName;
+            const TCollection_AsciiString occPath(path.c_str());
+            ASSERT_TRUE(Capture([&] { return OvraDocumentFormatController::SaveDocument(doc, occPath, c.format); }).result);
+            EXPECT_EQ(TCollection_AsciiString(doc->StorageFormat()), TCollection_AsciiString(own));
+
+            Handle(TDocStd_Document) loaded;
+            const Output opened = Capture([&] { return OvraDocumentFormatController::LoadDocument(loaded, occPath); });
+            ASSERT_TRUE(opened.result) << opened.err;
+            EXPECT_EQ(DumpTree(loaded->Main()), before);
+            XCAFApp_Application::GetApplication()->Close(loaded);
+        }
+    }
+}
+
 TEST(CoreDocument, UnsupportedFormatWritesNothing)
 {
     NewDocumentWithBox();

@@ -212,3 +212,23 @@ TEST_F(ShapeIdentifier, IdentifiersSurviveSavingAndReopening)
         app->Close(reopened);
     }
 }
+
+// Undoing the command that made a record takes the identifier with it; the cache must not
+// keep answering with it, and registering again writes a new record.
+TEST_F(ShapeIdentifier, UndoneRecordIsForgotten)
+{
+    m_doc->SetUndoLimit(10);
+    m_doc->NewCommand();
+    const TCollection_AsciiString id = Mapper().RegisterShape(m_box);
+    m_doc->CommitCommand();
+    ASSERT_EQ(RecordCount(), 1);
+    ASSERT_TRUE(m_doc->Undo());
+
+    EXPECT_TRUE(Mapper().FindID(m_box).IsEmpty());
+    EXPECT_TRUE(Mapper().FindShape(id).IsNull());
+    const TCollection_AsciiString again = Mapper().RegisterShape(m_box);
+    ASSERT_FALSE(again.IsEmpty());
+    EXPECT_TRUE(Mapper().FindShape(again).IsSame(m_box));
+    Mapper().RebuildMappings();
+    EXPECT_EQ(Mapper().FindID(m_box), again);
+}

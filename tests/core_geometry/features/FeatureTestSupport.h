@@ -123,13 +123,17 @@ protected:
     // Saves the held document, closes it and opens the file again as the held document.
     bool SaveAndReopen(const std::string& path)
     {
-        if (App()->SaveAs(m_doc, TCollection_ExtendedString(path.c_str())) != PCDM_SS_OK)
+        const PCDM_StoreStatus stored = App()->SaveAs(m_doc, TCollection_ExtendedString(path.c_str()));
+        EXPECT_EQ(stored, PCDM_SS_OK) << path;
+        if (stored != PCDM_SS_OK)
             return false;
         ShapeDocMgr::GetInstance()->SetDoc(Handle(TDocStd_Document)());
         App()->Close(m_doc);
         m_doc.Nullify();
         Handle(TDocStd_Document) reopened;
-        if (App()->Open(TCollection_ExtendedString(path.c_str()), reopened) != PCDM_RS_OK)
+        const PCDM_ReaderStatus read = App()->Open(TCollection_ExtendedString(path.c_str()), reopened);
+        EXPECT_EQ(read, PCDM_RS_OK) << path;
+        if (read != PCDM_RS_OK)
             return false;
         m_doc = reopened;
         ShapeDocMgr::GetInstance()->SetDoc(m_doc);

@@ -1,6 +1,7 @@
 #include "ShapeParaCreatorTool.h"
 
 #include <TCollection_ExtendedString.hxx>
+#include <TDF_ChildIterator.hxx>
 #include <TDataStd_AsciiString.hxx>
 #include <TDataStd_BooleanList.hxx>
 #include <TDataStd_Integer.hxx>
@@ -119,14 +120,10 @@ TDF_Label ShapeParaCreatorTool::FindParameterChild(const TDF_Label& parent, cons
 {
     if (parent.IsNull() || !name)
         return TDF_Label();
-    const int count = parent.NbChildren();
-    for (int tag = 1; tag <= count; ++tag) {
-        TDF_Label child = parent.FindChild(tag, Standard_False);
-        if (child.IsNull())
-            continue;
+    for (TDF_ChildIterator it(parent); it.More(); it.Next()) {
         Handle(TDataStd_AsciiString) attr;
-        if (child.FindAttribute(TDataStd_AsciiString::GetID(), attr) && attr->Get().IsEqual(name))
-            return child;
+        if (it.Value().FindAttribute(TDataStd_AsciiString::GetID(), attr) && attr->Get().IsEqual(name))
+            return it.Value();
     }
     return TDF_Label();
 }

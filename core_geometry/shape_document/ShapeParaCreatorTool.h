@@ -32,7 +32,7 @@ public:
     static TDF_Label AddParameterChild(const TDF_Label& parent, int tag, const TCollection_AsciiString& name,
                                        int valueKind);
 
-    // Finds the child of `parent` whose name text equals `name` (tags 1..NbChildren); null
+    // Finds the first child of `parent` (in tag order) whose name text equals `name`; null
     // label when none has it.
     static TDF_Label FindParameterChild(const TDF_Label& parent, const char* name);
 

@@ -1,0 +1,223 @@
+#include "ConeShapeParaCreator.h"
+
+#include "ParametricFeatureManager.h"
+#include "ShapeParaCreatorTool.h"
+#include "internal/LabelLayoutAccess.h"
+#include "internal/SolidPrimitiveSupport.h"
+
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <TDataStd_AsciiString.hxx>
+#include <TDataStd_Integer.hxx>
+#include <TDataStd_Real.hxx>
+#include <TDataXtd_Position.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const kBasePoint = "Base Point";
+const char* const kBottomRadius = "Bottom Radius";
+const char* const kTopRadius = "Top Radius";
+const char* const kHeight = "Height";
+const char* const kAngle = "Angle";
+const char* const kNormal = "Normal";
+
+double FullTurnWhenOutOfRange(double angle)
+{
+    return (angle > 0.0 && angle <= 360.0) ? angle : 360.0;
+}
+
+TDF_Label NewChild(TDF_Label& label, int tag, const char* name)
+{
+    TDF_Label child = label.FindChild(tag, Standard_True);
+    TDataStd_AsciiString::Set(child, TCollection_AsciiString(name));
+    return child;
+}
+
+} // namespace
+
+ConeShapeParaCreator::ConeShapeParaCreator() = default;
+ConeShapeParaCreator::ConeShapeParaCreator(const ConeShapeParaCreator&) = default;
+ConeShapeParaCreator& ConeShapeParaCreator::operator=(const ConeShapeParaCreator&) = default;
+ConeShapeParaCreator::~ConeShapeParaCreator() = default;
+
+TDF_Label ConeShapeParaCreator::CreateCone(gp_Pnt basePoint, const gp_Dir& normal, const double& bottomRadius,
+                                           const double& topRadius, const double& height, const double& angle)
+{
+    return CreateInFrame(ovra_solid::FrameWithX(basePoint, normal, nullptr), bottomRadius, topRadius, height, angle);
+}
+
+TDF_Label ConeShapeParaCreator::CreateInFrame(const gp_Ax2& frame, double bottomRadius, double topRadius,
+                                              double height, double angle)
+{
+    const TopoDS_Shape solid =
+        BRepPrimAPI_MakeCone(frame, bottomRadius, topRadius, height, angle * M_PI / 180.0).Solid();
+    TDF_Label label = ovra_solid::AddShapeLabel(solid);
+    if (label.IsNull())
+        return label;
+    NameNewShape(label, "Cone");
+    AddCommonAttribute(label);
+    CreateShapeParameter(label);
+    SetShapeParameter(label, frame.Location(), frame.Direction(), bottomRadius, topRadius, height, angle);
+    ovra_solid::KeepXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), frame.XDirection());
+
+    if (ParametricFeatureManager::GetInstance().IsEnabled()) {
+        ovra_solid::RegisterRebuild(label, "Cone", {kBasePoint, kNormal, kBottomRadius, kTopRadius, kHeight, kAngle},
+                                    [](TDF_Label& target) { return ConeShapeParaCreator().RebuildShape(target); });
+    }
+    return label;
+}
+
+void ConeShapeParaCreator::CreateShapeParameter(TDF_Label& label)
+{
+    TDF_Label typeChild = label.FindChild(ShapeLabelTag::Type, Standard_True);
+    TDataStd_AsciiString::Set(typeChild, TCollection_AsciiString("Type"));
+    TDataStd_Integer::Set(typeChild, SHAPE_TYPE_CONE);
+
+    const int n = label.NbChildren();
+    TDataXtd_Position::Set(NewChild(label, n + 1, kBasePoint), gp_Pnt(0.0, 0.0, 0.0));
+    TDataStd_Real::Set(NewChild(label, n + 2, kBottomRadius), 0.0);
+    TDataStd_Real::Set(NewChild(label, n + 3, kTopRadius), 0.0);
+    TDataStd_Real::Set(NewChild(label, n + 4, kHeight), 0.0);
+    TDataStd_Real::Set(NewChild(label, n + 5, kAngle), 0.0);
+    TDataXtd_Position::Set(NewChild(label, n + 6, kNormal), gp_Pnt(0.0, 0.0, 1.0));
+}
+
+void ConeShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& basePoint, gp_Dir& normal, double& bottomRadius,
+                                        double& topRadius, double& height, double& angle)
+{
+    const int count = label.NbChildren();
+    for (int tag = 1; tag <= count; ++tag) {
+        TDF_Label child = label.FindChild(tag, Standard_False);
+        if (child.IsNull())
+            continue;
+        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
+        if (name == kBasePoint) {
+            ovra_shape_doc::ReadPosition(child, basePoint);
+        } else if (name == kNormal) {
+            gp_Pnt stored;
+            if (ovra_shape_doc::ReadPosition(child, stored))
+                normal = gp_Dir(stored.X(), stored.Y(), stored.Z()); // raises on a zero vector
+        } else if (name == kBottomRadius) {
+            ovra_shape_doc::ReadReal(child, bottomRadius);
+        } else if (name == kTopRadius) {
+            ovra_shape_doc::ReadReal(child, topRadius);
+        } else if (name == kHeight) {
+            ovra_shape_doc::ReadReal(child, height);
+        } else if (name == kAngle) {
+            ovra_shape_doc::ReadReal(child, angle);
+        }
+    }
+}
+
+void ConeShapeParaCreator::SetShapeParameter(TDF_Label& label, const gp_Pnt& basePoint, const gp_Dir& normal,
+                                             const double& bottomRadius, const double& topRadius,
+                                             const double& height, const double& angle)
+{
+    const int count = label.NbChildren();
+    for (int tag = 1; tag <= count; ++tag) {
+        TDF_Label child = label.FindChild(tag, Standard_False);
+        if (child.IsNull())
+            continue;
+        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
+        Handle(TDataXtd_Position) position;
+        Handle(TDataStd_Real) real;
+        if (name == kBasePoint || name == kNormal) {
+            if (child.FindAttribute(TDataXtd_Position::GetID(), position))
+                position->SetPosition(name == kBasePoint ? basePoint
+                                                         : gp_Pnt(normal.X(), normal.Y(), normal.Z()));
+        } else if (child.FindAttribute(TDataStd_Real::GetID(), real)) {
+            if (name == kBottomRadius)
+                real->Set(bottomRadius);
+            else if (name == kTopRadius)
+                real->Set(topRadius);
+            else if (name == kHeight)
+                real->Set(height);
+            else if (name == kAngle)
+                real->Set(angle);
+        }
+    }
+}
+
+gp_Ax2 ConeShapeParaCreator::GetFrame(const TDF_Label& label)
+{
+    gp_Pnt basePoint(0.0, 0.0, 0.0);
+    gp_Dir normal(1.0, 0.0, 0.0);
+    double bottomRadius = 0.0, topRadius = 0.0, height = 0.0, angle = 360.0;
+    GetParameter(label, basePoint, normal, bottomRadius, topRadius, height, angle);
+    gp_Vec xDirection;
+    const bool kept =
+        ovra_solid::ReadKeptXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), xDirection);
+    return ovra_solid::FrameWithX(basePoint, normal, kept ? &xDirection : nullptr);
+}
+
+TopoDS_Shape ConeShapeParaCreator::BuildSolid(const gp_Ax2& frame, double bottomRadius, double topRadius,
+                                              double height, double angle)
+{
+    bottomRadius = std::max(bottomRadius, 0.0);
+    topRadius = std::max(topRadius, 0.0);
+    if (bottomRadius < 1e-6 && topRadius < 1e-6)
+        bottomRadius = 1e-6;
+    height = std::max(height, 1e-6);
+    angle = FullTurnWhenOutOfRange(angle);
+    return BRepPrimAPI_MakeCone(frame, bottomRadius, topRadius, height, angle * M_PI / 180.0).Solid();
+}
+
+void ConeShapeParaCreator::UpdateShape(TDF_Label& label)
+{
+    RebuildShape(label);
+}
+
+bool ConeShapeParaCreator::RebuildShape(TDF_Label& label)
+{
+    gp_Pnt basePoint(0.0, 0.0, 0.0);
+    gp_Dir normal(1.0, 0.0, 0.0);
+    double bottomRadius = 0.0, topRadius = 0.0, height = 0.0, angle = 360.0;
+    GetParameter(label, basePoint, normal, bottomRadius, topRadius, height, angle);
+    const TopoDS_Shape solid = BuildSolid(GetFrame(label), bottomRadius, topRadius, height, angle);
+    return ovra_solid::ReplaceShape(label, solid, false);
+}
+
+TDF_Label ConeShapeParaCreator::PerformClone(TDF_Label& label, gp_Trsf trsf)
+{
+    gp_Pnt basePoint(0.0, 0.0, 0.0);
+    gp_Dir normal(1.0, 0.0, 0.0);
+    double bottomRadius = 0.0, topRadius = 0.0, height = 0.0, angle = 360.0;
+    GetParameter(label, basePoint, normal, bottomRadius, topRadius, height, angle);
+    const double factor = ovra_solid::SizeFactor(trsf);
+    const gp_Ax2 frame = ovra_solid::SweepFrameImage(GetFrame(label), trsf, FullTurnWhenOutOfRange(angle));
+    return CreateInFrame(frame, bottomRadius * factor, topRadius * factor, height * factor, angle);
+}
+
+void ConeShapeParaCreator::TransformParameters(TDF_Label& label, const gp_Trsf& trsf)
+{
+    gp_Pnt basePoint(0.0, 0.0, 0.0);
+    gp_Dir normal(1.0, 0.0, 0.0);
+    double bottomRadius = 0.0, topRadius = 0.0, height = 0.0, angle = 360.0;
+    GetParameter(label, basePoint, normal, bottomRadius, topRadius, height, angle);
+    const double factor = ovra_solid::SizeFactor(trsf);
+    const gp_Ax2 frame = ovra_solid::SweepFrameImage(GetFrame(label), trsf, FullTurnWhenOutOfRange(angle));
+    bottomRadius *= factor;
+    topRadius *= factor;
+    height *= factor;
+    const TopoDS_Shape solid = BuildSolid(frame, bottomRadius, topRadius, height, angle);
+    SetShapeParameter(label, frame.Location(), frame.Direction(), bottomRadius, topRadius, height, angle);
+    ovra_solid::KeepXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), frame.XDirection());
+    ovra_solid::ReplaceShape(label, solid, false);
+}
+
+void ConeShapeParaCreator::PerformTransform(TDF_Label& label, gp_Trsf trsf)
+{
+    TransformParameters(label, trsf);
+}
+
+void ConeShapeParaCreator::PerformObjectTransform(TDF_Label& label, gp_Trsf trsf)
+{
+    TransformParameters(label, trsf);
+}
+
+void ConeShapeParaCreator::AddElementProperty(TDF_Label& label)
+{
+    AddSolidElementProperty(label);
+}

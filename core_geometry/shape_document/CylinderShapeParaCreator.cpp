@@ -1,0 +1,197 @@
+#include "CylinderShapeParaCreator.h"
+
+#include "ShapeParaCreatorTool.h"
+#include "internal/LabelLayoutAccess.h"
+#include "internal/SolidPrimitiveSupport.h"
+
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <TDataStd_AsciiString.hxx>
+#include <TDataStd_Integer.hxx>
+#include <TDataStd_Real.hxx>
+#include <TDataXtd_Position.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const kBasePoint = "Base Point";
+const char* const kNormal = "Normal";
+const char* const kRadius = "Bottom Radius";
+const char* const kHeight = "Height";
+const char* const kAngle = "Angle";
+
+double FullTurnWhenOutOfRange(double angle)
+{
+    return (angle > 0.0 && angle <= 360.0) ? angle : 360.0;
+}
+
+} // namespace
+
+CylinderShapeParaCreator::CylinderShapeParaCreator() = default;
+CylinderShapeParaCreator::CylinderShapeParaCreator(const CylinderShapeParaCreator&) = default;
+CylinderShapeParaCreator& CylinderShapeParaCreator::operator=(const CylinderShapeParaCreator&) = default;
+CylinderShapeParaCreator::~CylinderShapeParaCreator() = default;
+
+TDF_Label CylinderShapeParaCreator::CreateCylinder(gp_Pnt basePoint, gp_Dir normal, double radius, double height,
+                                                   double angle)
+{
+    return CreateInFrame(ovra_solid::FrameWithX(basePoint, normal, nullptr), radius, height, angle);
+}
+
+TDF_Label CylinderShapeParaCreator::CreateInFrame(const gp_Ax2& frame, double radius, double height, double angle)
+{
+    // Geometry first, with the caller's values unchanged: a kernel failure leaves the
+    // document and the name counter untouched.
+    const TopoDS_Shape solid = BRepPrimAPI_MakeCylinder(frame, radius, height, angle * M_PI / 180.0).Shape();
+
+    TDF_Label label = ovra_solid::AddShapeLabel(solid);
+    if (label.IsNull())
+        return label;
+    NameNewShape(label, "Cylinder");
+    AddCommonAttribute(label);
+    CreateShapeParameter(label);
+    SetShapeParameter(label, frame.Location(), frame.Direction(), radius, height, angle);
+    ovra_solid::KeepXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), frame.XDirection());
+
+    ovra_solid::RegisterRebuild(label, "Cylinder", {kBasePoint, kNormal, kRadius, kHeight, kAngle},
+                                [](TDF_Label& target) { return CylinderShapeParaCreator().RebuildShape(target); });
+    return label;
+}
+
+void CylinderShapeParaCreator::CreateShapeParameter(TDF_Label& label)
+{
+    TDF_Label typeChild = label.FindChild(ShapeLabelTag::Type, Standard_True);
+    TDataStd_AsciiString::Set(typeChild, TCollection_AsciiString("Type"));
+    TDataStd_Integer::Set(typeChild, SHAPE_TYPE_CYLINDER);
+
+    const int n = label.NbChildren();
+    AddParameterChild(label, n + 1, kBasePoint, ParameterValueKind::Position);
+    AddParameterChild(label, n + 2, kNormal, ParameterValueKind::Position);
+    AddParameterChild(label, n + 3, kRadius, ParameterValueKind::Real);
+    AddParameterChild(label, n + 4, kHeight, ParameterValueKind::Real);
+    AddParameterChild(label, n + 5, kAngle, ParameterValueKind::Real);
+}
+
+void CylinderShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& basePoint, gp_Dir& normal, double& radius,
+                                            double& height, double& angle)
+{
+    const int count = label.NbChildren();
+    for (int tag = 1; tag <= count; ++tag) {
+        TDF_Label child = label.FindChild(tag, Standard_False);
+        if (child.IsNull())
+            continue;
+        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
+        if (name == kBasePoint) {
+            ovra_shape_doc::ReadPosition(child, basePoint);
+        } else if (name == kNormal) {
+            gp_Pnt stored;
+            if (ovra_shape_doc::ReadPosition(child, stored))
+                normal = gp_Dir(stored.X(), stored.Y(), stored.Z()); // raises on a zero vector
+        } else if (name == kRadius) {
+            radius = GetDoubleParaValue(child);
+        } else if (name == kHeight) {
+            height = GetDoubleParaValue(child);
+        } else if (name == kAngle) {
+            angle = GetDoubleParaValue(child);
+        }
+    }
+}
+
+void CylinderShapeParaCreator::SetShapeParameter(TDF_Label& label, const gp_Pnt& basePoint, const gp_Dir& normal,
+                                                 const double& radius, const double& height, const double& angle)
+{
+    const int count = label.NbChildren();
+    for (int tag = 1; tag <= count; ++tag) {
+        TDF_Label child = label.FindChild(tag, Standard_False);
+        if (child.IsNull())
+            continue;
+        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
+        Handle(TDataXtd_Position) position;
+        Handle(TDataStd_Real) real;
+        if (name == kBasePoint || name == kNormal) {
+            if (child.FindAttribute(TDataXtd_Position::GetID(), position))
+                position->SetPosition(name == kBasePoint ? basePoint
+                                                         : gp_Pnt(normal.X(), normal.Y(), normal.Z()));
+        } else if (name == kRadius || name == kHeight || name == kAngle) {
+            if (child.FindAttribute(TDataStd_Real::GetID(), real))
+                real->Set(name == kRadius ? radius : (name == kHeight ? height : angle));
+        }
+    }
+}
+
+gp_Ax2 CylinderShapeParaCreator::GetFrame(const TDF_Label& label)
+{
+    gp_Pnt basePoint(0.0, 0.0, 0.0);
+    gp_Dir normal(1.0, 0.0, 0.0);
+    double radius = 0.0, height = 0.0, angle = 360.0;
+    GetParameter(label, basePoint, normal, radius, height, angle);
+    gp_Vec xDirection;
+    const bool kept =
+        ovra_solid::ReadKeptXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), xDirection);
+    return ovra_solid::FrameWithX(basePoint, normal, kept ? &xDirection : nullptr);
+}
+
+TopoDS_Shape CylinderShapeParaCreator::BuildSolid(const gp_Ax2& frame, double radius, double height, double angle)
+{
+    radius = std::max(radius, 1e-6);
+    height = std::max(height, 1e-6);
+    angle = FullTurnWhenOutOfRange(angle);
+    return BRepPrimAPI_MakeCylinder(frame, radius, height, angle * M_PI / 180.0).Shape();
+}
+
+void CylinderShapeParaCreator::UpdateShape(TDF_Label& label)
+{
+    RebuildShape(label);
+}
+
+bool CylinderShapeParaCreator::RebuildShape(TDF_Label& label)
+{
+    gp_Pnt basePoint(0.0, 0.0, 0.0);
+    gp_Dir normal(1.0, 0.0, 0.0);
+    double radius = 0.0, height = 0.0, angle = 360.0;
+    GetParameter(label, basePoint, normal, radius, height, angle);
+    const TopoDS_Shape solid = BuildSolid(GetFrame(label), radius, height, angle);
+    return ovra_solid::ReplaceShape(label, solid, false);
+}
+
+TDF_Label CylinderShapeParaCreator::PerformClone(TDF_Label& label, gp_Trsf trsf)
+{
+    gp_Pnt basePoint(0.0, 0.0, 0.0);
+    gp_Dir normal(1.0, 0.0, 0.0);
+    double radius = 0.0, height = 0.0, angle = 360.0;
+    GetParameter(label, basePoint, normal, radius, height, angle);
+    const double factor = ovra_solid::SizeFactor(trsf);
+    const gp_Ax2 frame = ovra_solid::SweepFrameImage(GetFrame(label), trsf, FullTurnWhenOutOfRange(angle));
+    return CreateInFrame(frame, radius * factor, height * factor, angle);
+}
+
+void CylinderShapeParaCreator::TransformParameters(TDF_Label& label, const gp_Trsf& trsf)
+{
+    gp_Pnt basePoint(0.0, 0.0, 0.0);
+    gp_Dir normal(1.0, 0.0, 0.0);
+    double radius = 0.0, height = 0.0, angle = 360.0;
+    GetParameter(label, basePoint, normal, radius, height, angle);
+    const double factor = ovra_solid::SizeFactor(trsf);
+    const gp_Ax2 frame = ovra_solid::SweepFrameImage(GetFrame(label), trsf, FullTurnWhenOutOfRange(angle));
+    // Build before writing: a refused solid leaves label and parameters as they were.
+    const TopoDS_Shape solid = BuildSolid(frame, radius * factor, height * factor, angle);
+    SetShapeParameter(label, frame.Location(), frame.Direction(), radius * factor, height * factor, angle);
+    ovra_solid::KeepXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), frame.XDirection());
+    ovra_solid::ReplaceShape(label, solid, false);
+}
+
+void CylinderShapeParaCreator::PerformTransform(TDF_Label& label, gp_Trsf trsf)
+{
+    TransformParameters(label, trsf);
+}
+
+void CylinderShapeParaCreator::PerformObjectTransform(TDF_Label& label, gp_Trsf trsf)
+{
+    TransformParameters(label, trsf);
+}
+
+void CylinderShapeParaCreator::AddElementProperty(TDF_Label& label)
+{
+    AddSolidElementProperty(label);
+}

@@ -1,0 +1,184 @@
+#include "ExtrudeShapeParaCreator.h"
+
+#include "ParametricFeatureManager.h"
+#include "ShapeParaCreatorTool.h"
+#include "internal/LabelLayoutAccess.h"
+#include "internal/SolidPrimitiveSupport.h"
+
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <Precision.hxx>
+#include <TDataStd_AsciiString.hxx>
+#include <TDataStd_Integer.hxx>
+#include <TDataStd_Real.hxx>
+#include <TDataXtd_Position.hxx>
+#include <TDataXtd_Shape.hxx>
+
+#include <gp.hxx>
+
+#include <cmath>
+
+namespace {
+
+const char* const kNormal = "Normal";
+const char* const kLength = "Length";
+const char* const kProfile = "ShapeToExtrude";
+
+TDF_Label NewChild(TDF_Label& label, int tag, const char* name)
+{
+    TDF_Label child = label.FindChild(tag, Standard_True);
+    TDataStd_AsciiString::Set(child, TCollection_AsciiString(name));
+    return child;
+}
+
+} // namespace
+
+ExtrudeShapeParaCreator::ExtrudeShapeParaCreator() = default;
+ExtrudeShapeParaCreator::ExtrudeShapeParaCreator(const ExtrudeShapeParaCreator&) = default;
+ExtrudeShapeParaCreator& ExtrudeShapeParaCreator::operator=(const ExtrudeShapeParaCreator&) = default;
+ExtrudeShapeParaCreator::~ExtrudeShapeParaCreator() = default;
+
+TopoDS_Shape ExtrudeShapeParaCreator::BuildSweep(const TopoDS_Shape& profile, const gp_Vec& direction,
+                                                 double length)
+{
+    if (profile.IsNull())
+        return TopoDS_Shape();
+    const gp_Vec vector = direction.Normalized() * length; // raises on a zero vector
+    BRepPrimAPI_MakePrism maker(profile, vector, Standard_False, Standard_True);
+    return maker.Shape();
+}
+
+TDF_Label ExtrudeShapeParaCreator::CreateExtrude(TopoDS_Shape profile, gp_Vec& vector, const double& length)
+{
+    if (!(length > 0.0)) {
+        ovra_solid::ReportRefusal("Negative Value");
+        return TDF_Label();
+    }
+    if (profile.IsNull())
+        return TDF_Label();
+    const TopoDS_Shape sweep = BuildSweep(profile, vector, length);
+    vector.Normalize();
+    vector.Multiply(length);
+    TDF_Label label = ovra_solid::AddShapeLabel(sweep);
+    if (label.IsNull())
+        return label;
+    NameNewShape(label, "Extrude");
+    AddCommonAttribute(label);
+    CreateShapeParameter(label);
+    SetShapeParameter(label, profile, vector, length);
+    if (ParametricFeatureManager::GetInstance().IsEnabled()) {
+        ovra_solid::RegisterRebuild(label, "Extrude", {kNormal, kLength, kProfile},
+                                    [](TDF_Label& target) { return ExtrudeShapeParaCreator().RebuildShape(target); });
+    }
+    return label;
+}
+
+void ExtrudeShapeParaCreator::CreateShapeParameter(TDF_Label& label)
+{
+    TDF_Label typeChild = label.FindChild(ShapeLabelTag::Type, Standard_True);
+    TDataStd_AsciiString::Set(typeChild, TCollection_AsciiString("Type"));
+    TDataStd_Integer::Set(typeChild, SHAPE_TYPE_EXTRUDE);
+
+    const int n = label.NbChildren();
+    TDataXtd_Position::Set(NewChild(label, n + 1, kNormal), gp_Pnt(0.0, 0.0, 0.0));
+    TDataStd_Real::Set(NewChild(label, n + 2, kLength), 0.0);
+    TDataXtd_Shape::New(NewChild(label, n + 3, kProfile));
+}
+
+void ExtrudeShapeParaCreator::GetParameter(TDF_Label label, TopoDS_Shape& profile, gp_Vec& vector, double& length)
+{
+    const int count = label.NbChildren();
+    for (int tag = 1; tag <= count; ++tag) {
+        TDF_Label child = label.FindChild(tag, Standard_False);
+        if (child.IsNull())
+            continue;
+        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
+        if (name == kProfile) {
+            profile = ovra_solid::ReadProfile(child);
+        } else if (name == kNormal) {
+            gp_Pnt stored;
+            if (ovra_shape_doc::ReadPosition(child, stored))
+                vector = gp_Vec(stored.X(), stored.Y(), stored.Z());
+        } else if (name == kLength) {
+            double stored = 0.0;
+            if (ovra_shape_doc::ReadReal(child, stored))
+                length = std::fabs(stored);
+        }
+    }
+}
+
+bool ExtrudeShapeParaCreator::SetShapeParameter(TDF_Label& label, TopoDS_Shape profile, const gp_Vec& vector,
+                                                const double& length)
+{
+    if (!(length > 0.0)) {
+        ovra_solid::ReportRefusal("Negative Value");
+        return false;
+    }
+    const int count = label.NbChildren();
+    for (int tag = 1; tag <= count; ++tag) {
+        TDF_Label child = label.FindChild(tag, Standard_False);
+        if (child.IsNull())
+            continue;
+        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
+        Handle(TDataXtd_Position) position;
+        Handle(TDataStd_Real) real;
+        if (name == kNormal) {
+            if (child.FindAttribute(TDataXtd_Position::GetID(), position))
+                position->SetPosition(gp_Pnt(vector.X(), vector.Y(), vector.Z()));
+        } else if (name == kLength) {
+            if (child.FindAttribute(TDataStd_Real::GetID(), real))
+                real->Set(length);
+        } else if (name == kProfile) {
+            ovra_solid::WriteProfile(child, profile);
+        }
+    }
+    return true;
+}
+
+void ExtrudeShapeParaCreator::UpdateShape(TDF_Label& label)
+{
+    RebuildShape(label);
+}
+
+bool ExtrudeShapeParaCreator::RebuildShape(TDF_Label& label)
+{
+    TopoDS_Shape profile;
+    gp_Vec vector(0.0, 0.0, 0.0);
+    double length = 0.0;
+    GetParameter(label, profile, vector, length);
+    if (profile.IsNull() || length <= Precision::Confusion())
+        return false;
+    const TopoDS_Shape sweep = BuildSweep(profile, vector, length);
+    if (sweep.IsNull())
+        return false;
+    return ovra_solid::ReplaceShape(label, sweep, true, kProfile, profile);
+}
+
+void ExtrudeShapeParaCreator::TransformParameters(TDF_Label& label, const gp_Trsf& trsf)
+{
+    TopoDS_Shape profile;
+    gp_Vec vector(0.0, 0.0, 0.0);
+    double length = 0.0;
+    GetParameter(label, profile, vector, length);
+    if (profile.IsNull() || length <= Precision::Confusion() || vector.Magnitude() <= gp::Resolution()) {
+        ovra_solid::RunInOwnCommand([&]() { ovra_solid::TurnIntoPlainShape(label, trsf); });
+        return;
+    }
+    const TopoDS_Shape newProfile = ovra_solid::TransformedProfile(profile, trsf);
+    const double newLength = length * ovra_solid::SizeFactor(trsf);
+    const gp_Vec newVector = gp_Vec(ovra_solid::ImageOf(gp_Dir(vector), trsf)) * newLength;
+    const TopoDS_Shape sweep = BuildSweep(newProfile, newVector, newLength);
+    ovra_solid::RunInOwnCommand([&]() {
+        SetShapeParameter(label, newProfile, newVector, newLength);
+        ovra_solid::ReplaceShape(label, sweep, false, kProfile, newProfile);
+    });
+}
+
+void ExtrudeShapeParaCreator::PerformTransform(TDF_Label& label, gp_Trsf trsf)
+{
+    TransformParameters(label, trsf);
+}
+
+void ExtrudeShapeParaCreator::PerformObjectTransform(TDF_Label& label, gp_Trsf trsf)
+{
+    TransformParameters(label, trsf);
+}

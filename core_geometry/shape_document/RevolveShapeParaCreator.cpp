@@ -1,0 +1,192 @@
+#include "RevolveShapeParaCreator.h"
+
+#include "ParametricFeatureManager.h"
+#include "ShapeParaCreatorTool.h"
+#include "internal/LabelLayoutAccess.h"
+#include "internal/SolidPrimitiveSupport.h"
+
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <Precision.hxx>
+#include <TDataStd_AsciiString.hxx>
+#include <TDataStd_Integer.hxx>
+#include <TDataStd_Real.hxx>
+#include <TDataXtd_Position.hxx>
+#include <TDataXtd_Shape.hxx>
+#include <gp_Ax1.hxx>
+
+#include <cmath>
+
+namespace {
+
+const char* const kBasePoint = "Base Point";
+const char* const kNormal = "Normal";
+const char* const kAngle = "Angle";
+const char* const kProfile = "ShapeToRevolve";
+
+TDF_Label NewChild(TDF_Label& label, int tag, const char* name)
+{
+    TDF_Label child = label.FindChild(tag, Standard_True);
+    TDataStd_AsciiString::Set(child, TCollection_AsciiString(name));
+    return child;
+}
+
+} // namespace
+
+RevolveShapeParaCreator::RevolveShapeParaCreator() = default;
+RevolveShapeParaCreator::RevolveShapeParaCreator(const RevolveShapeParaCreator&) = default;
+RevolveShapeParaCreator& RevolveShapeParaCreator::operator=(const RevolveShapeParaCreator&) = default;
+RevolveShapeParaCreator::~RevolveShapeParaCreator() = default;
+
+TopoDS_Shape RevolveShapeParaCreator::BuildSweep(const TopoDS_Shape& profile, const gp_Pnt& basePoint,
+                                                 const gp_Dir& direction, double angle)
+{
+    if (profile.IsNull())
+        return TopoDS_Shape();
+    BRepPrimAPI_MakeRevol maker(profile, gp_Ax1(basePoint, direction), angle, Standard_False);
+    return maker.Shape();
+}
+
+TDF_Label RevolveShapeParaCreator::CreateRevolve(TopoDS_Shape profile, gp_Pnt basePoint, gp_Dir direction,
+                                                 double angle)
+{
+    if (!(angle > 0.0)) {
+        ovra_solid::ReportRefusal("Negative Value");
+        return TDF_Label();
+    }
+    if (profile.IsNull())
+        return TDF_Label();
+    const TopoDS_Shape sweep = BuildSweep(profile, basePoint, direction, angle);
+    TDF_Label label = ovra_solid::AddShapeLabel(sweep);
+    if (label.IsNull())
+        return label;
+    NameNewShape(label, "Revolve");
+    AddCommonAttribute(label);
+    CreateShapeParameter(label);
+    SetShapeParameter(label, profile, basePoint, direction, angle);
+    if (ParametricFeatureManager::GetInstance().IsEnabled()) {
+        ovra_solid::RegisterRebuild(label, "Revolve", {kBasePoint, kNormal, kAngle, kProfile},
+                                    [](TDF_Label& target) { return RevolveShapeParaCreator().RebuildShape(target); });
+    }
+    return label;
+}
+
+void RevolveShapeParaCreator::CreateShapeParameter(TDF_Label& label)
+{
+    TDF_Label typeChild = label.FindChild(ShapeLabelTag::Type, Standard_True);
+    TDataStd_AsciiString::Set(typeChild, TCollection_AsciiString("Type"));
+    TDataStd_Integer::Set(typeChild, SHAPE_TYPE_REVOLVE);
+
+    const int n = label.NbChildren();
+    TDataXtd_Position::Set(NewChild(label, n + 1, kBasePoint), gp_Pnt(0.0, 0.0, 0.0));
+    TDataXtd_Position::Set(NewChild(label, n + 2, kNormal), gp_Pnt(0.0, 0.0, 1.0));
+    TDataStd_Real::Set(NewChild(label, n + 3, kAngle), 0.0);
+    TDataXtd_Shape::New(NewChild(label, n + 4, kProfile));
+}
+
+void RevolveShapeParaCreator::GetParameter(TDF_Label label, TopoDS_Shape& profile, gp_Pnt& basePoint,
+                                           gp_Dir& direction, double& angle)
+{
+    const int count = label.NbChildren();
+    for (int tag = 1; tag <= count; ++tag) {
+        TDF_Label child = label.FindChild(tag, Standard_False);
+        if (child.IsNull())
+            continue;
+        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
+        if (name == kProfile) {
+            profile = ovra_solid::ReadProfile(child);
+        } else if (name == kBasePoint) {
+            ovra_shape_doc::ReadPosition(child, basePoint);
+        } else if (name == kNormal) {
+            gp_Pnt stored;
+            if (ovra_shape_doc::ReadPosition(child, stored))
+                direction = gp_Dir(stored.X(), stored.Y(), stored.Z()); // raises on a zero vector
+        } else if (name == kAngle) {
+            double stored = 0.0;
+            if (ovra_shape_doc::ReadReal(child, stored))
+                angle = std::fabs(stored);
+        }
+    }
+}
+
+bool RevolveShapeParaCreator::SetShapeParameter(TDF_Label& label, TopoDS_Shape profile, const gp_Pnt& basePoint,
+                                                const gp_Dir& direction, const double& angle)
+{
+    if (!(angle > 0.0)) {
+        ovra_solid::ReportRefusal("Negative Value");
+        return false;
+    }
+    const int count = label.NbChildren();
+    for (int tag = 1; tag <= count; ++tag) {
+        TDF_Label child = label.FindChild(tag, Standard_False);
+        if (child.IsNull())
+            continue;
+        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
+        Handle(TDataXtd_Position) position;
+        Handle(TDataStd_Real) real;
+        if (name == kBasePoint || name == kNormal) {
+            if (child.FindAttribute(TDataXtd_Position::GetID(), position))
+                position->SetPosition(name == kBasePoint ? basePoint
+                                                         : gp_Pnt(direction.X(), direction.Y(), direction.Z()));
+        } else if (name == kAngle) {
+            if (child.FindAttribute(TDataStd_Real::GetID(), real))
+                real->Set(angle);
+        } else if (name == kProfile) {
+            ovra_solid::WriteProfile(child, profile);
+        }
+    }
+    return true;
+}
+
+void RevolveShapeParaCreator::UpdateShape(TDF_Label& label)
+{
+    RebuildShape(label);
+}
+
+bool RevolveShapeParaCreator::RebuildShape(TDF_Label& label)
+{
+    TopoDS_Shape profile;
+    gp_Pnt basePoint(0.0, 0.0, 0.0);
+    gp_Dir direction(1.0, 0.0, 0.0);
+    double angle = 0.0;
+    GetParameter(label, profile, basePoint, direction, angle);
+    if (profile.IsNull() || angle <= Precision::Angular())
+        return false;
+    const TopoDS_Shape sweep = BuildSweep(profile, basePoint, direction, angle);
+    if (sweep.IsNull())
+        return false;
+    return ovra_solid::ReplaceShape(label, sweep, true, kProfile, profile);
+}
+
+void RevolveShapeParaCreator::TransformParameters(TDF_Label& label, const gp_Trsf& trsf)
+{
+    TopoDS_Shape profile;
+    gp_Pnt basePoint(0.0, 0.0, 0.0);
+    gp_Dir direction(1.0, 0.0, 0.0);
+    double angle = 0.0;
+    GetParameter(label, profile, basePoint, direction, angle);
+    if (profile.IsNull() || angle <= Precision::Angular()) {
+        ovra_solid::RunInOwnCommand([&]() { ovra_solid::TurnIntoPlainShape(label, trsf); });
+        return;
+    }
+    const TopoDS_Shape newProfile = ovra_solid::TransformedProfile(profile, trsf);
+    const gp_Pnt newBase = basePoint.Transformed(trsf);
+    gp_Dir newDirection = ovra_solid::ImageOf(direction, trsf);
+    // A mirror turns the sweep the other way round its image axis.
+    if (ovra_solid::ReversesOrientation(trsf))
+        newDirection.Reverse();
+    const TopoDS_Shape sweep = BuildSweep(newProfile, newBase, newDirection, angle);
+    ovra_solid::RunInOwnCommand([&]() {
+        SetShapeParameter(label, newProfile, newBase, newDirection, angle);
+        ovra_solid::ReplaceShape(label, sweep, false, kProfile, newProfile);
+    });
+}
+
+void RevolveShapeParaCreator::PerformTransform(TDF_Label& label, gp_Trsf trsf)
+{
+    TransformParameters(label, trsf);
+}
+
+void RevolveShapeParaCreator::PerformObjectTransform(TDF_Label& label, gp_Trsf trsf)
+{
+    TransformParameters(label, trsf);
+}

@@ -1,0 +1,360 @@
+#include "ShapeBuilder.h"
+
+#include "ArcShapeParaCreator.h"
+#include "BSplineShapeParaCreator.h"
+#include "BezierShapeParaCreator.h"
+#include "BoxShapeParaCreator.h"
+#include "CircleShapeParaCreator.h"
+#include "CompoundShapeParaCreator.h"
+#include "ConeShapeParaCreator.h"
+#include "CylinderShapeParaCreator.h"
+#include "EllipseShapeParaCreator.h"
+#include "ExtrudeLoopParaCreator.h"
+#include "ExtrudeShapeParaCreator.h"
+#include "LineShapeParaCreator.h"
+#include "OrthPolygonShapeParaCreator.h"
+#include "RectangleShapeParaCreator.h"
+#include "RevolveShapeParaCreator.h"
+#include "ShapeLabelMgr.h"
+#include "ShapeParaCreatorTool.h"
+#include "SphereShapeParaCreator.h"
+#include "TorousShapeParaCreator.h"
+#include "internal/SolidPrimitiveSupport.h"
+
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <TDF_ChildIterator.hxx>
+#include <TDataStd_AsciiString.hxx>
+#include <TDataStd_BooleanList.hxx>
+#include <TDataStd_Integer.hxx>
+#include <TDataStd_Real.hxx>
+#include <TDataXtd_Position.hxx>
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The children of the label named `name`, in tag order.
+std::vector<TDF_Label> ChildrenNamed(const TDF_Label& label, const TCollection_AsciiString& name)
+{
+    std::vector<TDF_Label> children;
+    const int count = label.NbChildren();
+    for (int tag = 1; tag <= count; ++tag) {
+        TDF_Label child = label.FindChild(tag, Standard_False);
+        if (child.IsNull())
+            continue;
+        Handle(TDataStd_AsciiString) text;
+        if (child.FindAttribute(TDataStd_AsciiString::GetID(), text) && text->Get().IsEqual(name))
+            children.push_back(child);
+    }
+    return children;
+}
+
+// Forgets the attributes of the child and of everything below it.
+void ForgetChild(TDF_Label& child)
+{
+    child.ForgetAllAttributes(Standard_True);
+}
+
+template <typename Attribute>
+bool Holds(const TDF_Label& child)
+{
+    Handle(Attribute) attribute;
+    return child.FindAttribute(Attribute::GetID(), attribute);
+}
+
+// The box keeps no override for scaling: its sizes are scaled here, and its own parameter
+// transform carries the frame, so the scaled box survives its next rebuild.
+void ScaleBox(TDF_Label& label, const gp_Trsf& trsf)
+{
+    BoxShapeParaCreator box;
+    gp_Pnt basePoint(0.0, 0.0, 0.0);
+    gp_Dir normal(1.0, 0.0, 0.0);
+    double length = 0.0, width = 0.0, height = 0.0;
+    box.GetParameter(label, basePoint, normal, length, width, height);
+    const double factor = ovra_solid::SizeFactor(trsf);
+    box.SetShapeParameter(label, basePoint, normal, length * factor, width * factor, height * factor);
+    box.PerformTransform(label, trsf);
+}
+
+} // namespace
+
+eSHAPE_TYPE ShapeBuilder::GetShapeType(TDF_Label& label)
+{
+    if (label.IsNull())
+        return SHAPE_TYPE_NONE;
+    TDF_Label typeChild = label.FindChild(ShapeLabelTag::Type, Standard_True);
+    Handle(TDataStd_AsciiString) name;
+    Handle(TDataStd_Integer) code;
+    if (!typeChild.FindAttribute(TDataStd_AsciiString::GetID(), name) || !name->Get().IsEqual("Type") ||
+        !typeChild.FindAttribute(TDataStd_Integer::GetID(), code))
+        return SHAPE_TYPE_NONE;
+    return static_cast<eSHAPE_TYPE>(code->Get());
+}
+
+BaseShapeParaCreator* ShapeBuilder::GetShapeInstance(TDF_Label& label)
+{
+    switch (static_cast<int>(GetShapeType(label))) {
+    case SHAPE_TYPE_LINE:
+        return new LineShapeParaCreator();
+    case SHAPE_TYPE_RECTANGLE:
+        return new RectangleShapeParaCreator();
+    case SHAPE_TYPE_ORTH_POLYGON:
+        return new OrthPolygonShapeParaCreator();
+    case SHAPE_TYPE_ARC:
+        return new ArcShapeParaCreator();
+    case SHAPE_TYPE_CIRCLE:
+        return new CircleShapeParaCreator();
+    case SHAPE_TYPE_ELLIPSE:
+        return new EllipseShapeParaCreator();
+    case SHAPE_TYPE_BSPLINE:
+        return new BSplineShapeParaCreator();
+    case SHAPE_TYPE_BEZIER:
+        return new BezierShapeParaCreator();
+    case SHAPE_TYPE_BOX:
+        return new BoxShapeParaCreator();
+    case SHAPE_TYPE_CYLINDER:
+        return new CylinderShapeParaCreator();
+    case SHAPE_TYPE_SPHERE:
+        return new SphereShapeParaCreator();
+    case SHAPE_TYPE_CONE:
+        return new ConeShapeParaCreator();
+    case SHAPE_TYPE_TORUS:
+        return new TorousShapeParaCreator();
+    case SHAPE_TYPE_COMPOUND:
+        return new CompoundShapeParaCreator();
+    case SHAPE_TYPE_REVOLVE:
+        return new RevolveShapeParaCreator();
+    case SHAPE_TYPE_EXTRUDE:
+        return new ExtrudeShapeParaCreator();
+    case SHAPE_TYPE_EXTRUDE_LOOP:
+        return new ExtrudeLoopParaCreator();
+    default:
+        return nullptr;
+    }
+}
+
+TDF_Label ShapeBuilder::PerformClone(TDF_Label& label, gp_Trsf trsf)
+{
+    std::unique_ptr<BaseShapeParaCreator> creator(GetShapeInstance(label));
+    if (creator)
+        return creator->PerformClone(label, trsf);
+
+    Handle(XCAFDoc_ShapeTool) tool = ovra_solid::CurrentShapeTool();
+    if (tool.IsNull())
+        return TDF_Label();
+    const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(label);
+    if (shape.IsNull())
+        return TDF_Label();
+    BRepBuilderAPI_Copy copy(shape, Standard_False, Standard_False);
+    if (!copy.IsDone())
+        return TDF_Label();
+    BRepBuilderAPI_Transform transform(copy.Shape(), trsf, Standard_True);
+    const TopoDS_Shape result = transform.Shape();
+    if (result.IsNull())
+        return TDF_Label();
+    TDF_Label copyLabel = tool->AddShape(result, Standard_True, Standard_True);
+    if (copyLabel.IsNull())
+        return copyLabel;
+    BaseShapeParaCreator base;
+    base.AddCommonAttribute(copyLabel);
+    TDF_Label typeChild = copyLabel.FindChild(ShapeLabelTag::Type, Standard_True);
+    TDataStd_AsciiString::Set(typeChild, TCollection_AsciiString("Type"));
+    TDataStd_Integer::Set(typeChild, SHAPE_TYPE_COMPOUND);
+    return copyLabel;
+}
+
+bool ShapeBuilder::TransformPlainShape(TDF_Label& label, const gp_Trsf& trsf)
+{
+    Handle(XCAFDoc_ShapeTool) tool = ovra_solid::CurrentShapeTool();
+    if (tool.IsNull() || label.IsNull())
+        return false;
+    const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(label);
+    if (shape.IsNull())
+        return false;
+    BRepBuilderAPI_Transform transform(shape, trsf, Standard_True);
+    const TopoDS_Shape result = transform.Shape();
+    if (result.IsNull())
+        return false;
+    tool->SetShape(label, result);
+    TDF_Label typeChild = label.FindChild(ShapeLabelTag::Type, Standard_True);
+    ShapeParaCreatorTool::SetAsciiName(typeChild, "Type");
+    TDataStd_Integer::Set(typeChild, SHAPE_TYPE_COMPOUND);
+    return true;
+}
+
+bool ShapeBuilder::PerformMove(TDF_Label& label, gp_Trsf trsf)
+{
+    std::unique_ptr<BaseShapeParaCreator> creator(GetShapeInstance(label));
+    if (!creator)
+        return TransformPlainShape(label, trsf);
+    creator->PerformTransform(label, trsf);
+    return true;
+}
+
+void ShapeBuilder::PerformRotate(TDF_Label& label, gp_Trsf trsf)
+{
+    PerformMove(label, trsf);
+}
+
+bool ShapeBuilder::PerformScale(TDF_Label& label, gp_Trsf trsf)
+{
+    std::unique_ptr<BaseShapeParaCreator> creator(GetShapeInstance(label));
+    if (!creator)
+        return TransformPlainShape(label, trsf);
+    if (GetShapeType(label) == SHAPE_TYPE_BOX)
+        ScaleBox(label, trsf);
+    else
+        creator->PerformObjectTransform(label, trsf);
+    return true;
+}
+
+bool ShapeBuilder::RebuildShape(TDF_Label& label)
+{
+    switch (static_cast<int>(GetShapeType(label))) {
+    case SHAPE_TYPE_LINE:
+        return LineShapeParaCreator().RebuildShape(label);
+    case SHAPE_TYPE_RECTANGLE:
+        return RectangleShapeParaCreator().RebuildShape(label);
+    case SHAPE_TYPE_ORTH_POLYGON:
+        return OrthPolygonShapeParaCreator().RebuildShape(label);
+    case SHAPE_TYPE_ARC:
+        return ArcShapeParaCreator().RebuildShape(label);
+    case SHAPE_TYPE_CIRCLE:
+        return CircleShapeParaCreator().RebuildShape(label);
+    case SHAPE_TYPE_ELLIPSE:
+        return EllipseShapeParaCreator().RebuildShape(label);
+    case SHAPE_TYPE_BSPLINE:
+        return BSplineShapeParaCreator().RebuildShape(label);
+    case SHAPE_TYPE_BEZIER:
+        return BezierShapeParaCreator().RebuildShape(label);
+    case SHAPE_TYPE_BOX:
+        // The box always builds (its sizes are floored) or raises.
+        BoxShapeParaCreator().UpdateShape(label);
+        return true;
+    case SHAPE_TYPE_CYLINDER:
+        return CylinderShapeParaCreator().RebuildShape(label);
+    case SHAPE_TYPE_SPHERE:
+        return SphereShapeParaCreator().RebuildShape(label);
+    case SHAPE_TYPE_CONE:
+        return ConeShapeParaCreator().RebuildShape(label);
+    case SHAPE_TYPE_TORUS:
+        return TorousShapeParaCreator().RebuildShape(label);
+    case SHAPE_TYPE_REVOLVE:
+        return RevolveShapeParaCreator().RebuildShape(label);
+    case SHAPE_TYPE_EXTRUDE:
+        return ExtrudeShapeParaCreator().RebuildShape(label);
+    case SHAPE_TYPE_EXTRUDE_LOOP:
+        return ExtrudeLoopParaCreator().RebuildShape(label);
+    default:
+        // The compound builds nothing; other codes have no creator.
+        return false;
+    }
+}
+
+void ShapeBuilder::UpdateShapeByTDF(TDF_Label label)
+{
+    RebuildShape(label);
+}
+
+void ShapeBuilder::UpdateAllShape()
+{
+    for (TDF_Label label : ShapeLabelMgr::GetInstance()->GetAllShapeLabes())
+        RebuildShape(label);
+}
+
+void ShapeBuilder::UpdateParameter(TDF_Label& label, TCollection_AsciiString name, int value, bool flag)
+{
+    for (TDF_Label child : ChildrenNamed(label, name)) {
+        Handle(TDataStd_Integer) attribute;
+        if (!child.FindAttribute(TDataStd_Integer::GetID(), attribute))
+            continue;
+        if (flag)
+            attribute->Set(value);
+        else
+            ForgetChild(child);
+    }
+}
+
+void ShapeBuilder::UpdateParameter(TDF_Label& label, TCollection_AsciiString name, double value, bool flag)
+{
+    for (TDF_Label child : ChildrenNamed(label, name)) {
+        Handle(TDataStd_Real) attribute;
+        if (!child.FindAttribute(TDataStd_Real::GetID(), attribute))
+            continue;
+        if (flag)
+            attribute->Set(value);
+        else
+            ForgetChild(child);
+    }
+}
+
+void ShapeBuilder::UpdateParameter(TDF_Label& label, TCollection_AsciiString name, gp_Pnt value, bool flag)
+{
+    for (TDF_Label child : ChildrenNamed(label, name)) {
+        Handle(TDataXtd_Position) attribute;
+        if (!child.FindAttribute(TDataXtd_Position::GetID(), attribute))
+            continue;
+        if (flag)
+            attribute->SetPosition(value);
+        else
+            ForgetChild(child);
+    }
+}
+
+void ShapeBuilder::UpdateParameter(TDF_Label& label, TCollection_AsciiString name, bool value, bool flag)
+{
+    for (TDF_Label child : ChildrenNamed(label, name)) {
+        Handle(TDataStd_BooleanList) attribute;
+        if (!child.FindAttribute(TDataStd_BooleanList::GetID(), attribute))
+            continue;
+        if (flag) {
+            attribute->Clear();
+            attribute->Append(value);
+        } else {
+            ForgetChild(child);
+        }
+    }
+}
+
+void ShapeBuilder::UpdateParameter(TDF_Label& label, TCollection_AsciiString name, const std::string& text,
+                                   bool flag)
+{
+    for (TDF_Label child : ChildrenNamed(label, name)) {
+        if (flag) {
+            TDF_Label link = child.FindChild(ShapeLabelTag::ExpressionLink, Standard_True);
+            TDataStd_AsciiString::Set(link, TCollection_AsciiString(text.c_str()));
+        } else if (Holds<TDataStd_AsciiString>(label)) {
+            ShapeParaCreatorTool::SetAsciiName(label, text);
+        }
+    }
+}
+
+void ShapeBuilder::RemoveParameter(TDF_Label& label, TCollection_AsciiString name, std::string& text, bool flag)
+{
+    for (TDF_Label child : ChildrenNamed(label, name)) {
+        if (!flag) {
+            // Only the named parameter goes: the shape, its name and its other children stay.
+            ForgetChild(child);
+            continue;
+        }
+        const int subLabels = child.NbChildren();
+        if (subLabels == 1) {
+            TDF_Label link = child.FindChild(ShapeLabelTag::ExpressionLink, Standard_False);
+            if (link.IsNull()) {
+                TDF_ChildIterator it(child);
+                link = it.Value();
+            }
+            if (Holds<TDataStd_AsciiString>(link))
+                ForgetChild(link);
+        } else if (subLabels == 0) {
+            BaseShapeParaCreator base;
+            const bool number = base.isDigitStr(QString::fromUtf8(text.c_str()));
+            AddParameterChild(child, ShapeLabelTag::ExpressionLink, TCollection_AsciiString(text.c_str()),
+                              number ? ParameterValueKind::Real : ParameterValueKind::Text);
+        }
+    }
+}

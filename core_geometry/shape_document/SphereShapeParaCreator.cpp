@@ -1,0 +1,209 @@
+#include "SphereShapeParaCreator.h"
+
+#include "ShapeParaCreatorTool.h"
+#include "internal/AxialSymmetry.h"
+#include "internal/LabelLayoutAccess.h"
+#include "internal/SolidPrimitiveSupport.h"
+
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <TDataStd_AsciiString.hxx>
+#include <TDataStd_Integer.hxx>
+#include <TDataStd_Real.hxx>
+#include <TDataXtd_Position.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const kBasePoint = "Base Point";
+const char* const kRadius = "Radius";
+const char* const kAngle1 = "Angle1";
+const char* const kAngle2 = "Angle2";
+const char* const kAngle3 = "Angle3";
+const char* const kNames[] = {kBasePoint, kRadius, kAngle1, kAngle2, kAngle3};
+
+constexpr double kToRadians = M_PI / 180.0;
+
+// The values a rebuild uses.
+struct SphereRange
+{
+    double radius;
+    double angle1;
+    double angle2;
+    double angle3;
+};
+
+SphereRange InRange(double radius, double angle1, double angle2, double angle3)
+{
+    SphereRange range;
+    range.radius = std::max(radius, 1e-6);
+    range.angle1 = std::min(std::max(angle1, -90.0), 0.0);
+    range.angle2 = std::max(std::min(angle2, 90.0), 0.0);
+    range.angle3 = (angle3 > 0.0 && angle3 <= 360.0) ? angle3 : 360.0;
+    return range;
+}
+
+} // namespace
+
+SphereShapeParaCreator::SphereShapeParaCreator() = default;
+SphereShapeParaCreator::SphereShapeParaCreator(const SphereShapeParaCreator&) = default;
+SphereShapeParaCreator& SphereShapeParaCreator::operator=(const SphereShapeParaCreator&) = default;
+SphereShapeParaCreator::~SphereShapeParaCreator() = default;
+
+TDF_Label SphereShapeParaCreator::CreateSphere(gp_Pnt center, double radius, double angle1, double angle2,
+                                               double angle3)
+{
+    const TopoDS_Shape solid = BRepPrimAPI_MakeSphere(center, radius, angle1 * kToRadians, angle2 * kToRadians,
+                                                      angle3 * kToRadians)
+                                   .Shape();
+    TDF_Label label = ovra_solid::AddShapeLabel(solid);
+    if (label.IsNull())
+        return label;
+    NameNewShape(label, "Sphere");
+    AddCommonAttribute(label);
+    CreateShapeParameter(label);
+    SetShapeParameter(label, center, radius, angle1, angle2, angle3);
+    ovra_solid::RegisterRebuild(label, "Sphere", {std::begin(kNames), std::end(kNames)},
+                                [](TDF_Label& target) { return SphereShapeParaCreator().RebuildShape(target); });
+    return label;
+}
+
+void SphereShapeParaCreator::CreateShapeParameter(TDF_Label& label)
+{
+    TDF_Label typeChild = label.FindChild(ShapeLabelTag::Type, Standard_True);
+    TDataStd_AsciiString::Set(typeChild, TCollection_AsciiString("Type"));
+    TDataStd_Integer::Set(typeChild, SHAPE_TYPE_SPHERE);
+
+    const int n = label.NbChildren();
+    AddParameterChild(label, n + 1, kBasePoint, ParameterValueKind::Position);
+    for (int i = 1; i < 5; ++i)
+        AddParameterChild(label, n + 1 + i, kNames[i], ParameterValueKind::Real);
+}
+
+void SphereShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& center, double& radius, double& angle1,
+                                          double& angle2, double& angle3)
+{
+    const int count = label.NbChildren();
+    for (int tag = 1; tag <= count; ++tag) {
+        TDF_Label child = label.FindChild(tag, Standard_False);
+        if (child.IsNull())
+            continue;
+        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
+        if (name == kBasePoint)
+            ovra_shape_doc::ReadPosition(child, center);
+        else if (name == kRadius)
+            ovra_shape_doc::ReadReal(child, radius);
+        else if (name == kAngle1)
+            ovra_shape_doc::ReadReal(child, angle1);
+        else if (name == kAngle2)
+            ovra_shape_doc::ReadReal(child, angle2);
+        else if (name == kAngle3)
+            ovra_shape_doc::ReadReal(child, angle3);
+    }
+}
+
+void SphereShapeParaCreator::SetShapeParameter(TDF_Label& label, const gp_Pnt& center, const double& radius,
+                                               const double& angle1, const double& angle2, const double& angle3)
+{
+    const int count = label.NbChildren();
+    for (int tag = 1; tag <= count; ++tag) {
+        TDF_Label child = label.FindChild(tag, Standard_False);
+        if (child.IsNull())
+            continue;
+        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
+        Handle(TDataXtd_Position) position;
+        Handle(TDataStd_Real) real;
+        if (name == kBasePoint) {
+            if (child.FindAttribute(TDataXtd_Position::GetID(), position))
+                position->SetPosition(center);
+        } else if (child.FindAttribute(TDataStd_Real::GetID(), real)) {
+            if (name == kRadius)
+                real->Set(radius);
+            else if (name == kAngle1)
+                real->Set(angle1);
+            else if (name == kAngle2)
+                real->Set(angle2);
+            else if (name == kAngle3)
+                real->Set(angle3);
+        }
+    }
+}
+
+TopoDS_Shape SphereShapeParaCreator::BuildSolid(const gp_Pnt& center, double radius, double angle1, double angle2,
+                                                double angle3)
+{
+    const SphereRange range = InRange(radius, angle1, angle2, angle3);
+    return BRepPrimAPI_MakeSphere(center, range.radius, range.angle1 * kToRadians, range.angle2 * kToRadians,
+                                  range.angle3 * kToRadians)
+        .Shape();
+}
+
+void SphereShapeParaCreator::UpdateShape(TDF_Label& label)
+{
+    RebuildShape(label);
+}
+
+bool SphereShapeParaCreator::RebuildShape(TDF_Label& label)
+{
+    gp_Pnt center(0.0, 0.0, 0.0);
+    double radius = 0.0, angle1 = -90.0, angle2 = 90.0, angle3 = 360.0;
+    GetParameter(label, center, radius, angle1, angle2, angle3);
+    return ovra_solid::ReplaceShape(label, BuildSolid(center, radius, angle1, angle2, angle3), false);
+}
+
+TDF_Label SphereShapeParaCreator::PerformClone(TDF_Label& label, gp_Trsf trsf)
+{
+    gp_Pnt center(0.0, 0.0, 0.0);
+    double radius = 0.0, angle1 = -90.0, angle2 = 90.0, angle3 = 360.0;
+    GetParameter(label, center, radius, angle1, angle2, angle3);
+    const SphereRange range = InRange(radius, angle1, angle2, angle3);
+    const ovra_solid::AxialImage image =
+        ovra_solid::ImageAboutWorldZ(trsf, range.angle1 <= -90.0 && range.angle2 >= 90.0, range.angle3 >= 360.0);
+    if (!image.expressible) {
+        // No sphere of this kind can be the copy: copy the solid itself as a plain shape.
+        return BaseShapeParaCreator::PerformClone(label, trsf);
+    }
+    const double factor = ovra_solid::SizeFactor(trsf);
+    if (image.flipSection)
+        return CreateSphere(center.Transformed(trsf), radius * factor, -range.angle2, -range.angle1, range.angle3);
+    return CreateSphere(center.Transformed(trsf), radius * factor, angle1, angle2, angle3);
+}
+
+void SphereShapeParaCreator::TransformParameters(TDF_Label& label, const gp_Trsf& trsf)
+{
+    gp_Pnt center(0.0, 0.0, 0.0);
+    double radius = 0.0, angle1 = -90.0, angle2 = 90.0, angle3 = 360.0;
+    GetParameter(label, center, radius, angle1, angle2, angle3);
+    const SphereRange range = InRange(radius, angle1, angle2, angle3);
+    const ovra_solid::AxialImage image =
+        ovra_solid::ImageAboutWorldZ(trsf, range.angle1 <= -90.0 && range.angle2 >= 90.0, range.angle3 >= 360.0);
+    if (!image.expressible) {
+        ovra_solid::TurnIntoPlainShape(label, trsf);
+        return;
+    }
+    const gp_Pnt newCenter = center.Transformed(trsf);
+    const double newRadius = radius * ovra_solid::SizeFactor(trsf);
+    if (image.flipSection) {
+        angle1 = -range.angle2;
+        angle2 = -range.angle1;
+    }
+    const TopoDS_Shape solid = BuildSolid(newCenter, newRadius, angle1, angle2, angle3);
+    SetShapeParameter(label, newCenter, newRadius, angle1, angle2, angle3);
+    ovra_solid::ReplaceShape(label, solid, false);
+}
+
+void SphereShapeParaCreator::PerformTransform(TDF_Label& label, gp_Trsf trsf)
+{
+    TransformParameters(label, trsf);
+}
+
+void SphereShapeParaCreator::PerformObjectTransform(TDF_Label& label, gp_Trsf trsf)
+{
+    TransformParameters(label, trsf);
+}
+
+void SphereShapeParaCreator::AddElementProperty(TDF_Label& label)
+{
+    AddSolidElementProperty(label);
+}

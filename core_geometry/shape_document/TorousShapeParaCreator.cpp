@@ -1,0 +1,268 @@
+#include "TorousShapeParaCreator.h"
+
+#include "ParametricFeatureManager.h"
+#include "ShapeParaCreatorTool.h"
+#include "internal/AxialSymmetry.h"
+#include "internal/LabelLayoutAccess.h"
+#include "internal/SolidPrimitiveSupport.h"
+
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRep_Tool.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TDataStd_AsciiString.hxx>
+#include <TDataStd_Integer.hxx>
+#include <TDataStd_Real.hxx>
+#include <TDataXtd_Position.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax2.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const kBasePoint = "Base Point";
+const char* const kMajorRadius = "Bottom Radius";
+const char* const kMinorRadius = "Radius";
+const char* const kAngle1 = "Angle1";
+const char* const kAngle2 = "Angle2";
+const char* const kAngle3 = "Angle3";
+const char* const kNames[] = {kBasePoint, kMajorRadius, kMinorRadius, kAngle1, kAngle2, kAngle3};
+
+constexpr double kToRadians = M_PI / 180.0;
+
+bool HasTriangles(const TopoDS_Shape& shape)
+{
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(TopoDS::Face(it.Current()), location);
+        if (!mesh.IsNull() && mesh->NbTriangles() > 0)
+            return true;
+    }
+    return false;
+}
+
+bool MeshesAt(const TopoDS_Shape& shape, double deflection, double angular)
+{
+    BRepMesh_IncrementalMesh mesher(shape, deflection, Standard_False, angular, Standard_True);
+    return HasTriangles(shape);
+}
+
+} // namespace
+
+TorousShapeParaCreator::TorousShapeParaCreator() = default;
+TorousShapeParaCreator::TorousShapeParaCreator(const TorousShapeParaCreator&) = default;
+TorousShapeParaCreator& TorousShapeParaCreator::operator=(const TorousShapeParaCreator&) = default;
+TorousShapeParaCreator::~TorousShapeParaCreator() = default;
+
+bool TorousShapeParaCreator::ValidateParameters(double majorRadius, double minorRadius, double angle1,
+                                                double angle2, double angle3, std::string* error)
+{
+    const char* message = nullptr;
+    if (!(majorRadius > 0.0))
+        message = "Torus major radius must be positive.";
+    else if (!(minorRadius > 0.0))
+        message = "Torus minor radius must be positive.";
+    else if (!(majorRadius > minorRadius))
+        message = "Torus major radius must be greater than minor radius.";
+    else if (!(angle1 >= -180.0 && angle1 <= 0.0))
+        message = "Torus angle1 must be within [-180, 0].";
+    else if (!(angle2 >= 0.0 && angle2 <= 180.0))
+        message = "Torus angle2 must be within [0, 180].";
+    else if (!(angle3 > 0.0 && angle3 <= 360.0))
+        message = "Torus angle3 must be within (0, 360].";
+    if (!message)
+        return true;
+    if (error)
+        *error = message;
+    return false;
+}
+
+TopoDS_Shape TorousShapeParaCreator::BuildCheckedSolid(const gp_Pnt& center, double majorRadius,
+                                                       double minorRadius, double angle1, double angle2,
+                                                       double angle3)
+{
+    if (!ValidateParameters(majorRadius, minorRadius, angle1, angle2, angle3, nullptr))
+        return TopoDS_Shape();
+    const gp_Ax2 frame(center, gp_Dir(0.0, 0.0, 1.0));
+    const TopoDS_Shape solid = BRepPrimAPI_MakeTorus(frame, majorRadius, minorRadius, angle1 * kToRadians,
+                                                     angle2 * kToRadians, angle3 * kToRadians)
+                                   .Shape();
+    if (solid.IsNull())
+        return TopoDS_Shape();
+    BRepCheck_Analyzer analyzer(solid, Standard_True);
+    if (!analyzer.IsValid())
+        return TopoDS_Shape();
+    // After the rule check the minor radius is the smaller one.
+    if (MeshesAt(solid, std::max(0.05 * minorRadius, 0.001), 0.5))
+        return solid;
+    if (MeshesAt(solid, std::max(0.01 * minorRadius, 0.0001), 0.25))
+        return solid;
+    return TopoDS_Shape();
+}
+
+TDF_Label TorousShapeParaCreator::CreateTorous(gp_Pnt center, const double& majorRadius, const double& minorRadius,
+                                               const double& angle1, const double& angle2, const double& angle3)
+{
+    const TopoDS_Shape solid = BuildCheckedSolid(center, majorRadius, minorRadius, angle1, angle2, angle3);
+    if (solid.IsNull())
+        return TDF_Label();
+    TDF_Label label = ovra_solid::AddShapeLabel(solid);
+    if (label.IsNull())
+        return label;
+    NameNewShape(label, "Torus");
+    AddCommonAttribute(label);
+    CreateShapeParameter(label);
+    SetShapeParameter(label, center, majorRadius, minorRadius, angle1, angle2, angle3);
+    if (ParametricFeatureManager::GetInstance().IsEnabled()) {
+        ovra_solid::RegisterRebuild(label, "Torus", {std::begin(kNames), std::end(kNames)},
+                                    [](TDF_Label& target) { return TorousShapeParaCreator().RebuildShape(target); });
+    }
+    return label;
+}
+
+void TorousShapeParaCreator::CreateShapeParameter(TDF_Label& label)
+{
+    TDF_Label typeChild = label.FindChild(ShapeLabelTag::Type, Standard_True);
+    TDataStd_AsciiString::Set(typeChild, TCollection_AsciiString("Type"));
+    TDataStd_Integer::Set(typeChild, SHAPE_TYPE_TORUS);
+
+    const int n = label.NbChildren();
+    AddParameterChild(label, n + 1, kBasePoint, ParameterValueKind::Position);
+    for (int i = 1; i < 6; ++i)
+        AddParameterChild(label, n + 1 + i, kNames[i], ParameterValueKind::Real);
+}
+
+void TorousShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& center, double& majorRadius,
+                                          double& minorRadius, double& angle1, double& angle2, double& angle3)
+{
+    const int count = label.NbChildren();
+    for (int tag = 1; tag <= count; ++tag) {
+        TDF_Label child = label.FindChild(tag, Standard_False);
+        if (child.IsNull())
+            continue;
+        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
+        if (name == kBasePoint)
+            ovra_shape_doc::ReadPosition(child, center);
+        else if (name == kMajorRadius)
+            ovra_shape_doc::ReadReal(child, majorRadius);
+        else if (name == kMinorRadius)
+            ovra_shape_doc::ReadReal(child, minorRadius);
+        else if (name == kAngle1)
+            ovra_shape_doc::ReadReal(child, angle1);
+        else if (name == kAngle2)
+            ovra_shape_doc::ReadReal(child, angle2);
+        else if (name == kAngle3)
+            ovra_shape_doc::ReadReal(child, angle3);
+    }
+}
+
+void TorousShapeParaCreator::SetShapeParameter(TDF_Label& label, const gp_Pnt& center, const double& majorRadius,
+                                               const double& minorRadius, const double& angle1,
+                                               const double& angle2, const double& angle3)
+{
+    const int count = label.NbChildren();
+    for (int tag = 1; tag <= count; ++tag) {
+        TDF_Label child = label.FindChild(tag, Standard_False);
+        if (child.IsNull())
+            continue;
+        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
+        Handle(TDataXtd_Position) position;
+        Handle(TDataStd_Real) real;
+        if (name == kBasePoint) {
+            if (child.FindAttribute(TDataXtd_Position::GetID(), position))
+                position->SetPosition(center);
+        } else if (child.FindAttribute(TDataStd_Real::GetID(), real)) {
+            if (name == kMajorRadius)
+                real->Set(majorRadius);
+            else if (name == kMinorRadius)
+                real->Set(minorRadius);
+            else if (name == kAngle1)
+                real->Set(angle1);
+            else if (name == kAngle2)
+                real->Set(angle2);
+            else if (name == kAngle3)
+                real->Set(angle3);
+        }
+    }
+}
+
+void TorousShapeParaCreator::UpdateShape(TDF_Label& label)
+{
+    RebuildShape(label);
+}
+
+bool TorousShapeParaCreator::RebuildShape(TDF_Label& label)
+{
+    gp_Pnt center(0.0, 0.0, 0.0);
+    // A missing child reads as a value that breaks a rule, so such a label is left alone.
+    double majorRadius = 0.0, minorRadius = 0.0, angle1 = 0.0, angle2 = 0.0, angle3 = 0.0;
+    GetParameter(label, center, majorRadius, minorRadius, angle1, angle2, angle3);
+    const TopoDS_Shape solid = BuildCheckedSolid(center, majorRadius, minorRadius, angle1, angle2, angle3);
+    if (solid.IsNull())
+        return false;
+    return ovra_solid::ReplaceShape(label, solid, false);
+}
+
+TDF_Label TorousShapeParaCreator::PerformClone(TDF_Label& label, gp_Trsf trsf)
+{
+    gp_Pnt center(0.0, 0.0, 0.0);
+    double majorRadius = 0.0, minorRadius = 0.0, angle1 = 0.0, angle2 = 0.0, angle3 = 0.0;
+    GetParameter(label, center, majorRadius, minorRadius, angle1, angle2, angle3);
+    if (!ValidateParameters(majorRadius, minorRadius, angle1, angle2, angle3, nullptr))
+        return TDF_Label();
+    const ovra_solid::AxialImage image =
+        ovra_solid::ImageAboutWorldZ(trsf, angle2 - angle1 >= 360.0, angle3 >= 360.0);
+    if (!image.expressible)
+        return BaseShapeParaCreator::PerformClone(label, trsf);
+    const double factor = ovra_solid::SizeFactor(trsf);
+    const double newAngle1 = image.flipSection ? -angle2 : angle1;
+    const double newAngle2 = image.flipSection ? -angle1 : angle2;
+    return CreateTorous(center.Transformed(trsf), majorRadius * factor, minorRadius * factor, newAngle1, newAngle2,
+                        angle3);
+}
+
+void TorousShapeParaCreator::TransformParameters(TDF_Label& label, const gp_Trsf& trsf)
+{
+    gp_Pnt center(0.0, 0.0, 0.0);
+    double majorRadius = 0.0, minorRadius = 0.0, angle1 = 0.0, angle2 = 0.0, angle3 = 0.0;
+    GetParameter(label, center, majorRadius, minorRadius, angle1, angle2, angle3);
+    const ovra_solid::AxialImage image =
+        ovra_solid::ImageAboutWorldZ(trsf, angle2 - angle1 >= 360.0, angle3 >= 360.0);
+    if (!image.expressible) {
+        ovra_solid::TurnIntoPlainShape(label, trsf);
+        return;
+    }
+    const gp_Pnt newCenter = center.Transformed(trsf);
+    const double factor = ovra_solid::SizeFactor(trsf);
+    const double newAngle1 = image.flipSection ? -angle2 : angle1;
+    const double newAngle2 = image.flipSection ? -angle1 : angle2;
+    const TopoDS_Shape solid =
+        BuildCheckedSolid(newCenter, majorRadius * factor, minorRadius * factor, newAngle1, newAngle2, angle3);
+    SetShapeParameter(label, newCenter, majorRadius * factor, minorRadius * factor, newAngle1, newAngle2, angle3);
+    if (solid.IsNull()) {
+        // Stored values that break a rule rebuild nothing: the shape the user sees is moved
+        // itself, and stays where the parameters now put it.
+        BaseShapeParaCreator::PerformTransform(label, trsf);
+        return;
+    }
+    ovra_solid::ReplaceShape(label, solid, false);
+}
+
+void TorousShapeParaCreator::PerformTransform(TDF_Label& label, gp_Trsf trsf)
+{
+    TransformParameters(label, trsf);
+}
+
+void TorousShapeParaCreator::PerformObjectTransform(TDF_Label& label, gp_Trsf trsf)
+{
+    TransformParameters(label, trsf);
+}
+
+void TorousShapeParaCreator::AddElementProperty(TDF_Label& label)
+{
+    AddSolidElementProperty(label);
+}

@@ -178,3 +178,13 @@ TEST_F(PolygonCreator, FailedRebuildLeavesTheShapeAndIsNotInTheTrace)
     EXPECT_FALSE(RecomputeFeature(label));
     EXPECT_TRUE(ShapeOf(label).IsSame(before));
 }
+
+TEST_F(RectangleCreator, WidthFollowsAnExpressionOnLength)
+{
+    RectangleShapeParaCreator creator;
+    TDF_Label label = creator.CreateRectangle(gp_Pnt(0, 0, 0), 4.0, 1.0);
+    ParametricFeatureManager::GetInstance().SetParamExpression(ChildNamed(label, "Width"), "Length*2");
+    ExpectBoxNear(BoxOf(ShapeOf(label)), {0, 0, 0, 4, 8, 0});
+    const std::vector<std::string> trace = ParametricFeatureManager::GetInstance().GetLastRebuiltFeatureKeys();
+    EXPECT_EQ(trace, std::vector<std::string>{KeyOf(label)});
+}

@@ -1,0 +1,480 @@
+// Reading Medit ".mesh" files keyword by keyword. Counts taken from the file are checked
+// against what is left of it before any table is sized by them.
+#include "BrelmMesheditIO.h"
+
+#include "BrelmMesh.h"
+#include "BrelmMeshFormatText.h"
+
+#include <fstream>
+#include <new>
+#include <vector>
+
+using brelm_format::TextCursor;
+
+namespace {
+
+// A failure with its message.
+struct MeditFailure {
+    std::string message;
+};
+// A conversion failure, which ends the read without a message of its own.
+struct MeditSilentFailure {};
+
+[[noreturn]] void fail(const std::string& message)
+{
+    throw MeditFailure{message};
+}
+
+std::string decimal(int value)
+{
+    std::string text;
+    brelm_format::appendInt(text, value);
+    return text;
+}
+
+class MeditReader {
+public:
+    MeditReader(std::string_view text, BrelmMesh& mesh, BrelmMesheditIOReport& report)
+        : m_cursor(text), m_mesh(mesh), m_report(report)
+    {
+    }
+
+    void run();
+
+private:
+    using Table = std::vector<int>;
+
+    // A count line: missing, negative or beyond what the rest of the file can hold fails.
+    int readCount(const std::string& missingMessage, const std::string& endMessage);
+    std::string readRecord(const std::string& endMessage);
+    int stoiOrSilent(const std::string& text) const;
+    static bool valid(const Table& table, int index) { return index >= 1 && static_cast<std::size_t>(index) < table.size(); }
+    static Table newTable(int count) { return Table(static_cast<std::size_t>(count) + 1, 0); }
+
+    bool handleSection(const std::string& line);
+    void readVertices();
+    void readEdges();
+    void readElements(const std::string& keyword, std::size_t nodeCount, BrelmMeshElementType type, Table& table,
+                      int& reportCount, bool needs3D);
+    void readExtraVertices(const std::string& keyword, const Table& targets, bool targetIsEdge);
+    void readIndexFlags(const std::string& keyword, const Table& table, int kind, const std::string& attribute,
+                        const std::string& rangeMessage, const std::string& missingMessage,
+                        const std::string& endMessage);
+    void readTextLines(const std::string& keyword, const std::string& prefix, const std::string& endMessage);
+    void readNormalAtVertices();
+    void readIndexedPairs(const std::string& keyword, const Table& table, int kind, const std::string& prefix,
+                          const std::string& rangeMessage);
+
+    // Attribute on the node (kind 0), edge (1) or element (2) with the given mesh id, when
+    // the mesh holds it.
+    void setEntityAttribute(int kind, int id, const std::string& key, const std::string& value);
+
+    TextCursor m_cursor;
+    BrelmMesh& m_mesh;
+    BrelmMesheditIOReport& m_report;
+    int m_dimension = 3;
+    bool m_seenVersion = false;
+    bool m_seenDimension = false;
+    bool m_seenVertices = false;
+    bool m_seenEdges = false;
+    bool m_seenElements = false;
+    Table m_vertices;
+    Table m_edges;
+    Table m_triangles;
+    Table m_quadrilaterals;
+    Table m_tetrahedra;
+    Table m_hexahedra;
+    Table m_pyramids;
+    Table m_prisms;
+};
+
+int MeditReader::stoiOrSilent(const std::string& text) const
+{
+    int value = 0;
+    if (brelm_format::stoiLike(text, value) != brelm_format::StoiResult::Ok)
+        throw MeditSilentFailure{};
+    return value;
+}
+
+int MeditReader::readCount(const std::string& missingMessage, const std::string& endMessage)
+{
+    std::string line;
+    if (!m_cursor.readDataLine(line))
+        fail(missingMessage);
+    const int count = stoiOrSilent(line);
+    if (count < 0)
+        fail(missingMessage.substr(0, missingMessage.find(' ')) + " 数量无效");
+    // Each record takes a data line of its own.
+    if (static_cast<std::size_t>(count) > m_cursor.maxLinesLeft())
+        fail(endMessage);
+    return count;
+}
+
+std::string MeditReader::readRecord(const std::string& endMessage)
+{
+    std::string line;
+    if (!m_cursor.readDataLine(line))
+        fail(endMessage);
+    return line;
+}
+
+void MeditReader::setEntityAttribute(int kind, int id, const std::string& key, const std::string& value)
+{
+    if (kind == 0) {
+        if (BrelmMeshNode* node = m_mesh.getNode(id))
+            node->setAttribute(key, value);
+    } else if (kind == 1) {
+        if (BrelmMeshEdge* edge = m_mesh.getEdge(id))
+            edge->setAttribute(key, value);
+    } else {
+        if (BrelmMeshElement* element = m_mesh.getElement(id))
+            element->setAttribute(key, value);
+    }
+}
+
+void MeditReader::readVertices()
+{
+    const int count = readCount("Vertices 缺少数量行", "Vertices 数据提前结束");
+    m_vertices = newTable(count);
+    const char* const formatError = m_dimension == 2 ? "Vertices 2D 行格式错误" : "Vertices 3D 行格式错误";
+    for (int i = 1; i <= count; ++i) {
+        const std::string line = readRecord("Vertices 数据提前结束");
+        std::string_view rest(line);
+        double x = 0.0, y = 0.0, z = 0.0;
+        int ref = 0;
+        bool ok = brelm_format::scanDouble(rest, x) && brelm_format::scanDouble(rest, y);
+        if (ok && m_dimension == 3)
+            ok = brelm_format::scanDouble(rest, z);
+        ok = ok && brelm_format::scanInt(rest, ref);
+        if (!ok)
+            fail(formatError);
+        BrelmMeshNode* node = new BrelmMeshNode(x, y, z);
+        node->setCadTag(ref);
+        node->setSubdomainId(ref);
+        if (ref > 0) {
+            node->setOnBoundary(true);
+            node->setBoundaryId(ref);
+        }
+        m_vertices[static_cast<std::size_t>(i)] = m_mesh.addNode(node);
+    }
+    m_report.vertexCount = count;
+    m_seenVertices = true;
+}
+
+void MeditReader::readEdges()
+{
+    const int count = readCount("Edges 缺少数量行", "Edges 数据提前结束");
+    m_edges = newTable(count);
+    for (int i = 1; i <= count; ++i) {
+        const std::string line = readRecord("Edges 数据提前结束");
+        std::string_view rest(line);
+        int a = 0, b = 0, ref = 0;
+        if (!(brelm_format::scanInt(rest, a) && brelm_format::scanInt(rest, b) && brelm_format::scanInt(rest, ref)))
+            fail("Edges 行格式错误");
+        if (!valid(m_vertices, a) || !valid(m_vertices, b))
+            fail("Edges 节点引用越界");
+        BrelmMeshEdge* edge = new BrelmMeshEdge(m_vertices[static_cast<std::size_t>(a)],
+                                                m_vertices[static_cast<std::size_t>(b)]);
+        edge->setOnBoundary(ref > 0);
+        edge->setBoundaryId(ref);
+        m_edges[static_cast<std::size_t>(i)] = m_mesh.addEdge(edge);
+    }
+    m_report.edgeCount = count;
+    m_seenEdges = true;
+}
+
+void MeditReader::readElements(const std::string& keyword, std::size_t nodeCount, BrelmMeshElementType type,
+                               Table& table, int& reportCount, bool needs3D)
+{
+    m_seenElements = true;
+    if (needs3D && m_dimension != 3)
+        fail("Dimension 2 不支持 " + keyword);
+    const int count = readCount(keyword + " 缺少数量行", keyword + " 数据提前结束");
+    table = newTable(count);
+    std::vector<int> indices(nodeCount);
+    std::vector<int> nodeIds(nodeCount);
+    for (int i = 1; i <= count; ++i) {
+        const std::string line = readRecord(keyword + " 数据提前结束");
+        std::string_view rest(line);
+        int ref = 0;
+        bool ok = true;
+        for (std::size_t k = 0; k < nodeCount && ok; ++k)
+            ok = brelm_format::scanInt(rest, indices[k]);
+        if (!ok || !brelm_format::scanInt(rest, ref))
+            fail(keyword + " 行格式错误");
+        for (std::size_t k = 0; k < nodeCount; ++k) {
+            if (!valid(m_vertices, indices[k]))
+                fail(keyword + " 节点引用越界");
+            nodeIds[k] = m_vertices[static_cast<std::size_t>(indices[k])];
+        }
+        BrelmMeshElement* element = new BrelmMeshElement(type, nodeIds);
+        element->setCadTag(ref);
+        element->setSubdomainId(ref);
+        element->setMaterialId(ref);
+        table[static_cast<std::size_t>(i)] = m_mesh.addElement(element);
+    }
+    reportCount = count;
+}
+
+void MeditReader::readExtraVertices(const std::string& keyword, const Table& targets, bool targetIsEdge)
+{
+    const int count = readCount(keyword + " 缺少数量行", keyword + " 数据提前结束");
+    for (int i = 1; i <= count; ++i) {
+        const std::string line = readRecord(keyword + " 数据提前结束");
+        std::string_view rest(line);
+        int target = 0, k = 0;
+        if (!(brelm_format::scanInt(rest, target) && brelm_format::scanInt(rest, k)))
+            fail(keyword + " 行格式错误");
+        if (!valid(targets, target))
+            fail(keyword + " 引用越界");
+        std::string ids;
+        for (int j = 0; j < k; ++j) {
+            int vertex = 0;
+            if (!brelm_format::scanInt(rest, vertex))
+                fail(keyword + " 缺少 extra vertex");
+            if (!valid(m_vertices, vertex))
+                fail(keyword + " extra vertex 引用越界");
+            if (!ids.empty())
+                ids += ' ';
+            brelm_format::appendInt(ids, m_vertices[static_cast<std::size_t>(vertex)]);
+        }
+        setEntityAttribute(targetIsEdge ? 1 : 2, targets[static_cast<std::size_t>(target)],
+                           "meshedit_extra_vertices", ids);
+    }
+}
+
+void MeditReader::readIndexFlags(const std::string& keyword, const Table& table, int kind,
+                                 const std::string& attribute, const std::string& rangeMessage,
+                                 const std::string& missingMessage, const std::string& endMessage)
+{
+    (void)keyword;
+    const int count = readCount(missingMessage, endMessage);
+    for (int i = 1; i <= count; ++i) {
+        const int index = stoiOrSilent(readRecord(endMessage));
+        if (!valid(table, index))
+            fail(rangeMessage);
+        setEntityAttribute(kind, table[static_cast<std::size_t>(index)], attribute, "1");
+    }
+}
+
+void MeditReader::readTextLines(const std::string& keyword, const std::string& prefix,
+                                const std::string& endMessage)
+{
+    const int count = readCount(keyword + " 缺少数量行", endMessage);
+    m_mesh.setAttribute(prefix + "count", decimal(count));
+    for (int i = 1; i <= count; ++i)
+        m_mesh.setAttribute(prefix + decimal(i), readRecord(endMessage));
+}
+
+void MeditReader::readNormalAtVertices()
+{
+    const std::string keyword = "NormalAtVertices";
+    const int count = readCount(keyword + " 缺少数量行", keyword + " 数据提前结束");
+    for (int i = 1; i <= count; ++i) {
+        const std::string line = readRecord(keyword + " 数据提前结束");
+        std::string_view rest(line);
+        int vertex = 0, normal = 0;
+        if (!(brelm_format::scanInt(rest, vertex) && brelm_format::scanInt(rest, normal)))
+            fail(keyword + " 行格式错误");
+        if (!valid(m_vertices, vertex))
+            fail("NormalAtVertices 顶点引用越界");
+        setEntityAttribute(0, m_vertices[static_cast<std::size_t>(vertex)], "meshedit_normal_index", decimal(normal));
+    }
+}
+
+void MeditReader::readIndexedPairs(const std::string& keyword, const Table& table, int kind,
+                                   const std::string& prefix, const std::string& rangeMessage)
+{
+    const int count = readCount(keyword + " 缺少数量行", keyword + " 数据提前结束");
+    for (int i = 1; i <= count; ++i) {
+        const std::string line = readRecord(keyword + " 数据提前结束");
+        std::string_view rest(line);
+        int index = 0, j = 0, k = 0;
+        if (!(brelm_format::scanInt(rest, index) && brelm_format::scanInt(rest, j) && brelm_format::scanInt(rest, k)))
+            fail(keyword + " 行格式错误");
+        if (!valid(table, index))
+            fail(rangeMessage);
+        setEntityAttribute(kind, table[static_cast<std::size_t>(index)], prefix + decimal(j), decimal(k));
+    }
+}
+
+bool MeditReader::handleSection(const std::string& line)
+{
+    if (line == "Vertices") {
+        readVertices();
+    } else if (line == "Edges") {
+        readEdges();
+    } else if (line == "Triangles") {
+        readElements(line, 3, TRIANGLE, m_triangles, m_report.triangleCount, false);
+    } else if (line == "Quadrilaterals") {
+        readElements(line, 4, QUADRILATERAL, m_quadrilaterals, m_report.quadrilateralCount, false);
+    } else if (line == "Tetrahedra") {
+        readElements(line, 4, TETRAHEDRON, m_tetrahedra, m_report.tetrahedronCount, true);
+    } else if (line == "Hexahedra") {
+        readElements(line, 8, HEXAHEDRON, m_hexahedra, m_report.hexahedronCount, true);
+    } else if (line == "Pyramids") {
+        readElements(line, 5, PYRAMID, m_pyramids, m_report.pyramidCount, true);
+    } else if (line == "Prisms") {
+        readElements(line, 6, PRISM, m_prisms, m_report.prismCount, true);
+    } else if (line == "ExtraVerticesAtEdges") {
+        readExtraVertices(line, m_edges, true);
+    } else if (line == "ExtraVerticesAtTriangles") {
+        readExtraVertices(line, m_triangles, false);
+    } else if (line == "ExtraVerticesAtQuadrilaterals") {
+        readExtraVertices(line, m_quadrilaterals, false);
+    } else if (line == "ExtraVerticesAtTetrahedra") {
+        readExtraVertices(line, m_tetrahedra, false);
+    } else if (line == "ExtraVerticesAtPyramids") {
+        readExtraVertices(line, m_pyramids, false);
+    } else if (line == "ExtraVerticesAtPrisms") {
+        readExtraVertices(line, m_prisms, false);
+    } else if (line == "ExtraVerticesAtHexahedra") {
+        readExtraVertices(line, m_hexahedra, false);
+    } else if (line == "Corners") {
+        readIndexFlags(line, m_vertices, 0, "meshedit_corner", "Corners 引用越界", "Corners 缺少数量行",
+                       "Corners 数据提前结束");
+    } else if (line == "Ridges") {
+        readIndexFlags(line, m_edges, 1, "meshedit_ridge", "Ridges 引用越界", "Ridges 缺少数量行",
+                       "Ridges 数据提前结束");
+    } else if (line == "RequiredVertices" || line == "RequiredEdges" || line == "RequiredTriangles"
+               || line == "RequiredQuadrilaterals" || line == "RequiredTetrahedra") {
+        const Table* table = &m_vertices;
+        int kind = 2;
+        if (line == "RequiredVertices") {
+            kind = 0;
+        } else if (line == "RequiredEdges") {
+            table = &m_edges;
+            kind = 1;
+        } else if (line == "RequiredTriangles") {
+            table = &m_triangles;
+        } else if (line == "RequiredQuadrilaterals") {
+            table = &m_quadrilaterals;
+        } else {
+            table = &m_tetrahedra;
+        }
+        readIndexFlags(line, *table, kind, "meshedit_required", line + " 引用越界", line + " 缺少数量行",
+                       line + " 数据提前结束");
+    } else if (line == "Normals") {
+        readTextLines(line, "meshedit.normals.", "Normals 数据提前结束");
+    } else if (line == "NormalAtVertices") {
+        readNormalAtVertices();
+    } else if (line == "NormalAtTriangleVertices") {
+        readIndexedPairs(line, m_triangles, 2, "meshedit_normal_at_vertex.", line + " 单元引用越界");
+    } else if (line == "NormalAtQuadrilateralVertices") {
+        readIndexedPairs(line, m_quadrilaterals, 2, "meshedit_normal_at_vertex.", line + " 单元引用越界");
+    } else if (line == "Tangents") {
+        readTextLines(line, "meshedit.tangents.", "Tangents 数据提前结束");
+    } else if (line == "TangentsAtEdges") {
+        readIndexedPairs(line, m_edges, 1, "meshedit_tangent_at_vertex.", "TangentsAtEdges 引用越界");
+    } else if (line == "SubDomainFromGeom" || line == "SubDomainFromMesh") {
+        readTextLines(line, "meshedit.subdomain_from_geom.", "SubDomainFromGeom 数据提前结束");
+    } else if (line == "CompositeTags") {
+        readTextLines(line, "meshedit.composite_tags.", "CompositeTags 数据提前结束");
+    } else if (line == "AngleOfCornerBound") {
+        std::string value;
+        if (!m_cursor.readDataLine(value))
+            fail("AngleOfCornerBound 缺少数值行");
+        m_mesh.setAttribute("meshedit.angle_of_corner_bound", value);
+    } else if (line == "BoundingBox") {
+        m_mesh.setAttribute("meshedit.bounding_box.dimension", decimal(m_dimension));
+        for (int i = 1; i <= m_dimension; ++i)
+            m_mesh.setAttribute("meshedit.bounding_box." + decimal(i), readRecord("BoundingBox 数据提前结束"));
+    } else {
+        static const char* const faults[][2] = {
+            {"Fault_SmallTri", "meshedit_fault_smalltri"},
+            {"Fault_BadShape", "meshedit_fault_badshape"},
+            {"Fault_Overlap", "meshedit_fault_overlap"},
+            {"Fault_FreeEdge", "meshedit_fault_freeedge"},
+            {"Fault_MultipleEdge", "meshedit_fault_multipleedge"},
+            {"Fault_Inter", "meshedit_fault_inter"},
+            {"Fault_NearTri", "meshedit_fault_neartri"},
+        };
+        for (const auto& fault : faults) {
+            if (line == fault[0]) {
+                readIndexFlags(line, m_triangles, 2, fault[1], "Fault triangle 引用越界", line + " 缺少数量行",
+                               "Fault 数据提前结束");
+                return true;
+            }
+        }
+        return false;
+    }
+    return true;
+}
+
+void MeditReader::run()
+{
+    std::string line;
+    while (m_cursor.readDataLine(line)) {
+        std::string rest;
+        if (brelm_format::matchKeywordLine(line, "MeshVersionFormatted", rest)
+            && (!rest.empty() || m_cursor.readDataLine(rest))) {
+            m_report.meshVersion = stoiOrSilent(rest);
+            m_seenVersion = true;
+            continue;
+        }
+        if (brelm_format::matchKeywordLine(line, "Dimension", rest)
+            && (!rest.empty() || m_cursor.readDataLine(rest))) {
+            const int dimension = stoiOrSilent(rest);
+            m_seenDimension = true;
+            if (dimension != 2 && dimension != 3)
+                fail("当前仅支持 Dimension 2 或 3");
+            m_dimension = dimension;
+            m_report.dimension = dimension;
+            continue;
+        }
+        if (line == "End")
+            break;
+        if (!handleSection(line))
+            fail("无法识别的 .mesh section: " + line);
+    }
+    if (!(m_seenVersion && m_seenDimension && m_seenVertices && m_seenElements))
+        fail(".mesh 文件缺少必要 section");
+    if (!m_seenEdges)
+        m_mesh.buildEdges();
+    m_mesh.buildConnectivity();
+    m_mesh.invalidateTopology();
+}
+
+} // namespace
+
+bool BrelmMesheditIO::readMesh(const std::string& path, BrelmMesh& mesh, BrelmMesheditIOReport* report)
+{
+    BrelmMesheditIOReport scratch;
+    BrelmMesheditIOReport& out = report != nullptr ? *report : scratch;
+    out = BrelmMesheditIOReport();
+    try {
+        std::string contents;
+        if (brelm_format::loadFile(path, contents) != brelm_format::LoadResult::Ok) {
+            out.message = "无法打开 .mesh 文件: " + path;
+            return false;
+        }
+        mesh.clearEdges();
+        mesh.clearElements();
+        mesh.clearNodes();
+        mesh.clearAttributes();
+        MeditReader reader(contents, mesh, out);
+        reader.run();
+        return true;
+    } catch (const MeditFailure& failure) {
+        out.message = failure.message;
+    } catch (const MeditSilentFailure&) {
+        // The message keeps its value: a conversion error has no text of its own.
+    } catch (const std::bad_alloc&) {
+        out.message = "内存不足，无法读取 .mesh 文件";
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
+bool BrelmMesheditIO::isLikelyMesheditFile(const std::string& path)
+{
+    if (brelm_format::isDirectory(path))
+        return false;
+    std::ifstream in(path);
+    if (!in.is_open())
+        return false;
+    std::string line;
+    if (!brelm_format::readDataLine(in, line))
+        return false;
+    return line.compare(0, 20, "MeshVersionFormatted") == 0;
+}

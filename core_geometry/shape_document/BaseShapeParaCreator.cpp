@@ -90,6 +90,8 @@ void BaseShapeParaCreator::AddCommonAttribute(TDF_Label& label)
 
 void BaseShapeParaCreator::PerformTransform(TDF_Label& label, gp_Trsf trsf)
 {
+    if (label.IsNull())
+        return;
     const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(label);
     if (shape.IsNull())
         return;
@@ -102,6 +104,8 @@ void BaseShapeParaCreator::PerformTransform(TDF_Label& label, gp_Trsf trsf)
 
 TDF_Label BaseShapeParaCreator::PerformClone(TDF_Label& label, gp_Trsf trsf)
 {
+    if (label.IsNull())
+        return TDF_Label();
     const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(label);
     if (shape.IsNull())
         return TDF_Label();

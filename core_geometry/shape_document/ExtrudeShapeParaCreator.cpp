@@ -81,7 +81,7 @@ void ExtrudeShapeParaCreator::CreateShapeParameter(TDF_Label& label)
     const int n = label.NbChildren();
     TDataXtd_Position::Set(NewChild(label, n + 1, kNormal), gp_Pnt(0.0, 0.0, 0.0));
     TDataStd_Real::Set(NewChild(label, n + 2, kLength), 0.0);
-    TDataXtd_Shape::New(NewChild(label, n + 3, kProfile));
+    ovra_solid::AddEmptyProfile(NewChild(label, n + 3, kProfile));
 }
 
 void ExtrudeShapeParaCreator::GetParameter(TDF_Label label, TopoDS_Shape& profile, gp_Vec& vector, double& length)

@@ -80,7 +80,7 @@ void RevolveShapeParaCreator::CreateShapeParameter(TDF_Label& label)
     TDataXtd_Position::Set(NewChild(label, n + 1, kBasePoint), gp_Pnt(0.0, 0.0, 0.0));
     TDataXtd_Position::Set(NewChild(label, n + 2, kNormal), gp_Pnt(0.0, 0.0, 1.0));
     TDataStd_Real::Set(NewChild(label, n + 3, kAngle), 0.0);
-    TDataXtd_Shape::New(NewChild(label, n + 4, kProfile));
+    ovra_solid::AddEmptyProfile(NewChild(label, n + 4, kProfile));
 }
 
 void RevolveShapeParaCreator::GetParameter(TDF_Label label, TopoDS_Shape& profile, gp_Pnt& basePoint,

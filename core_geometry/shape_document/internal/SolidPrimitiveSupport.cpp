@@ -149,6 +149,13 @@ TopoDS_Shape ReadProfile(const TDF_Label& child)
     return TDataXtd_Shape::Get(child);
 }
 
+void AddEmptyProfile(const TDF_Label& child)
+{
+    Handle(TDataXtd_Shape) marker;
+    if (!child.IsNull() && !child.FindAttribute(TDataXtd_Shape::GetID(), marker))
+        child.AddAttribute(new TDataXtd_Shape());
+}
+
 void WriteProfile(const TDF_Label& child, const TopoDS_Shape& profile)
 {
     if (child.IsNull())

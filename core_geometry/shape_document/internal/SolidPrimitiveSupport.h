@@ -59,6 +59,8 @@ void RunInOwnCommand(const std::function<void()>& write);
 // the child's named shape. The marker has no storage driver, so a reopened document has only
 // the named shape: both are read, and writing adds the marker again.
 TopoDS_Shape ReadProfile(const TDF_Label& child);
+// A new marker with no shape recorded yet (the child of a fresh label).
+void AddEmptyProfile(const TDF_Label& child);
 void WriteProfile(const TDF_Label& child, const TopoDS_Shape& profile);
 
 // X direction of an axis frame kept on the "Normal" child as a TDataStd_RealArray 1..3 (the

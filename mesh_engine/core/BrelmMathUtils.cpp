@@ -119,10 +119,15 @@ int BrelmMathUtils::binomialCoefficient(int n, int k)
     if (k == 0 || k == n)
         return 1;
     const int m = std::min(k, n - k);
-    int r = 1;
-    for (int i = 1; i <= m; ++i)
+    // Each step divides exactly; 64-bit steps keep the product from overflowing, and a
+    // coefficient beyond the 32-bit range saturates instead of wrapping.
+    long long r = 1;
+    for (int i = 1; i <= m; ++i) {
         r = r * (n - i + 1) / i;
-    return r;
+        if (r > std::numeric_limits<int>::max())
+            return std::numeric_limits<int>::max();
+    }
+    return static_cast<int>(r);
 }
 
 double BrelmMathUtils::calculateDistance2D(double x1, double y1, double x2, double y2)

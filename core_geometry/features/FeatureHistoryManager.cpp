@@ -318,30 +318,28 @@ bool FeatureHistoryManager::SetFeatureRebuildFunc(int id, FeatureRebuildFunc reb
 
 std::vector<bool> FeatureHistoryManager::ComputeEffectiveSuppression() const
 {
-    // 0 not computed, 1 false, 2 true. Producers always lie at earlier positions, so one
-    // forward pass computes every state from states already known.
+    // Producers always lie at earlier positions, so one forward pass, remembering the
+    // latest producer of every label seen so far, computes every state from known ones.
     std::vector<bool> effective(m_items.size(), false);
+    std::unordered_map<std::string, std::size_t> latestProducer;
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         const FeatureHistoryItem& item = m_items[i];
         if (item.suppressed) {
             effective[i] = true;
-            continue;
-        }
-        for (const TDF_Label& input : item.inputs) {
-            if (input.IsNull())
-                continue;
-            bool found = false;
-            for (std::size_t j = i; j-- > 0;) {
-                if (m_items[j].label == input) {
-                    found = effective[j];
+        } else {
+            for (const TDF_Label& input : item.inputs) {
+                if (input.IsNull())
+                    continue;
+                auto producer = latestProducer.find(ovra_features::EntryOf(input));
+                if (producer != latestProducer.end() && effective[producer->second]) {
+                    effective[i] = true;
                     break;
                 }
             }
-            if (found) {
-                effective[i] = true;
-                break;
-            }
         }
+        const std::string own = ovra_features::EntryOf(item.label);
+        if (!own.empty())
+            latestProducer[own] = i;
     }
     return effective;
 }
@@ -478,21 +476,22 @@ namespace {
 std::unordered_map<int, std::vector<int>> ProducerLists(const std::vector<FeatureHistoryItem>& items)
 {
     std::unordered_map<int, std::vector<int>> lists;
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    std::unordered_map<std::string, int> latestProducer;
+    for (const FeatureHistoryItem& item : items) {
         std::vector<int> producers;
-        for (const TDF_Label& input : items[i].inputs) {
+        for (const TDF_Label& input : item.inputs) {
             int producer = -1;
             if (!input.IsNull()) {
-                for (std::size_t j = i; j-- > 0;) {
-                    if (items[j].label == input) {
-                        producer = items[j].id;
-                        break;
-                    }
-                }
+                auto found = latestProducer.find(ovra_features::EntryOf(input));
+                if (found != latestProducer.end())
+                    producer = found->second;
             }
             producers.push_back(producer);
         }
-        lists[items[i].id] = std::move(producers);
+        lists[item.id] = std::move(producers);
+        const std::string own = ovra_features::EntryOf(item.label);
+        if (!own.empty())
+            latestProducer[own] = item.id;
     }
     return lists;
 }

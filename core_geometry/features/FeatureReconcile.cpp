@@ -85,7 +85,8 @@ void FeatureHistoryManager::ReconcileWithLabels(const std::vector<TDF_Label>& la
         item.name = DefaultDisplayName(label, item.id);
         item.shapeKind = ovra_features::ShapeKindOfLabel(label);
         m_items.push_back(std::move(item));
-        MarkLabelIndexDirty();
+        // Keep the index current instead of rebuilding it for every label.
+        m_labelIndex[ovra_features::EntryOf(label)] = m_items.size() - 1;
     }
 
     RenumberCreationOrder();

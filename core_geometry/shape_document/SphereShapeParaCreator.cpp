@@ -159,7 +159,7 @@ TDF_Label SphereShapeParaCreator::PerformClone(TDF_Label& label, gp_Trsf trsf)
     GetParameter(label, center, radius, angle1, angle2, angle3);
     const SphereRange range = InRange(radius, angle1, angle2, angle3);
     const ovra_solid::AxialImage image =
-        ovra_solid::ImageAboutWorldZ(trsf, range.angle1 <= -90.0 && range.angle2 >= 90.0, range.angle3 >= 360.0);
+        ovra_solid::ImageAboutWorldZ(trsf, range.angle1 <= -90.0 && range.angle2 >= 90.0, range.angle3 >= 360.0, true);
     if (!image.expressible) {
         // No sphere of this kind can be the copy: copy the solid itself as a plain shape.
         return BaseShapeParaCreator::PerformClone(label, trsf);
@@ -177,7 +177,7 @@ void SphereShapeParaCreator::TransformParameters(TDF_Label& label, const gp_Trsf
     GetParameter(label, center, radius, angle1, angle2, angle3);
     const SphereRange range = InRange(radius, angle1, angle2, angle3);
     const ovra_solid::AxialImage image =
-        ovra_solid::ImageAboutWorldZ(trsf, range.angle1 <= -90.0 && range.angle2 >= 90.0, range.angle3 >= 360.0);
+        ovra_solid::ImageAboutWorldZ(trsf, range.angle1 <= -90.0 && range.angle2 >= 90.0, range.angle3 >= 360.0, true);
     if (!image.expressible) {
         ovra_solid::TurnIntoPlainShape(label, trsf);
         return;

@@ -215,7 +215,7 @@ TDF_Label TorousShapeParaCreator::PerformClone(TDF_Label& label, gp_Trsf trsf)
     if (!ValidateParameters(majorRadius, minorRadius, angle1, angle2, angle3, nullptr))
         return TDF_Label();
     const ovra_solid::AxialImage image =
-        ovra_solid::ImageAboutWorldZ(trsf, angle2 - angle1 >= 360.0, angle3 >= 360.0);
+        ovra_solid::ImageAboutWorldZ(trsf, angle2 - angle1 >= 360.0, angle3 >= 360.0, false);
     if (!image.expressible)
         return BaseShapeParaCreator::PerformClone(label, trsf);
     const double factor = ovra_solid::SizeFactor(trsf);
@@ -231,7 +231,7 @@ void TorousShapeParaCreator::TransformParameters(TDF_Label& label, const gp_Trsf
     double majorRadius = 0.0, minorRadius = 0.0, angle1 = 0.0, angle2 = 0.0, angle3 = 0.0;
     GetParameter(label, center, majorRadius, minorRadius, angle1, angle2, angle3);
     const ovra_solid::AxialImage image =
-        ovra_solid::ImageAboutWorldZ(trsf, angle2 - angle1 >= 360.0, angle3 >= 360.0);
+        ovra_solid::ImageAboutWorldZ(trsf, angle2 - angle1 >= 360.0, angle3 >= 360.0, false);
     if (!image.expressible) {
         ovra_solid::TurnIntoPlainShape(label, trsf);
         return;

@@ -6,10 +6,10 @@
 
 namespace ovra_solid {
 
-AxialImage ImageAboutWorldZ(const gp_Trsf& trsf, bool fullSection, bool fullSweep)
+AxialImage ImageAboutWorldZ(const gp_Trsf& trsf, bool fullSection, bool fullSweep, bool roundWhenWhole)
 {
     AxialImage image;
-    if (fullSection && fullSweep) {
+    if (fullSection && fullSweep && roundWhenWhole) {
         image.expressible = true;
         return image;
     }

@@ -15,7 +15,8 @@ struct AxialImage
 };
 
 // fullSection: the section (latitude band / tube arc) is complete; fullSweep: the sweep about
-// the axis is complete.
-AxialImage ImageAboutWorldZ(const gp_Trsf& trsf, bool fullSection, bool fullSweep);
+// the axis is complete; roundWhenWhole: the complete solid looks the same from every
+// direction (a whole sphere, not a torus).
+AxialImage ImageAboutWorldZ(const gp_Trsf& trsf, bool fullSection, bool fullSweep, bool roundWhenWhole);
 
 } // namespace ovra_solid

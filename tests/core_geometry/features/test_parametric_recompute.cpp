@@ -159,8 +159,12 @@ TEST_F(ParametricRecompute, NothingDirtyOrModeOffClearsTraceAndOpensNoTransactio
     EXPECT_EQ(m_doc->GetAvailableUndos(), undos);
 
     registry.MarkDirty(Entry(a));
+    registry.RecomputeAllDirty(false);
+    ASSERT_FALSE(registry.GetLastRebuiltFeatureKeys().empty());
+    registry.MarkDirty(Entry(a));
     registry.SetEnabled(false);
     registry.RecomputeAllDirty(true);
+    EXPECT_TRUE(registry.GetLastRebuiltFeatureKeys().empty());
     EXPECT_FALSE(registry.HasPendingParametricTransaction());
     EXPECT_EQ(m_doc->GetAvailableUndos(), undos);
 }

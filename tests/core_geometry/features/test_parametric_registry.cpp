@@ -181,10 +181,21 @@ TEST_F(ParametricRegistryDoc, SetParamValueWritesMarksAndRecomputesInItsOwnTrans
     EXPECT_FALSE(registry.HasPendingParametricTransaction());
     EXPECT_TRUE(registry.GetLastRebuiltFeatureKeys().empty());
 
+    // A stored expression is evaluated again after the value is written.
+    TDataStd_AsciiString::Set(length, "Length");
+    ParametricFeatureManager::FeatureInfo named = Info(Entry(shape), {}, {Entry(length)});
+    named.paramKeyByName["Length"] = Entry(length);
+    named.rebuildFunc = [&] { ++runs; return true; };
+    registry.RegisterFeature(shape, named);
+    registry.SetParamExpressionRaw(length, "Length+1");
+    registry.SetParamValue(length, 2.0);
+    EXPECT_DOUBLE_EQ(RealOf(length), 3.0);
+    EXPECT_EQ(runs, 2);
+
     // Mode off: nothing is written at all.
     registry.SetEnabled(false);
     registry.SetParamValue(length, 9.0);
-    EXPECT_DOUBLE_EQ(RealOf(length), 7.5);
+    EXPECT_DOUBLE_EQ(RealOf(length), 3.0);
 }
 
 TEST_F(ParametricRegistryDoc, UnregisteredAndDeletedShapesAreNeverRebuiltBack)

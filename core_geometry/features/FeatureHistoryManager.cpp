@@ -3,6 +3,7 @@
 #include "FeatureHistoryManager.h"
 
 #include "FeatureDocAccess.h"
+#include "FeatureHistoryRules.h"
 #include "FeatureDressingReferences.h"
 #include "ParametricFeatureManager.h"
 #include "ShapeLabelMgr.h"
@@ -30,27 +31,6 @@ bool IsSameRecord(const FeatureHistoryItem& item, const std::string& type, const
     return item.type == type && item.name == name && item.label == label &&
            SameInputs(item.inputs, inputs) && item.parameters == parameters &&
            static_cast<bool>(item.rebuildFunc) == hasRebuild;
-}
-
-bool ContainsLabel(const std::vector<TDF_Label>& labels, const TDF_Label& label)
-{
-    return std::find(labels.begin(), labels.end(), label) != labels.end();
-}
-
-// True when the item's result depends on one of the labels: through its inputs, or, for a
-// feature that replaced the shape of its own label and carries its source shape, through
-// its own label.
-bool DependsOnAny(const FeatureHistoryItem& item, const std::vector<TDF_Label>& labels)
-{
-    if (!item.inputs.empty()) {
-        for (const TDF_Label& input : item.inputs) {
-            if (ContainsLabel(labels, input))
-                return true;
-        }
-        return false;
-    }
-    return item.rebuildFunc && item.parameters.contains("sourceBrep") &&
-           ContainsLabel(labels, item.label);
 }
 
 } // namespace
@@ -264,7 +244,7 @@ bool FeatureHistoryManager::IsInputOfAnyFeature(const TDF_Label& label) const
     if (label.IsNull())
         return false;
     for (const FeatureHistoryItem& item : m_items) {
-        if (ContainsLabel(item.inputs, label))
+        if (ovra_features::ContainsLabel(item.inputs, label))
             return true;
     }
     return false;
@@ -398,11 +378,11 @@ std::vector<std::size_t> FeatureHistoryManager::CollectDependents(std::size_t po
     if (!m_items[position].label.IsNull())
         labels.push_back(m_items[position].label);
     for (std::size_t j = position + 1; j < m_items.size(); ++j) {
-        if (!DependsOnAny(m_items[j], labels))
+        if (!ovra_features::DependsOnAny(m_items[j], labels))
             continue;
         result.push_back(j);
         const TDF_Label& label = m_items[j].label;
-        if (!label.IsNull() && !ContainsLabel(labels, label))
+        if (!label.IsNull() && !ovra_features::ContainsLabel(labels, label))
             labels.push_back(label);
     }
     return result;
@@ -456,10 +436,10 @@ bool FeatureHistoryManager::RemoveFeaturesByLabel(const TDF_Label& label)
     std::vector<std::size_t> selected;
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         const FeatureHistoryItem& item = m_items[i];
-        if (!(item.label == label) && !DependsOnAny(item, labels))
+        if (!(item.label == label) && !ovra_features::DependsOnAny(item, labels))
             continue;
         selected.push_back(i);
-        if (!item.label.IsNull() && !ContainsLabel(labels, item.label))
+        if (!item.label.IsNull() && !ovra_features::ContainsLabel(labels, item.label))
             labels.push_back(item.label);
     }
     if (selected.empty())

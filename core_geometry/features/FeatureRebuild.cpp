@@ -3,6 +3,7 @@
 #include "FeatureHistoryManager.h"
 
 #include "FeatureDocAccess.h"
+#include "FeatureHistoryRules.h"
 #include "FeatureDressingReferences.h"
 #include "ShapeLabelMgr.h"
 
@@ -30,24 +31,6 @@ struct RebuildStackEntry
     RebuildStackEntry(const RebuildStackEntry&) = delete;
     RebuildStackEntry& operator=(const RebuildStackEntry&) = delete;
 };
-
-bool ContainsLabel(const std::vector<TDF_Label>& labels, const TDF_Label& label)
-{
-    return std::find(labels.begin(), labels.end(), label) != labels.end();
-}
-
-bool DependsOnAny(const FeatureHistoryItem& item, const std::vector<TDF_Label>& labels)
-{
-    if (!item.inputs.empty()) {
-        for (const TDF_Label& input : item.inputs) {
-            if (ContainsLabel(labels, input))
-                return true;
-        }
-        return false;
-    }
-    return item.rebuildFunc && item.parameters.contains("sourceBrep") &&
-           ContainsLabel(labels, item.label);
-}
 
 // Every document change of a cascade (shapes, parameter children written by rebuild
 // functions, feature records) is kept in one nested data transaction, so that a failure
@@ -212,7 +195,7 @@ bool FeatureHistoryManager::RebuildDependentsAfter(std::size_t position, std::ve
     for (std::size_t j = position + 1; j < m_items.size(); ++j) {
         if (j < effective.size() && effective[j])
             continue;
-        if (!m_items[j].rebuildFunc || !DependsOnAny(m_items[j], changed))
+        if (!m_items[j].rebuildFunc || !ovra_features::DependsOnAny(m_items[j], changed))
             continue;
         const QVariantMap prepared = PrepareRebuildParameters(m_items[j], m_items[j].parameters);
         if (!InvokeRebuild(m_items[j], prepared))
@@ -224,7 +207,7 @@ bool FeatureHistoryManager::RebuildDependentsAfter(std::size_t position, std::ve
         if (refreshKind)
             item.shapeKind = ovra_features::ShapeKindOfLabel(item.label);
         rebuilt.push_back(j);
-        if (!item.label.IsNull() && !ContainsLabel(changed, item.label))
+        if (!item.label.IsNull() && !ovra_features::ContainsLabel(changed, item.label))
             changed.push_back(item.label);
     }
     return true;

@@ -31,7 +31,7 @@ std::vector<double> BrelmMathUtils::generateClampedKnots(int count, int p)
 
 bool BrelmMathUtils::isValidKnotVector(const std::vector<double>& U, int p, int count)
 {
-    if (p < 0 || static_cast<long long>(U.size()) != static_cast<long long>(count) + p + 1 || U.empty())
+    if (U.empty() || static_cast<long long>(U.size()) != static_cast<long long>(count) + p + 1)
         return false;
     for (size_t i = 1; i < U.size(); ++i) {
         if (U[i] < U[i - 1])
@@ -143,10 +143,26 @@ double BrelmMathUtils::coxDeBoorBasisFunction(int i, int p, double u, const std:
     return value;
 }
 
+namespace {
+// The triangular schemes read U[i - p + 1] .. U[i + p]; a span outside the knot vector
+// would read past it, so such a call gets zero values instead.
+bool spanReadable(int i, int p, const std::vector<double>& U)
+{
+    return p >= 0 && i - p + 1 >= 0 && static_cast<long long>(i) + p < static_cast<long long>(U.size()) &&
+           (p > 0 || i >= 0);
+}
+} // namespace
+
 void BrelmMathUtils::coxDeBoorBasisFunctions(int i, double u, int p, const std::vector<double>& U,
                                              std::vector<double>& N)
 {
+    if (p < 0) {
+        N.clear();
+        return;
+    }
     N.assign(static_cast<size_t>(p + 1), 0.0);
+    if (!spanReadable(i, p, U))
+        return;
     std::vector<double> left(static_cast<size_t>(p + 1), 0.0), right(static_cast<size_t>(p + 1), 0.0);
     N[0] = 1.0;
     for (int j = 1; j <= p; ++j) {
@@ -166,7 +182,13 @@ void BrelmMathUtils::coxDeBoorBasisDerivatives(int i, double u, int p, const std
                                                std::vector<std::vector<double>>& D)
 {
     const int kk = k < 0 ? 0 : k;
+    if (p < 0) {
+        D.clear();
+        return;
+    }
     D.assign(static_cast<size_t>(kk + 1), std::vector<double>(static_cast<size_t>(p + 1), 0.0));
+    if (!spanReadable(i, p, U))
+        return;
     // Rows above the degree are zero; the coefficient recursion only runs up to p.
     const int kc = kk > p ? p : kk;
     std::vector<std::vector<double>> ndu(static_cast<size_t>(p + 1), std::vector<double>(static_cast<size_t>(p + 1), 0.0));
@@ -226,6 +248,10 @@ void BrelmMathUtils::precomputeBasisCache(int i, double u, int p, const std::vec
 {
     std::vector<double> N;
     coxDeBoorBasisFunctions(i, u, p, U, N);
+    if (p < 0) {
+        C.clear();
+        return;
+    }
     C.assign(static_cast<size_t>(p + 4), 0.0);
     C[0] = static_cast<double>(i);
     C[1] = u;

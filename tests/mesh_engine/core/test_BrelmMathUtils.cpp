@@ -229,6 +229,14 @@ TEST(BrelmMathUtils, BasisFunctionsAndDerivatives)
     EXPECT_EQ(D[3], std::vector<double>(3, 0.0));
     EXPECT_EQ(D[4], std::vector<double>(3, 0.0));
 
+    // A span outside the knot vector reads nothing and gives zeros.
+    M::coxDeBoorBasisFunctions(7, 1.5, 2, U, N);
+    EXPECT_EQ(N, std::vector<double>(3, 0.0));
+    M::coxDeBoorBasisFunctions(0, 1.5, 2, U, N);
+    EXPECT_EQ(N, std::vector<double>(3, 0.0));
+    M::coxDeBoorBasisDerivatives(-3, 1.5, 2, U, 1, D);
+    EXPECT_EQ(D, std::vector<std::vector<double>>(2, std::vector<double>(3, 0.0)));
+
     std::vector<double> cache;
     M::precomputeBasisCache(3, 1.5, 2, U, cache);
     EXPECT_EQ(cache, std::vector<double>({3, 1.5, 2, 0.125, 0.75, 0.125}));

@@ -13,6 +13,9 @@
 #include "LineShapeParaCreator.h"
 #include "OrthPolygonShapeParaCreator.h"
 #include "RectangleShapeParaCreator.h"
+#include "FeatureHistoryManager.h"
+#include "FeatureReRegistration.h"
+#include "ShapeBuilder.h"
 
 #include "OvraTestSupport.h"
 
@@ -38,6 +41,7 @@ struct CurveCase
     std::string suite;
     int typeCode = 0;
     std::string namePrefix; // the name is prefix + counter value 0 (fresh process)
+    std::string featureType; // as the create command records it in the history
     std::function<TDF_Label()> create;
     // Names of the parameter children after the eight attribute children.
     std::vector<std::string> paramChildren;
@@ -90,6 +94,7 @@ std::vector<CurveCase> Cases()
 
     CurveCase line;
     line.suite = "Line";
+    line.featureType = "Line";
     line.typeCode = 2;
     line.namePrefix = "Line";
     line.create = [] { return LineShapeParaCreator().CreateLine(gp_Pnt(0, 0, 0), gp_Pnt(3, 4, 0)); };
@@ -103,6 +108,7 @@ std::vector<CurveCase> Cases()
 
     CurveCase arc;
     arc.suite = "Arc";
+    arc.featureType = "Arc";
     arc.typeCode = 5;
     arc.namePrefix = "Arc";
     arc.create = [] { return ArcShapeParaCreator().CreateArc(gp_Pnt(10, 0, 0), gp_Pnt(0, 10, 0), gp_Pnt(-10, 0, 0)); };
@@ -120,6 +126,7 @@ std::vector<CurveCase> Cases()
 
     CurveCase rect;
     rect.suite = "Rectangle";
+    rect.featureType = "Rectangle";
     rect.typeCode = 3;
     rect.namePrefix = "RectangleFace";
     rect.create = [] { return RectangleShapeParaCreator().CreateRectangle(gp_Pnt(1, 2, 3), 4.0, 5.0); };
@@ -138,6 +145,7 @@ std::vector<CurveCase> Cases()
 
     CurveCase polygon;
     polygon.suite = "Polygon";
+    polygon.featureType = "Polygon";
     polygon.typeCode = 4;
     polygon.namePrefix = ""; // "Polygon", no number
     polygon.create = [] {
@@ -158,6 +166,7 @@ std::vector<CurveCase> Cases()
 
     CurveCase circle;
     circle.suite = "Circle";
+    circle.featureType = "Circle";
     circle.typeCode = 6;
     circle.namePrefix = "Circle";
     circle.create = [] { return CircleShapeParaCreator().CreateCircle(gp_Pnt(1, 2, 3), 5.0); };
@@ -176,6 +185,7 @@ std::vector<CurveCase> Cases()
 
     CurveCase ellipse;
     ellipse.suite = "Ellipse";
+    ellipse.featureType = "Ellipse";
     ellipse.typeCode = 7;
     ellipse.namePrefix = "Ellipse";
     ellipse.create = [] { return EllipseShapeParaCreator().CreateEllipse(gp_Pnt(0, 0, 0), 10.0, 5.0); };
@@ -191,6 +201,7 @@ std::vector<CurveCase> Cases()
 
     CurveCase bspline;
     bspline.suite = "BSpline";
+    bspline.featureType = "BSpline";
     bspline.typeCode = 8;
     bspline.namePrefix = "BSpline";
     bspline.create = [] {
@@ -215,6 +226,7 @@ std::vector<CurveCase> Cases()
 
     CurveCase bezier;
     bezier.suite = "Bezier";
+    bezier.featureType = "Bezier";
     bezier.typeCode = 9;
     bezier.namePrefix = "Bezier";
     bezier.create = [] {
@@ -287,25 +299,17 @@ TEST_P(CurvePrimitiveTable, EditedParameterRebuildsThroughRegistry)
     m_case.checkCreated(ShapeOf(label));
 }
 
-void TransformWith(int typeCode, TDF_Label& label, const gp_Trsf& t, bool scale)
+// Moves and turns go through the shape builder as the move and rotate commands call it;
+// scaling through its scale path (the creator's object transform).
+void TransformWith(TDF_Label& label, const gp_Trsf& t, bool scale)
 {
-    BaseShapeParaCreator* creator = nullptr;
-    switch (typeCode) {
-    case 2: creator = new LineShapeParaCreator(); break;
-    case 3: creator = new RectangleShapeParaCreator(); break;
-    case 4: creator = new OrthPolygonShapeParaCreator(); break;
-    case 5: creator = new ArcShapeParaCreator(); break;
-    case 6: creator = new CircleShapeParaCreator(); break;
-    case 7: creator = new EllipseShapeParaCreator(); break;
-    case 8: creator = new BSplineShapeParaCreator(); break;
-    case 9: creator = new BezierShapeParaCreator(); break;
+    if (scale) {
+        EXPECT_TRUE(ShapeBuilder::PerformScale(label, t));
+    } else if (t.Form() == gp_Translation) {
+        EXPECT_TRUE(ShapeBuilder::PerformMove(label, t));
+    } else {
+        ShapeBuilder::PerformRotate(label, t);
     }
-    ASSERT_NE(creator, nullptr);
-    if (scale)
-        creator->PerformObjectTransform(label, t);
-    else
-        creator->PerformTransform(label, t);
-    delete creator;
 }
 
 TEST_P(CurvePrimitiveTable, MoveSurvivesRebuild)
@@ -315,7 +319,7 @@ TEST_P(CurvePrimitiveTable, MoveSurvivesRebuild)
     const Box3 before = BoxOf(ShapeOf(label));
     gp_Trsf move;
     move.SetTranslation(gp_Vec(1, 2, 3));
-    TransformWith(m_case.typeCode, label, move, false);
+    TransformWith(label, move, false);
 
     const Box3 moved = {before.xmin + 1, before.ymin + 2, before.zmin + 3,
                         before.xmax + 1, before.ymax + 2, before.zmax + 3};
@@ -332,7 +336,7 @@ TEST_P(CurvePrimitiveTable, ExpressibleTurnAndScaleStayParametric)
     ASSERT_FALSE(label.IsNull());
     const TopoDS_Shape original = ShapeOf(label);
 
-    TransformWith(m_case.typeCode, label, m_case.keptTurn, false);
+    TransformWith(label, m_case.keptTurn, false);
     EXPECT_EQ(TypeCodeOf(label), m_case.typeCode);
     EXPECT_TRUE(ParametricFeatureManager::GetInstance().IsRegistered(KeyOf(label)));
     const Box3 turned = BoxOf(ShapeOf(label));
@@ -342,7 +346,7 @@ TEST_P(CurvePrimitiveTable, ExpressibleTurnAndScaleStayParametric)
 
     gp_Trsf scale;
     scale.SetScale(gp_Pnt(1, 1, 1), 2.0);
-    TransformWith(m_case.typeCode, label, scale, true);
+    TransformWith(label, scale, true);
     EXPECT_EQ(TypeCodeOf(label), m_case.typeCode);
     EXPECT_NEAR(LengthOf(ShapeOf(label)), 2.0 * LengthOf(original), 1e-5);
     const Box3 scaled = BoxOf(ShapeOf(label));
@@ -364,7 +368,7 @@ TEST_P(CurvePrimitivePlainTurn, InexpressibleTurnMakesPlainShape)
     ASSERT_FALSE(label.IsNull());
     TopoDS_Shape expected = ShapeOf(label).Moved(TopLoc_Location(m_case.plainTurn));
 
-    TransformWith(m_case.typeCode, label, m_case.plainTurn, false);
+    TransformWith(label, m_case.plainTurn, false);
     EXPECT_EQ(TypeCodeOf(label), 17);
     EXPECT_FALSE(ParametricFeatureManager::GetInstance().IsRegistered(KeyOf(label)));
     ExpectBoxNear(BoxOf(ShapeOf(label)), BoxOf(expected));
@@ -377,6 +381,8 @@ TEST_P(CurvePrimitiveTable, XmlRoundTripKeepsPrimitiveRebuildable)
 {
     TDF_Label label = m_case.create();
     ASSERT_FALSE(label.IsNull());
+    // The create command records the feature; its record goes into the document with it.
+    ASSERT_GE(FeatureHistoryManager::GetInstance().AddFeature(m_case.featureType, NameOf(label), label, {}), 0);
     TCollection_AsciiString entry;
     TDF_Tool::Entry(label, entry);
 
@@ -389,6 +395,7 @@ TEST_P(CurvePrimitiveTable, XmlRoundTripKeepsPrimitiveRebuildable)
     ASSERT_EQ(App()->Open(TCollection_ExtendedString(path.c_str()), m_doc), PCDM_RS_OK);
     m_doc->SetUndoLimit(100);
     ShapeDocMgr::GetInstance()->SetDoc(m_doc);
+    EXPECT_FALSE(ParametricFeatureManager::GetInstance().IsRegistered(entry.ToCString()));
 
     TDF_Label reopened;
     TDF_Tool::Label(m_doc->GetData(), entry, reopened, Standard_False);
@@ -396,7 +403,13 @@ TEST_P(CurvePrimitiveTable, XmlRoundTripKeepsPrimitiveRebuildable)
     EXPECT_EQ(TypeCodeOf(reopened), m_case.typeCode);
     m_case.checkCreated(ShapeOf(reopened));
 
+    // Opening a project registers its features again from the history in the document.
+    EXPECT_GE(FeatureReRegistration::OnDocumentOpenedOrCreated(), 1);
+    ASSERT_TRUE(ParametricFeatureManager::GetInstance().IsRegistered(entry.ToCString()));
     m_case.edit(reopened);
+    EXPECT_TRUE(RecomputeFeature(reopened));
+    m_case.checkEdited(ShapeOf(reopened));
+    // The creator itself rebuilds the reopened label the same way.
     EXPECT_TRUE(m_case.rebuild(reopened));
     m_case.checkEdited(ShapeOf(reopened));
 }

@@ -223,3 +223,31 @@ TEST(LabelServices, MoveActionTransformsOnlyBasePoints)
         EXPECT_EQ(pos->GetPosition().Y(), expectedY) << tag;
     }
 }
+
+TEST(LabelServices, LookupsFollowTheCurrentDocument)
+{
+    Handle(TDocStd_Document) first = NewCurrentDocument();
+    const TopoDS_Shape a = Box(1);
+    Add(a);
+    Handle(TDocStd_Document) second = NewCurrentDocument();
+    const TopoDS_Shape b = Box(2);
+    Add(b);
+    EXPECT_TRUE(Mgr()->GetShapeLabel(a).IsNull());
+    EXPECT_FALSE(Mgr()->GetShapeLabel(b).IsNull());
+    ASSERT_EQ(ShapeLabelMgr::GetAllShapes().size(), 1u);
+    EXPECT_TRUE(ShapeLabelMgr::GetAllShapes()[0].IsSame(b));
+    EXPECT_EQ(ShapeLabelMgr::GetAllShapes(first).size(), 1u);
+    ShapeDocMgr::GetInstance()->SetDoc(first);
+    EXPECT_FALSE(Mgr()->GetShapeLabel(a).IsNull());
+    EXPECT_TRUE(Mgr()->GetShapeLabel(b).IsNull());
+}
+
+TEST(LabelServices, RemovingALabelThatIsNoFreeShapeIsRefused)
+{
+    Handle(TDocStd_Document) doc = NewCurrentDocument();
+    const TopoDS_Shape box = Box(1);
+    TDF_Label label = Add(box);
+    TDF_Label attributeChild = label.FindChild(3);
+    EXPECT_FALSE(Mgr()->RemoveShapeByLabel(attributeChild));
+    EXPECT_EQ(ShapeLabelMgr::GetAllShapes().size(), 1u);
+}

@@ -3,6 +3,7 @@
 #include "ParametricFeatureManager.h"
 
 #include "FeatureDocAccess.h"
+#include "FeatureReRegistration.h"
 
 #include <TDataStd_Real.hxx>
 
@@ -301,6 +302,5 @@ void ParametricFeatureManager::ClearPendingParametricTransaction()
 
 void ParametricFeatureManager::rebuildDependenciesFromHistory()
 {
-    // Re-registering primitives and Boolean results from the feature history is not part
-    // of this library yet: features register themselves when they are created.
+    FeatureReRegistration::RegisterFeaturesFromHistory();
 }

@@ -303,3 +303,21 @@ TEST_F(FeatureBox, SavingAndReopeningKeepsLayoutParametersAndRecord)
         EXPECT_EQ(all[0].parameters.value("Height").toDouble(), 33.0) << format;
     }
 }
+
+TEST_F(FeatureBox, ModeSwitchedBackOnOrEmptyRegistryReadsTheHistoryAgain)
+{
+    const TDF_Label box = CreateRecordedBox(10, 20, 30);
+    const std::string key = ParametricFeatureManager::MakeLabelKey(box);
+    R().ClearRegisteredState();
+    R().SetEnabled(true); // already on: the history is not read
+    EXPECT_FALSE(R().IsRegistered(key));
+    R().SetEnabled(false);
+    R().SetEnabled(true);
+    EXPECT_TRUE(R().IsRegistered(key));
+
+    R().ClearRegisteredState();
+    TDataStd_Real::Set(Param(box, "Length"), 12.0);
+    R().RecomputeAllRegisteredFeatures(true);
+    EXPECT_TRUE(R().IsRegistered(key));
+    EXPECT_NEAR(VolumeOf(ShapeOf(box)), 12.0 * 20 * 30, 1e-6);
+}

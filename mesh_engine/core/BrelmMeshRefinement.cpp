@@ -3,6 +3,7 @@
 #include "BrelmMesh.h"
 
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -12,10 +13,20 @@ namespace {
 // the midpoint of an edge they have in common, so the refined patch stays conforming.
 // Segments without a mesh edge object (elements added since the edges were built) are
 // shared by their node pair.
+struct NodePairHash
+{
+    size_t operator()(const std::pair<int, int>& key) const
+    {
+        const unsigned long long packed = (static_cast<unsigned long long>(static_cast<unsigned int>(key.first)) << 32)
+                                          | static_cast<unsigned int>(key.second);
+        return static_cast<size_t>(packed * 0x9E3779B97F4A7C15ULL);
+    }
+};
+
 struct RefinementMidpoints
 {
     std::map<int, BrelmMeshNode*> byEdgeId;
-    std::map<std::pair<int, int>, BrelmMeshNode*> byNodePair;
+    std::unordered_map<std::pair<int, int>, BrelmMeshNode*, NodePairHash> byNodePair;
 };
 
 // Set for the duration of one refineElements call on this thread; a subdivision called
@@ -245,8 +256,9 @@ bool BrelmMesh::refineElements(const std::vector<int>& elementIds)
     if (targets.empty())
         return false;
 
-    if (m_edges.empty())
-        buildEdges();
+    // A mesh without edges would have them built here and rebuilt below; the midpoints
+    // of its segments are shared by node pair instead, and the edges built once at the end.
+    const bool hadNoEdges = m_edges.empty();
 
     int nextNodeId = getNextAvailableNodeId();
     int nextElementId = getNextAvailableElementId();
@@ -293,6 +305,8 @@ bool BrelmMesh::refineElements(const std::vector<int>& elementIds)
         buildEdges();
         markConnectivityStale();
         m_edgeTopologyBuilt = false;
+    } else if (hadNoEdges) {
+        buildEdges();
     }
     return result;
 }

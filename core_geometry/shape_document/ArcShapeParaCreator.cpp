@@ -78,6 +78,8 @@ void ArcShapeParaCreator::UpdateShape(TDF_Label& label)
 
 bool ArcShapeParaCreator::RebuildShape(TDF_Label& label)
 {
+    if (!ovra_curve::MayRebuildAs(label, SHAPE_TYPE_ARC))
+        return false;
     gp_Pnt start(0, 0, 0);
     gp_Pnt through(0, 0, 0);
     gp_Pnt end(0, 0, 0);

@@ -170,6 +170,8 @@ void BSplineShapeParaCreator::UpdateShape(TDF_Label& label)
 
 bool BSplineShapeParaCreator::RebuildShape(TDF_Label& label)
 {
+    if (!ovra_curve::MayRebuildAs(label, SHAPE_TYPE_BSPLINE))
+        return false;
     std::vector<gp_Pnt> points;
     GetParameter(label, points);
     int degree = 0;

@@ -65,6 +65,8 @@ void BezierShapeParaCreator::UpdateShape(TDF_Label& label)
 
 bool BezierShapeParaCreator::RebuildShape(TDF_Label& label)
 {
+    if (!ovra_curve::MayRebuildAs(label, SHAPE_TYPE_BEZIER))
+        return false;
     std::vector<gp_Pnt> points;
     GetParameter(label, points);
     const TopoDS_Shape edge = BuildBezier(points);

@@ -74,6 +74,8 @@ void CircleShapeParaCreator::UpdateShape(TDF_Label& label)
 
 bool CircleShapeParaCreator::RebuildShape(TDF_Label& label)
 {
+    if (!ovra_curve::MayRebuildAs(label, SHAPE_TYPE_CIRCLE))
+        return false;
     gp_Pnt center(0, 0, 0);
     double radius = 0.0;
     GetParameter(label, center, radius);

@@ -88,6 +88,8 @@ void EllipseShapeParaCreator::UpdateShape(TDF_Label& label)
 
 bool EllipseShapeParaCreator::RebuildShape(TDF_Label& label)
 {
+    if (!ovra_curve::MayRebuildAs(label, SHAPE_TYPE_ELLIPSE))
+        return false;
     gp_Pnt center(0, 0, 0);
     double majorRadius = 0.0;
     double minorRadius = 0.0;

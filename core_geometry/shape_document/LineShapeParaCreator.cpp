@@ -78,6 +78,8 @@ void LineShapeParaCreator::UpdateShape(TDF_Label& label)
 
 bool LineShapeParaCreator::RebuildShape(TDF_Label& label)
 {
+    if (!ovra_curve::MayRebuildAs(label, SHAPE_TYPE_LINE))
+        return false;
     gp_Pnt start(0, 0, 0);
     gp_Pnt end(0, 0, 0);
     GetParameter(label, start, end);

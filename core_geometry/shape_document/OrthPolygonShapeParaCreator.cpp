@@ -86,6 +86,8 @@ void OrthPolygonShapeParaCreator::UpdateShape(TDF_Label& label)
 
 bool OrthPolygonShapeParaCreator::RebuildShape(TDF_Label& label)
 {
+    if (!ovra_curve::MayRebuildAs(label, SHAPE_TYPE_ORTH_POLYGON))
+        return false;
     gp_Pnt center(0, 0, 0);
     gp_Pnt corner(0, 0, 0);
     int sides = 0;

@@ -111,6 +111,8 @@ void RectangleShapeParaCreator::UpdateShape(TDF_Label& label)
 
 bool RectangleShapeParaCreator::RebuildShape(TDF_Label& label)
 {
+    if (!ovra_curve::MayRebuildAs(label, SHAPE_TYPE_RECTANGLE))
+        return false;
     gp_Pnt basePoint(0, 0, 0);
     double length = 0.0;
     double width = 0.0;

@@ -111,6 +111,12 @@ int ReadTypeChild(const TDF_Label& label)
     return child.FindAttribute(TDataStd_Integer::GetID(), code) ? code->Get() : 0;
 }
 
+bool MayRebuildAs(const TDF_Label& label, int typeCode)
+{
+    const int stored = ReadTypeChild(label);
+    return stored == 0 || stored == typeCode;
+}
+
 TDF_Label FindChildByName(const TDF_Label& parent, const char* name)
 {
     if (parent.IsNull())

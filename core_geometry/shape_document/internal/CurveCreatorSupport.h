@@ -43,6 +43,10 @@ void WriteTypeChild(const TDF_Label& label, int typeCode);
 // The code at child 1 when it is named "Type" and holds an integer; 0 otherwise.
 int ReadTypeChild(const TDF_Label& label);
 
+// False when the label carries the type of another kind, for example a primitive that a
+// transformation turned into a plain shape (17): its stale parameters must not rebuild it.
+bool MayRebuildAs(const TDF_Label& label, int typeCode);
+
 // First direct child, in tag order, whose name text equals name; null when none.
 TDF_Label FindChildByName(const TDF_Label& parent, const char* name);
 // Creates the child at tag (NbChildren + 1) with the name text.

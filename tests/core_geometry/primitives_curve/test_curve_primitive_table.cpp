@@ -372,8 +372,10 @@ TEST_P(CurvePrimitivePlainTurn, InexpressibleTurnMakesPlainShape)
     EXPECT_EQ(TypeCodeOf(label), 17);
     EXPECT_FALSE(ParametricFeatureManager::GetInstance().IsRegistered(KeyOf(label)));
     ExpectBoxNear(BoxOf(ShapeOf(label)), BoxOf(expected));
-    // Nothing is left to rebuild it back.
+    // Nothing is left to rebuild it back: not the registry, nor a stale rebuild function
+    // that still calls the creator.
     EXPECT_FALSE(RecomputeFeature(label));
+    EXPECT_FALSE(m_case.rebuild(label));
     ExpectBoxNear(BoxOf(ShapeOf(label)), BoxOf(expected));
 }
 

@@ -30,6 +30,15 @@ std::unordered_map<int, size_t> firstNodeIndexById(const BrelmMesh& mesh)
     return index;
 }
 
+// A copy of a node without the source mesh's adjacency: those pointers name objects of
+// another mesh, which may be gone before the copy is used.
+BrelmMeshNode* detachedCopy(const BrelmMeshNode& node)
+{
+    auto* copy = new BrelmMeshNode(node);
+    copy->clearTopology();
+    return copy;
+}
+
 // A copy of the mesh's nodes and elements with their identifiers (no boundary sets, no
 // connectivity).
 BrelmMesh* plainCopy(const BrelmMesh& source)
@@ -37,7 +46,7 @@ BrelmMesh* plainCopy(const BrelmMesh& source)
     auto copy = std::make_unique<BrelmMesh>();
     for (const BrelmMeshNode* node : source.getNodes()) {
         if (node)
-            copy->addNode(new BrelmMeshNode(*node));
+            copy->addNode(detachedCopy(*node));
     }
     for (const BrelmMeshElement* element : source.getElements()) {
         if (element)
@@ -197,7 +206,7 @@ std::vector<BrelmMesh*> BrelmMeshUtils::splitMesh(const BrelmMesh* mesh, int num
                     continue;
                 char& done = copied[static_cast<size_t>(part)][it->second];
                 if (!done) {
-                    target->addNode(new BrelmMeshNode(*nodes[it->second]));
+                    target->addNode(detachedCopy(*nodes[it->second]));
                     copiedIds[static_cast<size_t>(part)].insert(id);
                     done = 1;
                 }

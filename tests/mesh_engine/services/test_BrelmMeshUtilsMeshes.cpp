@@ -40,10 +40,28 @@ TEST(BrelmMeshUtilsMerge, WeldsSharedNodesAndRenumbersBoundaries)
     EXPECT_EQ(apart->getNodeCount(), 8);
 
     EXPECT_EQ(BrelmMeshUtils::mergeMeshes({}, 1.0), nullptr);
+    EXPECT_EQ(BrelmMeshUtils::mergeMeshes({nullptr}, 1.0), nullptr);
     std::unique_ptr<BrelmMesh> copy(BrelmMeshUtils::mergeMeshes({a.get()}, 1.0));
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->getNode(4)->getId(), 4);
     EXPECT_TRUE(copy->getAllBoundaryIds().empty());
+}
+
+TEST(BrelmMeshUtilsMerge, CopiesOutliveTheirSource)
+{
+    std::unique_ptr<BrelmMesh> source(square(0, 1));
+    source->buildEdges();
+    source->buildConnectivity();
+    ASSERT_GT(source->getNode(1)->getDegree(), 0);
+    std::unique_ptr<BrelmMesh> copy(BrelmMeshUtils::mergeMeshes({source.get()}, 0.0));
+    std::vector<BrelmMesh*> parts = BrelmMeshUtils::splitMesh(source.get(), 1);
+    source.reset();
+    EXPECT_TRUE(copy->getNode(1)->getNeighborNodes().empty());
+    EXPECT_TRUE(parts[0]->getNode(1)->getAdjacentElements().empty());
+    copy->buildEdges();
+    copy->buildConnectivity();
+    EXPECT_EQ(copy->getNode(1)->getNeighborNodeIds().size(), 3u);
+    delete parts[0];
 }
 
 TEST(BrelmMeshUtilsSplit, SlabsAlongX)

@@ -125,14 +125,18 @@ TDF_Label BSplineShapeParaCreator::CreateCurve(const std::vector<gp_Pnt>& points
         const TDF_Label periodicChild = ovra_curve::AppendNamedChild(label, kPeriodic);
         TDataStd_BooleanList::Set(periodicChild)->Append(periodic ? Standard_True : Standard_False);
     }
-    if (ParametricFeatureManager::GetInstance().IsEnabled()) {
-        std::vector<TDF_Label> params = ovra_curve::NamedChildren(ovra_curve::FindControlPoints(label), {});
-        for (const TDF_Label& option : ovra_curve::NamedChildren(label, {kDegree, kPeriodic}))
-            params.push_back(option);
-        ovra_curve::RegisterFeature(label, "BSpline", params,
-                                    [](TDF_Label& l) { return BSplineShapeParaCreator().RebuildShape(l); });
-    }
+    if (ParametricFeatureManager::GetInstance().IsEnabled())
+        Register(label);
     return label;
+}
+
+void BSplineShapeParaCreator::Register(const TDF_Label& label)
+{
+    std::vector<TDF_Label> params = ovra_curve::NamedChildren(ovra_curve::FindControlPoints(label), {});
+    for (const TDF_Label& option : ovra_curve::NamedChildren(label, {kDegree, kPeriodic}))
+        params.push_back(option);
+    ovra_curve::RegisterFeature(label, "BSpline", params,
+                                [](TDF_Label& l) { return BSplineShapeParaCreator().RebuildShape(l); });
 }
 
 void BSplineShapeParaCreator::CreateShapeParameter(TDF_Label& label)
@@ -149,6 +153,10 @@ void BSplineShapeParaCreator::GetParameter(TDF_Label label, std::vector<gp_Pnt>&
 void BSplineShapeParaCreator::SetShapeParameter(TDF_Label& label, const std::vector<gp_Pnt>& points)
 {
     ovra_curve::WritePointList(label, points);
+    // A list of another length has other point children: a registered curve follows them,
+    // so that marking a new point dirty reaches the curve.
+    if (ParametricFeatureManager::GetInstance().IsRegistered(ParametricFeatureManager::MakeLabelKey(label)))
+        Register(label);
 }
 
 bool BSplineShapeParaCreator::GetCurveOptions(const TDF_Label& label, int& degree, bool& periodic)

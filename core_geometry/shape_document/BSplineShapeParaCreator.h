@@ -55,5 +55,6 @@ public:
                                      bool periodic);
 
 private:
+    static void Register(const TDF_Label& label);
     TDF_Label CreateCurve(const std::vector<gp_Pnt>& points, bool withOptions, int degree, bool periodic);
 };

@@ -35,11 +35,15 @@ TDF_Label BezierShapeParaCreator::CreateBezier(const std::vector<gp_Pnt>& points
     AddCommonAttribute(label);
     CreateShapeParameter(label);
     SetShapeParameter(label, points);
-    if (ParametricFeatureManager::GetInstance().IsEnabled()) {
-        ovra_curve::RegisterFeature(label, "Bezier", ovra_curve::NamedChildren(ovra_curve::FindControlPoints(label), {}),
-                                    [](TDF_Label& l) { return BezierShapeParaCreator().RebuildShape(l); });
-    }
+    if (ParametricFeatureManager::GetInstance().IsEnabled())
+        Register(label);
     return label;
+}
+
+void BezierShapeParaCreator::Register(const TDF_Label& label)
+{
+    ovra_curve::RegisterFeature(label, "Bezier", ovra_curve::NamedChildren(ovra_curve::FindControlPoints(label), {}),
+                                [](TDF_Label& l) { return BezierShapeParaCreator().RebuildShape(l); });
 }
 
 void BezierShapeParaCreator::CreateShapeParameter(TDF_Label& label)
@@ -56,6 +60,10 @@ void BezierShapeParaCreator::GetParameter(TDF_Label label, std::vector<gp_Pnt>& 
 void BezierShapeParaCreator::SetShapeParameter(TDF_Label& label, const std::vector<gp_Pnt>& points)
 {
     ovra_curve::WritePointList(label, points);
+    // A list of another length has other point children: a registered curve follows them,
+    // so that marking a new point dirty reaches the curve.
+    if (ParametricFeatureManager::GetInstance().IsRegistered(ParametricFeatureManager::MakeLabelKey(label)))
+        Register(label);
 }
 
 void BezierShapeParaCreator::UpdateShape(TDF_Label& label)

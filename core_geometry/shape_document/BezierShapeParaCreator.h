@@ -40,4 +40,7 @@ public:
 
     // The curve edge; null for fewer than 2 points; raises for more than 26.
     static TopoDS_Shape BuildBezier(const std::vector<gp_Pnt>& points);
+
+private:
+    static void Register(const TDF_Label& label);
 };

@@ -273,3 +273,16 @@ TEST_F(BSplineCreator, OptionsSurviveXmlRoundTrip)
     EXPECT_TRUE(creator.RebuildShape(reopened));
     EXPECT_TRUE(CurveOf<Geom_BSplineCurve>(reopened)->IsPeriodic());
 }
+
+TEST_F(BezierCreator, AddedPointDrivesTheCurveThroughTheRegistry)
+{
+    BezierShapeParaCreator creator;
+    TDF_Label label = creator.CreateBezier({gp_Pnt(0, 0, 0), gp_Pnt(1, 2, 0), gp_Pnt(2, 0, 0)});
+    creator.SetShapeParameter(label, {gp_Pnt(0, 0, 0), gp_Pnt(1, 2, 0), gp_Pnt(2, 0, 0), gp_Pnt(3, 3, 0)});
+    const TDF_Label added = ChildNamed(label, "ControlPoints").FindChild(4, Standard_False);
+    ParametricFeatureManager& registry = ParametricFeatureManager::GetInstance();
+    registry.MarkDirtyFromParam(added);
+    registry.RecomputeAllDirty(true);
+    EXPECT_EQ(registry.GetLastRebuiltFeatureKeys(), std::vector<std::string>{KeyOf(label)});
+    EXPECT_EQ(CurveOf<Geom_BezierCurve>(label)->NbPoles(), 4);
+}

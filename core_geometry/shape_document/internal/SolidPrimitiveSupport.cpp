@@ -160,6 +160,9 @@ void WriteProfile(const TDF_Label& child, const TopoDS_Shape& profile)
 {
     if (child.IsNull())
         return;
+    // TDataXtd_Shape::Set refuses to add its marker to a label that holds other attributes
+    // (the child's name): the marker is added first, then Set records the shape.
+    AddEmptyProfile(child);
     TDataXtd_Shape::Set(child, profile);
 }
 

@@ -42,9 +42,10 @@ void RegisterRebuild(const TDF_Label& label, const std::string& featureType,
                      const std::vector<std::string>& names,
                      const std::function<bool(TDF_Label&)>& rebuild);
 
-// Puts `shape` on the label (XCAFDoc_ShapeTool::SetShape). The shape tool forgets every child
-// that holds a shape which is not part of the new one, so a profile child named
-// `profileChildName` is written back afterwards with its name and `profile`. With
+// Puts `shape` on the label (XCAFDoc_ShapeTool::SetShape). The shape tool treats children
+// holding a shape as sub-shape labels and may forget those that are no part of the new
+// shape, so a profile child named `profileChildName` is written back afterwards with its
+// name and `profile`. With
 // `ownCommand` the change is one document command of its own unless the caller already has
 // one open, which it then joins instead of committing the caller's work early.
 // False when there is no document or shape tool.
@@ -56,8 +57,8 @@ bool ReplaceShape(const TDF_Label& label, const TopoDS_Shape& shape, bool ownCom
 void RunInOwnCommand(const std::function<void()>& write);
 
 // The profile of a sweep kept on a parameter child: a TDataXtd_Shape marker with the shape as
-// the child's named shape. The marker has no storage driver, so a reopened document has only
-// the named shape: both are read, and writing adds the marker again.
+// the child's named shape. Reading takes the named shape even where the marker is missing;
+// writing adds the marker when it is missing.
 TopoDS_Shape ReadProfile(const TDF_Label& child);
 // A new marker with no shape recorded yet (the child of a fresh label).
 void AddEmptyProfile(const TDF_Label& child);

@@ -13,6 +13,7 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <Standard_Failure.hxx>
 #include <TDataXtd_Position.hxx>
+#include <TDataXtd_Shape.hxx>
 #include <TNaming_NamedShape.hxx>
 #include <gp.hxx>
 #include <gp_Ax1.hxx>
@@ -241,4 +242,16 @@ TEST_F(LoopExtrusionCreator, CloneIsANewUnregisteredLoopExtrusion)
     EXPECT_EQ(NameOf(copy), "Extrude1");
     EXPECT_FALSE(ParametricFeatureManager::GetInstance().IsRegistered(KeyOf(copy)));
     ExpectSameSolid(ShapeOf(copy), Transformed(ShapeOf(label), turn));
+}
+
+TEST_F(RevolveCreator, ProfileWithoutItsMarkerIsStillReadAndWritten)
+{
+    TDF_Label label = RevolveShapeParaCreator().CreateRevolve(RingProfile(), gp::Origin(), gp::DZ(), kPi);
+    ChildNamed(label, "ShapeToRevolve").ForgetAttribute(TDataXtd_Shape::GetID());
+    gp_Trsf move;
+    move.SetTranslation(gp_Vec(0, 0, 4));
+    const TopoDS_Shape expected = Transformed(ShapeOf(label), move);
+    ASSERT_TRUE(ShapeBuilder::PerformMove(label, move));
+    EXPECT_TRUE(RevolveShapeParaCreator().RebuildShape(label));
+    ExpectSameSolid(ShapeOf(label), expected);
 }

@@ -129,12 +129,14 @@ void InpParser::readNodeBlock()
     std::string line;
     while (nextBlockLine(line)) {
         const std::vector<std::string> fields = brelm_inp::splitCommaFields(line);
-        if (fields.size() < 4)
+        // Plane models (CPS3, CPE4 ...) give their nodes two coordinates; z is then 0.
+        if (fields.size() < 3)
             fail("INP *NODE 行格式错误");
         NodeLine node {0, BrelmPoint3D()};
         double x = 0.0, y = 0.0, z = 0.0;
         if (!brelm_inp::parseIntegerField(fields[0], node.id) || !brelm_inp::parseRealField(fields[1], x)
-            || !brelm_inp::parseRealField(fields[2], y) || !brelm_inp::parseRealField(fields[3], z))
+            || !brelm_inp::parseRealField(fields[2], y)
+            || (fields.size() > 3 && !brelm_inp::parseRealField(fields[3], z)))
             fail("INP *NODE 数值解析失败");
         node.position = BrelmPoint3D(x, y, z);
         m_nodes.push_back(node);

@@ -105,6 +105,18 @@ TEST(AbaqusInpRead, NodesElementsAndSets)
     EXPECT_EQ(mesh.getAttribute("inp.elset.1.ids"), "10 11");
 }
 
+TEST(AbaqusInpRead, PlaneModelNodesHaveTwoCoordinates)
+{
+    BrelmMesh mesh;
+    BrelmAbaqusInpIOReport report;
+    ASSERT_TRUE(readText("*NODE\n1, 0.5, 1.5\n2, 1., 0.\n3, 0., 1., \n*ELEMENT, TYPE=CPS3\n1, 1, 2, 3\n", mesh, &report))
+        << report.message;
+    ASSERT_EQ(mesh.getNodes().size(), 3u);
+    EXPECT_EQ(mesh.getNodes()[0]->getPosition().getY(), 1.5);
+    EXPECT_EQ(mesh.getNodes()[0]->getPosition().getZ(), 0.0);
+    EXPECT_EQ(report.triangleCount, 1);
+}
+
 TEST(AbaqusInpRead, EmptyOrCommentOnlyFileGivesEmptyMesh)
 {
     BrelmMesh mesh;
@@ -169,7 +181,7 @@ TEST(AbaqusInpRead, MalformedFilesTable)
 {
     struct Case { const char* name; std::string text; std::string message; };
     const Case cases[] = {
-        {"node fields", "*NODE\n1, 0, 0\n", "INP *NODE 行格式错误"},
+        {"node fields", "*NODE\n1, 0\n", "INP *NODE 行格式错误"},
         {"node number", "*NODE\n1, 0, 0, zero\n", "INP *NODE 数值解析失败"},
         {"node decimal comma", "*NODE\n1, 0, 0;5, 0\n", "INP *NODE 数值解析失败"},
         {"no type", kNodes + "*ELEMENT, ELSET=x\n1, 1, 2, 3\n", "INP *ELEMENT 缺少 TYPE"},
@@ -195,10 +207,13 @@ TEST(AbaqusInpRead, MalformedFilesTable)
     BrelmMesh mesh;
     format_test::addNode(mesh, 7, 0, 0, 0);
     BrelmAbaqusInpIOReport report;
-    EXPECT_FALSE(readText("*NODE\n1, 0, 0\n", mesh, &report));
+    EXPECT_FALSE(readText("*NODE\n1, 0\n", mesh, &report));
     EXPECT_EQ(mesh.getNodes().size(), 1u); // parse failures leave the mesh as it was
     EXPECT_FALSE(BrelmAbaqusInpIO::readMesh("missing.inp", mesh, &report));
     EXPECT_EQ(report.message, "无法打开 INP 文件: missing.inp");
+    EXPECT_FALSE(BrelmAbaqusInpIO::readMesh(".", mesh, &report));
+    EXPECT_EQ(report.message, "无法打开 INP 文件: .");
+    EXPECT_EQ(mesh.getNodes().size(), 1u);
 
     // The element check comes after the mesh was refilled with the nodes and earlier elements.
     EXPECT_FALSE(readText(kNodes + "*ELEMENT, TYPE=S3\n1, 1, 2, 3\n2, 1, 2, 9\n", mesh, &report));

@@ -130,6 +130,8 @@ TEST(MeditSol, MalformedFilesTable)
     BrelmMesheditSolIOReport report;
     EXPECT_FALSE(BrelmMesheditSolIO::readSol("missing.sol", data, &report));
     EXPECT_EQ(report.message, "无法打开 .sol 文件: missing.sol");
+    EXPECT_FALSE(BrelmMesheditSolIO::readSol(".", data, &report));
+    EXPECT_EQ(report.message, "无法打开 .sol 文件: .");
 }
 
 TEST(MeditSol, WriteFailures)

@@ -15,6 +15,8 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <TDataStd_Integer.hxx>
 #include <gp.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Ax2.hxx>
 
 #include <memory>
 
@@ -186,4 +188,26 @@ TEST_F(ShapeBuilderTest, RemovingAParameterKeepsTheShapeAndItsOtherChildren)
     EXPECT_EQ(NameOf(box), "Box_0");
     EXPECT_EQ(TypeCodeOf(box), 10);
     EXPECT_FALSE(ChildNamed(box, "Length").IsNull());
+}
+
+TEST_F(ShapeBuilderTest, BoxesFollowMovesTurnsMirrorsAndMirroredCopies)
+{
+    TDF_Label box = BoxShapeParaCreator().CreateBox(gp_Pnt(1, 1, 0), gp::DZ(), 1, 2, 3);
+    gp_Trsf turn;
+    turn.SetRotation(gp_Ax1(gp_Pnt(0, 2, 0), gp_Dir(1, 1, 0)), 0.7);
+    gp_Trsf mirror;
+    mirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), gp::DY()));
+    gp_Trsf pointMirror;
+    pointMirror.SetMirror(gp_Pnt(2, 2, 2));
+    for (const gp_Trsf& trsf : {Translation(1, 2, 3), turn, mirror, pointMirror}) {
+        const TopoDS_Shape source = ShapeOf(box);
+        TDF_Label copy = ShapeBuilder::PerformClone(box, trsf);
+        ASSERT_FALSE(copy.IsNull());
+        ExpectSameSolid(ShapeOf(copy), Transformed(source, trsf));
+
+        ASSERT_TRUE(ShapeBuilder::PerformMove(box, trsf));
+        ExpectSameSolid(ShapeOf(box), Transformed(source, trsf));
+        EXPECT_TRUE(ShapeBuilder::RebuildShape(box));
+        ExpectSameSolid(ShapeOf(box), Transformed(source, trsf));
+    }
 }

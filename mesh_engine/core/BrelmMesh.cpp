@@ -5,7 +5,6 @@
 #include "BrelmAttributeOps.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 BrelmMesh::BrelmMesh() = default;
 
@@ -35,52 +34,60 @@ void BrelmMesh::deleteAll()
     m_attributes.clear();
 }
 
+namespace {
+
+// Source object to its copy: one sorted array, searched by address.
+template <typename T>
+class CopyMap {
+public:
+    void add(const T* source, T* copy) { m_pairs.emplace_back(source, copy); }
+    void seal() { std::sort(m_pairs.begin(), m_pairs.end()); }
+    T* operator()(const T* source) const
+    {
+        const auto it = std::lower_bound(m_pairs.begin(), m_pairs.end(), source,
+                                         [](const std::pair<const T*, T*>& e, const T* key) { return e.first < key; });
+        return (it != m_pairs.end() && it->first == source) ? it->second : nullptr;
+    }
+
+private:
+    std::vector<std::pair<const T*, T*>> m_pairs;
+};
+
+} // namespace
+
 void BrelmMesh::copyFrom(const BrelmMesh& other)
 {
-    std::unordered_map<const BrelmMeshNode*, BrelmMeshNode*> nodeMap;
-    std::unordered_map<const BrelmMeshElement*, BrelmMeshElement*> elementMap;
-    std::unordered_map<const BrelmMeshEdge*, BrelmMeshEdge*> edgeMap;
-    nodeMap.reserve(other.m_nodes.size());
-    elementMap.reserve(other.m_elements.size());
-    edgeMap.reserve(other.m_edges.size());
+    CopyMap<BrelmMeshNode> mapNode;
+    CopyMap<BrelmMeshElement> mapElement;
+    CopyMap<BrelmMeshEdge> mapEdge;
 
     m_nodes.reserve(other.m_nodes.size());
     for (const BrelmMeshNode* n : other.m_nodes) {
         BrelmMeshNode* copy = n ? new BrelmMeshNode(*n) : nullptr;
         m_nodes.push_back(copy);
         if (n)
-            nodeMap[n] = copy;
+            mapNode.add(n, copy);
     }
     m_elements.reserve(other.m_elements.size());
     for (const BrelmMeshElement* e : other.m_elements) {
         BrelmMeshElement* copy = e ? new BrelmMeshElement(*e) : nullptr;
         m_elements.push_back(copy);
         if (e)
-            elementMap[e] = copy;
+            mapElement.add(e, copy);
     }
     m_edges.reserve(other.m_edges.size());
     for (const BrelmMeshEdge* e : other.m_edges) {
         BrelmMeshEdge* copy = e ? new BrelmMeshEdge(*e) : nullptr;
         m_edges.push_back(copy);
         if (e)
-            edgeMap[e] = copy;
+            mapEdge.add(e, copy);
     }
+    mapNode.seal();
+    mapElement.seal();
+    mapEdge.seal();
 
     // Every pointer the copy holds must name the copy's own objects; pointers to objects
     // outside the source mesh are dropped rather than shared.
-    auto mapNode = [&](BrelmMeshNode* n) -> BrelmMeshNode* {
-        const auto it = nodeMap.find(n);
-        return it == nodeMap.end() ? nullptr : it->second;
-    };
-    auto mapElement = [&](BrelmMeshElement* e) -> BrelmMeshElement* {
-        const auto it = elementMap.find(e);
-        return it == elementMap.end() ? nullptr : it->second;
-    };
-    auto mapEdge = [&](BrelmMeshEdge* e) -> BrelmMeshEdge* {
-        const auto it = edgeMap.find(e);
-        return it == edgeMap.end() ? nullptr : it->second;
-    };
-
     for (BrelmMeshEdge* edge : m_edges) {
         if (!edge)
             continue;
@@ -119,21 +126,20 @@ void BrelmMesh::copyFrom(const BrelmMesh& other)
 
     m_edgeByNodes.clear();
     for (const auto& entry : other.m_edgeByNodes)
-        m_edgeByNodes[entry.first] = mapEdge(entry.second);
-    m_nodeEdges.clear();
-    for (const auto& entry : other.m_nodeEdges) {
-        std::vector<BrelmMeshEdge*>& list = m_nodeEdges[entry.first];
-        list.reserve(entry.second.size());
-        for (BrelmMeshEdge* e : entry.second)
-            list.push_back(mapEdge(e));
-    }
-    m_elementEdges.clear();
-    for (const auto& entry : other.m_elementEdges) {
-        std::vector<BrelmMeshEdge*>& list = m_elementEdges[entry.first];
-        list.reserve(entry.second.size());
-        for (BrelmMeshEdge* e : entry.second)
-            list.push_back(mapEdge(e));
-    }
+        m_edgeByNodes.emplace_hint(m_edgeByNodes.end(), entry.first, mapEdge(entry.second));
+    auto copyEdgeLists = [&mapEdge](const std::map<int, std::vector<BrelmMeshEdge*>>& from,
+                                    std::map<int, std::vector<BrelmMeshEdge*>>& to) {
+        to.clear();
+        for (const auto& entry : from) {
+            std::vector<BrelmMeshEdge*> list;
+            list.reserve(entry.second.size());
+            for (BrelmMeshEdge* e : entry.second)
+                list.push_back(mapEdge(e));
+            to.emplace_hint(to.end(), entry.first, std::move(list));
+        }
+    };
+    copyEdgeLists(other.m_nodeEdges, m_nodeEdges);
+    copyEdgeLists(other.m_elementEdges, m_elementEdges);
     m_edgeTopologyBuilt = other.m_edgeTopologyBuilt;
 
     m_nodeElements = other.m_nodeElements;

@@ -2,9 +2,11 @@
 // group is a cache filled on demand by const queries.
 #include "BrelmMesh.h"
 
+#include "BrelmMeshIdLookup.h"
 #include "BrelmMeshLocalEdges.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace brelm_internal {
 
@@ -27,6 +29,8 @@ const LocalEdgeRow* localEdgesOf(int elementType)
 
 namespace {
 
+using brelm_internal::forEachGroup;
+using brelm_internal::IdLookup;
 using brelm_internal::LocalEdgeRow;
 using brelm_internal::localEdgesOf;
 
@@ -57,11 +61,12 @@ void BrelmMesh::linkNodeElements() const
         if (node)
             for (BrelmMeshElement* e : node->getAdjacentElements())
                 node->removeAdjacentElement(e);
+    const IdLookup<BrelmMeshNode> nodes(m_nodeIdMap, m_nodes);
     for (BrelmMeshElement* element : m_elements) {
         if (!element)
             continue;
         for (int id : element->getNodeIds())
-            if (BrelmMeshNode* node = getNode(id))
+            if (BrelmMeshNode* node = nodes.find(id))
                 node->addAdjacentElement(element);
     }
 }
@@ -72,11 +77,12 @@ void BrelmMesh::linkNodeEdges() const
         if (node)
             for (BrelmMeshEdge* e : node->getAdjacentEdges())
                 node->removeAdjacentEdge(e);
+    const IdLookup<BrelmMeshNode> nodes(m_nodeIdMap, m_nodes);
     for (BrelmMeshEdge* edge : m_edges) {
         if (!edge)
             continue;
-        BrelmMeshNode* first = getNode(edge->getNode1Id());
-        BrelmMeshNode* second = getNode(edge->getNode2Id());
+        BrelmMeshNode* first = nodes.find(edge->getNode1Id());
+        BrelmMeshNode* second = nodes.find(edge->getNode2Id());
         // Edges derived from elements carry identifiers only; give them their nodes so that
         // lengths and node neighbourhoods can be read from them.
         if (first && second && (!edge->getNode1() || !edge->getNode2()))
@@ -104,27 +110,61 @@ void BrelmMesh::buildConnectivity() const
         return;
     m_nodeElements.clear();
     m_elementNeighbors.clear();
+
+    // Node element lists: (node id, element id) in element-list order, grouped by node.
+    std::vector<std::pair<int, int>> uses;
     for (const BrelmMeshElement* element : m_elements) {
         if (!element)
             continue;
         for (int id : element->getNodeIds())
-            m_nodeElements[id].push_back(element->getId());
+            uses.emplace_back(id, element->getId());
     }
-    std::map<int, std::vector<int>> neighbors;
-    for (const auto& entry : m_nodeElements) {
-        const std::vector<int>& list = entry.second;
-        for (size_t i = 0; i < list.size(); ++i) {
-            for (size_t j = i + 1; j < list.size(); ++j) {
-                neighbors[list[i]].push_back(list[j]);
-                neighbors[list[j]].push_back(list[i]);
+    forEachGroup(uses, [this, &uses](int nodeId, size_t begin, size_t end) {
+        std::vector<int> list;
+        list.reserve(end - begin);
+        for (size_t i = begin; i < end; ++i)
+            list.push_back(uses[i].second);
+        m_nodeElements.emplace_hint(m_nodeElements.end(), nodeId, std::move(list));
+    });
+    std::vector<std::pair<int, int>>().swap(uses);
+
+    // Every pair of entries of one node list makes the two entries neighbours; an element id
+    // listed twice in one list is its own neighbour.
+    std::vector<int> found;
+    for (const BrelmMeshElement* element : m_elements) {
+        if (!element)
+            continue;
+        const int self = element->getId();
+        found.clear();
+        for (int nodeId : element->getNodeIds()) {
+            const auto it = m_nodeElements.find(nodeId);
+            const std::vector<int>& list = it->second;
+            if (list.size() < 2)
+                continue;
+            int own = 0;
+            for (int other : list) {
+                if (other == self)
+                    ++own;
+                else
+                    found.push_back(other);
             }
+            if (own >= 2)
+                found.push_back(self);
         }
-    }
-    for (auto& entry : neighbors) {
-        std::vector<int>& list = entry.second;
-        std::sort(list.begin(), list.end());
-        list.erase(std::unique(list.begin(), list.end()), list.end());
-        m_elementNeighbors[entry.first] = std::move(list);
+        if (found.empty())
+            continue;
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        auto slot = m_elementNeighbors.emplace_hint(m_elementNeighbors.end(), self, std::vector<int>());
+        if (slot->second.empty()) {
+            slot->second = found;
+        } else {
+            // Another element with the same identifier: the lists of both count.
+            std::vector<int> merged;
+            std::set_union(slot->second.begin(), slot->second.end(), found.begin(), found.end(),
+                           std::back_inserter(merged));
+            slot->second.swap(merged);
+        }
     }
     linkNodeElements();
     linkNodeEdges();
@@ -175,8 +215,10 @@ void BrelmMesh::clearEdgeTopologyCaches() const
 void BrelmMesh::buildEdges()
 {
     clearEdges();
-    std::map<EdgeKey, BrelmMeshEdge*> unique;
-    int counter = 1;
+    // Every local edge with the position at which it is met; the first meeting of a key
+    // numbers its edge, the key order places it in the list.
+    std::vector<std::pair<EdgeKey, int>> met;
+    int order = 0;
     for (const BrelmMeshElement* element : m_elements) {
         if (!element)
             continue;
@@ -184,21 +226,34 @@ void BrelmMesh::buildEdges()
         if (!row)
             continue;
         const std::vector<int>& ids = element->getNodeIds();
-        for (const auto& local : row->edges) {
-            const EdgeKey key = edgeKey(ids[static_cast<size_t>(local.first)], ids[static_cast<size_t>(local.second)]);
-            auto found = unique.find(key);
-            if (found != unique.end())
-                continue;
-            BrelmMeshEdge* edge = new BrelmMeshEdge(key.first, key.second);
-            edge->setId(counter++);
-            unique.emplace_hint(found, key, edge);
-        }
+        for (const auto& local : row->edges)
+            met.emplace_back(edgeKey(ids[static_cast<size_t>(local.first)], ids[static_cast<size_t>(local.second)]),
+                             order++);
     }
-    m_edges.reserve(unique.size());
-    for (const auto& entry : unique) {
-        m_edges.push_back(entry.second);
-        m_edgeIdMap[entry.second->getId()] = static_cast<int>(m_edges.size()) - 1;
+    std::sort(met.begin(), met.end());
+    std::vector<std::pair<EdgeKey, int>> firsts; // key order, with the first meeting
+    for (size_t i = 0; i < met.size(); ++i)
+        if (i == 0 || met[i].first != met[i - 1].first)
+            firsts.push_back(met[i]);
+    std::vector<std::pair<EdgeKey, int>>().swap(met);
+
+    std::vector<size_t> byMeeting(firsts.size());
+    for (size_t i = 0; i < byMeeting.size(); ++i)
+        byMeeting[i] = i;
+    std::sort(byMeeting.begin(), byMeeting.end(),
+              [&firsts](size_t a, size_t b) { return firsts[a].second < firsts[b].second; });
+    std::vector<int> idOf(firsts.size());
+    for (size_t rank = 0; rank < byMeeting.size(); ++rank)
+        idOf[byMeeting[rank]] = static_cast<int>(rank) + 1;
+
+    m_edges.reserve(firsts.size());
+    for (size_t i = 0; i < firsts.size(); ++i) {
+        BrelmMeshEdge* edge = new BrelmMeshEdge(firsts[i].first.first, firsts[i].first.second);
+        edge->setId(idOf[i]);
+        m_edges.push_back(edge);
     }
+    for (size_t rank = 0; rank < byMeeting.size(); ++rank)
+        m_edgeIdMap.emplace_hint(m_edgeIdMap.end(), static_cast<int>(rank) + 1, static_cast<int>(byMeeting[rank]));
     updateEdgeTopology();
 }
 
@@ -207,33 +262,58 @@ void BrelmMesh::updateEdgeTopology() const
     if (m_edgeTopologyBuilt)
         return;
     clearEdgeTopologyCaches();
+
+    std::vector<std::pair<int, BrelmMeshEdge*>> ends;
+    ends.reserve(2 * m_edges.size());
     for (BrelmMeshEdge* edge : m_edges) {
         if (!edge)
             continue;
         const int a = edge->getNode1Id();
         const int b = edge->getNode2Id();
-        m_edgeByNodes[edgeKey(a, b)] = edge;
-        m_nodeEdges[std::min(a, b)].push_back(edge);
-        m_nodeEdges[std::max(a, b)].push_back(edge);
+        // A later edge with the same key replaces an earlier one.
+        auto slot = m_edgeByNodes.emplace_hint(m_edgeByNodes.end(), edgeKey(a, b), edge);
+        slot->second = edge;
+        ends.emplace_back(std::min(a, b), edge);
+        ends.emplace_back(std::max(a, b), edge);
     }
+    forEachGroup(ends, [this, &ends](int nodeId, size_t begin, size_t end) {
+        std::vector<BrelmMeshEdge*> list;
+        list.reserve(end - begin);
+        for (size_t i = begin; i < end; ++i)
+            list.push_back(ends[i].second);
+        m_nodeEdges.emplace_hint(m_nodeEdges.end(), nodeId, std::move(list));
+    });
+    std::vector<std::pair<int, BrelmMeshEdge*>>().swap(ends);
+
+    const std::vector<std::pair<EdgeKey, BrelmMeshEdge*>> byKey(m_edgeByNodes.begin(), m_edgeByNodes.end());
+    auto lookup = [&byKey](const EdgeKey& key) -> BrelmMeshEdge* {
+        const auto it = std::lower_bound(byKey.begin(), byKey.end(), key,
+                                         [](const std::pair<EdgeKey, BrelmMeshEdge*>& e, const EdgeKey& k) {
+                                             return e.first < k;
+                                         });
+        return (it != byKey.end() && it->first == key) ? it->second : nullptr;
+    };
     for (const BrelmMeshElement* element : m_elements) {
         if (!element)
             continue;
-        std::vector<BrelmMeshEdge*>& list = m_elementEdges[element->getId()];
-        list.clear();
-        const LocalEdgeRow* row = usableRow(element);
-        if (!row)
-            continue;
-        const std::vector<int>& ids = element->getNodeIds();
-        for (const auto& local : row->edges) {
-            const auto it =
-                m_edgeByNodes.find(edgeKey(ids[static_cast<size_t>(local.first)], ids[static_cast<size_t>(local.second)]));
-            if (it == m_edgeByNodes.end() || !it->second)
-                continue;
-            list.push_back(it->second);
-            it->second->addAdjacentElementId(element->getId());
+        std::vector<BrelmMeshEdge*> list;
+        if (const LocalEdgeRow* row = usableRow(element)) {
+            const std::vector<int>& ids = element->getNodeIds();
+            list.reserve(row->edges.size());
+            for (const auto& local : row->edges) {
+                BrelmMeshEdge* edge =
+                    lookup(edgeKey(ids[static_cast<size_t>(local.first)], ids[static_cast<size_t>(local.second)]));
+                if (!edge)
+                    continue;
+                list.push_back(edge);
+                edge->addAdjacentElementId(element->getId());
+            }
         }
+        auto slot = m_elementEdges.emplace_hint(m_elementEdges.end(), element->getId(), std::vector<BrelmMeshEdge*>());
+        slot->second = std::move(list);
     }
+
+    const IdLookup<BrelmMeshNode> nodes(m_nodeIdMap, m_nodes);
     for (BrelmMeshEdge* edge : m_edges) {
         if (!edge)
             continue;
@@ -241,8 +321,8 @@ void BrelmMesh::updateEdgeTopology() const
         edge->setOnBoundary(boundary);
         if (!boundary || edge->getBoundaryId() > 0)
             continue;
-        const BrelmMeshNode* first = getNode(edge->getNode1Id());
-        const BrelmMeshNode* second = getNode(edge->getNode2Id());
+        const BrelmMeshNode* first = nodes.find(edge->getNode1Id());
+        const BrelmMeshNode* second = nodes.find(edge->getNode2Id());
         if (first && first->getBoundaryId() >= 1)
             edge->setBoundaryId(first->getBoundaryId());
         else if (second && second->getBoundaryId() >= 0)
@@ -355,13 +435,16 @@ void BrelmMesh::buildEnhancedTopology() const
     m_edgeElements.clear();
     m_nodeEdgeKeys.clear();
     m_faceElements.clear();
-    auto recordPair = [this](int x, int y, int elementId) {
+    std::vector<std::pair<EdgeKey, int>> edgeUses;
+    std::vector<std::pair<int, EdgeKey>> nodeKeys;
+    std::vector<std::pair<FaceKey, int>> faceUses;
+    auto recordPair = [&](int x, int y, int elementId) {
         if (x == y)
             return;
         const EdgeKey key = edgeKey(x, y);
-        m_edgeElements[key].push_back(elementId);
-        m_nodeEdgeKeys[x].insert(key);
-        m_nodeEdgeKeys[y].insert(key);
+        edgeUses.emplace_back(key, elementId);
+        nodeKeys.emplace_back(x, key);
+        nodeKeys.emplace_back(y, key);
     };
     for (const BrelmMeshElement* element : m_elements) {
         if (!element)
@@ -372,7 +455,7 @@ void BrelmMesh::buildEnhancedTopology() const
             recordPair(n[0], n[1], e);
             recordPair(n[1], n[2], e);
             recordPair(n[2], n[0], e);
-            m_faceElements[faceKey(n[0], n[1], n[2])].push_back(e);
+            faceUses.emplace_back(faceKey(n[0], n[1], n[2]), e);
         } else if (element->getType() == QUADRILATERAL && n.size() >= 4) {
             recordPair(n[0], n[1], e);
             recordPair(n[1], n[2], e);
@@ -385,12 +468,35 @@ void BrelmMesh::buildEnhancedTopology() const
             recordPair(n[1], n[2], e);
             recordPair(n[1], n[3], e);
             recordPair(n[2], n[3], e);
-            m_faceElements[faceKey(n[0], n[2], n[1])].push_back(e);
-            m_faceElements[faceKey(n[0], n[1], n[3])].push_back(e);
-            m_faceElements[faceKey(n[0], n[3], n[2])].push_back(e);
-            m_faceElements[faceKey(n[1], n[2], n[3])].push_back(e);
+            faceUses.emplace_back(faceKey(n[0], n[2], n[1]), e);
+            faceUses.emplace_back(faceKey(n[0], n[1], n[3]), e);
+            faceUses.emplace_back(faceKey(n[0], n[3], n[2]), e);
+            faceUses.emplace_back(faceKey(n[1], n[2], n[3]), e);
         }
     }
+    forEachGroup(edgeUses, [this, &edgeUses](const EdgeKey& key, size_t begin, size_t end) {
+        std::vector<int> list;
+        list.reserve(end - begin);
+        for (size_t i = begin; i < end; ++i)
+            list.push_back(edgeUses[i].second);
+        m_edgeElements.emplace_hint(m_edgeElements.end(), key, std::move(list));
+    });
+    std::vector<std::pair<EdgeKey, int>>().swap(edgeUses);
+    std::sort(nodeKeys.begin(), nodeKeys.end());
+    forEachGroup(nodeKeys, [this, &nodeKeys](int nodeId, size_t begin, size_t end) {
+        std::set<EdgeKey> keys;
+        for (size_t i = begin; i < end; ++i)
+            keys.emplace_hint(keys.end(), nodeKeys[i].second);
+        m_nodeEdgeKeys.emplace_hint(m_nodeEdgeKeys.end(), nodeId, std::move(keys));
+    });
+    std::vector<std::pair<int, EdgeKey>>().swap(nodeKeys);
+    forEachGroup(faceUses, [this, &faceUses](const FaceKey& key, size_t begin, size_t end) {
+        std::vector<int> list;
+        list.reserve(end - begin);
+        for (size_t i = begin; i < end; ++i)
+            list.push_back(faceUses[i].second);
+        m_faceElements.emplace_hint(m_faceElements.end(), key, std::move(list));
+    });
     m_topologyBuilt = true;
 }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
+#include <set>
 
 namespace {
 
@@ -356,4 +359,97 @@ TEST(BrelmMeshTopology, MeshBuiltInCodeIsConnectedAndValid)
     }
     EXPECT_EQ(mesh.getNode(1)->getDegree(), 3);
     EXPECT_EQ(mesh.getNode(n + 3)->getDegree(), 6);
+}
+
+TEST(BrelmMeshTopology, BuildersAgreeWithTheDefinitionsForScatteredIdentifiers)
+{
+    // Node and element identifiers out of order, sparse and partly repeated; the cached
+    // topology must match the definitions evaluated directly on the lists.
+    std::mt19937 random(7);
+    BrelmMesh mesh;
+    const int nodeCount = 60;
+    std::vector<int> nodeIds;
+    for (int i = 0; i < nodeCount; ++i)
+        nodeIds.push_back(1000 - 7 * i);
+    std::shuffle(nodeIds.begin(), nodeIds.end(), random);
+    for (int i = 0; i < nodeCount; ++i)
+        mesh.addNode(nodeWithId(nodeIds[i], i % 7, i / 7, (i * 3) % 5));
+    std::uniform_int_distribution<int> pick(0, nodeCount - 1);
+    std::vector<int> elementIds;
+    for (int e = 0; e < 80; ++e) {
+        const int id = (e % 10 == 9) ? elementIds[e / 2] : 5000 - 3 * e * (e % 2 ? 1 : -1);
+        elementIds.push_back(id);
+        const BrelmMeshElementType type = (e % 3 == 0) ? TETRAHEDRON : TRIANGLE;
+        std::vector<int> ids;
+        for (int k = 0; k < (type == TETRAHEDRON ? 4 : 3); ++k)
+            ids.push_back(nodeIds[pick(random)]);
+        mesh.addElement(elementWithId(id, type, ids));
+    }
+
+    // Connectivity by definition.
+    std::map<int, std::vector<int>> nodeElements;
+    for (const BrelmMeshElement* e : mesh.getElements())
+        for (int n : e->getNodeIds())
+            nodeElements[n].push_back(e->getId());
+    std::map<int, std::set<int>> neighbours;
+    for (const auto& entry : nodeElements)
+        for (size_t i = 0; i < entry.second.size(); ++i)
+            for (size_t j = i + 1; j < entry.second.size(); ++j) {
+                neighbours[entry.second[i]].insert(entry.second[j]);
+                neighbours[entry.second[j]].insert(entry.second[i]);
+            }
+    for (const auto& entry : nodeElements)
+        EXPECT_EQ(mesh.getNodeElements(entry.first), entry.second) << entry.first;
+    for (int id : elementIds) {
+        const std::set<int>& expected = neighbours[id];
+        EXPECT_EQ(mesh.getElementNeighbors(id), std::vector<int>(expected.begin(), expected.end())) << id;
+    }
+
+    // Edges by definition: unique keys, numbered by first meeting, stored by key.
+    mesh.buildEdges();
+    std::map<std::pair<int, int>, int> firstMeeting;
+    int order = 0;
+    const int tri[3][2] = {{0, 1}, {1, 2}, {2, 0}};
+    const int tet[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+    std::map<std::pair<int, int>, std::vector<int>> edgeElementIds;
+    for (const BrelmMeshElement* e : mesh.getElements()) {
+        const std::vector<int>& n = e->getNodeIds();
+        const int count = e->getType() == TETRAHEDRON ? 6 : 3;
+        for (int k = 0; k < count; ++k) {
+            const int a = n[e->getType() == TETRAHEDRON ? tet[k][0] : tri[k][0]];
+            const int b = n[e->getType() == TETRAHEDRON ? tet[k][1] : tri[k][1]];
+            const std::pair<int, int> key(std::min(a, b), std::max(a, b));
+            firstMeeting.emplace(key, order++);
+            std::vector<int>& ids = edgeElementIds[key];
+            if (std::find(ids.begin(), ids.end(), e->getId()) == ids.end())
+                ids.push_back(e->getId());
+        }
+    }
+    ASSERT_EQ(mesh.getEdgeCount(), static_cast<int>(firstMeeting.size()));
+    std::vector<int> orders;
+    for (const auto& entry : firstMeeting)
+        orders.push_back(entry.second);
+    std::sort(orders.begin(), orders.end());
+    size_t position = 0;
+    for (const auto& entry : firstMeeting) {
+        const BrelmMeshEdge* edge = mesh.getEdges()[position++];
+        EXPECT_EQ(edge->getNode1Id(), entry.first.first);
+        EXPECT_EQ(edge->getNode2Id(), entry.first.second);
+        const int rank = static_cast<int>(std::lower_bound(orders.begin(), orders.end(), entry.second) - orders.begin());
+        EXPECT_EQ(edge->getId(), rank + 1);
+        EXPECT_EQ(mesh.getEdge(rank + 1), edge);
+        EXPECT_EQ(mesh.findEdge(entry.first.second, entry.first.first), edge);
+        EXPECT_EQ(edge->getAdjacentElementIds(), edgeElementIds[entry.first]);
+        EXPECT_EQ(edge->isOnBoundary(), edgeElementIds[entry.first].size() == 1);
+    }
+    for (const BrelmMeshNode* node : mesh.getNodes()) {
+        std::vector<BrelmMeshEdge*> expected;
+        for (BrelmMeshEdge* edge : mesh.getEdges()) {
+            if (edge->getNode1Id() == node->getId() || edge->getNode2Id() == node->getId())
+                expected.push_back(edge);
+            if (edge->getNode1Id() == node->getId() && edge->getNode2Id() == node->getId())
+                expected.push_back(edge);
+        }
+        EXPECT_EQ(mesh.getNodeEdges(node->getId()), expected);
+    }
 }

@@ -298,3 +298,13 @@ TEST_F(TorusCreator, CloneWithATiltIsAPlainCopy)
     ExpectSameSolid(ShapeOf(copy), Transformed(ShapeOf(label), tilt));
     EXPECT_EQ(TypeCodeOf(label), 14);
 }
+
+TEST_F(ConeCreator, KernelRefusalDuringTheRecomputeLeavesTheShape)
+{
+    TDF_Label label = ConeShapeParaCreator().CreateCone(gp::Origin(), gp::DZ(), 5.0, 2.0, 10.0, 360.0);
+    const TopoDS_Shape before = ShapeOf(label);
+    // Equal radii make no cone: the kernel refuses them.
+    EXPECT_FALSE(SetParamAndRecompute(label, "Top Radius", 5.0));
+    EXPECT_TRUE(ShapeOf(label).IsSame(before));
+    EXPECT_EQ(RealOf(label, "Top Radius"), 5.0);
+}

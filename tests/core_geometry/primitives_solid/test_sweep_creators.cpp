@@ -255,3 +255,14 @@ TEST_F(RevolveCreator, ProfileWithoutItsMarkerIsStillReadAndWritten)
     EXPECT_TRUE(RevolveShapeParaCreator().RebuildShape(label));
     ExpectSameSolid(ShapeOf(label), expected);
 }
+
+TEST_F(RevolveCreator, ZeroAngleFromTheRegistryRebuildsNothingAndIsNotTraced)
+{
+    TDF_Label label = RevolveShapeParaCreator().CreateRevolve(RingProfile(), gp::Origin(), gp::DZ(), kPi);
+    const TopoDS_Shape before = ShapeOf(label);
+    EXPECT_FALSE(SetParamAndRecompute(label, "Angle", 0.0));
+    EXPECT_TRUE(ParametricFeatureManager::GetInstance().GetLastRebuiltFeatureKeys().empty());
+    EXPECT_TRUE(ShapeOf(label).IsSame(before));
+    EXPECT_TRUE(SetParamAndRecompute(label, "Angle", kPi / 2));
+    EXPECT_NEAR(VolumeOf(ShapeOf(label)), 12 * 3 * kPi / 4, 1e-6);
+}

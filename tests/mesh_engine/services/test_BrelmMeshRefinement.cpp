@@ -71,6 +71,22 @@ TEST(BrelmMeshRefinement, NeighboursShareTheirMidpoint)
     EXPECT_EQ(material, 4);
 }
 
+TEST(BrelmMeshRefinement, BuiltAndStaleEdgesGiveTheSameConformingResult)
+{
+    BrelmMesh mesh;
+    addNodes(mesh, {{1, 0, 0, 0}, {2, 1, 0, 0}, {3, 0, 1, 0}, {4, 1, 1, 0}, {5, 2, 1, 0}});
+    addElements(mesh, {{1, TRIANGLE, {1, 2, 3}}, {2, TRIANGLE, {2, 4, 3}}});
+    mesh.buildEdges();
+    addElements(mesh, {{3, TRIANGLE, {2, 5, 4}}}); // its segments have no edge objects yet
+    ASSERT_TRUE(mesh.refineElements({1, 2, 3}));
+    // 5 corners + 7 distinct segments.
+    EXPECT_EQ(mesh.getNodeCount(), 12);
+    EXPECT_EQ(mesh.getElementCount(), 12);
+    EXPECT_TRUE(mesh.validateEdgeTopology());
+    for (const BrelmMeshElement* e : mesh.getElements())
+        EXPECT_GT(orientation(mesh, *e), 0.0);
+}
+
 TEST(BrelmMeshRefinement, QuadrilateralAndTetrahedron)
 {
     BrelmMesh quad;
@@ -96,6 +112,15 @@ TEST(BrelmMeshRefinement, QuadrilateralAndTetrahedron)
         volume += e->calculateVolume(tet.getNodes());
     }
     EXPECT_NEAR(volume, 1.0 / 6.0, 1e-15);
+
+    BrelmMesh pair;
+    addNodes(pair, {{1, 0, 0, 0}, {2, 1, 0, 0}, {3, 0, 1, 0}, {4, 0, 0, 1}, {5, 0, 0, -1}});
+    addElements(pair, {{1, TETRAHEDRON, {1, 2, 3, 4}}, {2, TETRAHEDRON, {1, 3, 2, 5}}});
+    ASSERT_TRUE(pair.refineElements({1, 2}));
+    EXPECT_EQ(pair.getNodeCount(), 14); // one midpoint on each of the 9 edges
+    EXPECT_EQ(pair.getElementCount(), 16);
+    for (const BrelmMeshElement* e : pair.getElements())
+        EXPECT_GT(orientation(pair, *e), 0.0);
 }
 
 TEST(BrelmMeshRefinement, UnsupportedAndMalformedElements)

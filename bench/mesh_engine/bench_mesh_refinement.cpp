@@ -6,9 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <numeric>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -19,6 +21,19 @@ double peakResidentMiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+// Resident size of the process now, in mebibytes.
+double residentMiB()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 // A planar grid of nx x ny squares, each split into two triangles wound counter-clockwise.
@@ -95,6 +110,7 @@ void refineAll(benchmark::State& state, Build build)
     int before = 0;
     int after = 0;
     int nodesAfter = 0;
+    double residentAfter = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         const auto start = std::chrono::steady_clock::now();
@@ -111,6 +127,7 @@ void refineAll(benchmark::State& state, Build build)
             state.SkipWithError("refinement failed");
         after = mesh->getElementCount();
         nodesAfter = mesh->getNodeCount();
+        residentAfter = residentMiB();
         mesh.reset();
         state.ResumeTiming();
     }
@@ -118,7 +135,8 @@ void refineAll(benchmark::State& state, Build build)
     state.counters["elements_after"] = after;
     state.counters["nodes_after"] = nodesAfter;
     state.counters["build_seconds"] = buildSeconds;
-    state.counters["peak_rss_MiB"] = peakResidentMiB();
+    state.counters["rss_refined_MiB"] = residentAfter; // this mesh, refined and alive
+    state.counters["peak_rss_MiB"] = peakResidentMiB(); // whole process so far
 }
 
 // 500 x 1000 squares: 1,000,000 triangles refined into 4,000,000.

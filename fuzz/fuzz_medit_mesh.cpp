@@ -1,7 +1,8 @@
-// BrelmMesheditIO reader; a mesh that reads is written back and read again.
+// BrelmMesheditIO reader; a mesh that reads is written back and must read again the same.
 #include "BrelmMesheditIO.h"
 #include "BrelmMesh.h"
 #include "FuzzInputFile.h"
+#include "FuzzMeshCompare.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -13,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static const std::string out = brelm_fuzz::scratchPath("_out.mesh");
         if (BrelmMesheditIO::writeMesh(out, mesh, BrelmMesheditIOOptions(), &report)) {
             BrelmMesh back;
-            BrelmMesheditIO::readMesh(out, back, &report);
+            brelm_fuzz::require(BrelmMesheditIO::readMesh(out, back, &report));
+            brelm_fuzz::requireSameNodes(mesh, back, false);
         }
     }
     return 0;

@@ -2,6 +2,7 @@
 // in every format and read again.
 #include "BrelmPLYFormat.h"
 #include "FuzzInputFile.h"
+#include "FuzzMeshCompare.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -19,7 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::vector<BrelmPoint3D> p;
                 std::vector<BrelmVector3D> n;
                 std::vector<std::vector<std::int32_t>> f;
-                ply.readPLY(out, p, n, f);
+                brelm_fuzz::require(ply.readPLY(out, p, n, f));
+                brelm_fuzz::require(p.size() == points.size() && f == faces);
+                // ASCII keeps doubles exactly; binary bodies declare float.
+                for (std::size_t i = 0; format == PLY_ASCII && i < points.size(); ++i)
+                    brelm_fuzz::require(brelm_fuzz::sameDouble(p[i].getX(), points[i].getX())
+                                        && brelm_fuzz::sameDouble(p[i].getY(), points[i].getY())
+                                        && brelm_fuzz::sameDouble(p[i].getZ(), points[i].getZ()));
             }
         }
     }

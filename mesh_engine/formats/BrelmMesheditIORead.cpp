@@ -57,9 +57,8 @@ private:
     void readElements(const std::string& keyword, std::size_t nodeCount, BrelmMeshElementType type, Table& table,
                       int& reportCount, bool needs3D);
     void readExtraVertices(const std::string& keyword, const Table& targets, bool targetIsEdge);
-    void readIndexFlags(const std::string& keyword, const Table& table, int kind, const std::string& attribute,
-                        const std::string& rangeMessage, const std::string& missingMessage,
-                        const std::string& endMessage);
+    void readIndexFlags(const Table& table, int kind, const std::string& attribute, const std::string& rangeMessage,
+                        const std::string& missingMessage, const std::string& endMessage);
     void readTextLines(const std::string& keyword, const std::string& prefix, const std::string& endMessage);
     void readNormalAtVertices();
     void readIndexedPairs(const std::string& keyword, const Table& table, int kind, const std::string& prefix,
@@ -243,11 +242,10 @@ void MeditReader::readExtraVertices(const std::string& keyword, const Table& tar
     }
 }
 
-void MeditReader::readIndexFlags(const std::string& keyword, const Table& table, int kind,
-                                 const std::string& attribute, const std::string& rangeMessage,
-                                 const std::string& missingMessage, const std::string& endMessage)
+void MeditReader::readIndexFlags(const Table& table, int kind, const std::string& attribute,
+                                 const std::string& rangeMessage, const std::string& missingMessage,
+                                 const std::string& endMessage)
 {
-    (void)keyword;
     const int count = readCount(missingMessage, endMessage);
     for (int i = 1; i <= count; ++i) {
         const int index = stoiOrSilent(readRecord(endMessage));
@@ -331,10 +329,10 @@ bool MeditReader::handleSection(const std::string& line)
     } else if (line == "ExtraVerticesAtHexahedra") {
         readExtraVertices(line, m_hexahedra, false);
     } else if (line == "Corners") {
-        readIndexFlags(line, m_vertices, 0, "meshedit_corner", "Corners 引用越界", "Corners 缺少数量行",
+        readIndexFlags(m_vertices, 0, "meshedit_corner", "Corners 引用越界", "Corners 缺少数量行",
                        "Corners 数据提前结束");
     } else if (line == "Ridges") {
-        readIndexFlags(line, m_edges, 1, "meshedit_ridge", "Ridges 引用越界", "Ridges 缺少数量行",
+        readIndexFlags(m_edges, 1, "meshedit_ridge", "Ridges 引用越界", "Ridges 缺少数量行",
                        "Ridges 数据提前结束");
     } else if (line == "RequiredVertices" || line == "RequiredEdges" || line == "RequiredTriangles"
                || line == "RequiredQuadrilaterals" || line == "RequiredTetrahedra") {
@@ -352,7 +350,7 @@ bool MeditReader::handleSection(const std::string& line)
         } else {
             table = &m_tetrahedra;
         }
-        readIndexFlags(line, *table, kind, "meshedit_required", line + " 引用越界", line + " 缺少数量行",
+        readIndexFlags(*table, kind, "meshedit_required", line + " 引用越界", line + " 缺少数量行",
                        line + " 数据提前结束");
     } else if (line == "Normals") {
         readTextLines(line, "meshedit.normals.", "Normals 数据提前结束");
@@ -391,7 +389,7 @@ bool MeditReader::handleSection(const std::string& line)
         };
         for (const auto& fault : faults) {
             if (line == fault[0]) {
-                readIndexFlags(line, m_triangles, 2, fault[1], "Fault triangle 引用越界", line + " 缺少数量行",
+                readIndexFlags(m_triangles, 2, fault[1], "Fault triangle 引用越界", line + " 缺少数量行",
                                "Fault 数据提前结束");
                 return true;
             }

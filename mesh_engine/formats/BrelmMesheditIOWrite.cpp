@@ -95,9 +95,13 @@ public:
     void sortElements();
     void indexNodes();
     void write();
+    // Hands what is still staged to the stream (also after a failure: the lines written so
+    // far stay in the file).
+    void finish() { flush(); }
 
-    std::array<std::vector<const BrelmMeshElement*>, 6> m_lists;
-    std::vector<const BrelmMeshEdge*> m_writtenEdges;
+    // Records of each section, for the report.
+    std::size_t writtenEdgeCount() const { return m_writtenEdges.size(); }
+    std::size_t elementCount(std::size_t kind) const { return m_lists[kind].size(); }
 
 private:
     void line() { m_text += '\n'; if (m_text.size() >= (1u << 16)) flush(); }
@@ -143,9 +147,8 @@ private:
     const BrelmMesheditIOOptions& m_options;
     std::string m_text;
     IndexTable m_nodeIndex;
-
-public:
-    void finish() { flush(); }
+    std::array<std::vector<const BrelmMeshElement*>, 6> m_lists;
+    std::vector<const BrelmMeshEdge*> m_writtenEdges;
 };
 
 void MeditWriter::sortElements()
@@ -467,13 +470,13 @@ bool BrelmMesheditIO::writeMesh(const std::string& path, const BrelmMesh& mesh, 
             fail(".mesh 文件写出失败");
 
         out.vertexCount = static_cast<int>(mesh.getNodes().size());
-        out.edgeCount = static_cast<int>(writer.m_writtenEdges.size());
-        out.triangleCount = static_cast<int>(writer.m_lists[0].size());
-        out.quadrilateralCount = static_cast<int>(writer.m_lists[1].size());
-        out.tetrahedronCount = static_cast<int>(writer.m_lists[2].size());
-        out.hexahedronCount = static_cast<int>(writer.m_lists[3].size());
-        out.pyramidCount = static_cast<int>(writer.m_lists[4].size());
-        out.prismCount = static_cast<int>(writer.m_lists[5].size());
+        out.edgeCount = static_cast<int>(writer.writtenEdgeCount());
+        out.triangleCount = static_cast<int>(writer.elementCount(0));
+        out.quadrilateralCount = static_cast<int>(writer.elementCount(1));
+        out.tetrahedronCount = static_cast<int>(writer.elementCount(2));
+        out.hexahedronCount = static_cast<int>(writer.elementCount(3));
+        out.pyramidCount = static_cast<int>(writer.elementCount(4));
+        out.prismCount = static_cast<int>(writer.elementCount(5));
         return true;
     } catch (const MeditWriteFailure& failure) {
         out.message = failure.message;

@@ -13,9 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <locale>
 #include <random>
 #include <sstream>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using ovra_test::ReadFile;
 
@@ -153,4 +158,82 @@ TEST(MeshFormatText, FilesDoNotDependOnTheLocale)
     std::vector<std::vector<std::int32_t>> faces;
     ASSERT_TRUE(ply.readPLY("m.ply", points, normals, faces));
     EXPECT_EQ(points[0].getY(), 1234.25);
+}
+
+namespace {
+
+// Bytes of address space the process uses now.
+std::size_t addressSpaceInUse()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Runs `call` with only `headroom` more bytes of address space available.
+bool withAddressSpaceHeadroom(std::size_t headroom, const std::function<bool()>& call)
+{
+    rlimit previous {};
+    getrlimit(RLIMIT_AS, &previous);
+    rlimit tight = previous;
+    const rlim_t wanted = static_cast<rlim_t>(addressSpaceInUse() + headroom);
+    if (tight.rlim_cur == RLIM_INFINITY || tight.rlim_cur > wanted)
+        tight.rlim_cur = wanted;
+    setrlimit(RLIMIT_AS, &tight);
+    const bool result = call();
+    setrlimit(RLIMIT_AS, &previous);
+    return result;
+}
+
+} // namespace
+
+// A file whose content needs more memory than there is: the reader reports it instead of
+// letting the allocation failure escape. (Address space limits and the address sanitizer's
+// shadow memory do not mix, so a sanitizer build skips this.)
+TEST(MeshFormatText, AllocationFailureBecomesAMessage)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "address space limits do not work under the address sanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "address space limits do not work under the address sanitizer";
+#endif
+#endif
+    const int count = 400000;
+    std::string vtk = "# vtk DataFile Version 3.0\nbig\nASCII\nDATASET UNSTRUCTURED_GRID\nPOINTS "
+        + std::to_string(count) + " float\n";
+    std::string medit = "MeshVersionFormatted 1\nDimension 3\nVertices\n" + std::to_string(count) + "\n";
+    std::string inp = "*NODE\n";
+    for (int i = 0; i < count; ++i) {
+        vtk += "0 0 0\n";
+        medit += "0 0 0 0\n";
+        inp += std::to_string(i + 1) + ",0,0,0\n";
+    }
+    vtk += "CELLS 0 0\nCELL_TYPES 0\n";
+    medit += "Triangles\n0\nEnd\n";
+    ASSERT_TRUE(ovra_test::WriteFile("big.vtk", vtk));
+    ASSERT_TRUE(ovra_test::WriteFile("big.mesh", medit));
+    ASSERT_TRUE(ovra_test::WriteFile("big.inp", inp));
+    const std::size_t headroom = std::size_t(48) << 20;
+
+    BrelmMesh mesh;
+    BrelmVtkLegacyIOReport vtkReport;
+    EXPECT_FALSE(withAddressSpaceHeadroom(headroom, [&] { return BrelmVtkLegacyIO::readMesh("big.vtk", mesh, &vtkReport); }));
+    EXPECT_EQ(vtkReport.message, "内存不足，无法读取 VTK 文件");
+    mesh.clearNodes();
+
+    BrelmMesheditIOReport meditReport;
+    EXPECT_FALSE(withAddressSpaceHeadroom(headroom, [&] { return BrelmMesheditIO::readMesh("big.mesh", mesh, &meditReport); }));
+    EXPECT_EQ(meditReport.message, "内存不足，无法读取 .mesh 文件");
+    mesh.clearNodes();
+
+    BrelmAbaqusInpIOReport inpReport;
+    EXPECT_FALSE(withAddressSpaceHeadroom(headroom, [&] { return BrelmAbaqusInpIO::readMesh("big.inp", mesh, &inpReport); }));
+    EXPECT_EQ(inpReport.message, "内存不足，无法读取 INP 文件");
+
+    // With memory to spare, the same files read.
+    BrelmMesh fine;
+    EXPECT_TRUE(BrelmVtkLegacyIO::readMesh("big.vtk", fine, nullptr));
+    EXPECT_EQ(fine.getNodes().size(), static_cast<std::size_t>(count));
 }

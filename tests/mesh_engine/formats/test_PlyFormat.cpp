@@ -76,7 +76,7 @@ TEST(PlyHeader, TypeTablesAndConversions)
         {"short", PLY_SHORT, 2}, {"int16", PLY_SHORT, 2},   {"ushort", PLY_USHORT, 2}, {"uint16", PLY_USHORT, 2},
         {"int", PLY_INT, 4},     {"int32", PLY_INT, 4},     {"uint", PLY_UINT, 4},     {"uint32", PLY_UINT, 4},
         {"float", PLY_FLOAT, 4}, {"float32", PLY_FLOAT, 4}, {"double", PLY_DOUBLE, 8}, {"float64", PLY_DOUBLE, 8},
-        {"Float", PLY_FLOAT, 4}, {"bogus", PLY_FLOAT, 4},
+        {"Uchar", PLY_FLOAT, 4}, {"bogus", PLY_FLOAT, 4},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(BrelmPLYFormat::stringToDataType(row.name), row.type) << row.name;

@@ -2,12 +2,11 @@
 
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <limits>
 #include <system_error>
-
-#include <sys/stat.h>
 
 namespace brelm_format {
 
@@ -275,8 +274,8 @@ bool TextCursor::scanDouble(double& value)
 
 bool isDirectory(const std::string& path)
 {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    std::error_code error;
+    return std::filesystem::is_directory(std::filesystem::path(path), error);
 }
 
 LoadResult loadFile(const std::string& path, std::string& contents)

@@ -19,8 +19,10 @@
 #include <random>
 #include <sstream>
 
+#if defined(__linux__)
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 using ovra_test::ReadFile;
 
@@ -160,6 +162,7 @@ TEST(MeshFormatText, FilesDoNotDependOnTheLocale)
     EXPECT_EQ(points[0].getY(), 1234.25);
 }
 
+#if defined(__linux__)
 namespace {
 
 // Bytes of address space the process uses now.
@@ -237,3 +240,4 @@ TEST(MeshFormatText, AllocationFailureBecomesAMessage)
     EXPECT_TRUE(BrelmVtkLegacyIO::readMesh("big.vtk", fine, nullptr));
     EXPECT_EQ(fine.getNodes().size(), static_cast<std::size_t>(count));
 }
+#endif

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -216,6 +217,10 @@ bool BrelmMeshUtils::convertMeshFormat(const std::string& inputFile, const std::
         return false;
     try {
         if (inputFormat == outputFormat) {
+            // Opening the output would truncate a file that is also the input.
+            std::error_code sameError;
+            if (std::filesystem::equivalent(inputFile, outputFile, sameError))
+                return true;
             std::ifstream in(inputFile, std::ios::binary);
             std::ofstream out(outputFile, std::ios::binary | std::ios::trunc);
             if (!in.is_open() || !out.is_open())

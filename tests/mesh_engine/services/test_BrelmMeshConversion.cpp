@@ -116,6 +116,8 @@ TEST(BrelmMeshConversion, SameFormatCopiesBytes)
     EXPECT_TRUE(BrelmMeshUtils::convertMeshFormat("empty.bin", "out2.bin", "raw", "raw"));
     EXPECT_EQ(ovra_test::ReadFile("out2.bin"), "");
     EXPECT_FALSE(BrelmMeshUtils::convertMeshFormat("missing.bin", "out3.bin", "raw", "raw"));
+    EXPECT_TRUE(BrelmMeshUtils::convertMeshFormat("in.bin", "./in.bin", "raw", "raw"));
+    EXPECT_EQ(ovra_test::ReadFile("in.bin"), bytes);
     EXPECT_FALSE(BrelmMeshUtils::convertMeshFormat("in.bin", "/dev/full", "raw", "raw"));
 }
 

@@ -1,22 +1,17 @@
 #include "BoxShapeParaCreator.h"
 
-#include "ParametricFeatureManager.h"
-#include "ShapeDocMgr.h"
-#include "ShapeLabelMgr.h"
 #include "ShapeParaCreatorTool.h"
 #include "internal/LabelLayoutAccess.h"
+#include "internal/SolidPrimitiveSupport.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <Precision.hxx>
-#include <TDataStd_AsciiString.hxx>
 #include <TDataStd_Integer.hxx>
 #include <TDataStd_Real.hxx>
-#include <TDataStd_RealArray.hxx>
 #include <TDataXtd_Position.hxx>
-#include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -26,55 +21,6 @@ const char* const kLength = "Length";
 const char* const kWidth = "Width";
 const char* const kHeight = "Height";
 const char* const kParameterNames[] = {kBasePoint, kNormal, kLength, kWidth, kHeight};
-
-// The frame from the corner and the normal alone (gp_Ax2's rule for a new main direction).
-gp_Ax2 DerivedFrame(const gp_Pnt& basePoint, const gp_Dir& normal)
-{
-    gp_Ax2 frame;
-    frame.SetLocation(basePoint);
-    frame.SetDirection(normal);
-    return frame;
-}
-
-// The X direction kept on the "Normal" child.
-bool StoredXDirection(const TDF_Label& normalChild, gp_Vec& xDirection)
-{
-    Handle(TDataStd_RealArray) array;
-    if (normalChild.IsNull() || !normalChild.FindAttribute(TDataStd_RealArray::GetID(), array) ||
-        array->Lower() != 1 || array->Upper() != 3)
-        return false;
-    xDirection = gp_Vec(array->Value(1), array->Value(2), array->Value(3));
-    return true;
-}
-
-void StoreXDirection(const TDF_Label& normalChild, const gp_Dir& xDirection)
-{
-    Handle(TDataStd_RealArray) array = TDataStd_RealArray::Set(normalChild, 1, 3);
-    array->SetValue(1, xDirection.X());
-    array->SetValue(2, xDirection.Y());
-    array->SetValue(3, xDirection.Z());
-}
-
-// The frame of a box: the kept X direction projected into the plane of the normal, or the
-// derived frame when none is kept or it has become parallel to the normal.
-gp_Ax2 FrameWithX(const gp_Pnt& basePoint, const gp_Dir& normal, const gp_Vec* xDirection)
-{
-    if (xDirection && xDirection->Magnitude() > Precision::Confusion()) {
-        const gp_Vec n(normal);
-        const gp_Vec projected = *xDirection - n * (xDirection->Dot(n));
-        if (projected.Magnitude() > 1e-9)
-            return gp_Ax2(basePoint, normal, gp_Dir(projected));
-    }
-    return DerivedFrame(basePoint, normal);
-}
-
-Handle(XCAFDoc_ShapeTool) CurrentShapeTool()
-{
-    Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
-    if (doc.IsNull())
-        return Handle(XCAFDoc_ShapeTool)();
-    return XCAFDoc_DocumentTool::ShapeTool(doc->Main());
-}
 
 } // namespace
 
@@ -86,7 +32,7 @@ BoxShapeParaCreator::~BoxShapeParaCreator() = default;
 TDF_Label BoxShapeParaCreator::CreateBox(gp_Pnt basePoint, gp_Dir normal, double length, double width,
                                          double height)
 {
-    return CreateBox(DerivedFrame(basePoint, normal), length, width, height);
+    return CreateBox(ovra_solid::FrameWithX(basePoint, normal, nullptr), length, width, height);
 }
 
 TDF_Label BoxShapeParaCreator::CreateBox(gp_Ax2 axes, double length, double width, double height)
@@ -94,10 +40,7 @@ TDF_Label BoxShapeParaCreator::CreateBox(gp_Ax2 axes, double length, double widt
     // Geometry first: a kernel failure leaves the document untouched.
     const TopoDS_Shape solid = BRepPrimAPI_MakeBox(axes, length, width, height).Shape();
 
-    Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
-    if (doc.IsNull())
-        return TDF_Label();
-    TDF_Label label = ShapeLabelMgr::GetInstance()->AddNewShapeToDocAndGetLabel(doc, solid);
+    TDF_Label label = ovra_solid::AddShapeLabel(solid);
     if (label.IsNull())
         return label;
 
@@ -105,33 +48,14 @@ TDF_Label BoxShapeParaCreator::CreateBox(gp_Ax2 axes, double length, double widt
     AddCommonAttribute(label);
     CreateShapeParameter(label);
     SetShapeParameter(label, axes.Location(), axes.Direction(), length, width, height);
-    StoreXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), axes.XDirection());
+    ovra_solid::KeepXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), axes.XDirection());
 
-    ParametricFeatureManager::FeatureInfo info;
-    info.featureType = "Box";
-    const int count = label.NbChildren();
-    for (int tag = 1; tag <= count; ++tag) {
-        TDF_Label child = label.FindChild(tag, Standard_False);
-        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
-        if (std::find(std::begin(kParameterNames), std::end(kParameterNames), name) == std::end(kParameterNames))
-            continue;
-        const std::string key = ParametricFeatureManager::MakeLabelKey(child);
-        info.paramKeys.push_back(key);
-        info.paramKeyByName[name] = key;
-    }
-    info.featureKey = ParametricFeatureManager::MakeLabelKey(label);
-    // The callable looks its label up in the current document each time, so it never
-    // reaches into a replaced document or brings back a deleted shape.
-    const std::string key = info.featureKey;
-    info.rebuildFunc = [key]() {
-        TDF_Label target = ParametricFeatureManager::LabelFromKey(key);
-        if (target.IsNull() || XCAFDoc_ShapeTool::GetShape(target).IsNull())
-            return false;
-        BoxShapeParaCreator creator;
-        creator.UpdateShape(target);
-        return true;
-    };
-    ParametricFeatureManager::GetInstance().RegisterFeature(label, info);
+    // The box always builds (its sizes are floored) or raises.
+    ovra_solid::RegisterRebuild(label, "Box", {std::begin(kParameterNames), std::end(kParameterNames)},
+                                [](TDF_Label& target) {
+                                    BoxShapeParaCreator().UpdateShape(target);
+                                    return true;
+                                });
     return label;
 }
 
@@ -206,8 +130,9 @@ gp_Ax2 BoxShapeParaCreator::GetFrame(const TDF_Label& label)
     double length = 0.0, width = 0.0, height = 0.0;
     GetParameter(label, basePoint, normal, length, width, height);
     gp_Vec xDirection;
-    const bool kept = StoredXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), xDirection);
-    return FrameWithX(basePoint, normal, kept ? &xDirection : nullptr);
+    const bool kept =
+        ovra_solid::ReadKeptXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), xDirection);
+    return ovra_solid::FrameWithX(basePoint, normal, kept ? &xDirection : nullptr);
 }
 
 void BoxShapeParaCreator::UpdateShape(TDF_Label& label)
@@ -220,13 +145,11 @@ void BoxShapeParaCreator::UpdateShape(TDF_Label& label)
     width = std::max(width, 1e-6);
     height = std::max(height, 1e-6);
 
-    gp_Vec xDirection;
-    const bool kept = StoredXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), xDirection);
-    const gp_Ax2 frame = FrameWithX(basePoint, normal, kept ? &xDirection : nullptr);
+    const gp_Ax2 frame = GetFrame(label);
     ValidateParameters();
     const TopoDS_Shape solid = BRepPrimAPI_MakeBox(frame, length, width, height).Shape();
 
-    Handle(XCAFDoc_ShapeTool) tool = CurrentShapeTool();
+    Handle(XCAFDoc_ShapeTool) tool = ovra_solid::CurrentShapeTool();
     if (!tool.IsNull())
         tool->SetShape(label, solid);
 }
@@ -251,9 +174,7 @@ void BoxShapeParaCreator::PerformTransform(TDF_Label& label, gp_Trsf trsf)
     gp_Ax2 frame = GetFrame(label);
     frame.Transform(trsf);
     SetShapeParameter(label, frame.Location(), frame.Direction(), length, width, height);
-    TDF_Label normalChild = ShapeParaCreatorTool::FindParameterChild(label, kNormal);
-    if (!normalChild.IsNull())
-        StoreXDirection(normalChild, frame.XDirection());
+    ovra_solid::KeepXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), frame.XDirection());
     UpdateShape(label);
 }
 

@@ -13,17 +13,9 @@
 #include <unordered_set>
 
 using brelm_format::TextCursor;
+using brelm_format::fail;
 
 namespace {
-
-struct InpFailure {
-    std::string message;
-};
-
-[[noreturn]] void fail(const std::string& message)
-{
-    throw InpFailure{message};
-}
 
 bool elementTypeForName(const std::string& upperName, BrelmMeshElementType& type, std::size_t& nodeCount)
 {
@@ -251,20 +243,6 @@ void InpParser::parse()
     }
 }
 
-void countElement(BrelmAbaqusInpIOReport* report, BrelmMeshElementType type)
-{
-    if (report == nullptr)
-        return;
-    switch (type) {
-    case TRIANGLE: ++report->triangleCount; break;
-    case QUADRILATERAL: ++report->quadrilateralCount; break;
-    case TETRAHEDRON: ++report->tetrahedronCount; break;
-    case HEXAHEDRON: ++report->hexahedronCount; break;
-    case PRISM: ++report->prismCount; break;
-    case PYRAMID: ++report->pyramidCount; break;
-    }
-}
-
 void InpParser::build(BrelmMesh& mesh, BrelmAbaqusInpIOReport* report)
 {
     mesh.clearEdges();
@@ -290,7 +268,8 @@ void InpParser::build(BrelmMesh& mesh, BrelmAbaqusInpIOReport* report)
         mesh.addElement(element);
         if (definition.setName >= 0)
             m_elementSets[m_setNames[static_cast<std::size_t>(definition.setName)]].insert(definition.id);
-        countElement(report, definition.type);
+        if (report != nullptr)
+            brelm_format::countElementKind(*report, definition.type);
     }
     mesh.buildEdges();
     brelm_inp::storeSetAttributes(mesh, "inp.nset", m_nodeSets);
@@ -305,10 +284,8 @@ void InpParser::build(BrelmMesh& mesh, BrelmAbaqusInpIOReport* report)
 
 bool BrelmAbaqusInpIO::isLikelyInpFile(const std::string& path)
 {
-    if (brelm_format::isDirectory(path))
-        return false;
-    std::ifstream in(path);
-    if (!in.is_open())
+    std::ifstream in;
+    if (!brelm_format::openInput(path, in))
         return false;
     std::string raw;
     while (std::getline(in, raw)) {
@@ -325,7 +302,7 @@ bool BrelmAbaqusInpIO::readMesh(const std::string& path, BrelmMesh& mesh, BrelmA
 {
     if (report != nullptr)
         *report = BrelmAbaqusInpIOReport();
-    try {
+    return brelm_format::runReported(report, "内存不足，无法读取 INP 文件", [&] {
         std::string contents;
         if (brelm_format::loadFile(path, contents) != brelm_format::LoadResult::Ok)
             fail("无法打开 INP 文件: " + path);
@@ -333,12 +310,5 @@ bool BrelmAbaqusInpIO::readMesh(const std::string& path, BrelmMesh& mesh, BrelmA
         parser.parse();
         parser.build(mesh, report);
         return true;
-    } catch (const InpFailure& failure) {
-        if (report != nullptr)
-            report->message = failure.message;
-    } catch (const std::bad_alloc&) {
-        if (report != nullptr)
-            report->message = "内存不足，无法读取 INP 文件";
-    }
-    return false;
+    });
 }

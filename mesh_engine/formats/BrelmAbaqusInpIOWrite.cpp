@@ -12,16 +12,9 @@
 #include <unordered_set>
 #include <vector>
 
+using brelm_format::fail;
+
 namespace {
-
-struct InpWriteFailure {
-    std::string message;
-};
-
-[[noreturn]] void fail(const std::string& message)
-{
-    throw InpWriteFailure{message};
-}
 
 const char* abaqusName(BrelmMeshElementType type)
 {
@@ -36,26 +29,11 @@ const char* abaqusName(BrelmMeshElementType type)
     return nullptr;
 }
 
-class InpText {
+// What was staged also reaches the file when the write stops early.
+class InpText : public brelm_format::ChunkedText {
 public:
-    explicit InpText(std::ofstream& out) : m_out(out) {}
+    using ChunkedText::ChunkedText;
     ~InpText() { flush(); }
-    std::string& text() { return m_text; }
-    void line()
-    {
-        m_text += '\n';
-        if (m_text.size() >= (1u << 16))
-            flush();
-    }
-    void flush()
-    {
-        m_out.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
-        m_text.clear();
-    }
-
-private:
-    std::ofstream& m_out;
-    std::string m_text;
 };
 
 void writeSets(InpText& out, const BrelmMesh& mesh, const std::string& prefix, const char* header)
@@ -144,38 +122,19 @@ bool BrelmAbaqusInpIO::writeMesh(const std::string& path, const BrelmMesh& mesh,
 {
     if (report != nullptr)
         *report = BrelmAbaqusInpIOReport();
-    try {
+    return brelm_format::runReported(report, "内存不足，无法写出 INP 文件", [&] {
         std::ofstream stream;
-        if (!brelm_format::isDirectory(path))
-            stream.open(path, std::ios::out | std::ios::trunc);
-        if (!stream.is_open())
+        if (!brelm_format::openOutput(path, stream))
             fail("无法写入 INP 文件: " + path);
         writeInp(stream, mesh, options);
-        stream.flush();
-        stream.close();
-        if (stream.fail())
+        if (!brelm_format::finishOutput(stream))
             fail("INP 文件写出失败: " + path);
         if (report != nullptr) {
             report->nodeCount = static_cast<int>(mesh.getNodes().size());
             report->elementCount = static_cast<int>(mesh.getElements().size());
-            for (const BrelmMeshElement* element : mesh.getElements()) {
-                switch (element->getType()) {
-                case TRIANGLE: ++report->triangleCount; break;
-                case QUADRILATERAL: ++report->quadrilateralCount; break;
-                case TETRAHEDRON: ++report->tetrahedronCount; break;
-                case HEXAHEDRON: ++report->hexahedronCount; break;
-                case PRISM: ++report->prismCount; break;
-                case PYRAMID: ++report->pyramidCount; break;
-                }
-            }
+            for (const BrelmMeshElement* element : mesh.getElements())
+                brelm_format::countElementKind(*report, element->getType());
         }
         return true;
-    } catch (const InpWriteFailure& failure) {
-        if (report != nullptr)
-            report->message = failure.message;
-    } catch (const std::bad_alloc&) {
-        if (report != nullptr)
-            report->message = "内存不足，无法写出 INP 文件";
-    }
-    return false;
+    });
 }

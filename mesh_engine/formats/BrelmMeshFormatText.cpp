@@ -160,6 +160,16 @@ bool scanToken(std::string_view& text, std::string_view& token)
     return true;
 }
 
+std::vector<std::string> splitTokens(const std::string& line)
+{
+    std::vector<std::string> tokens;
+    std::string_view rest(line);
+    std::string_view token;
+    while (scanToken(rest, token))
+        tokens.emplace_back(token);
+    return tokens;
+}
+
 StoiResult stoiLike(std::string_view text, int& value)
 {
     std::size_t i = skipSpace(text);
@@ -187,11 +197,14 @@ StoiResult stoiLike(std::string_view text, int& value)
     return StoiResult::Ok;
 }
 
-bool parseWholeInt(std::string_view text, int& value)
+namespace {
+
+template <typename T, typename Scan>
+bool parseWhole(std::string_view text, T& value, Scan scan)
 {
     std::string_view rest = text;
-    int parsed = 0;
-    if (!scanInt(rest, parsed))
+    T parsed = 0;
+    if (!scan(rest, parsed))
         return false;
     if (!trimView(rest).empty())
         return false;
@@ -199,16 +212,16 @@ bool parseWholeInt(std::string_view text, int& value)
     return true;
 }
 
+} // namespace
+
+bool parseWholeInt(std::string_view text, int& value)
+{
+    return parseWhole(text, value, [](std::string_view& rest, int& v) { return scanInt(rest, v); });
+}
+
 bool parseWholeDouble(std::string_view text, double& value)
 {
-    std::string_view rest = text;
-    double parsed = 0.0;
-    if (!scanDouble(rest, parsed))
-        return false;
-    if (!trimView(rest).empty())
-        return false;
-    value = parsed;
-    return true;
+    return parseWhole(text, value, [](std::string_view& rest, double& v) { return scanDouble(rest, v); });
 }
 
 bool TextCursor::readLine(std::string_view& line)
@@ -276,6 +289,33 @@ bool isDirectory(const std::string& path)
 {
     std::error_code error;
     return std::filesystem::is_directory(std::filesystem::path(path), error);
+}
+
+bool openInput(const std::string& path, std::ifstream& in, std::ios::openmode mode)
+{
+    if (!isDirectory(path))
+        in.open(path, mode);
+    return in.is_open();
+}
+
+bool openOutput(const std::string& path, std::ofstream& out, std::ios::openmode mode)
+{
+    if (!isDirectory(path))
+        out.open(path, mode | std::ios::trunc);
+    return out.is_open();
+}
+
+bool finishOutput(std::ofstream& out)
+{
+    out.flush();
+    out.close();
+    return !out.fail();
+}
+
+void ChunkedText::flush()
+{
+    m_out.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
+    m_text.clear();
 }
 
 LoadResult loadFile(const std::string& path, std::string& contents)

@@ -10,20 +10,12 @@
 #include <vector>
 
 using brelm_format::TextCursor;
+using brelm_format::fail;
 
 namespace {
 
-// A failure with its message.
-struct MeditFailure {
-    std::string message;
-};
 // A conversion failure, which ends the read without a message of its own.
 struct MeditSilentFailure {};
-
-[[noreturn]] void fail(const std::string& message)
-{
-    throw MeditFailure{message};
-}
 
 std::string decimal(int value)
 {
@@ -453,7 +445,7 @@ bool BrelmMesheditIO::readMesh(const std::string& path, BrelmMesh& mesh, BrelmMe
         MeditReader reader(contents, mesh, out);
         reader.run();
         return true;
-    } catch (const MeditFailure& failure) {
+    } catch (const brelm_format::FormatFailure& failure) {
         out.message = failure.message;
     } catch (const MeditSilentFailure&) {
         // The message keeps its value: a conversion error has no text of its own.
@@ -466,10 +458,8 @@ bool BrelmMesheditIO::readMesh(const std::string& path, BrelmMesh& mesh, BrelmMe
 
 bool BrelmMesheditIO::isLikelyMesheditFile(const std::string& path)
 {
-    if (brelm_format::isDirectory(path))
-        return false;
-    std::ifstream in(path);
-    if (!in.is_open())
+    std::ifstream in;
+    if (!brelm_format::openInput(path, in))
         return false;
     std::string line;
     if (!brelm_format::readDataLine(in, line))

@@ -11,16 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
+using brelm_format::fail;
+
 namespace {
-
-struct MeditWriteFailure {
-    std::string message;
-};
-
-[[noreturn]] void fail(const std::string& message)
-{
-    throw MeditWriteFailure{message};
-}
 
 using IndexTable = std::unordered_map<int, int>;
 
@@ -88,7 +81,7 @@ int volumeReference(const BrelmMeshElement& element)
 class MeditWriter {
 public:
     MeditWriter(std::ofstream& out, const BrelmMesh& mesh, const BrelmMesheditIOOptions& options)
-        : m_out(out), m_mesh(mesh), m_options(options)
+        : m_chunks(out), m_text(m_chunks.text()), m_mesh(mesh), m_options(options)
     {
     }
 
@@ -104,12 +97,8 @@ public:
     std::size_t elementCount(std::size_t kind) const { return m_lists[kind].size(); }
 
 private:
-    void line() { m_text += '\n'; if (m_text.size() >= (1u << 16)) flush(); }
-    void flush()
-    {
-        m_out.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
-        m_text.clear();
-    }
+    void line() { m_chunks.line(); }
+    void flush() { m_chunks.flush(); }
     void putInt(long long v) { brelm_format::appendInt(m_text, v); }
     void keywordAndCount(const char* keyword, std::size_t count)
     {
@@ -142,10 +131,10 @@ private:
     void extraVertices(const char* keyword, const std::vector<const Entity*>& list);
     void textSection(const char* keyword, const std::string& prefix);
 
-    std::ofstream& m_out;
+    brelm_format::ChunkedText m_chunks;
+    std::string& m_text; // the staged text of m_chunks
     const BrelmMesh& m_mesh;
     const BrelmMesheditIOOptions& m_options;
-    std::string m_text;
     IndexTable m_nodeIndex;
     std::array<std::vector<const BrelmMeshElement*>, 6> m_lists;
     std::vector<const BrelmMeshEdge*> m_writtenEdges;
@@ -452,9 +441,7 @@ bool BrelmMesheditIO::writeMesh(const std::string& path, const BrelmMesh& mesh, 
             fail("空网格无法写出为 .mesh");
         MeditWriter writer(stream, mesh, options);
         writer.sortElements();
-        if (!brelm_format::isDirectory(path))
-            stream.open(path, std::ios::out | std::ios::trunc);
-        if (!stream.is_open())
+        if (!brelm_format::openOutput(path, stream))
             fail("无法创建 .mesh 文件: " + path);
         try {
             writer.indexNodes();
@@ -464,9 +451,7 @@ bool BrelmMesheditIO::writeMesh(const std::string& path, const BrelmMesh& mesh, 
             writer.finish();
             throw;
         }
-        stream.flush();
-        stream.close();
-        if (stream.fail())
+        if (!brelm_format::finishOutput(stream))
             fail(".mesh 文件写出失败");
 
         out.vertexCount = static_cast<int>(mesh.getNodes().size());
@@ -478,7 +463,7 @@ bool BrelmMesheditIO::writeMesh(const std::string& path, const BrelmMesh& mesh, 
         out.pyramidCount = static_cast<int>(writer.elementCount(4));
         out.prismCount = static_cast<int>(writer.elementCount(5));
         return true;
-    } catch (const MeditWriteFailure& failure) {
+    } catch (const brelm_format::FormatFailure& failure) {
         out.message = failure.message;
     } catch (const std::bad_alloc&) {
         out.message = "内存不足，无法写出 .mesh 文件";

@@ -8,17 +8,9 @@
 #include <new>
 
 using brelm_format::TextCursor;
+using brelm_format::fail;
 
 namespace {
-
-struct SolFailure {
-    std::string message;
-};
-
-[[noreturn]] void fail(const std::string& message)
-{
-    throw SolFailure{message};
-}
 
 // Computed wide: a dimension read from a file may be any 32-bit value.
 long long valuesPerVertex(int solutionType, int dimension)
@@ -166,7 +158,7 @@ bool BrelmMesheditSolIO::readSol(const std::string& path, BrelmMesheditSolData& 
     data = BrelmMesheditSolData();
     if (report != nullptr)
         *report = BrelmMesheditSolIOReport();
-    try {
+    return brelm_format::runReported(report, "内存不足，无法读取 .sol 文件", [&] {
         std::string contents;
         if (brelm_format::loadFile(path, contents) != brelm_format::LoadResult::Ok)
             fail("无法打开 .sol 文件: " + path);
@@ -174,14 +166,7 @@ bool BrelmMesheditSolIO::readSol(const std::string& path, BrelmMesheditSolData& 
         readSolText(cursor, data);
         fillReport(report, data);
         return true;
-    } catch (const SolFailure& failure) {
-        if (report != nullptr)
-            report->message = failure.message;
-    } catch (const std::bad_alloc&) {
-        if (report != nullptr)
-            report->message = "内存不足，无法读取 .sol 文件";
-    }
-    return false;
+    });
 }
 
 bool BrelmMesheditSolIO::writeSol(const std::string& path, const BrelmMesheditSolData& data,
@@ -189,17 +174,16 @@ bool BrelmMesheditSolIO::writeSol(const std::string& path, const BrelmMesheditSo
 {
     if (report != nullptr)
         *report = BrelmMesheditSolIOReport();
-    try {
+    return brelm_format::runReported(report, "内存不足，无法写出 .sol 文件", [&] {
         std::string error;
         if (!data.validate(&error))
             fail(error);
         std::ofstream out;
-        if (!brelm_format::isDirectory(path))
-            out.open(path, std::ios::out | std::ios::trunc);
-        if (!out.is_open())
+        if (!brelm_format::openOutput(path, out))
             fail("无法创建 .sol 文件: " + path);
 
-        std::string text;
+        brelm_format::ChunkedText chunks(out);
+        std::string& text = chunks.text();
         text += "MeshVersionFormatted ";
         brelm_format::appendInt(text, data.meshVersion);
         text += "\n\nDimension ";
@@ -215,36 +199,21 @@ bool BrelmMesheditSolIO::writeSol(const std::string& path, const BrelmMesheditSo
                     text += ' ';
                 brelm_format::appendDouble(text, vertex[i]);
             }
-            text += '\n';
-            if (text.size() >= (1u << 16)) {
-                out.write(text.data(), static_cast<std::streamsize>(text.size()));
-                text.clear();
-            }
+            chunks.line();
         }
         text += "\nEnd\n";
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        out.close();
-        if (out.fail())
+        chunks.flush();
+        if (!brelm_format::finishOutput(out))
             fail(".sol 文件写出失败");
         fillReport(report, data);
         return true;
-    } catch (const SolFailure& failure) {
-        if (report != nullptr)
-            report->message = failure.message;
-    } catch (const std::bad_alloc&) {
-        if (report != nullptr)
-            report->message = "内存不足，无法写出 .sol 文件";
-    }
-    return false;
+    });
 }
 
 bool BrelmMesheditSolIO::isLikelyMesheditSolFile(const std::string& path)
 {
-    if (brelm_format::isDirectory(path))
-        return false;
-    std::ifstream in(path);
-    if (!in.is_open())
+    std::ifstream in;
+    if (!brelm_format::openInput(path, in))
         return false;
     std::string line;
     bool found = false;

@@ -8,6 +8,7 @@
 #include <iostream>
 
 using brelm_format::isSpace;
+using brelm_format::splitTokens;
 
 const char* const BrelmPLYFormat::PLY_MAGIC = "ply";
 const char* const BrelmPLYFormat::PLY_VERSION = "1.0";
@@ -120,16 +121,6 @@ void stripOneCarriageReturn(std::string& line)
         line.pop_back();
 }
 
-std::vector<std::string> splitTokens(const std::string& line)
-{
-    std::vector<std::string> tokens;
-    std::string_view rest(line);
-    std::string_view token;
-    while (brelm_format::scanToken(rest, token))
-        tokens.emplace_back(token);
-    return tokens;
-}
-
 // Text after the keyword token, with one leading blank removed.
 std::string textAfterKeyword(const std::string& line, const std::string& keyword)
 {
@@ -157,10 +148,8 @@ double BrelmPLYFormat::stopTimer()
 
 bool BrelmPLYFormat::readHeader(const std::string& path, BrelmPLYHeader& header)
 {
-    if (brelm_format::isDirectory(path))
-        return false;
-    std::ifstream in(path);
-    if (!in.is_open())
+    std::ifstream in;
+    if (!brelm_format::openInput(path, in))
         return false;
     return readHeaderFrom(in, header);
 }
@@ -289,10 +278,8 @@ BrelmPLYFormatType BrelmPLYFormat::detectFormat(const std::string& path)
 
 bool BrelmPLYFormat::isPLYFile(const std::string& path)
 {
-    if (brelm_format::isDirectory(path))
-        return false;
-    std::ifstream in(path);
-    if (!in.is_open())
+    std::ifstream in;
+    if (!brelm_format::openInput(path, in))
         return false;
     std::string line;
     if (!std::getline(in, line))

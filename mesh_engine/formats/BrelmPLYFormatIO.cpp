@@ -364,9 +364,7 @@ bool BrelmPLYFormat::readPLY(const std::string& path, std::vector<BrelmPoint3D>&
     faces.clear();
     try {
         std::ifstream in;
-        if (!brelm_format::isDirectory(path))
-            in.open(path, std::ios::binary);
-        if (!in.is_open()) {
+        if (!brelm_format::openInput(path, in, std::ios::binary)) {
             setError("无法打开文件: " + path);
             return false;
         }
@@ -502,11 +500,8 @@ bool BrelmPLYFormat::writeASCII(std::ofstream& out, const std::vector<BrelmPoint
                                 const std::vector<std::vector<std::int32_t>>& faces)
 {
     const bool withNormals = !normals.empty() && normals.size() == points.size();
-    std::string text;
-    auto flush = [&out, &text]() {
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        text.clear();
-    };
+    brelm_format::ChunkedText chunks(out);
+    std::string& text = chunks.text();
     for (std::size_t i = 0; i < points.size(); ++i) {
         const BrelmPoint3D& p = points[i];
         brelm_format::appendDouble(text, p.getX());
@@ -523,9 +518,7 @@ bool BrelmPLYFormat::writeASCII(std::ofstream& out, const std::vector<BrelmPoint
             text += ' ';
             brelm_format::appendDouble(text, n.z());
         }
-        text += '\n';
-        if (text.size() >= (1u << 16))
-            flush();
+        chunks.line();
     }
     for (const std::vector<std::int32_t>& face : faces) {
         brelm_format::appendInt(text, static_cast<long long>(face.size()));
@@ -533,11 +526,9 @@ bool BrelmPLYFormat::writeASCII(std::ofstream& out, const std::vector<BrelmPoint
             text += ' ';
             brelm_format::appendInt(text, index);
         }
-        text += '\n';
-        if (text.size() >= (1u << 16))
-            flush();
+        chunks.line();
     }
-    flush();
+    chunks.flush();
     return out.good();
 }
 
@@ -584,10 +575,8 @@ bool BrelmPLYFormat::writePLY(const std::string& path, const std::vector<BrelmPo
     }
     try {
         std::ofstream out;
-        if (!brelm_format::isDirectory(path))
-            out.open(path, format == PLY_ASCII ? std::ios::out | std::ios::trunc
-                                               : std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!out.is_open()) {
+        if (!brelm_format::openOutput(path, out,
+                                      format == PLY_ASCII ? std::ios::out : std::ios::out | std::ios::binary)) {
             setError("无法创建文件: " + path);
             return false;
         }
@@ -622,10 +611,9 @@ bool BrelmPLYFormat::writePLY(const std::string& path, const std::vector<BrelmPo
                                      : writeBinary(out, points, normals, faces,
                                                    format == PLY_BINARY_LITTLE_ENDIAN);
         }
-        // A full disk shows only when the buffered bytes are handed over.
-        out.flush();
-        out.close();
-        ok = ok && !out.fail();
+        // Closed in any case; a full disk shows only once the buffered bytes are handed over.
+        const bool finished = brelm_format::finishOutput(out);
+        ok = ok && finished;
 
         m_statistics.vertexCount = static_cast<std::uint32_t>(points.size());
         m_statistics.faceCount = static_cast<std::uint32_t>(faces.size());

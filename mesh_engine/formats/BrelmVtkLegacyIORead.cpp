@@ -15,12 +15,10 @@
 #include <vector>
 
 using brelm_format::TextCursor;
+using brelm_format::fail;
+using brelm_format::splitTokens;
 
 namespace {
-
-struct VtkFailure {
-    std::string message;
-};
 
 // Where a cell type maps, with its node count; false for types the mesh cannot hold.
 bool elementTypeForVtk(int vtkType, BrelmMeshElementType& type, std::size_t& nodeCount)
@@ -34,16 +32,6 @@ bool elementTypeForVtk(int vtkType, BrelmMeshElementType& type, std::size_t& nod
     case 14: type = PYRAMID; nodeCount = 5; return true;
     default: return false;
     }
-}
-
-std::vector<std::string> splitTokens(const std::string& line)
-{
-    std::vector<std::string> tokens;
-    std::string_view rest(line);
-    std::string_view token;
-    while (brelm_format::scanToken(rest, token))
-        tokens.emplace_back(token);
-    return tokens;
 }
 
 // A count token as stream extraction reads it: missing or not a number gives 0; a value
@@ -104,11 +92,6 @@ struct ParsedGrid {
     std::size_t pointCount() const { return coordinates.size() / 3; }
     std::size_t cellCount() const { return cellTypes.size(); }
 };
-
-void fail(const std::string& message)
-{
-    throw VtkFailure{message};
-}
 
 void parseGrid(TextCursor& cursor, ParsedGrid& grid)
 {
@@ -240,20 +223,6 @@ const std::vector<int>* findArray(const std::map<std::string, std::vector<int>>&
     return it == arrays.end() ? nullptr : &it->second;
 }
 
-void countElement(BrelmVtkLegacyIOReport* report, BrelmMeshElementType type)
-{
-    if (report == nullptr)
-        return;
-    switch (type) {
-    case TRIANGLE: ++report->triangleCount; break;
-    case QUADRILATERAL: ++report->quadrilateralCount; break;
-    case TETRAHEDRON: ++report->tetrahedronCount; break;
-    case HEXAHEDRON: ++report->hexahedronCount; break;
-    case PRISM: ++report->prismCount; break;
-    case PYRAMID: ++report->pyramidCount; break;
-    }
-}
-
 void buildMesh(const ParsedGrid& grid, BrelmMesh& mesh, BrelmVtkLegacyIOReport* report)
 {
     mesh.clearEdges();
@@ -330,7 +299,8 @@ void buildMesh(const ParsedGrid& grid, BrelmMesh& mesh, BrelmVtkLegacyIOReport* 
         if (elementSeedIndices)
             element->setSeedIndex((*elementSeedIndices)[cell]);
         mesh.addElement(element.release());
-        countElement(report, type);
+        if (report != nullptr)
+            brelm_format::countElementKind(*report, type);
     }
     mesh.buildEdges();
 }
@@ -339,11 +309,9 @@ void buildMesh(const ParsedGrid& grid, BrelmMesh& mesh, BrelmVtkLegacyIOReport* 
 
 bool BrelmVtkLegacyIO::isLikelyLegacyVtkFile(const std::string& path)
 {
-    if (brelm_format::isDirectory(path))
-        return false;
-    std::ifstream in(path);
+    std::ifstream in;
     std::string line;
-    if (!in.is_open() || !std::getline(in, line))
+    if (!brelm_format::openInput(path, in) || !std::getline(in, line))
         return false;
     return line.find("# vtk") != std::string::npos;
 }
@@ -352,28 +320,21 @@ bool BrelmVtkLegacyIO::readMesh(const std::string& path, BrelmMesh& mesh, BrelmV
 {
     if (report != nullptr)
         *report = BrelmVtkLegacyIOReport();
-    try {
-        std::string contents;
-        if (brelm_format::loadFile(path, contents) != brelm_format::LoadResult::Ok)
-            fail("无法打开 VTK 文件: " + path);
-        TextCursor cursor(contents);
-        ParsedGrid grid;
-        parseGrid(cursor, grid);
-        buildMesh(grid, mesh, report);
-        if (report != nullptr) {
-            report->nodeCount = static_cast<int>(grid.pointCount());
-            report->elementCount = static_cast<int>(grid.cellCount());
-        }
-        return true;
-    } catch (const VtkFailure& failure) {
-        if (report != nullptr)
-            report->message = failure.message;
-    } catch (const std::bad_alloc&) {
-        if (report != nullptr)
-            report->message = "内存不足，无法读取 VTK 文件";
-    } catch (const std::exception& error) {
-        if (report != nullptr)
-            report->message = std::string("VTK 文件读取失败: ") + error.what();
-    }
-    return false;
+    return brelm_format::runReported(
+        report, "内存不足，无法读取 VTK 文件",
+        [&] {
+            std::string contents;
+            if (brelm_format::loadFile(path, contents) != brelm_format::LoadResult::Ok)
+                fail("无法打开 VTK 文件: " + path);
+            TextCursor cursor(contents);
+            ParsedGrid grid;
+            parseGrid(cursor, grid);
+            buildMesh(grid, mesh, report);
+            if (report != nullptr) {
+                report->nodeCount = static_cast<int>(grid.pointCount());
+                report->elementCount = static_cast<int>(grid.cellCount());
+            }
+            return true;
+        },
+        "VTK 文件读取失败: ");
 }

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+using brelm_format::ChunkedText;
+
 namespace {
 
 int vtkCellType(BrelmMeshElementType type)
@@ -24,23 +26,6 @@ int vtkCellType(BrelmMeshElementType type)
     }
     return -1;
 }
-
-// Text staged in memory and handed to the stream in large pieces.
-class ChunkedText {
-public:
-    explicit ChunkedText(std::ofstream& out) : m_out(out) {}
-    std::string& text() { return m_text; }
-    void line() { m_text += '\n'; if (m_text.size() >= (1u << 16)) flush(); }
-    void flush()
-    {
-        m_out.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
-        m_text.clear();
-    }
-
-private:
-    std::ofstream& m_out;
-    std::string m_text;
-};
 
 template <typename Entity, typename Getter>
 void writeIntArray(ChunkedText& out, const char* name, const std::vector<Entity*>& entities, Getter get)
@@ -57,18 +42,6 @@ void writeIntArray(ChunkedText& out, const char* name, const std::vector<Entity*
     }
 }
 
-void countElement(BrelmVtkLegacyIOReport& report, BrelmMeshElementType type)
-{
-    switch (type) {
-    case TRIANGLE: ++report.triangleCount; break;
-    case QUADRILATERAL: ++report.quadrilateralCount; break;
-    case TETRAHEDRON: ++report.tetrahedronCount; break;
-    case HEXAHEDRON: ++report.hexahedronCount; break;
-    case PRISM: ++report.prismCount; break;
-    case PYRAMID: ++report.pyramidCount; break;
-    }
-}
-
 bool writeGrid(const std::string& path, const BrelmMesh& mesh, const BrelmVtkLegacyIOOptions& options,
                BrelmVtkLegacyIOReport* report)
 {
@@ -79,9 +52,7 @@ bool writeGrid(const std::string& path, const BrelmMesh& mesh, const BrelmVtkLeg
     };
 
     std::ofstream stream;
-    if (!brelm_format::isDirectory(path))
-        stream.open(path, std::ios::out | std::ios::trunc);
-    if (!stream.is_open())
+    if (!brelm_format::openOutput(path, stream))
         return failWith("无法写入 VTK 文件: " + path);
 
     const std::vector<BrelmMeshNode*>& nodes = mesh.getNodes();
@@ -173,17 +144,14 @@ bool writeGrid(const std::string& path, const BrelmMesh& mesh, const BrelmVtkLeg
         writeIntArray(out, "brelm_element_seed_index", elements, [](const BrelmMeshElement* e) { return e->getSeedIndex(); });
     }
     out.flush();
-    // A full disk only shows once the buffered bytes are handed to the system.
-    stream.flush();
-    stream.close();
-    if (stream.fail())
+    if (!brelm_format::finishOutput(stream))
         return failWith("VTK 文件写出失败: " + path);
 
     if (report != nullptr) {
         report->nodeCount = static_cast<int>(nodes.size());
         report->elementCount = static_cast<int>(elements.size());
         for (const BrelmMeshElement* element : elements)
-            countElement(*report, element->getType());
+            brelm_format::countElementKind(*report, element->getType());
     }
     return true;
 }

@@ -3,11 +3,17 @@
 // formatted without the process locale (std::from_chars / std::to_chars), so a program that
 // switches to a locale with a decimal comma still reads and writes the same files.
 
+#include "BrelmMeshElementType.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <ios>
 #include <iosfwd>
+#include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brelm_format {
 
@@ -44,6 +50,8 @@ bool scanInt64(std::string_view& text, long long& value);
 bool scanDouble(std::string_view& text, double& value);
 // Next white-space separated token; false when none is left.
 bool scanToken(std::string_view& text, std::string_view& token);
+// All white-space separated tokens of a line.
+std::vector<std::string> splitTokens(const std::string& line);
 
 // The base-10 conversion of std::stoi without exceptions: leading white space, an optional
 // sign and digits; anything after them is ignored.
@@ -92,5 +100,81 @@ LoadResult loadFile(const std::string& path, std::string& contents);
 // True when the path names a directory (an output stream would fail on it anyway, but an
 // input stream opens one and reads it as empty).
 bool isDirectory(const std::string& path);
+
+// Opens a file for reading; false for a directory or a file that cannot be opened.
+bool openInput(const std::string& path, std::ifstream& in, std::ios::openmode mode = std::ios::in);
+// Creates or truncates a file for writing; false for a directory or a path that cannot be
+// created.
+bool openOutput(const std::string& path, std::ofstream& out, std::ios::openmode mode = std::ios::out);
+// Flushes and closes; false when any write failed (a full disk only shows once the buffered
+// bytes are handed to the system).
+bool finishOutput(std::ofstream& out);
+
+// Text staged in memory and handed to the stream in large pieces.
+class ChunkedText {
+public:
+    explicit ChunkedText(std::ostream& out) : m_out(out) {}
+    std::string& text() { return m_text; }
+    // Ends the current line; the staged text goes to the stream once it is large.
+    void line()
+    {
+        m_text += '\n';
+        if (m_text.size() >= (1u << 16))
+            flush();
+    }
+    void flush();
+
+private:
+    std::ostream& m_out;
+    std::string m_text;
+};
+
+// Why a read or a write stopped; the message goes to the caller's report.
+struct FormatFailure {
+    std::string message;
+};
+
+[[noreturn]] inline void fail(const std::string& message)
+{
+    throw FormatFailure{message};
+}
+
+// Runs `body` (returning bool) and turns a FormatFailure or an allocation failure into false
+// with the report's message. With `otherErrorPrefix`, any other std::exception is reported
+// too, as the prefix followed by its text; without it such an exception passes on.
+template <typename Report, typename Body>
+bool runReported(Report* report, const char* outOfMemoryMessage, Body&& body,
+                 const char* otherErrorPrefix = nullptr)
+{
+    try {
+        return body();
+    } catch (const FormatFailure& failure) {
+        if (report != nullptr)
+            report->message = failure.message;
+    } catch (const std::bad_alloc&) {
+        if (report != nullptr)
+            report->message = outOfMemoryMessage;
+    } catch (const std::exception& error) {
+        if (otherErrorPrefix == nullptr)
+            throw;
+        if (report != nullptr)
+            report->message = std::string(otherErrorPrefix) + error.what();
+    }
+    return false;
+}
+
+// Adds one element of the given kind to a report's per-kind counts.
+template <typename Report>
+void countElementKind(Report& report, BrelmMeshElementType type)
+{
+    switch (type) {
+    case TRIANGLE: ++report.triangleCount; break;
+    case QUADRILATERAL: ++report.quadrilateralCount; break;
+    case TETRAHEDRON: ++report.tetrahedronCount; break;
+    case HEXAHEDRON: ++report.hexahedronCount; break;
+    case PRISM: ++report.prismCount; break;
+    case PYRAMID: ++report.pyramidCount; break;
+    }
+}
 
 } // namespace brelm_format

@@ -4,6 +4,7 @@
 
 #include "BrelmMesh.h"
 #include "BrelmMeshFormatText.h"
+#include "BrelmMesheditFaults.h"
 
 #include <fstream>
 #include <new>
@@ -370,16 +371,7 @@ bool MeditReader::handleSection(const std::string& line)
         for (int i = 1; i <= m_dimension; ++i)
             m_mesh.setAttribute("meshedit.bounding_box." + decimal(i), readRecord("BoundingBox 数据提前结束"));
     } else {
-        static const char* const faults[][2] = {
-            {"Fault_SmallTri", "meshedit_fault_smalltri"},
-            {"Fault_BadShape", "meshedit_fault_badshape"},
-            {"Fault_Overlap", "meshedit_fault_overlap"},
-            {"Fault_FreeEdge", "meshedit_fault_freeedge"},
-            {"Fault_MultipleEdge", "meshedit_fault_multipleedge"},
-            {"Fault_Inter", "meshedit_fault_inter"},
-            {"Fault_NearTri", "meshedit_fault_neartri"},
-        };
-        for (const auto& fault : faults) {
+        for (const auto& fault : brelm_medit::kFaultSections) {
             if (line == fault[0]) {
                 readIndexFlags(m_triangles, 2, fault[1], "Fault triangle 引用越界", line + " 缺少数量行",
                                "Fault 数据提前结束");

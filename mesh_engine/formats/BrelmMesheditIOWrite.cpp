@@ -4,6 +4,7 @@
 
 #include "BrelmMesh.h"
 #include "BrelmMeshFormatText.h"
+#include "BrelmMesheditFaults.h"
 
 #include <array>
 #include <fstream>
@@ -402,16 +403,7 @@ void MeditWriter::write()
         line();
     }
 
-    static const char* const faults[][2] = {
-        {"Fault_SmallTri", "meshedit_fault_smalltri"},
-        {"Fault_BadShape", "meshedit_fault_badshape"},
-        {"Fault_Overlap", "meshedit_fault_overlap"},
-        {"Fault_FreeEdge", "meshedit_fault_freeedge"},
-        {"Fault_MultipleEdge", "meshedit_fault_multipleedge"},
-        {"Fault_Inter", "meshedit_fault_inter"},
-        {"Fault_NearTri", "meshedit_fault_neartri"},
-    };
-    for (const auto& fault : faults) {
+    for (const auto& fault : brelm_medit::kFaultSections) {
         indices.clear();
         for (std::size_t i = 0; i < m_lists[0].size(); ++i) {
             if (m_lists[0][i]->getAttribute(fault[1]) == "1")

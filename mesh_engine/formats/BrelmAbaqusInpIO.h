@@ -4,6 +4,7 @@
 // a read followed by a write keeps them.
 
 #include "brelm_mesh_export.h"
+#include "BrelmMeshIOReport.h"
 
 #include <map>
 #include <string>
@@ -16,17 +17,7 @@ struct BRELM_MESH_EXPORT BrelmAbaqusInpIOOptions {
     bool writeElementSets = true;
 };
 
-struct BRELM_MESH_EXPORT BrelmAbaqusInpIOReport {
-    int nodeCount = 0;
-    int elementCount = 0;
-    int triangleCount = 0;
-    int quadrilateralCount = 0;
-    int tetrahedronCount = 0;
-    int hexahedronCount = 0;
-    int prismCount = 0;
-    int pyramidCount = 0;
-    std::string message;
-};
+struct BRELM_MESH_EXPORT BrelmAbaqusInpIOReport : BrelmMeshIOReport {};
 
 class BRELM_MESH_EXPORT BrelmAbaqusInpIO {
 public:

@@ -4,6 +4,7 @@
 // "brelm_element_*", so that a written mesh reads back with its ids and tags.
 
 #include "brelm_mesh_export.h"
+#include "BrelmMeshIOReport.h"
 
 #include <string>
 
@@ -14,17 +15,7 @@ struct BRELM_MESH_EXPORT BrelmVtkLegacyIOOptions {
     bool writeCellData = true;
 };
 
-struct BRELM_MESH_EXPORT BrelmVtkLegacyIOReport {
-    int nodeCount = 0;
-    int elementCount = 0;
-    int triangleCount = 0;
-    int quadrilateralCount = 0;
-    int tetrahedronCount = 0;
-    int hexahedronCount = 0;
-    int prismCount = 0;
-    int pyramidCount = 0;
-    std::string message;
-};
+struct BRELM_MESH_EXPORT BrelmVtkLegacyIOReport : BrelmMeshIOReport {};
 
 class BRELM_MESH_EXPORT BrelmVtkLegacyIO {
 public:

@@ -22,6 +22,23 @@ const char* const kWidth = "Width";
 const char* const kHeight = "Height";
 const char* const kParameterNames[] = {kBasePoint, kNormal, kLength, kWidth, kHeight};
 
+// The right-handed frame of the image of the box built in `frame`, `width` being the image's
+// width. gp_Ax2::Transform would turn a mirrored frame right-handed by reversing its normal,
+// which puts the mirrored box on the wrong side of its base; here the normal is the image of
+// the normal and, for a mirror, the corner moves instead: the mirrored box spans the image of
+// Y from the image corner, the right-handed frame runs the other way, so its corner lies a
+// width further along that image.
+gp_Ax2 ImageFrame(const gp_Ax2& frame, const gp_Trsf& trsf, double width)
+{
+    const gp_Pnt location = frame.Location().Transformed(trsf);
+    const gp_Dir normal = ovra_solid::ImageOf(frame.Direction(), trsf);
+    const gp_Dir xDirection = ovra_solid::ImageOf(frame.XDirection(), trsf);
+    if (!ovra_solid::ReversesOrientation(trsf))
+        return gp_Ax2(location, normal, xDirection);
+    const gp_Dir yImage = ovra_solid::ImageOf(frame.YDirection(), trsf);
+    return gp_Ax2(location.Translated(gp_Vec(yImage) * width), normal, xDirection);
+}
+
 } // namespace
 
 BoxShapeParaCreator::BoxShapeParaCreator() = default;
@@ -160,22 +177,33 @@ TDF_Label BoxShapeParaCreator::PerformClone(TDF_Label& label, gp_Trsf trsf)
     gp_Dir normal(1.0, 0.0, 0.0);
     double length = 0.0, width = 0.0, height = 0.0;
     GetParameter(label, basePoint, normal, length, width, height);
-    gp_Ax2 frame = GetFrame(label);
-    frame.Transform(trsf);
-    return CreateBox(frame, length, width, height);
+    const double factor = ovra_solid::SizeFactor(trsf);
+    return CreateBox(ImageFrame(GetFrame(label), trsf, width * factor), length * factor, width * factor,
+                     height * factor);
 }
 
-void BoxShapeParaCreator::PerformTransform(TDF_Label& label, gp_Trsf trsf)
+void BoxShapeParaCreator::TransformParameters(TDF_Label& label, const gp_Trsf& trsf)
 {
     gp_Pnt basePoint(0.0, 0.0, 0.0);
     gp_Dir normal(1.0, 0.0, 0.0);
     double length = 0.0, width = 0.0, height = 0.0;
     GetParameter(label, basePoint, normal, length, width, height);
-    gp_Ax2 frame = GetFrame(label);
-    frame.Transform(trsf);
-    SetShapeParameter(label, frame.Location(), frame.Direction(), length, width, height);
+    const double factor = ovra_solid::SizeFactor(trsf);
+    const gp_Ax2 frame = ImageFrame(GetFrame(label), trsf, width * factor);
+    SetShapeParameter(label, frame.Location(), frame.Direction(), length * factor, width * factor,
+                      height * factor);
     ovra_solid::KeepXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), frame.XDirection());
     UpdateShape(label);
+}
+
+void BoxShapeParaCreator::PerformTransform(TDF_Label& label, gp_Trsf trsf)
+{
+    TransformParameters(label, trsf);
+}
+
+void BoxShapeParaCreator::PerformObjectTransform(TDF_Label& label, gp_Trsf trsf)
+{
+    TransformParameters(label, trsf);
 }
 
 void BoxShapeParaCreator::ValidateParameters() {}

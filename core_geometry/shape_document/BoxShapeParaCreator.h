@@ -14,6 +14,7 @@
 #include <gp_Ax2.hxx>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_Trsf.hxx>
 
 class OVRA_CORE_GEOMETRY_EXPORT BoxShapeParaCreator : public BaseShapeParaCreator
 {
@@ -37,11 +38,17 @@ public:
     void SetShapeParameter(TDF_Label& label, const gp_Pnt& basePoint, const gp_Dir& normal, const double& length,
                            const double& width, const double& height);
     void UpdateShape(TDF_Label& label) override;
+    // Moves, turns, scalings and mirrors all go into the frame and the sizes, so they survive
+    // the next rebuild; a mirrored box stays the mirror image of the old one.
     TDF_Label PerformClone(TDF_Label& label, gp_Trsf trsf) override;
     void PerformTransform(TDF_Label& label, gp_Trsf trsf) override;
+    void PerformObjectTransform(TDF_Label& label, gp_Trsf trsf) override;
     void ValidateParameters() override;
     void AddElementProperty(TDF_Label& label) override;
 
     // The frame the box of this label is built in (base point, normal, kept X direction).
     gp_Ax2 GetFrame(const TDF_Label& label);
+
+private:
+    void TransformParameters(TDF_Label& label, const gp_Trsf& trsf);
 };

@@ -66,51 +66,6 @@ bool Holds(const TDF_Label& child)
     return child.FindAttribute(Attribute::GetID(), attribute);
 }
 
-// The box's own parameter transform keeps its sizes and builds the image frame with
-// gp_Ax2::Transform, which turns a mirrored frame right-handed by reversing its normal (the
-// mirrored box then lies on the wrong side of its base). Here the image of the box is
-// written as a right-handed frame of the same solid, with its sizes scaled.
-gp_Ax2 BoxImageFrame(BoxShapeParaCreator& box, const TDF_Label& label, const gp_Trsf& trsf, double width)
-{
-    const gp_Ax2 frame = box.GetFrame(label);
-    const gp_Pnt location = frame.Location().Transformed(trsf);
-    const gp_Dir normal = ovra_solid::ImageOf(frame.Direction(), trsf);
-    const gp_Dir xDirection = ovra_solid::ImageOf(frame.XDirection(), trsf);
-    if (!ovra_solid::ReversesOrientation(trsf))
-        return gp_Ax2(location, normal, xDirection);
-    // The mirrored box spans the image of Y from the image corner; the right-handed frame
-    // runs the other way, so its corner lies a width further along that image.
-    const gp_Dir yImage = ovra_solid::ImageOf(frame.YDirection(), trsf);
-    return gp_Ax2(location.Translated(gp_Vec(yImage) * width), normal, xDirection);
-}
-
-void TransformBox(TDF_Label& label, const gp_Trsf& trsf)
-{
-    BoxShapeParaCreator box;
-    gp_Pnt basePoint(0.0, 0.0, 0.0);
-    gp_Dir normal(1.0, 0.0, 0.0);
-    double length = 0.0, width = 0.0, height = 0.0;
-    box.GetParameter(label, basePoint, normal, length, width, height);
-    const double factor = ovra_solid::SizeFactor(trsf);
-    const gp_Ax2 frame = BoxImageFrame(box, label, trsf, width * factor);
-    box.SetShapeParameter(label, frame.Location(), frame.Direction(), length * factor, width * factor,
-                          height * factor);
-    ovra_solid::KeepXDirection(ShapeParaCreatorTool::FindParameterChild(label, "Normal"), frame.XDirection());
-    box.UpdateShape(label);
-}
-
-TDF_Label CloneBox(TDF_Label& label, const gp_Trsf& trsf)
-{
-    BoxShapeParaCreator box;
-    gp_Pnt basePoint(0.0, 0.0, 0.0);
-    gp_Dir normal(1.0, 0.0, 0.0);
-    double length = 0.0, width = 0.0, height = 0.0;
-    box.GetParameter(label, basePoint, normal, length, width, height);
-    const double factor = ovra_solid::SizeFactor(trsf);
-    return box.CreateBox(BoxImageFrame(box, label, trsf, width * factor), length * factor, width * factor,
-                         height * factor);
-}
-
 } // namespace
 
 eSHAPE_TYPE ShapeBuilder::GetShapeType(TDF_Label& label)
@@ -171,8 +126,6 @@ BaseShapeParaCreator* ShapeBuilder::GetShapeInstance(TDF_Label& label)
 TDF_Label ShapeBuilder::PerformClone(TDF_Label& label, gp_Trsf trsf)
 {
     std::unique_ptr<BaseShapeParaCreator> creator(GetShapeInstance(label));
-    if (creator && GetShapeType(label) == SHAPE_TYPE_BOX)
-        return CloneBox(label, trsf);
     if (creator)
         return creator->PerformClone(label, trsf);
 
@@ -224,10 +177,7 @@ bool ShapeBuilder::PerformMove(TDF_Label& label, gp_Trsf trsf)
     std::unique_ptr<BaseShapeParaCreator> creator(GetShapeInstance(label));
     if (!creator)
         return TransformPlainShape(label, trsf);
-    if (GetShapeType(label) == SHAPE_TYPE_BOX)
-        TransformBox(label, trsf);
-    else
-        creator->PerformTransform(label, trsf);
+    creator->PerformTransform(label, trsf);
     return true;
 }
 
@@ -241,10 +191,7 @@ bool ShapeBuilder::PerformScale(TDF_Label& label, gp_Trsf trsf)
     std::unique_ptr<BaseShapeParaCreator> creator(GetShapeInstance(label));
     if (!creator)
         return TransformPlainShape(label, trsf);
-    if (GetShapeType(label) == SHAPE_TYPE_BOX)
-        TransformBox(label, trsf);
-    else
-        creator->PerformObjectTransform(label, trsf);
+    creator->PerformObjectTransform(label, trsf);
     return true;
 }
 

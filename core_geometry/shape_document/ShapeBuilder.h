@@ -33,8 +33,7 @@ public:
     // (common attributes, type 17, no name). Null label on failure.
     static TDF_Label PerformClone(TDF_Label& label, gp_Trsf trsf);
     // Through the creator's parameters when there is one (then true); otherwise the shape is
-    // transformed itself (TransformPlainShape). Boxes are moved, scaled, mirrored and copied
-    // here from their frame and sizes, so mirrors and scalings survive their rebuild too.
+    // transformed itself (TransformPlainShape).
     static bool PerformMove(TDF_Label& label, gp_Trsf trsf);
     static void PerformRotate(TDF_Label& label, gp_Trsf trsf);
     static bool PerformScale(TDF_Label& label, gp_Trsf trsf);

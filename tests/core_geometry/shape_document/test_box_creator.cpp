@@ -292,6 +292,43 @@ TEST(BoxCreator, CloneIsANewRegisteredBoxWithDefaultAttributes)
     EXPECT_TRUE(ParametricFeatureManager::GetInstance().IsRegistered(ParametricFeatureManager::MakeLabelKey(copy)));
 }
 
+TEST(BoxCreator, MirrorsAndScalingsGoIntoFrameAndSizes)
+{
+    NewCurrentDocument();
+    BoxShapeParaCreator creator;
+    TDF_Label label = creator.CreateBox(gp_Pnt(1, 1, 0), gp_Dir(0, 0, 1), 1, 2, 3);
+    ExpectExtent(ShapeOf(label), {1, 1, 0, 2, 3, 3});
+    gp_Trsf mirror;
+    mirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0)));
+    gp_Trsf twice;
+    twice.SetScale(gp_Pnt(0, 0, 0), 2.0);
+
+    // Copies: the mirrored one on the same side of the XY plane, the scaled one with scaled sizes.
+    TDF_Label mirrored = creator.PerformClone(label, mirror);
+    ASSERT_FALSE(mirrored.IsNull());
+    ExpectExtent(ShapeOf(mirrored), {1, -3, 0, 2, -1, 3});
+    TDF_Label scaled = creator.PerformClone(label, twice);
+    ASSERT_FALSE(scaled.IsNull());
+    ExpectExtent(ShapeOf(scaled), {2, 2, 0, 4, 6, 6});
+    EXPECT_NEAR(RealOf(scaled, "Width"), 4, 1e-12);
+
+    // In place: the mirror keeps the normal and moves the corner, and survives a rebuild.
+    creator.PerformTransform(label, mirror);
+    EXPECT_TRUE(PointOf(label, "Base Point").IsEqual(gp_Pnt(1, -3, 0), 1e-9));
+    EXPECT_TRUE(PointOf(label, "Normal").IsEqual(gp_Pnt(0, 0, 1), 1e-9));
+    ExpectExtent(ShapeOf(label), {1, -3, 0, 2, -1, 3});
+    creator.UpdateShape(label);
+    ExpectExtent(ShapeOf(label), {1, -3, 0, 2, -1, 3});
+
+    creator.PerformObjectTransform(label, twice);
+    EXPECT_NEAR(RealOf(label, "Length"), 2, 1e-12);
+    EXPECT_NEAR(RealOf(label, "Width"), 4, 1e-12);
+    EXPECT_NEAR(RealOf(label, "Height"), 6, 1e-12);
+    ExpectExtent(ShapeOf(label), {2, -6, 0, 4, -2, 6});
+    creator.UpdateShape(label);
+    ExpectExtent(ShapeOf(label), {2, -6, 0, 4, -2, 6});
+}
+
 TEST(BoxCreator, RecomputeRebuildsAfterAParameterOrExpressionChange)
 {
     NewCurrentDocument();

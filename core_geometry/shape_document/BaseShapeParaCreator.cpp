@@ -121,9 +121,7 @@ TDF_Label BaseShapeParaCreator::PerformClone(TDF_Label& label, gp_Trsf trsf)
     if (newLabel.IsNull())
         return newLabel;
     AddCommonAttribute(newLabel);
-    TDF_Label typeChild = newLabel.FindChild(ShapeLabelTag::Type, Standard_True);
-    TDataStd_AsciiString::Set(typeChild, TCollection_AsciiString("Type"));
-    TDataStd_Integer::Set(typeChild, SHAPE_TYPE_COMPOUND);
+    ovra_shape_doc::WriteTypeChild(newLabel, SHAPE_TYPE_COMPOUND);
     return newLabel;
 }
 
@@ -171,9 +169,7 @@ std::string BaseShapeParaCreator::NameNewShape(const TDF_Label& label, const std
 
 void BaseShapeParaCreator::AddGeometryTypeAsCompound(TDF_Label& label)
 {
-    TDF_Label child = label.FindChild(ShapeLabelTag::Type, Standard_True);
-    ShapeParaCreatorTool::SetAsciiName(child, "Type");
-    TDataStd_Integer::Set(child, SHAPE_TYPE_COMPOUND);
+    ovra_shape_doc::WriteTypeChild(label, SHAPE_TYPE_COMPOUND);
 }
 
 void BaseShapeParaCreator::AddMateiralProperty(TDF_Label& label)

@@ -78,9 +78,7 @@ TDF_Label BoxShapeParaCreator::CreateBox(gp_Ax2 axes, double length, double widt
 
 void BoxShapeParaCreator::CreateShapeParameter(TDF_Label& label)
 {
-    TDF_Label typeChild = label.FindChild(ShapeLabelTag::Type, Standard_True);
-    ShapeParaCreatorTool::SetAsciiName(typeChild, "Type");
-    TDataStd_Integer::Set(typeChild, SHAPE_TYPE_BOX);
+    ovra_shape_doc::WriteTypeChild(label, SHAPE_TYPE_BOX);
 
     const int n = label.NbChildren();
     AddParameterChild(label, n + 1, kBasePoint, ParameterValueKind::Position);
@@ -93,51 +91,34 @@ void BoxShapeParaCreator::CreateShapeParameter(TDF_Label& label)
 void BoxShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& basePoint, gp_Dir& normal, double& length,
                                        double& width, double& height)
 {
-    const int count = label.NbChildren();
-    for (int tag = 1; tag <= count; ++tag) {
-        TDF_Label child = label.FindChild(tag, Standard_False);
-        if (child.IsNull())
-            continue;
-        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
-        if (name == kBasePoint) {
+    ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
+        if (name == kBasePoint)
             basePoint = GetPointParaValue(child);
-        } else if (name == kNormal) {
-            gp_Pnt stored;
-            if (ovra_shape_doc::ReadPosition(child, stored))
-                normal = gp_Dir(stored.X(), stored.Y(), stored.Z()); // raises on a zero vector
-        } else if (name == kLength) {
+        else if (name == kNormal)
+            ovra_shape_doc::ReadDirection(child, normal);
+        else if (name == kLength)
             length = GetDoubleParaValue(child);
-        } else if (name == kWidth) {
+        else if (name == kWidth)
             width = GetDoubleParaValue(child);
-        } else if (name == kHeight) {
+        else if (name == kHeight)
             height = GetDoubleParaValue(child);
-        }
-    }
+    });
 }
 
 void BoxShapeParaCreator::SetShapeParameter(TDF_Label& label, const gp_Pnt& basePoint, const gp_Dir& normal,
                                             const double& length, const double& width, const double& height)
 {
-    const int count = label.NbChildren();
-    for (int tag = 1; tag <= count; ++tag) {
-        TDF_Label child = label.FindChild(tag, Standard_False);
-        if (child.IsNull())
-            continue;
-        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
-        Handle(TDataXtd_Position) position;
-        Handle(TDataStd_Real) real;
+    ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
         if (name == kBasePoint) {
-            if (child.FindAttribute(TDataXtd_Position::GetID(), position))
-                position->SetPosition(basePoint);
+            ovra_shape_doc::WritePosition(child, basePoint);
         } else if (name == kNormal) {
-            if (child.FindAttribute(TDataXtd_Position::GetID(), position))
-                position->SetPosition(gp_Pnt(normal.X(), normal.Y(), normal.Z()));
+            ovra_shape_doc::WriteDirection(child, normal);
         } else if (name == kLength || name == kWidth || name == kHeight) {
             const double value = name == kLength ? length : (name == kWidth ? width : height);
-            if (value > 0.0 && child.FindAttribute(TDataStd_Real::GetID(), real))
-                real->Set(value);
+            if (value > 0.0)
+                ovra_shape_doc::WriteReal(child, value);
         }
-    }
+    });
 }
 
 gp_Ax2 BoxShapeParaCreator::GetFrame(const TDF_Label& label)

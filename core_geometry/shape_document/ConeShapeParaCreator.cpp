@@ -28,13 +28,6 @@ double FullTurnWhenOutOfRange(double angle)
     return (angle > 0.0 && angle <= 360.0) ? angle : 360.0;
 }
 
-TDF_Label NewChild(TDF_Label& label, int tag, const char* name)
-{
-    TDF_Label child = label.FindChild(tag, Standard_True);
-    TDataStd_AsciiString::Set(child, TCollection_AsciiString(name));
-    return child;
-}
-
 } // namespace
 
 ConeShapeParaCreator::ConeShapeParaCreator() = default;
@@ -71,73 +64,54 @@ TDF_Label ConeShapeParaCreator::CreateInFrame(const gp_Ax2& frame, double bottom
 
 void ConeShapeParaCreator::CreateShapeParameter(TDF_Label& label)
 {
-    TDF_Label typeChild = label.FindChild(ShapeLabelTag::Type, Standard_True);
-    TDataStd_AsciiString::Set(typeChild, TCollection_AsciiString("Type"));
-    TDataStd_Integer::Set(typeChild, SHAPE_TYPE_CONE);
+    ovra_shape_doc::WriteTypeChild(label, SHAPE_TYPE_CONE);
 
     const int n = label.NbChildren();
-    TDataXtd_Position::Set(NewChild(label, n + 1, kBasePoint), gp_Pnt(0.0, 0.0, 0.0));
-    TDataStd_Real::Set(NewChild(label, n + 2, kBottomRadius), 0.0);
-    TDataStd_Real::Set(NewChild(label, n + 3, kTopRadius), 0.0);
-    TDataStd_Real::Set(NewChild(label, n + 4, kHeight), 0.0);
-    TDataStd_Real::Set(NewChild(label, n + 5, kAngle), 0.0);
-    TDataXtd_Position::Set(NewChild(label, n + 6, kNormal), gp_Pnt(0.0, 0.0, 1.0));
+    TDataXtd_Position::Set(ovra_shape_doc::NewNamedChild(label, n + 1, kBasePoint), gp_Pnt(0.0, 0.0, 0.0));
+    TDataStd_Real::Set(ovra_shape_doc::NewNamedChild(label, n + 2, kBottomRadius), 0.0);
+    TDataStd_Real::Set(ovra_shape_doc::NewNamedChild(label, n + 3, kTopRadius), 0.0);
+    TDataStd_Real::Set(ovra_shape_doc::NewNamedChild(label, n + 4, kHeight), 0.0);
+    TDataStd_Real::Set(ovra_shape_doc::NewNamedChild(label, n + 5, kAngle), 0.0);
+    TDataXtd_Position::Set(ovra_shape_doc::NewNamedChild(label, n + 6, kNormal), gp_Pnt(0.0, 0.0, 1.0));
 }
 
 void ConeShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& basePoint, gp_Dir& normal, double& bottomRadius,
                                         double& topRadius, double& height, double& angle)
 {
-    const int count = label.NbChildren();
-    for (int tag = 1; tag <= count; ++tag) {
-        TDF_Label child = label.FindChild(tag, Standard_False);
-        if (child.IsNull())
-            continue;
-        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
-        if (name == kBasePoint) {
+    ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
+        if (name == kBasePoint)
             ovra_shape_doc::ReadPosition(child, basePoint);
-        } else if (name == kNormal) {
-            gp_Pnt stored;
-            if (ovra_shape_doc::ReadPosition(child, stored))
-                normal = gp_Dir(stored.X(), stored.Y(), stored.Z()); // raises on a zero vector
-        } else if (name == kBottomRadius) {
+        else if (name == kNormal)
+            ovra_shape_doc::ReadDirection(child, normal);
+        else if (name == kBottomRadius)
             ovra_shape_doc::ReadReal(child, bottomRadius);
-        } else if (name == kTopRadius) {
+        else if (name == kTopRadius)
             ovra_shape_doc::ReadReal(child, topRadius);
-        } else if (name == kHeight) {
+        else if (name == kHeight)
             ovra_shape_doc::ReadReal(child, height);
-        } else if (name == kAngle) {
+        else if (name == kAngle)
             ovra_shape_doc::ReadReal(child, angle);
-        }
-    }
+    });
 }
 
 void ConeShapeParaCreator::SetShapeParameter(TDF_Label& label, const gp_Pnt& basePoint, const gp_Dir& normal,
                                              const double& bottomRadius, const double& topRadius,
                                              const double& height, const double& angle)
 {
-    const int count = label.NbChildren();
-    for (int tag = 1; tag <= count; ++tag) {
-        TDF_Label child = label.FindChild(tag, Standard_False);
-        if (child.IsNull())
-            continue;
-        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
-        Handle(TDataXtd_Position) position;
-        Handle(TDataStd_Real) real;
-        if (name == kBasePoint || name == kNormal) {
-            if (child.FindAttribute(TDataXtd_Position::GetID(), position))
-                position->SetPosition(name == kBasePoint ? basePoint
-                                                         : gp_Pnt(normal.X(), normal.Y(), normal.Z()));
-        } else if (child.FindAttribute(TDataStd_Real::GetID(), real)) {
-            if (name == kBottomRadius)
-                real->Set(bottomRadius);
-            else if (name == kTopRadius)
-                real->Set(topRadius);
-            else if (name == kHeight)
-                real->Set(height);
-            else if (name == kAngle)
-                real->Set(angle);
-        }
-    }
+    ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
+        if (name == kBasePoint)
+            ovra_shape_doc::WritePosition(child, basePoint);
+        else if (name == kNormal)
+            ovra_shape_doc::WriteDirection(child, normal);
+        else if (name == kBottomRadius)
+            ovra_shape_doc::WriteReal(child, bottomRadius);
+        else if (name == kTopRadius)
+            ovra_shape_doc::WriteReal(child, topRadius);
+        else if (name == kHeight)
+            ovra_shape_doc::WriteReal(child, height);
+        else if (name == kAngle)
+            ovra_shape_doc::WriteReal(child, angle);
+    });
 }
 
 gp_Ax2 ConeShapeParaCreator::GetFrame(const TDF_Label& label)

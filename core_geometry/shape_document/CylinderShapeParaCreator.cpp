@@ -61,9 +61,7 @@ TDF_Label CylinderShapeParaCreator::CreateInFrame(const gp_Ax2& frame, double ra
 
 void CylinderShapeParaCreator::CreateShapeParameter(TDF_Label& label)
 {
-    TDF_Label typeChild = label.FindChild(ShapeLabelTag::Type, Standard_True);
-    TDataStd_AsciiString::Set(typeChild, TCollection_AsciiString("Type"));
-    TDataStd_Integer::Set(typeChild, SHAPE_TYPE_CYLINDER);
+    ovra_shape_doc::WriteTypeChild(label, SHAPE_TYPE_CYLINDER);
 
     const int n = label.NbChildren();
     AddParameterChild(label, n + 1, kBasePoint, ParameterValueKind::Position);
@@ -76,48 +74,35 @@ void CylinderShapeParaCreator::CreateShapeParameter(TDF_Label& label)
 void CylinderShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& basePoint, gp_Dir& normal, double& radius,
                                             double& height, double& angle)
 {
-    const int count = label.NbChildren();
-    for (int tag = 1; tag <= count; ++tag) {
-        TDF_Label child = label.FindChild(tag, Standard_False);
-        if (child.IsNull())
-            continue;
-        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
-        if (name == kBasePoint) {
+    ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
+        if (name == kBasePoint)
             ovra_shape_doc::ReadPosition(child, basePoint);
-        } else if (name == kNormal) {
-            gp_Pnt stored;
-            if (ovra_shape_doc::ReadPosition(child, stored))
-                normal = gp_Dir(stored.X(), stored.Y(), stored.Z()); // raises on a zero vector
-        } else if (name == kRadius) {
+        else if (name == kNormal)
+            ovra_shape_doc::ReadDirection(child, normal);
+        else if (name == kRadius)
             radius = GetDoubleParaValue(child);
-        } else if (name == kHeight) {
+        else if (name == kHeight)
             height = GetDoubleParaValue(child);
-        } else if (name == kAngle) {
+        else if (name == kAngle)
             angle = GetDoubleParaValue(child);
-        }
-    }
+    });
 }
 
 void CylinderShapeParaCreator::SetShapeParameter(TDF_Label& label, const gp_Pnt& basePoint, const gp_Dir& normal,
                                                  const double& radius, const double& height, const double& angle)
 {
-    const int count = label.NbChildren();
-    for (int tag = 1; tag <= count; ++tag) {
-        TDF_Label child = label.FindChild(tag, Standard_False);
-        if (child.IsNull())
-            continue;
-        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
-        Handle(TDataXtd_Position) position;
-        Handle(TDataStd_Real) real;
-        if (name == kBasePoint || name == kNormal) {
-            if (child.FindAttribute(TDataXtd_Position::GetID(), position))
-                position->SetPosition(name == kBasePoint ? basePoint
-                                                         : gp_Pnt(normal.X(), normal.Y(), normal.Z()));
-        } else if (name == kRadius || name == kHeight || name == kAngle) {
-            if (child.FindAttribute(TDataStd_Real::GetID(), real))
-                real->Set(name == kRadius ? radius : (name == kHeight ? height : angle));
-        }
-    }
+    ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
+        if (name == kBasePoint)
+            ovra_shape_doc::WritePosition(child, basePoint);
+        else if (name == kNormal)
+            ovra_shape_doc::WriteDirection(child, normal);
+        else if (name == kRadius)
+            ovra_shape_doc::WriteReal(child, radius);
+        else if (name == kHeight)
+            ovra_shape_doc::WriteReal(child, height);
+        else if (name == kAngle)
+            ovra_shape_doc::WriteReal(child, angle);
+    });
 }
 
 gp_Ax2 CylinderShapeParaCreator::GetFrame(const TDF_Label& label)

@@ -22,13 +22,6 @@ const char* const kNormal = "Normal";
 const char* const kLength = "Length";
 const char* const kProfile = "Extrude";
 
-TDF_Label NewChild(TDF_Label& label, int tag, const char* name)
-{
-    TDF_Label child = label.FindChild(tag, Standard_True);
-    TDataStd_AsciiString::Set(child, TCollection_AsciiString(name));
-    return child;
-}
-
 } // namespace
 
 ExtrudeLoopParaCreator::ExtrudeLoopParaCreator() = default;
@@ -68,37 +61,26 @@ TDF_Label ExtrudeLoopParaCreator::CreateExtrudeByLoop(TopoDS_Face face, gp_Dir d
 
 void ExtrudeLoopParaCreator::CreateShapeParameter(TDF_Label& label)
 {
-    TDF_Label typeChild = label.FindChild(ShapeLabelTag::Type, Standard_True);
-    TDataStd_AsciiString::Set(typeChild, TCollection_AsciiString("Type"));
-    TDataStd_Integer::Set(typeChild, SHAPE_TYPE_EXTRUDE_LOOP);
+    ovra_shape_doc::WriteTypeChild(label, SHAPE_TYPE_EXTRUDE_LOOP);
 
     const int n = label.NbChildren();
-    TDataXtd_Position::Set(NewChild(label, n + 1, kNormal), gp_Pnt(0.0, 0.0, 1.0));
-    TDataStd_Real::Set(NewChild(label, n + 2, kLength), 0.0);
-    ovra_solid::AddEmptyProfile(NewChild(label, n + 3, kProfile));
+    TDataXtd_Position::Set(ovra_shape_doc::NewNamedChild(label, n + 1, kNormal), gp_Pnt(0.0, 0.0, 1.0));
+    TDataStd_Real::Set(ovra_shape_doc::NewNamedChild(label, n + 2, kLength), 0.0);
+    ovra_solid::AddEmptyProfile(ovra_shape_doc::NewNamedChild(label, n + 3, kProfile));
 }
 
 void ExtrudeLoopParaCreator::GetParameter(TDF_Label label, TopoDS_Shape& profile, gp_Dir& direction,
                                           double& length)
 {
-    const int count = label.NbChildren();
-    for (int tag = 1; tag <= count; ++tag) {
-        TDF_Label child = label.FindChild(tag, Standard_False);
-        if (child.IsNull())
-            continue;
-        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
-        if (name == kProfile) {
+    ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
+        double stored = 0.0;
+        if (name == kProfile)
             profile = ovra_solid::ReadProfile(child);
-        } else if (name == kNormal) {
-            gp_Pnt stored;
-            if (ovra_shape_doc::ReadPosition(child, stored))
-                direction = gp_Dir(stored.X(), stored.Y(), stored.Z()); // raises on a zero vector
-        } else if (name == kLength) {
-            double stored = 0.0;
-            if (ovra_shape_doc::ReadReal(child, stored))
-                length = std::fabs(stored);
-        }
-    }
+        else if (name == kNormal)
+            ovra_shape_doc::ReadDirection(child, direction);
+        else if (name == kLength && ovra_shape_doc::ReadReal(child, stored))
+            length = std::fabs(stored);
+    });
 }
 
 bool ExtrudeLoopParaCreator::SetShapeParameter(TDF_Label& label, TopoDS_Shape profile, const gp_Dir& direction,
@@ -108,24 +90,14 @@ bool ExtrudeLoopParaCreator::SetShapeParameter(TDF_Label& label, TopoDS_Shape pr
         ovra_solid::ReportRefusal("Negative Value");
         return false;
     }
-    const int count = label.NbChildren();
-    for (int tag = 1; tag <= count; ++tag) {
-        TDF_Label child = label.FindChild(tag, Standard_False);
-        if (child.IsNull())
-            continue;
-        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
-        Handle(TDataXtd_Position) position;
-        Handle(TDataStd_Real) real;
-        if (name == kNormal) {
-            if (child.FindAttribute(TDataXtd_Position::GetID(), position))
-                position->SetPosition(gp_Pnt(direction.X(), direction.Y(), direction.Z()));
-        } else if (name == kLength) {
-            if (child.FindAttribute(TDataStd_Real::GetID(), real))
-                real->Set(length);
-        } else if (name == kProfile) {
+    ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
+        if (name == kNormal)
+            ovra_shape_doc::WriteDirection(child, direction);
+        else if (name == kLength)
+            ovra_shape_doc::WriteReal(child, length);
+        else if (name == kProfile)
             ovra_solid::WriteProfile(child, profile);
-        }
-    }
+    });
     return true;
 }
 

@@ -23,13 +23,6 @@ const char* const kNormal = "Normal";
 const char* const kLength = "Length";
 const char* const kProfile = "ShapeToExtrude";
 
-TDF_Label NewChild(TDF_Label& label, int tag, const char* name)
-{
-    TDF_Label child = label.FindChild(tag, Standard_True);
-    TDataStd_AsciiString::Set(child, TCollection_AsciiString(name));
-    return child;
-}
-
 } // namespace
 
 ExtrudeShapeParaCreator::ExtrudeShapeParaCreator() = default;
@@ -74,36 +67,26 @@ TDF_Label ExtrudeShapeParaCreator::CreateExtrude(TopoDS_Shape profile, gp_Vec& v
 
 void ExtrudeShapeParaCreator::CreateShapeParameter(TDF_Label& label)
 {
-    TDF_Label typeChild = label.FindChild(ShapeLabelTag::Type, Standard_True);
-    TDataStd_AsciiString::Set(typeChild, TCollection_AsciiString("Type"));
-    TDataStd_Integer::Set(typeChild, SHAPE_TYPE_EXTRUDE);
+    ovra_shape_doc::WriteTypeChild(label, SHAPE_TYPE_EXTRUDE);
 
     const int n = label.NbChildren();
-    TDataXtd_Position::Set(NewChild(label, n + 1, kNormal), gp_Pnt(0.0, 0.0, 0.0));
-    TDataStd_Real::Set(NewChild(label, n + 2, kLength), 0.0);
-    ovra_solid::AddEmptyProfile(NewChild(label, n + 3, kProfile));
+    TDataXtd_Position::Set(ovra_shape_doc::NewNamedChild(label, n + 1, kNormal), gp_Pnt(0.0, 0.0, 0.0));
+    TDataStd_Real::Set(ovra_shape_doc::NewNamedChild(label, n + 2, kLength), 0.0);
+    ovra_solid::AddEmptyProfile(ovra_shape_doc::NewNamedChild(label, n + 3, kProfile));
 }
 
 void ExtrudeShapeParaCreator::GetParameter(TDF_Label label, TopoDS_Shape& profile, gp_Vec& vector, double& length)
 {
-    const int count = label.NbChildren();
-    for (int tag = 1; tag <= count; ++tag) {
-        TDF_Label child = label.FindChild(tag, Standard_False);
-        if (child.IsNull())
-            continue;
-        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
-        if (name == kProfile) {
+    ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
+        gp_Pnt storedPoint;
+        double stored = 0.0;
+        if (name == kProfile)
             profile = ovra_solid::ReadProfile(child);
-        } else if (name == kNormal) {
-            gp_Pnt stored;
-            if (ovra_shape_doc::ReadPosition(child, stored))
-                vector = gp_Vec(stored.X(), stored.Y(), stored.Z());
-        } else if (name == kLength) {
-            double stored = 0.0;
-            if (ovra_shape_doc::ReadReal(child, stored))
-                length = std::fabs(stored);
-        }
-    }
+        else if (name == kNormal && ovra_shape_doc::ReadPosition(child, storedPoint))
+            vector = gp_Vec(storedPoint.X(), storedPoint.Y(), storedPoint.Z());
+        else if (name == kLength && ovra_shape_doc::ReadReal(child, stored))
+            length = std::fabs(stored);
+    });
 }
 
 bool ExtrudeShapeParaCreator::SetShapeParameter(TDF_Label& label, TopoDS_Shape profile, const gp_Vec& vector,
@@ -113,24 +96,14 @@ bool ExtrudeShapeParaCreator::SetShapeParameter(TDF_Label& label, TopoDS_Shape p
         ovra_solid::ReportRefusal("Negative Value");
         return false;
     }
-    const int count = label.NbChildren();
-    for (int tag = 1; tag <= count; ++tag) {
-        TDF_Label child = label.FindChild(tag, Standard_False);
-        if (child.IsNull())
-            continue;
-        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
-        Handle(TDataXtd_Position) position;
-        Handle(TDataStd_Real) real;
-        if (name == kNormal) {
-            if (child.FindAttribute(TDataXtd_Position::GetID(), position))
-                position->SetPosition(gp_Pnt(vector.X(), vector.Y(), vector.Z()));
-        } else if (name == kLength) {
-            if (child.FindAttribute(TDataStd_Real::GetID(), real))
-                real->Set(length);
-        } else if (name == kProfile) {
+    ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
+        if (name == kNormal)
+            ovra_shape_doc::WritePosition(child, gp_Pnt(vector.X(), vector.Y(), vector.Z()));
+        else if (name == kLength)
+            ovra_shape_doc::WriteReal(child, length);
+        else if (name == kProfile)
             ovra_solid::WriteProfile(child, profile);
-        }
-    }
+    });
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "internal/LabelLayoutAccess.h"
 
 #include "ShapeLabelLayout.h"
+#include "ShapeParaCreatorTool.h"
 
 #include <TCollection_AsciiString.hxx>
 #include <TDF_Tool.hxx>
@@ -65,6 +66,65 @@ bool ReadInteger(const TDF_Label& child, int& value)
         return false;
     value = integer->Get();
     return true;
+}
+
+bool ReadDirection(const TDF_Label& child, gp_Dir& value)
+{
+    gp_Pnt stored;
+    if (!ReadPosition(child, stored))
+        return false;
+    value = gp_Dir(stored.X(), stored.Y(), stored.Z()); // raises on a zero vector
+    return true;
+}
+
+bool WriteReal(const TDF_Label& child, double value)
+{
+    Handle(TDataStd_Real) real;
+    if (child.IsNull() || !child.FindAttribute(TDataStd_Real::GetID(), real))
+        return false;
+    real->Set(value);
+    return true;
+}
+
+bool WritePosition(const TDF_Label& child, const gp_Pnt& value)
+{
+    Handle(TDataXtd_Position) position;
+    if (child.IsNull() || !child.FindAttribute(TDataXtd_Position::GetID(), position))
+        return false;
+    position->SetPosition(value);
+    return true;
+}
+
+bool WriteDirection(const TDF_Label& child, const gp_Dir& value)
+{
+    return WritePosition(child, gp_Pnt(value.X(), value.Y(), value.Z()));
+}
+
+void ForEachParameterChild(const TDF_Label& label,
+                           const std::function<void(TDF_Label& child, const std::string& name)>& visit)
+{
+    const int count = label.NbChildren();
+    for (int tag = 1; tag <= count; ++tag) {
+        TDF_Label child = label.FindChild(tag, Standard_False);
+        if (child.IsNull())
+            continue;
+        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
+        visit(child, name);
+    }
+}
+
+TDF_Label NewNamedChild(const TDF_Label& label, int tag, const char* name)
+{
+    TDF_Label child = label.FindChild(tag, Standard_True);
+    TDataStd_AsciiString::Set(child, TCollection_AsciiString(name));
+    return child;
+}
+
+void WriteTypeChild(const TDF_Label& label, int typeCode)
+{
+    const TDF_Label child = label.FindChild(ShapeLabelTag::Type, Standard_True);
+    TDataStd_AsciiString::Set(child, TCollection_AsciiString("Type"));
+    TDataStd_Integer::Set(child, typeCode);
 }
 
 std::string EntryOf(const TDF_Label& label)

@@ -23,13 +23,6 @@ const char* const kNormal = "Normal";
 const char* const kAngle = "Angle";
 const char* const kProfile = "ShapeToRevolve";
 
-TDF_Label NewChild(TDF_Label& label, int tag, const char* name)
-{
-    TDF_Label child = label.FindChild(tag, Standard_True);
-    TDataStd_AsciiString::Set(child, TCollection_AsciiString(name));
-    return child;
-}
-
 } // namespace
 
 RevolveShapeParaCreator::RevolveShapeParaCreator() = default;
@@ -72,40 +65,29 @@ TDF_Label RevolveShapeParaCreator::CreateRevolve(TopoDS_Shape profile, gp_Pnt ba
 
 void RevolveShapeParaCreator::CreateShapeParameter(TDF_Label& label)
 {
-    TDF_Label typeChild = label.FindChild(ShapeLabelTag::Type, Standard_True);
-    TDataStd_AsciiString::Set(typeChild, TCollection_AsciiString("Type"));
-    TDataStd_Integer::Set(typeChild, SHAPE_TYPE_REVOLVE);
+    ovra_shape_doc::WriteTypeChild(label, SHAPE_TYPE_REVOLVE);
 
     const int n = label.NbChildren();
-    TDataXtd_Position::Set(NewChild(label, n + 1, kBasePoint), gp_Pnt(0.0, 0.0, 0.0));
-    TDataXtd_Position::Set(NewChild(label, n + 2, kNormal), gp_Pnt(0.0, 0.0, 1.0));
-    TDataStd_Real::Set(NewChild(label, n + 3, kAngle), 0.0);
-    ovra_solid::AddEmptyProfile(NewChild(label, n + 4, kProfile));
+    TDataXtd_Position::Set(ovra_shape_doc::NewNamedChild(label, n + 1, kBasePoint), gp_Pnt(0.0, 0.0, 0.0));
+    TDataXtd_Position::Set(ovra_shape_doc::NewNamedChild(label, n + 2, kNormal), gp_Pnt(0.0, 0.0, 1.0));
+    TDataStd_Real::Set(ovra_shape_doc::NewNamedChild(label, n + 3, kAngle), 0.0);
+    ovra_solid::AddEmptyProfile(ovra_shape_doc::NewNamedChild(label, n + 4, kProfile));
 }
 
 void RevolveShapeParaCreator::GetParameter(TDF_Label label, TopoDS_Shape& profile, gp_Pnt& basePoint,
                                            gp_Dir& direction, double& angle)
 {
-    const int count = label.NbChildren();
-    for (int tag = 1; tag <= count; ++tag) {
-        TDF_Label child = label.FindChild(tag, Standard_False);
-        if (child.IsNull())
-            continue;
-        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
-        if (name == kProfile) {
+    ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
+        double stored = 0.0;
+        if (name == kProfile)
             profile = ovra_solid::ReadProfile(child);
-        } else if (name == kBasePoint) {
+        else if (name == kBasePoint)
             ovra_shape_doc::ReadPosition(child, basePoint);
-        } else if (name == kNormal) {
-            gp_Pnt stored;
-            if (ovra_shape_doc::ReadPosition(child, stored))
-                direction = gp_Dir(stored.X(), stored.Y(), stored.Z()); // raises on a zero vector
-        } else if (name == kAngle) {
-            double stored = 0.0;
-            if (ovra_shape_doc::ReadReal(child, stored))
-                angle = std::fabs(stored);
-        }
-    }
+        else if (name == kNormal)
+            ovra_shape_doc::ReadDirection(child, direction);
+        else if (name == kAngle && ovra_shape_doc::ReadReal(child, stored))
+            angle = std::fabs(stored);
+    });
 }
 
 bool RevolveShapeParaCreator::SetShapeParameter(TDF_Label& label, TopoDS_Shape profile, const gp_Pnt& basePoint,
@@ -115,25 +97,16 @@ bool RevolveShapeParaCreator::SetShapeParameter(TDF_Label& label, TopoDS_Shape p
         ovra_solid::ReportRefusal("Negative Value");
         return false;
     }
-    const int count = label.NbChildren();
-    for (int tag = 1; tag <= count; ++tag) {
-        TDF_Label child = label.FindChild(tag, Standard_False);
-        if (child.IsNull())
-            continue;
-        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
-        Handle(TDataXtd_Position) position;
-        Handle(TDataStd_Real) real;
-        if (name == kBasePoint || name == kNormal) {
-            if (child.FindAttribute(TDataXtd_Position::GetID(), position))
-                position->SetPosition(name == kBasePoint ? basePoint
-                                                         : gp_Pnt(direction.X(), direction.Y(), direction.Z()));
-        } else if (name == kAngle) {
-            if (child.FindAttribute(TDataStd_Real::GetID(), real))
-                real->Set(angle);
-        } else if (name == kProfile) {
+    ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
+        if (name == kBasePoint)
+            ovra_shape_doc::WritePosition(child, basePoint);
+        else if (name == kNormal)
+            ovra_shape_doc::WriteDirection(child, direction);
+        else if (name == kAngle)
+            ovra_shape_doc::WriteReal(child, angle);
+        else if (name == kProfile)
             ovra_solid::WriteProfile(child, profile);
-        }
-    }
+    });
     return true;
 }
 

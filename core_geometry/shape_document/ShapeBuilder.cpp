@@ -19,6 +19,7 @@
 #include "ShapeParaCreatorTool.h"
 #include "SphereShapeParaCreator.h"
 #include "TorousShapeParaCreator.h"
+#include "internal/LabelLayoutAccess.h"
 #include "internal/SolidPrimitiveSupport.h"
 
 #include <BRepBuilderAPI_Copy.hxx>
@@ -40,16 +41,12 @@ namespace {
 // The children of the label named `name`, in tag order.
 std::vector<TDF_Label> ChildrenNamed(const TDF_Label& label, const TCollection_AsciiString& name)
 {
+    const std::string wanted(name.ToCString(), static_cast<size_t>(name.Length()));
     std::vector<TDF_Label> children;
-    const int count = label.NbChildren();
-    for (int tag = 1; tag <= count; ++tag) {
-        TDF_Label child = label.FindChild(tag, Standard_False);
-        if (child.IsNull())
-            continue;
-        Handle(TDataStd_AsciiString) text;
-        if (child.FindAttribute(TDataStd_AsciiString::GetID(), text) && text->Get().IsEqual(name))
+    ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& childName) {
+        if (childName == wanted)
             children.push_back(child);
-    }
+    });
     return children;
 }
 
@@ -147,9 +144,7 @@ TDF_Label ShapeBuilder::PerformClone(TDF_Label& label, gp_Trsf trsf)
         return copyLabel;
     BaseShapeParaCreator base;
     base.AddCommonAttribute(copyLabel);
-    TDF_Label typeChild = copyLabel.FindChild(ShapeLabelTag::Type, Standard_True);
-    TDataStd_AsciiString::Set(typeChild, TCollection_AsciiString("Type"));
-    TDataStd_Integer::Set(typeChild, SHAPE_TYPE_COMPOUND);
+    ovra_shape_doc::WriteTypeChild(copyLabel, SHAPE_TYPE_COMPOUND);
     return copyLabel;
 }
 
@@ -166,9 +161,7 @@ bool ShapeBuilder::TransformPlainShape(TDF_Label& label, const gp_Trsf& trsf)
     if (result.IsNull())
         return false;
     tool->SetShape(label, result);
-    TDF_Label typeChild = label.FindChild(ShapeLabelTag::Type, Standard_True);
-    ShapeParaCreatorTool::SetAsciiName(typeChild, "Type");
-    TDataStd_Integer::Set(typeChild, SHAPE_TYPE_COMPOUND);
+    ovra_shape_doc::WriteTypeChild(label, SHAPE_TYPE_COMPOUND);
     return true;
 }
 

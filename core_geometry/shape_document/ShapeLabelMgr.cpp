@@ -318,16 +318,9 @@ void ShapeLabelMgr::UpdateTDFByMoveAction(const TDF_Label& label, const gp_Trsf&
 {
     if (label.IsNull())
         return;
-    const int count = label.NbChildren();
-    for (int tag = 1; tag <= count; ++tag) {
-        TDF_Label child = label.FindChild(tag, Standard_False);
-        if (child.IsNull())
-            continue;
-        Handle(TDataStd_AsciiString) name;
+    ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
         Handle(TDataXtd_Position) position;
-        if (child.FindAttribute(TDataStd_AsciiString::GetID(), name) && name->Get().IsEqual("Base Point") &&
-            child.FindAttribute(TDataXtd_Position::GetID(), position)) {
+        if (name == "Base Point" && child.FindAttribute(TDataXtd_Position::GetID(), position))
             position->SetPosition(position->GetPosition().Transformed(trsf));
-        }
-    }
+    });
 }

@@ -71,9 +71,7 @@ TDF_Label SphereShapeParaCreator::CreateSphere(gp_Pnt center, double radius, dou
 
 void SphereShapeParaCreator::CreateShapeParameter(TDF_Label& label)
 {
-    TDF_Label typeChild = label.FindChild(ShapeLabelTag::Type, Standard_True);
-    TDataStd_AsciiString::Set(typeChild, TCollection_AsciiString("Type"));
-    TDataStd_Integer::Set(typeChild, SHAPE_TYPE_SPHERE);
+    ovra_shape_doc::WriteTypeChild(label, SHAPE_TYPE_SPHERE);
 
     const int n = label.NbChildren();
     AddParameterChild(label, n + 1, kBasePoint, ParameterValueKind::Position);
@@ -84,12 +82,7 @@ void SphereShapeParaCreator::CreateShapeParameter(TDF_Label& label)
 void SphereShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& center, double& radius, double& angle1,
                                           double& angle2, double& angle3)
 {
-    const int count = label.NbChildren();
-    for (int tag = 1; tag <= count; ++tag) {
-        TDF_Label child = label.FindChild(tag, Standard_False);
-        if (child.IsNull())
-            continue;
-        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
+    ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
         if (name == kBasePoint)
             ovra_shape_doc::ReadPosition(child, center);
         else if (name == kRadius)
@@ -100,34 +93,24 @@ void SphereShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& center, doubl
             ovra_shape_doc::ReadReal(child, angle2);
         else if (name == kAngle3)
             ovra_shape_doc::ReadReal(child, angle3);
-    }
+    });
 }
 
 void SphereShapeParaCreator::SetShapeParameter(TDF_Label& label, const gp_Pnt& center, const double& radius,
                                                const double& angle1, const double& angle2, const double& angle3)
 {
-    const int count = label.NbChildren();
-    for (int tag = 1; tag <= count; ++tag) {
-        TDF_Label child = label.FindChild(tag, Standard_False);
-        if (child.IsNull())
-            continue;
-        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
-        Handle(TDataXtd_Position) position;
-        Handle(TDataStd_Real) real;
-        if (name == kBasePoint) {
-            if (child.FindAttribute(TDataXtd_Position::GetID(), position))
-                position->SetPosition(center);
-        } else if (child.FindAttribute(TDataStd_Real::GetID(), real)) {
-            if (name == kRadius)
-                real->Set(radius);
-            else if (name == kAngle1)
-                real->Set(angle1);
-            else if (name == kAngle2)
-                real->Set(angle2);
-            else if (name == kAngle3)
-                real->Set(angle3);
-        }
-    }
+    ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
+        if (name == kBasePoint)
+            ovra_shape_doc::WritePosition(child, center);
+        else if (name == kRadius)
+            ovra_shape_doc::WriteReal(child, radius);
+        else if (name == kAngle1)
+            ovra_shape_doc::WriteReal(child, angle1);
+        else if (name == kAngle2)
+            ovra_shape_doc::WriteReal(child, angle2);
+        else if (name == kAngle3)
+            ovra_shape_doc::WriteReal(child, angle3);
+    });
 }
 
 TopoDS_Shape SphereShapeParaCreator::BuildSolid(const gp_Pnt& center, double radius, double angle1, double angle2,

@@ -126,9 +126,7 @@ TDF_Label TorousShapeParaCreator::CreateTorous(gp_Pnt center, const double& majo
 
 void TorousShapeParaCreator::CreateShapeParameter(TDF_Label& label)
 {
-    TDF_Label typeChild = label.FindChild(ShapeLabelTag::Type, Standard_True);
-    TDataStd_AsciiString::Set(typeChild, TCollection_AsciiString("Type"));
-    TDataStd_Integer::Set(typeChild, SHAPE_TYPE_TORUS);
+    ovra_shape_doc::WriteTypeChild(label, SHAPE_TYPE_TORUS);
 
     const int n = label.NbChildren();
     AddParameterChild(label, n + 1, kBasePoint, ParameterValueKind::Position);
@@ -139,12 +137,7 @@ void TorousShapeParaCreator::CreateShapeParameter(TDF_Label& label)
 void TorousShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& center, double& majorRadius,
                                           double& minorRadius, double& angle1, double& angle2, double& angle3)
 {
-    const int count = label.NbChildren();
-    for (int tag = 1; tag <= count; ++tag) {
-        TDF_Label child = label.FindChild(tag, Standard_False);
-        if (child.IsNull())
-            continue;
-        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
+    ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
         if (name == kBasePoint)
             ovra_shape_doc::ReadPosition(child, center);
         else if (name == kMajorRadius)
@@ -157,37 +150,27 @@ void TorousShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& center, doubl
             ovra_shape_doc::ReadReal(child, angle2);
         else if (name == kAngle3)
             ovra_shape_doc::ReadReal(child, angle3);
-    }
+    });
 }
 
 void TorousShapeParaCreator::SetShapeParameter(TDF_Label& label, const gp_Pnt& center, const double& majorRadius,
                                                const double& minorRadius, const double& angle1,
                                                const double& angle2, const double& angle3)
 {
-    const int count = label.NbChildren();
-    for (int tag = 1; tag <= count; ++tag) {
-        TDF_Label child = label.FindChild(tag, Standard_False);
-        if (child.IsNull())
-            continue;
-        const std::string name = ShapeParaCreatorTool::GetAsciiName(child);
-        Handle(TDataXtd_Position) position;
-        Handle(TDataStd_Real) real;
-        if (name == kBasePoint) {
-            if (child.FindAttribute(TDataXtd_Position::GetID(), position))
-                position->SetPosition(center);
-        } else if (child.FindAttribute(TDataStd_Real::GetID(), real)) {
-            if (name == kMajorRadius)
-                real->Set(majorRadius);
-            else if (name == kMinorRadius)
-                real->Set(minorRadius);
-            else if (name == kAngle1)
-                real->Set(angle1);
-            else if (name == kAngle2)
-                real->Set(angle2);
-            else if (name == kAngle3)
-                real->Set(angle3);
-        }
-    }
+    ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
+        if (name == kBasePoint)
+            ovra_shape_doc::WritePosition(child, center);
+        else if (name == kMajorRadius)
+            ovra_shape_doc::WriteReal(child, majorRadius);
+        else if (name == kMinorRadius)
+            ovra_shape_doc::WriteReal(child, minorRadius);
+        else if (name == kAngle1)
+            ovra_shape_doc::WriteReal(child, angle1);
+        else if (name == kAngle2)
+            ovra_shape_doc::WriteReal(child, angle2);
+        else if (name == kAngle3)
+            ovra_shape_doc::WriteReal(child, angle3);
+    });
 }
 
 void TorousShapeParaCreator::UpdateShape(TDF_Label& label)

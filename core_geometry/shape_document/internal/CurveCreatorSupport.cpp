@@ -5,6 +5,7 @@
 #include "ShapeLabelLayout.h"
 #include "ShapeLabelMgr.h"
 #include "ShapeParaCreatorTool.h"
+#include "internal/LabelLayoutAccess.h"
 
 #include <BRepBuilderAPI_Transform.hxx>
 #include <ShapeBuild_Edge.hxx>
@@ -95,9 +96,7 @@ void SetLabelName(const TDF_Label& label, const std::string& name)
 
 void WriteTypeChild(const TDF_Label& label, int typeCode)
 {
-    const TDF_Label child = label.FindChild(ShapeLabelTag::Type, Standard_True);
-    TDataStd_AsciiString::Set(child, TCollection_AsciiString("Type"));
-    TDataStd_Integer::Set(child, typeCode);
+    ovra_shape_doc::WriteTypeChild(label, typeCode);
 }
 
 int ReadTypeChild(const TDF_Label& label)

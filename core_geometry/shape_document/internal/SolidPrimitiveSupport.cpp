@@ -6,6 +6,7 @@
 #include "ShapeLabelLayout.h"
 #include "ShapeLabelMgr.h"
 #include "ShapeParaCreatorTool.h"
+#include "internal/LabelLayoutAccess.h"
 
 #include <BRepBuilderAPI_Transform.hxx>
 #include <Precision.hxx>
@@ -51,18 +52,10 @@ std::vector<TDF_Label> NamedChildren(const TDF_Label& label, const std::vector<s
     std::vector<TDF_Label> children;
     if (label.IsNull())
         return children;
-    const int count = label.NbChildren();
-    for (int tag = 1; tag <= count; ++tag) {
-        TDF_Label child = label.FindChild(tag, Standard_False);
-        if (child.IsNull())
-            continue;
-        Handle(TDataStd_AsciiString) name;
-        if (!child.FindAttribute(TDataStd_AsciiString::GetID(), name))
-            continue;
-        const std::string text = name->Get().ToCString();
-        if (std::find(names.begin(), names.end(), text) != names.end())
+    ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
+        if (std::find(names.begin(), names.end(), name) != names.end())
             children.push_back(child);
-    }
+    });
     return children;
 }
 
@@ -252,9 +245,7 @@ bool TurnIntoPlainShape(const TDF_Label& label, const gp_Trsf& trsf)
     if (tool.IsNull())
         return false;
     tool->SetShape(label, result);
-    TDF_Label typeChild = label.FindChild(ShapeLabelTag::Type, Standard_True);
-    ShapeParaCreatorTool::SetAsciiName(typeChild, "Type");
-    TDataStd_Integer::Set(typeChild, SHAPE_TYPE_COMPOUND);
+    ovra_shape_doc::WriteTypeChild(label, SHAPE_TYPE_COMPOUND);
     ParametricFeatureManager::GetInstance().UnregisterFeature(label);
     return true;
 }

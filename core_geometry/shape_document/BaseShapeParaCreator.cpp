@@ -5,6 +5,7 @@
 #include "ShapeDocMgr.h"
 #include "ShapeParaCreatorTool.h"
 #include "internal/LabelLayoutAccess.h"
+#include "internal/SolidPrimitiveSupport.h"
 
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
@@ -23,14 +24,6 @@
 #include <stdexcept>
 
 namespace {
-
-Handle(XCAFDoc_ShapeTool) CurrentShapeTool()
-{
-    Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
-    if (doc.IsNull())
-        return Handle(XCAFDoc_ShapeTool)();
-    return XCAFDoc_DocumentTool::ShapeTool(doc->Main());
-}
 
 // Text of the expression link when the parameter child has exactly one child holding one.
 bool ExpressionLinkText(const TDF_Label& paramLabel, QString& text)
@@ -97,7 +90,7 @@ void BaseShapeParaCreator::PerformTransform(TDF_Label& label, gp_Trsf trsf)
         return;
     BRepBuilderAPI_Transform transform(shape, trsf, Standard_True);
     const TopoDS_Shape result = transform.Shape();
-    Handle(XCAFDoc_ShapeTool) tool = CurrentShapeTool();
+    Handle(XCAFDoc_ShapeTool) tool = ovra_solid::CurrentShapeTool();
     if (!tool.IsNull())
         tool->SetShape(label, result);
 }
@@ -114,8 +107,8 @@ TDF_Label BaseShapeParaCreator::PerformClone(TDF_Label& label, gp_Trsf trsf)
         return TDF_Label();
     BRepBuilderAPI_Transform transform(copy.Shape(), trsf, Standard_True);
     const TopoDS_Shape result = transform.Shape();
-    Handle(XCAFDoc_ShapeTool) tool = CurrentShapeTool();
-    if (tool.IsNull())
+    Handle(XCAFDoc_ShapeTool) tool = ovra_solid::CurrentShapeTool();
+    if (tool.IsNull() || result.IsNull())
         return TDF_Label();
     TDF_Label newLabel = tool->AddShape(result, Standard_True, Standard_True);
     if (newLabel.IsNull())

@@ -63,6 +63,22 @@ bool Holds(const TDF_Label& child)
     return child.FindAttribute(Attribute::GetID(), attribute);
 }
 
+// The value writers of UpdateParameter: with the flag every child named `name` holding the
+// attribute gets the value through `set`; without it such a child loses all its attributes.
+template <typename Attribute, typename Set>
+void UpdateNamedValue(TDF_Label& label, const TCollection_AsciiString& name, bool flag, const Set& set)
+{
+    for (TDF_Label child : ChildrenNamed(label, name)) {
+        Handle(Attribute) attribute;
+        if (!child.FindAttribute(Attribute::GetID(), attribute))
+            continue;
+        if (flag)
+            set(attribute);
+        else
+            ForgetChild(child);
+    }
+}
+
 } // namespace
 
 eSHAPE_TYPE ShapeBuilder::GetShapeType(TDF_Label& label)
@@ -126,26 +142,8 @@ TDF_Label ShapeBuilder::PerformClone(TDF_Label& label, gp_Trsf trsf)
     if (creator)
         return creator->PerformClone(label, trsf);
 
-    Handle(XCAFDoc_ShapeTool) tool = ovra_solid::CurrentShapeTool();
-    if (tool.IsNull())
-        return TDF_Label();
-    const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(label);
-    if (shape.IsNull())
-        return TDF_Label();
-    BRepBuilderAPI_Copy copy(shape, Standard_False, Standard_False);
-    if (!copy.IsDone())
-        return TDF_Label();
-    BRepBuilderAPI_Transform transform(copy.Shape(), trsf, Standard_True);
-    const TopoDS_Shape result = transform.Shape();
-    if (result.IsNull())
-        return TDF_Label();
-    TDF_Label copyLabel = tool->AddShape(result, Standard_True, Standard_True);
-    if (copyLabel.IsNull())
-        return copyLabel;
-    BaseShapeParaCreator base;
-    base.AddCommonAttribute(copyLabel);
-    ovra_shape_doc::WriteTypeChild(copyLabel, SHAPE_TYPE_COMPOUND);
-    return copyLabel;
+    // No creator: a plain copy (common attributes, type 17, no name).
+    return BaseShapeParaCreator().PerformClone(label, trsf);
 }
 
 bool ShapeBuilder::TransformPlainShape(TDF_Label& label, const gp_Trsf& trsf)
@@ -244,56 +242,28 @@ void ShapeBuilder::UpdateAllShape()
 
 void ShapeBuilder::UpdateParameter(TDF_Label& label, TCollection_AsciiString name, int value, bool flag)
 {
-    for (TDF_Label child : ChildrenNamed(label, name)) {
-        Handle(TDataStd_Integer) attribute;
-        if (!child.FindAttribute(TDataStd_Integer::GetID(), attribute))
-            continue;
-        if (flag)
-            attribute->Set(value);
-        else
-            ForgetChild(child);
-    }
+    UpdateNamedValue<TDataStd_Integer>(label, name, flag,
+                                       [value](const Handle(TDataStd_Integer)& attribute) { attribute->Set(value); });
 }
 
 void ShapeBuilder::UpdateParameter(TDF_Label& label, TCollection_AsciiString name, double value, bool flag)
 {
-    for (TDF_Label child : ChildrenNamed(label, name)) {
-        Handle(TDataStd_Real) attribute;
-        if (!child.FindAttribute(TDataStd_Real::GetID(), attribute))
-            continue;
-        if (flag)
-            attribute->Set(value);
-        else
-            ForgetChild(child);
-    }
+    UpdateNamedValue<TDataStd_Real>(label, name, flag,
+                                    [value](const Handle(TDataStd_Real)& attribute) { attribute->Set(value); });
 }
 
 void ShapeBuilder::UpdateParameter(TDF_Label& label, TCollection_AsciiString name, gp_Pnt value, bool flag)
 {
-    for (TDF_Label child : ChildrenNamed(label, name)) {
-        Handle(TDataXtd_Position) attribute;
-        if (!child.FindAttribute(TDataXtd_Position::GetID(), attribute))
-            continue;
-        if (flag)
-            attribute->SetPosition(value);
-        else
-            ForgetChild(child);
-    }
+    UpdateNamedValue<TDataXtd_Position>(
+        label, name, flag, [&value](const Handle(TDataXtd_Position)& attribute) { attribute->SetPosition(value); });
 }
 
 void ShapeBuilder::UpdateParameter(TDF_Label& label, TCollection_AsciiString name, bool value, bool flag)
 {
-    for (TDF_Label child : ChildrenNamed(label, name)) {
-        Handle(TDataStd_BooleanList) attribute;
-        if (!child.FindAttribute(TDataStd_BooleanList::GetID(), attribute))
-            continue;
-        if (flag) {
-            attribute->Clear();
-            attribute->Append(value);
-        } else {
-            ForgetChild(child);
-        }
-    }
+    UpdateNamedValue<TDataStd_BooleanList>(label, name, flag, [value](const Handle(TDataStd_BooleanList)& attribute) {
+        attribute->Clear();
+        attribute->Append(value);
+    });
 }
 
 void ShapeBuilder::UpdateParameter(TDF_Label& label, TCollection_AsciiString name, const std::string& text,

@@ -2,6 +2,7 @@
 
 #include "OvraCoreReporter.h"
 #include "ParametricFeatureManager.h"
+#include "ShapeBuilder.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelLayout.h"
 #include "ShapeLabelMgr.h"
@@ -234,18 +235,9 @@ gp_Ax2 SweepFrameImage(const gp_Ax2& frame, const gp_Trsf& trsf, double angleDeg
 
 bool TurnIntoPlainShape(const TDF_Label& label, const gp_Trsf& trsf)
 {
-    const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(label);
-    if (shape.IsNull())
+    TDF_Label target = label;
+    if (!ShapeBuilder::TransformPlainShape(target, trsf))
         return false;
-    BRepBuilderAPI_Transform transform(shape, trsf, Standard_True);
-    const TopoDS_Shape result = transform.Shape();
-    if (result.IsNull())
-        return false;
-    Handle(XCAFDoc_ShapeTool) tool = CurrentShapeTool();
-    if (tool.IsNull())
-        return false;
-    tool->SetShape(label, result);
-    ovra_shape_doc::WriteTypeChild(label, SHAPE_TYPE_COMPOUND);
     ParametricFeatureManager::GetInstance().UnregisterFeature(label);
     return true;
 }

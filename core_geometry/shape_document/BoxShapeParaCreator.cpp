@@ -65,7 +65,7 @@ TDF_Label BoxShapeParaCreator::CreateBox(gp_Ax2 axes, double length, double widt
     AddCommonAttribute(label);
     CreateShapeParameter(label);
     SetShapeParameter(label, axes.Location(), axes.Direction(), length, width, height);
-    ovra_solid::KeepXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), axes.XDirection());
+    ovra_solid::KeepFrameX(label, axes);
 
     // The box always builds (its sizes are floored) or raises.
     ovra_solid::RegisterRebuild(label, "Box", {std::begin(kParameterNames), std::end(kParameterNames)},
@@ -127,10 +127,7 @@ gp_Ax2 BoxShapeParaCreator::GetFrame(const TDF_Label& label)
     gp_Dir normal(1.0, 0.0, 0.0);
     double length = 0.0, width = 0.0, height = 0.0;
     GetParameter(label, basePoint, normal, length, width, height);
-    gp_Vec xDirection;
-    const bool kept =
-        ovra_solid::ReadKeptXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), xDirection);
-    return ovra_solid::FrameWithX(basePoint, normal, kept ? &xDirection : nullptr);
+    return ovra_solid::KeptFrame(label, basePoint, normal);
 }
 
 void BoxShapeParaCreator::UpdateShape(TDF_Label& label)
@@ -173,7 +170,7 @@ void BoxShapeParaCreator::TransformParameters(TDF_Label& label, const gp_Trsf& t
     const gp_Ax2 frame = ImageFrame(GetFrame(label), trsf, width * factor);
     SetShapeParameter(label, frame.Location(), frame.Direction(), length * factor, width * factor,
                       height * factor);
-    ovra_solid::KeepXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), frame.XDirection());
+    ovra_solid::KeepFrameX(label, frame);
     UpdateShape(label);
 }
 

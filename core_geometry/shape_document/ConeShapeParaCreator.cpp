@@ -28,6 +28,27 @@ double FullTurnWhenOutOfRange(double angle)
     return (angle > 0.0 && angle <= 360.0) ? angle : 360.0;
 }
 
+// The cone of a label carried by a transformation: its right-handed frame and values.
+struct ConeImage
+{
+    gp_Ax2 frame;
+    double bottomRadius;
+    double topRadius;
+    double height;
+    double angle;
+};
+
+ConeImage ImageOf(ConeShapeParaCreator& creator, TDF_Label& label, const gp_Trsf& trsf)
+{
+    gp_Pnt basePoint(0.0, 0.0, 0.0);
+    gp_Dir normal(1.0, 0.0, 0.0);
+    double bottomRadius = 0.0, topRadius = 0.0, height = 0.0, angle = 360.0;
+    creator.GetParameter(label, basePoint, normal, bottomRadius, topRadius, height, angle);
+    const double factor = ovra_solid::SizeFactor(trsf);
+    const gp_Ax2 frame = ovra_solid::SweepFrameImage(creator.GetFrame(label), trsf, FullTurnWhenOutOfRange(angle));
+    return {frame, bottomRadius * factor, topRadius * factor, height * factor, angle};
+}
+
 } // namespace
 
 ConeShapeParaCreator::ConeShapeParaCreator() = default;
@@ -53,7 +74,7 @@ TDF_Label ConeShapeParaCreator::CreateInFrame(const gp_Ax2& frame, double bottom
     AddCommonAttribute(label);
     CreateShapeParameter(label);
     SetShapeParameter(label, frame.Location(), frame.Direction(), bottomRadius, topRadius, height, angle);
-    ovra_solid::KeepXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), frame.XDirection());
+    ovra_solid::KeepFrameX(label, frame);
 
     if (ParametricFeatureManager::GetInstance().IsEnabled()) {
         ovra_solid::RegisterRebuild(label, "Cone", {kBasePoint, kNormal, kBottomRadius, kTopRadius, kHeight, kAngle},
@@ -120,10 +141,7 @@ gp_Ax2 ConeShapeParaCreator::GetFrame(const TDF_Label& label)
     gp_Dir normal(1.0, 0.0, 0.0);
     double bottomRadius = 0.0, topRadius = 0.0, height = 0.0, angle = 360.0;
     GetParameter(label, basePoint, normal, bottomRadius, topRadius, height, angle);
-    gp_Vec xDirection;
-    const bool kept =
-        ovra_solid::ReadKeptXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), xDirection);
-    return ovra_solid::FrameWithX(basePoint, normal, kept ? &xDirection : nullptr);
+    return ovra_solid::KeptFrame(label, basePoint, normal);
 }
 
 TopoDS_Shape ConeShapeParaCreator::BuildSolid(const gp_Ax2& frame, double bottomRadius, double topRadius,
@@ -155,29 +173,18 @@ bool ConeShapeParaCreator::RebuildShape(TDF_Label& label)
 
 TDF_Label ConeShapeParaCreator::PerformClone(TDF_Label& label, gp_Trsf trsf)
 {
-    gp_Pnt basePoint(0.0, 0.0, 0.0);
-    gp_Dir normal(1.0, 0.0, 0.0);
-    double bottomRadius = 0.0, topRadius = 0.0, height = 0.0, angle = 360.0;
-    GetParameter(label, basePoint, normal, bottomRadius, topRadius, height, angle);
-    const double factor = ovra_solid::SizeFactor(trsf);
-    const gp_Ax2 frame = ovra_solid::SweepFrameImage(GetFrame(label), trsf, FullTurnWhenOutOfRange(angle));
-    return CreateInFrame(frame, bottomRadius * factor, topRadius * factor, height * factor, angle);
+    const ConeImage image = ImageOf(*this, label, trsf);
+    return CreateInFrame(image.frame, image.bottomRadius, image.topRadius, image.height, image.angle);
 }
 
 void ConeShapeParaCreator::TransformParameters(TDF_Label& label, const gp_Trsf& trsf)
 {
-    gp_Pnt basePoint(0.0, 0.0, 0.0);
-    gp_Dir normal(1.0, 0.0, 0.0);
-    double bottomRadius = 0.0, topRadius = 0.0, height = 0.0, angle = 360.0;
-    GetParameter(label, basePoint, normal, bottomRadius, topRadius, height, angle);
-    const double factor = ovra_solid::SizeFactor(trsf);
-    const gp_Ax2 frame = ovra_solid::SweepFrameImage(GetFrame(label), trsf, FullTurnWhenOutOfRange(angle));
-    bottomRadius *= factor;
-    topRadius *= factor;
-    height *= factor;
-    const TopoDS_Shape solid = BuildSolid(frame, bottomRadius, topRadius, height, angle);
-    SetShapeParameter(label, frame.Location(), frame.Direction(), bottomRadius, topRadius, height, angle);
-    ovra_solid::KeepXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), frame.XDirection());
+    const ConeImage image = ImageOf(*this, label, trsf);
+    const TopoDS_Shape solid =
+        BuildSolid(image.frame, image.bottomRadius, image.topRadius, image.height, image.angle);
+    SetShapeParameter(label, image.frame.Location(), image.frame.Direction(), image.bottomRadius, image.topRadius,
+                      image.height, image.angle);
+    ovra_solid::KeepFrameX(label, image.frame);
     ovra_solid::ReplaceShape(label, solid, false);
 }
 

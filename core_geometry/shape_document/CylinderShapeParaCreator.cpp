@@ -26,6 +26,26 @@ double FullTurnWhenOutOfRange(double angle)
     return (angle > 0.0 && angle <= 360.0) ? angle : 360.0;
 }
 
+// The cylinder of a label carried by a transformation: its right-handed frame and values.
+struct CylinderImage
+{
+    gp_Ax2 frame;
+    double radius;
+    double height;
+    double angle;
+};
+
+CylinderImage ImageOf(CylinderShapeParaCreator& creator, TDF_Label& label, const gp_Trsf& trsf)
+{
+    gp_Pnt basePoint(0.0, 0.0, 0.0);
+    gp_Dir normal(1.0, 0.0, 0.0);
+    double radius = 0.0, height = 0.0, angle = 360.0;
+    creator.GetParameter(label, basePoint, normal, radius, height, angle);
+    const double factor = ovra_solid::SizeFactor(trsf);
+    const gp_Ax2 frame = ovra_solid::SweepFrameImage(creator.GetFrame(label), trsf, FullTurnWhenOutOfRange(angle));
+    return {frame, radius * factor, height * factor, angle};
+}
+
 } // namespace
 
 CylinderShapeParaCreator::CylinderShapeParaCreator() = default;
@@ -52,7 +72,7 @@ TDF_Label CylinderShapeParaCreator::CreateInFrame(const gp_Ax2& frame, double ra
     AddCommonAttribute(label);
     CreateShapeParameter(label);
     SetShapeParameter(label, frame.Location(), frame.Direction(), radius, height, angle);
-    ovra_solid::KeepXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), frame.XDirection());
+    ovra_solid::KeepFrameX(label, frame);
 
     ovra_solid::RegisterRebuild(label, "Cylinder", {kBasePoint, kNormal, kRadius, kHeight, kAngle},
                                 [](TDF_Label& target) { return CylinderShapeParaCreator().RebuildShape(target); });
@@ -111,10 +131,7 @@ gp_Ax2 CylinderShapeParaCreator::GetFrame(const TDF_Label& label)
     gp_Dir normal(1.0, 0.0, 0.0);
     double radius = 0.0, height = 0.0, angle = 360.0;
     GetParameter(label, basePoint, normal, radius, height, angle);
-    gp_Vec xDirection;
-    const bool kept =
-        ovra_solid::ReadKeptXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), xDirection);
-    return ovra_solid::FrameWithX(basePoint, normal, kept ? &xDirection : nullptr);
+    return ovra_solid::KeptFrame(label, basePoint, normal);
 }
 
 TopoDS_Shape CylinderShapeParaCreator::BuildSolid(const gp_Ax2& frame, double radius, double height, double angle)
@@ -142,27 +159,18 @@ bool CylinderShapeParaCreator::RebuildShape(TDF_Label& label)
 
 TDF_Label CylinderShapeParaCreator::PerformClone(TDF_Label& label, gp_Trsf trsf)
 {
-    gp_Pnt basePoint(0.0, 0.0, 0.0);
-    gp_Dir normal(1.0, 0.0, 0.0);
-    double radius = 0.0, height = 0.0, angle = 360.0;
-    GetParameter(label, basePoint, normal, radius, height, angle);
-    const double factor = ovra_solid::SizeFactor(trsf);
-    const gp_Ax2 frame = ovra_solid::SweepFrameImage(GetFrame(label), trsf, FullTurnWhenOutOfRange(angle));
-    return CreateInFrame(frame, radius * factor, height * factor, angle);
+    const CylinderImage image = ImageOf(*this, label, trsf);
+    return CreateInFrame(image.frame, image.radius, image.height, image.angle);
 }
 
 void CylinderShapeParaCreator::TransformParameters(TDF_Label& label, const gp_Trsf& trsf)
 {
-    gp_Pnt basePoint(0.0, 0.0, 0.0);
-    gp_Dir normal(1.0, 0.0, 0.0);
-    double radius = 0.0, height = 0.0, angle = 360.0;
-    GetParameter(label, basePoint, normal, radius, height, angle);
-    const double factor = ovra_solid::SizeFactor(trsf);
-    const gp_Ax2 frame = ovra_solid::SweepFrameImage(GetFrame(label), trsf, FullTurnWhenOutOfRange(angle));
+    const CylinderImage image = ImageOf(*this, label, trsf);
     // Build before writing: a refused solid leaves label and parameters as they were.
-    const TopoDS_Shape solid = BuildSolid(frame, radius * factor, height * factor, angle);
-    SetShapeParameter(label, frame.Location(), frame.Direction(), radius * factor, height * factor, angle);
-    ovra_solid::KeepXDirection(ShapeParaCreatorTool::FindParameterChild(label, kNormal), frame.XDirection());
+    const TopoDS_Shape solid = BuildSolid(image.frame, image.radius, image.height, image.angle);
+    SetShapeParameter(label, image.frame.Location(), image.frame.Direction(), image.radius, image.height,
+                      image.angle);
+    ovra_solid::KeepFrameX(label, image.frame);
     ovra_solid::ReplaceShape(label, solid, false);
 }
 

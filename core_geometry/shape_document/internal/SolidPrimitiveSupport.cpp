@@ -194,6 +194,18 @@ gp_Ax2 FrameWithX(const gp_Pnt& basePoint, const gp_Dir& normal, const gp_Vec* x
     return frame;
 }
 
+gp_Ax2 KeptFrame(const TDF_Label& label, const gp_Pnt& basePoint, const gp_Dir& normal)
+{
+    gp_Vec xDirection;
+    const bool kept = ReadKeptXDirection(ShapeParaCreatorTool::FindParameterChild(label, "Normal"), xDirection);
+    return FrameWithX(basePoint, normal, kept ? &xDirection : nullptr);
+}
+
+void KeepFrameX(const TDF_Label& label, const gp_Ax2& frame)
+{
+    KeepXDirection(ShapeParaCreatorTool::FindParameterChild(label, "Normal"), frame.XDirection());
+}
+
 double SizeFactor(const gp_Trsf& trsf)
 {
     return std::fabs(trsf.ScaleFactor());

@@ -71,6 +71,11 @@ void KeepXDirection(const TDF_Label& normalChild, const gp_Dir& xDirection);
 // The frame at basePoint with main direction normal: the kept X direction projected into the
 // plane of the normal, or gp_Ax2's own rule when none is kept or it became parallel.
 gp_Ax2 FrameWithX(const gp_Pnt& basePoint, const gp_Dir& normal, const gp_Vec* xDirection);
+// The frame of a primitive label at basePoint with main direction normal, with the X
+// direction kept on its "Normal" child (FrameWithX).
+gp_Ax2 KeptFrame(const TDF_Label& label, const gp_Pnt& basePoint, const gp_Dir& normal);
+// Keeps the frame's X direction on the label's "Normal" child (nothing when it has none).
+void KeepFrameX(const TDF_Label& label, const gp_Ax2& frame);
 
 // The profile carried along by a transformation (new geometry, no location); null when the
 // profile is null.

@@ -39,7 +39,8 @@ BrelmMeshEdge::~BrelmMeshEdge() { cleanup(); }
 
 void BrelmMeshEdge::initialize()
 {
-    m_adjacentElements.reserve(2);
+    // Edges derived from elements record the elements' identifiers only; the pointer list
+    // is left unallocated until something fills it, which saves an allocation per edge.
     m_adjacentElementIds.reserve(2);
 }
 

@@ -2,6 +2,7 @@
 // tetrahedra into eight, with one midpoint node per edge and call.
 #include "BrelmMesh.h"
 
+#include <initializer_list>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -104,7 +105,7 @@ BrelmMeshNode* midpointBetween(const BrelmMesh& mesh, RefinementMidpoints& recor
     return node;
 }
 
-void addChild(const BrelmMeshElement& parent, const std::vector<BrelmMeshNode*>& corners, int& nextElementId,
+void addChild(const BrelmMeshElement& parent, std::initializer_list<BrelmMeshNode*> corners, int& nextElementId,
               std::vector<BrelmMeshElement*>& newElements)
 {
     std::vector<int> ids;

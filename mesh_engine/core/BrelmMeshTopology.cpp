@@ -215,45 +215,56 @@ void BrelmMesh::clearEdgeTopologyCaches() const
 void BrelmMesh::buildEdges()
 {
     clearEdges();
-    // Every local edge with the position at which it is met; the first meeting of a key
-    // numbers its edge, the key order places it in the list.
-    std::vector<std::pair<EdgeKey, int>> met;
-    int order = 0;
-    for (const BrelmMeshElement* element : m_elements) {
-        if (!element)
-            continue;
-        const LocalEdgeRow* row = usableRow(element);
-        if (!row)
-            continue;
-        const std::vector<int>& ids = element->getNodeIds();
-        for (const auto& local : row->edges)
-            met.emplace_back(edgeKey(ids[static_cast<size_t>(local.first)], ids[static_cast<size_t>(local.second)]),
-                             order++);
-    }
-    std::sort(met.begin(), met.end());
-    std::vector<std::pair<EdgeKey, int>> firsts; // key order, with the first meeting
-    for (size_t i = 0; i < met.size(); ++i)
-        if (i == 0 || met[i].first != met[i - 1].first)
-            firsts.push_back(met[i]);
-    std::vector<std::pair<EdgeKey, int>>().swap(met);
+    {
+        // Every local edge with the position at which it is met; the first meeting of a key
+        // numbers its edge, the key order places it in the list.
+        size_t localEdgeCount = 0;
+        for (const BrelmMeshElement* element : m_elements)
+            if (element)
+                if (const LocalEdgeRow* row = usableRow(element))
+                    localEdgeCount += row->edges.size();
+        std::vector<std::pair<EdgeKey, int>> met;
+        met.reserve(localEdgeCount);
+        int order = 0;
+        for (const BrelmMeshElement* element : m_elements) {
+            if (!element)
+                continue;
+            const LocalEdgeRow* row = usableRow(element);
+            if (!row)
+                continue;
+            const std::vector<int>& ids = element->getNodeIds();
+            for (const auto& local : row->edges)
+                met.emplace_back(edgeKey(ids[static_cast<size_t>(local.first)], ids[static_cast<size_t>(local.second)]),
+                                 order++);
+        }
+        std::sort(met.begin(), met.end());
+        // Key order, with the first meeting, kept in place of the meetings.
+        std::vector<std::pair<EdgeKey, int>>& firsts = met;
+        size_t kept = 0;
+        for (size_t i = 0; i < met.size(); ++i)
+            if (i == 0 || met[i].first != met[kept - 1].first)
+                met[kept++] = met[i];
+        met.resize(kept);
 
-    std::vector<size_t> byMeeting(firsts.size());
-    for (size_t i = 0; i < byMeeting.size(); ++i)
-        byMeeting[i] = i;
-    std::sort(byMeeting.begin(), byMeeting.end(),
-              [&firsts](size_t a, size_t b) { return firsts[a].second < firsts[b].second; });
-    std::vector<int> idOf(firsts.size());
-    for (size_t rank = 0; rank < byMeeting.size(); ++rank)
-        idOf[byMeeting[rank]] = static_cast<int>(rank) + 1;
+        std::vector<size_t> byMeeting(firsts.size());
+        for (size_t i = 0; i < byMeeting.size(); ++i)
+            byMeeting[i] = i;
+        std::sort(byMeeting.begin(), byMeeting.end(),
+                  [&firsts](size_t a, size_t b) { return firsts[a].second < firsts[b].second; });
+        std::vector<int> idOf(firsts.size());
+        for (size_t rank = 0; rank < byMeeting.size(); ++rank)
+            idOf[byMeeting[rank]] = static_cast<int>(rank) + 1;
 
-    m_edges.reserve(firsts.size());
-    for (size_t i = 0; i < firsts.size(); ++i) {
-        BrelmMeshEdge* edge = new BrelmMeshEdge(firsts[i].first.first, firsts[i].first.second);
-        edge->setId(idOf[i]);
-        m_edges.push_back(edge);
-    }
-    for (size_t rank = 0; rank < byMeeting.size(); ++rank)
-        m_edgeIdMap.emplace_hint(m_edgeIdMap.end(), static_cast<int>(rank) + 1, static_cast<int>(byMeeting[rank]));
+        m_edges.reserve(firsts.size());
+        for (size_t i = 0; i < firsts.size(); ++i) {
+            BrelmMeshEdge* edge = new BrelmMeshEdge(firsts[i].first.first, firsts[i].first.second);
+            edge->setId(idOf[i]);
+            m_edges.push_back(edge);
+        }
+        for (size_t rank = 0; rank < byMeeting.size(); ++rank)
+            m_edgeIdMap.emplace_hint(m_edgeIdMap.end(), static_cast<int>(rank) + 1,
+                                     static_cast<int>(byMeeting[rank]));
+    } // the working tables are released before the topology caches are built
     updateEdgeTopology();
 }
 

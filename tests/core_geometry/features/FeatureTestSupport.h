@@ -2,30 +2,22 @@
 // Shared fixture of the feature tests: a fresh XCAF document held by ShapeDocMgr, shapes
 // put on labels, box measures, and saving / reopening in XML and binary storage.
 
+#include "../support/CoreGeometryTestSupport.h"
+
 #include "FeatureHistoryManager.h"
 #include "ParametricFeatureManager.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
 
-#include <BRepBndLib.hxx>
-#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <BinXCAFDrivers.hxx>
-#include <Bnd_Box.hxx>
-#include <GProp_GProps.hxx>
 #include <PCDM_StoreStatus.hxx>
-#include <TCollection_AsciiString.hxx>
 #include <TCollection_ExtendedString.hxx>
 #include <TDF_Label.hxx>
-#include <TDF_Tool.hxx>
-#include <TDataStd_AsciiString.hxx>
 #include <TDataStd_Real.hxx>
 #include <TDocStd_Document.hxx>
 #include <TopoDS_Shape.hxx>
-#include <XCAFApp_Application.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
-#include <XmlXCAFDrivers.hxx>
 
 #include <gtest/gtest.h>
 
@@ -33,31 +25,9 @@
 
 namespace feature_test {
 
-inline Handle(XCAFApp_Application) App()
-{
-    static Handle(XCAFApp_Application) app = [] {
-        Handle(XCAFApp_Application) a = XCAFApp_Application::GetApplication();
-        XmlXCAFDrivers::DefineFormat(a);
-        BinXCAFDrivers::DefineFormat(a);
-        return a;
-    }();
-    return app;
-}
-
-inline TopoDS_Shape ShapeOf(const TDF_Label& label)
-{
-    TopoDS_Shape shape;
-    if (!label.IsNull())
-        XCAFDoc_ShapeTool::GetShape(label, shape);
-    return shape;
-}
-
-inline double VolumeOf(const TopoDS_Shape& shape)
-{
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(shape, props);
-    return props.Mass();
-}
+using core_geometry_test::App;
+using core_geometry_test::ShapeOf;
+using core_geometry_test::VolumeOf;
 
 inline TopoDS_Shape MakeBox(double dx, double dy, double dz)
 {
@@ -66,17 +36,12 @@ inline TopoDS_Shape MakeBox(double dx, double dy, double dz)
 
 inline std::string Entry(const TDF_Label& label)
 {
-    TCollection_AsciiString entry;
-    TDF_Tool::Entry(label, entry);
-    return entry.ToCString();
+    return core_geometry_test::EntryOf(label);
 }
 
 inline std::string AsciiOf(const TDF_Label& label)
 {
-    Handle(TDataStd_AsciiString) text;
-    if (label.IsNull() || !label.FindAttribute(TDataStd_AsciiString::GetID(), text))
-        return std::string();
-    return text->Get().ToCString();
+    return core_geometry_test::NameOf(label);
 }
 
 inline double RealOf(const TDF_Label& label)
@@ -94,25 +59,12 @@ inline void PutShape(const TDF_Label& label, const TopoDS_Shape& shape)
     XCAFDoc_DocumentTool::ShapeTool(doc->Main())->SetShape(label, shape);
 }
 
-class DocFixture : public ::testing::Test
+class DocFixture : public core_geometry_test::DocumentFixture
 {
 protected:
-    void SetUp() override { m_doc = NewDoc("XmlXCAF"); }
-
-    void TearDown() override
-    {
-        ShapeDocMgr::GetInstance()->SetDoc(Handle(TDocStd_Document)());
-        if (!m_doc.IsNull() && m_doc->IsOpened())
-            App()->Close(m_doc);
-    }
-
     Handle(TDocStd_Document) NewDoc(const char* format)
     {
-        Handle(TDocStd_Document) doc;
-        App()->NewDocument(format, doc);
-        doc->SetUndoLimit(100);
-        ShapeDocMgr::GetInstance()->SetDoc(doc);
-        return doc;
+        return core_geometry_test::NewCurrentDocument(format);
     }
 
     TDF_Label AddShape(const TopoDS_Shape& shape)
@@ -139,8 +91,6 @@ protected:
         ShapeDocMgr::GetInstance()->SetDoc(m_doc);
         return true;
     }
-
-    Handle(TDocStd_Document) m_doc;
 };
 
 } // namespace feature_test

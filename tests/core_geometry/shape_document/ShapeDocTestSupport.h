@@ -2,48 +2,23 @@
 // Documents for the shape-document tests: a fresh XCAF document held by ShapeDocMgr, and
 // saving / reopening through the XML and binary storage drivers.
 
+#include "../support/CoreGeometryTestSupport.h"
+
 #include "ShapeDocMgr.h"
 
-#include <BinXCAFDrivers.hxx>
 #include <PCDM_ReaderStatus.hxx>
 #include <PCDM_StoreStatus.hxx>
 #include <TCollection_ExtendedString.hxx>
 #include <TDocStd_Document.hxx>
-#include <XCAFApp_Application.hxx>
-#include <XmlXCAFDrivers.hxx>
 
 #include <cstdio>
 #include <string>
 
 namespace shape_doc_test {
 
-inline Handle(XCAFApp_Application) App()
-{
-    static Handle(XCAFApp_Application) app = [] {
-        Handle(XCAFApp_Application) a = XCAFApp_Application::GetApplication();
-        XmlXCAFDrivers::DefineFormat(a);
-        BinXCAFDrivers::DefineFormat(a);
-        return a;
-    }();
-    return app;
-}
-
-// A new document in the given storage format ("XmlXCAF" or "BinXCAF"), undo limit 100.
-inline Handle(TDocStd_Document) NewDocument(const char* format = "XmlXCAF")
-{
-    Handle(TDocStd_Document) doc;
-    App()->NewDocument(TCollection_ExtendedString(format), doc);
-    doc->SetUndoLimit(100);
-    return doc;
-}
-
-// A new document handed to ShapeDocMgr.
-inline Handle(TDocStd_Document) NewCurrentDocument(const char* format = "XmlXCAF")
-{
-    Handle(TDocStd_Document) doc = NewDocument(format);
-    ShapeDocMgr::GetInstance()->SetDoc(doc);
-    return doc;
-}
+using core_geometry_test::App;
+using core_geometry_test::NewCurrentDocument;
+using core_geometry_test::NewDocument;
 
 inline bool Save(const Handle(TDocStd_Document)& doc, const std::string& path)
 {

@@ -11,12 +11,14 @@
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <Standard_Failure.hxx>
 #include <TDF_Label.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,17 @@ inline double DistanceTo(const TopoDS_Shape& shape, const gp_Pnt& p)
 {
     BRepExtrema_DistShapeShape dist(shape, BRepBuilderAPI_MakeVertex(p).Vertex());
     return dist.IsDone() ? dist.Value() : 1e100;
+}
+
+// True when the call raises a kernel failure (Standard_Failure).
+inline bool RaisesKernelFailure(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const Standard_Failure&) {
+        return true;
+    }
+    return false;
 }
 
 // Marks the feature dirty and recomputes it in a transaction of the registry; true when

@@ -53,16 +53,6 @@ std::vector<gp_Pnt> Hexagon()
     return points;
 }
 
-bool RaisesKernelFailure(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Standard_Failure&) {
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 TEST_F(BSplineCreator, RepeatedPointsAreSkippedForTheCurveButStored)

@@ -31,16 +31,6 @@ class EllipseCreator : public DocFixture
 {
 };
 
-bool RaisesKernelFailure(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Standard_Failure&) {
-        return true;
-    }
-    return false;
-}
-
 int CountVertices(const TopoDS_Shape& shape)
 {
     int count = 0;

@@ -48,16 +48,6 @@ void ExpectCorners(const TopoDS_Shape& wire, const std::vector<gp_Pnt>& expected
             << "corner " << i << ": " << corners[i].X() << " " << corners[i].Y() << " " << corners[i].Z();
 }
 
-bool RaisesKernelFailure(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Standard_Failure&) {
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 TEST_F(RectangleCreator, ClosedWireThroughCornersInOrder)

@@ -4,6 +4,7 @@
 #include "GlobalParaMeterMgr.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
+#include "internal/LabelLayoutAccess.h"
 
 #include <TCollection_AsciiString.hxx>
 #include <TDF_Tool.hxx>
@@ -47,11 +48,7 @@ TDF_Label FindLabel(const std::string& entry)
 
 std::string EntryOf(const TDF_Label& label)
 {
-    if (label.IsNull())
-        return std::string();
-    TCollection_AsciiString entry;
-    TDF_Tool::Entry(label, entry);
-    return std::string(entry.ToCString());
+    return ovra_shape_doc::EntryOf(label);
 }
 
 TopoDS_Shape ShapeOfLabel(const TDF_Label& label)

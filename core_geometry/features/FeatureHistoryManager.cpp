@@ -33,6 +33,22 @@ bool IsSameRecord(const FeatureHistoryItem& item, const std::string& type, const
            static_cast<bool>(item.rebuildFunc) == hasRebuild;
 }
 
+// A new, unsuppressed record at the end of the history.
+FeatureHistoryItem NewRecord(int id, const std::string& type, const std::string& name, const TDF_Label& label,
+                             const std::vector<TDF_Label>& inputs, int creationOrder)
+{
+    FeatureHistoryItem item;
+    item.id = id;
+    item.type = type;
+    item.name = name;
+    item.label = label;
+    item.inputs = inputs;
+    item.suppressed = false;
+    item.creationOrder = creationOrder;
+    item.shapeKind = ovra_features::ShapeKindOfLabel(label);
+    return item;
+}
+
 } // namespace
 
 FeatureHistoryManager& FeatureHistoryManager::GetInstance()
@@ -56,16 +72,7 @@ int FeatureHistoryManager::AddFeature(const std::string& type, const std::string
             return existing->id;
         }
     }
-    FeatureHistoryItem item;
-    item.id = m_nextId++;
-    item.type = type;
-    item.name = name;
-    item.label = label;
-    item.inputs = inputs;
-    item.suppressed = false;
-    item.creationOrder = static_cast<int>(m_items.size());
-    item.shapeKind = ovra_features::ShapeKindOfLabel(label);
-    m_items.push_back(std::move(item));
+    m_items.push_back(NewRecord(m_nextId++, type, name, label, inputs, static_cast<int>(m_items.size())));
     MarkLabelIndexDirty();
     return m_items.back().id;
 }
@@ -84,15 +91,7 @@ int FeatureHistoryManager::AddFeature(const std::string& type, const std::string
             return existing->id;
         }
     }
-    FeatureHistoryItem item;
-    item.id = m_nextId++;
-    item.type = type;
-    item.name = name;
-    item.label = label;
-    item.inputs = inputs;
-    item.suppressed = false;
-    item.creationOrder = static_cast<int>(m_items.size());
-    item.shapeKind = ovra_features::ShapeKindOfLabel(label);
+    FeatureHistoryItem item = NewRecord(m_nextId++, type, name, label, inputs, static_cast<int>(m_items.size()));
     item.parameters = parameters;
     item.rebuildFunc = std::move(rebuildFunc);
     m_items.push_back(std::move(item));

@@ -1,26 +1,12 @@
 #include "BrelmMesh.h"
+#include "BrelmMeshTestObjects.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-namespace {
-
-BrelmMeshNode* nodeWithId(int id, double x = 0, double y = 0, double z = 0)
-{
-    BrelmMeshNode* n = new BrelmMeshNode(x, y, z);
-    n->setId(id);
-    return n;
-}
-
-BrelmMeshElement* elementWithId(int id, BrelmMeshElementType type, std::vector<int> nodes)
-{
-    BrelmMeshElement* e = new BrelmMeshElement(type, nodes);
-    e->setId(id);
-    return e;
-}
-
-} // namespace
+using brelm_test::elementWithId;
+using brelm_test::nodeWithId;
 
 TEST(BrelmMesh, AddReturnsOwnIdentifierAndRefusesNull)
 {

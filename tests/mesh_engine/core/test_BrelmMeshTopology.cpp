@@ -1,4 +1,5 @@
 #include "BrelmMesh.h"
+#include "BrelmMeshTestObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -9,19 +10,8 @@
 
 namespace {
 
-BrelmMeshNode* nodeWithId(int id, double x, double y, double z)
-{
-    BrelmMeshNode* n = new BrelmMeshNode(x, y, z);
-    n->setId(id);
-    return n;
-}
-
-BrelmMeshElement* elementWithId(int id, BrelmMeshElementType type, std::vector<int> nodes)
-{
-    BrelmMeshElement* e = new BrelmMeshElement(type, nodes);
-    e->setId(id);
-    return e;
-}
+using brelm_test::elementWithId;
+using brelm_test::nodeWithId;
 
 // Triangles (1, 2, 3) and (2, 3, 4) as elements 1 and 2.
 void twoTriangles(BrelmMesh& mesh)

@@ -251,9 +251,8 @@ bool FeatureHistoryManager::IsInputOfAnyFeature(const TDF_Label& label) const
 
 // ---- parameters and rebuild functions -------------------------------------------------
 
-bool FeatureHistoryManager::SetFeatureParameters(const TDF_Label& label, const QVariantMap& parameters)
+bool FeatureHistoryManager::SetParametersOf(FeatureHistoryItem* item, const QVariantMap& parameters)
 {
-    FeatureHistoryItem* item = GetFeatureByLabel(label);
     if (!item || !IsInputOrderValid(*item))
         return false;
     item->parameters = FeatureDressingRefs::RefreshDressingReferences(item->type, parameters);
@@ -262,35 +261,33 @@ bool FeatureHistoryManager::SetFeatureParameters(const TDF_Label& label, const Q
     return true;
 }
 
+bool FeatureHistoryManager::SetFeatureParameters(const TDF_Label& label, const QVariantMap& parameters)
+{
+    return SetParametersOf(GetFeatureByLabel(label), parameters);
+}
+
 bool FeatureHistoryManager::SetFeatureParameters(int id, const QVariantMap& parameters)
 {
-    FeatureHistoryItem* item = GetFeature(id);
+    return SetParametersOf(GetFeature(id), parameters);
+}
+
+bool FeatureHistoryManager::SetRebuildFuncOf(FeatureHistoryItem* item, FeatureRebuildFunc rebuildFunc)
+{
     if (!item || !IsInputOrderValid(*item))
         return false;
-    item->parameters = FeatureDressingRefs::RefreshDressingReferences(item->type, parameters);
+    item->rebuildFunc = std::move(rebuildFunc);
     item->shapeKind = ovra_features::ShapeKindOfLabel(item->label);
-    PersistMetaToLabel(item->label, item->type, item->parameters);
     return true;
 }
 
 bool FeatureHistoryManager::SetFeatureRebuildFunc(const TDF_Label& label, FeatureRebuildFunc rebuildFunc)
 {
-    FeatureHistoryItem* item = GetFeatureByLabel(label);
-    if (!item || !IsInputOrderValid(*item))
-        return false;
-    item->rebuildFunc = std::move(rebuildFunc);
-    item->shapeKind = ovra_features::ShapeKindOfLabel(item->label);
-    return true;
+    return SetRebuildFuncOf(GetFeatureByLabel(label), std::move(rebuildFunc));
 }
 
 bool FeatureHistoryManager::SetFeatureRebuildFunc(int id, FeatureRebuildFunc rebuildFunc)
 {
-    FeatureHistoryItem* item = GetFeature(id);
-    if (!item || !IsInputOrderValid(*item))
-        return false;
-    item->rebuildFunc = std::move(rebuildFunc);
-    item->shapeKind = ovra_features::ShapeKindOfLabel(item->label);
-    return true;
+    return SetRebuildFuncOf(GetFeature(id), std::move(rebuildFunc));
 }
 
 // ---- suppression ------------------------------------------------------------------------

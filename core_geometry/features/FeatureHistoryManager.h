@@ -93,6 +93,9 @@ private:
     int FindPosition(int id) const;
     bool AreInputsResolvableAt(std::size_t position, const std::vector<TDF_Label>& inputs) const;
     bool IsInputOrderValid(const FeatureHistoryItem& item) const;
+    // The setters' shared step for an item found by label or id (null: false).
+    bool SetParametersOf(FeatureHistoryItem* item, const QVariantMap& parameters);
+    bool SetRebuildFuncOf(FeatureHistoryItem* item, FeatureRebuildFunc rebuildFunc);
     std::vector<bool> ComputeEffectiveSuppression() const;
     std::vector<std::size_t> CollectDependents(std::size_t position) const;
     void RemovePositions(const std::vector<std::size_t>& positions);

@@ -3,9 +3,11 @@
 // exactly, so a difference is a fault and stops the run.
 
 #include "BrelmMesh.h"
+#include "FuzzInputFile.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace brelm_fuzz {
 
@@ -31,6 +33,23 @@ inline void requireSameNodes(const BrelmMesh& a, const BrelmMesh& b, bool sameId
             require(a.getNodes()[i]->getId() == b.getNodes()[i]->getId());
     }
     require(a.getElements().size() == b.getElements().size());
+}
+
+// A mesh that reads from `path` is written back with default options and must read again
+// with the same nodes. IO is the format's class with static readMesh and writeMesh.
+template <typename IO, typename Report, typename Options>
+void requireMeshRoundTrip(const std::string& path, const char* outSuffix, bool sameIds)
+{
+    BrelmMesh mesh;
+    Report report;
+    if (!IO::readMesh(path, mesh, &report))
+        return;
+    static const std::string out = scratchPath(outSuffix);
+    if (IO::writeMesh(out, mesh, Options(), &report)) {
+        BrelmMesh back;
+        require(IO::readMesh(out, back, &report));
+        requireSameNodes(mesh, back, sameIds);
+    }
 }
 
 } // namespace brelm_fuzz

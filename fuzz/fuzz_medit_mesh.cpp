@@ -8,15 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string& path = brelm_fuzz::writeInput(data, size, ".mesh");
     BrelmMesheditIO::isLikelyMesheditFile(path);
-    BrelmMesh mesh;
-    BrelmMesheditIOReport report;
-    if (BrelmMesheditIO::readMesh(path, mesh, &report)) {
-        static const std::string out = brelm_fuzz::scratchPath("_out.mesh");
-        if (BrelmMesheditIO::writeMesh(out, mesh, BrelmMesheditIOOptions(), &report)) {
-            BrelmMesh back;
-            brelm_fuzz::require(BrelmMesheditIO::readMesh(out, back, &report));
-            brelm_fuzz::requireSameNodes(mesh, back, false);
-        }
-    }
+    brelm_fuzz::requireMeshRoundTrip<BrelmMesheditIO, BrelmMesheditIOReport, BrelmMesheditIOOptions>(
+        path, "_out.mesh", false);
     return 0;
 }

@@ -100,6 +100,25 @@ bool WriteDirection(const TDF_Label& child, const gp_Dir& value)
     return WritePosition(child, gp_Pnt(value.X(), value.Y(), value.Z()));
 }
 
+bool WriteInteger(const TDF_Label& child, int value)
+{
+    Handle(TDataStd_Integer) integer;
+    if (child.IsNull() || !child.FindAttribute(TDataStd_Integer::GetID(), integer))
+        return false;
+    integer->Set(value);
+    return true;
+}
+
+bool WriteOnlyBool(const TDF_Label& child, bool value)
+{
+    Handle(TDataStd_BooleanList) list;
+    if (child.IsNull() || !child.FindAttribute(TDataStd_BooleanList::GetID(), list))
+        return false;
+    list->Clear();
+    list->Append(value ? Standard_True : Standard_False);
+    return true;
+}
+
 void ForEachParameterChild(const TDF_Label& label,
                            const std::function<void(TDF_Label& child, const std::string& name)>& visit)
 {

@@ -136,94 +136,65 @@ TDF_Label AppendNamedChild(const TDF_Label& parent, const char* name)
     return child;
 }
 
-bool ReadPointParam(const TDF_Label& label, const char* name, gp_Pnt& value)
+namespace {
+
+// Reads the value of every child of that name holding it (the last one wins); false when
+// none does.
+template <typename Value, typename Read>
+bool ReadNamedValue(const TDF_Label& label, const char* name, Value& value, Read read)
 {
     bool found = false;
-    ForEachNamedChild(label, name, [&](const TDF_Label& child) {
-        gp_Pnt p;
-        if (TDataXtd_Position::Get(child, p)) {
-            value = p;
-            found = true;
-        }
-    });
+    ForEachNamedChild(label, name, [&](const TDF_Label& child) { found = read(child, value) || found; });
     return found;
+}
+
+// Writes the value into every child of that name holding a value attribute of its kind.
+template <typename Value, typename Write>
+void WriteNamedValue(const TDF_Label& label, const char* name, const Value& value, Write write)
+{
+    ForEachNamedChild(label, name, [&](const TDF_Label& child) { write(child, value); });
+}
+
+} // namespace
+
+bool ReadPointParam(const TDF_Label& label, const char* name, gp_Pnt& value)
+{
+    return ReadNamedValue(label, name, value, &ovra_shape_doc::ReadPosition);
 }
 
 bool ReadRealParam(const TDF_Label& label, const char* name, double& value)
 {
-    bool found = false;
-    ForEachNamedChild(label, name, [&](const TDF_Label& child) {
-        Handle(TDataStd_Real) real;
-        if (child.FindAttribute(TDataStd_Real::GetID(), real)) {
-            value = real->Get();
-            found = true;
-        }
-    });
-    return found;
+    return ReadNamedValue(label, name, value, &ovra_shape_doc::ReadReal);
 }
 
 bool ReadIntParam(const TDF_Label& label, const char* name, int& value)
 {
-    bool found = false;
-    ForEachNamedChild(label, name, [&](const TDF_Label& child) {
-        Handle(TDataStd_Integer) integer;
-        if (child.FindAttribute(TDataStd_Integer::GetID(), integer)) {
-            value = integer->Get();
-            found = true;
-        }
-    });
-    return found;
+    return ReadNamedValue(label, name, value, &ovra_shape_doc::ReadInteger);
 }
 
 bool ReadBoolParam(const TDF_Label& label, const char* name, bool& value)
 {
-    bool found = false;
-    ForEachNamedChild(label, name, [&](const TDF_Label& child) {
-        Handle(TDataStd_BooleanList) list;
-        if (child.FindAttribute(TDataStd_BooleanList::GetID(), list) && !list->IsEmpty()) {
-            value = list->First();
-            found = true;
-        }
-    });
-    return found;
+    return ReadNamedValue(label, name, value, &ovra_shape_doc::ReadFirstBool);
 }
 
 void WritePointParam(const TDF_Label& label, const char* name, const gp_Pnt& value)
 {
-    ForEachNamedChild(label, name, [&](const TDF_Label& child) {
-        Handle(TDataXtd_Position) pos;
-        if (child.FindAttribute(TDataXtd_Position::GetID(), pos))
-            pos->SetPosition(value);
-    });
+    WriteNamedValue(label, name, value, &ovra_shape_doc::WritePosition);
 }
 
 void WriteRealParam(const TDF_Label& label, const char* name, double value)
 {
-    ForEachNamedChild(label, name, [&](const TDF_Label& child) {
-        Handle(TDataStd_Real) real;
-        if (child.FindAttribute(TDataStd_Real::GetID(), real))
-            real->Set(value);
-    });
+    WriteNamedValue(label, name, value, &ovra_shape_doc::WriteReal);
 }
 
 void WriteIntParam(const TDF_Label& label, const char* name, int value)
 {
-    ForEachNamedChild(label, name, [&](const TDF_Label& child) {
-        Handle(TDataStd_Integer) integer;
-        if (child.FindAttribute(TDataStd_Integer::GetID(), integer))
-            integer->Set(value);
-    });
+    WriteNamedValue(label, name, value, &ovra_shape_doc::WriteInteger);
 }
 
 void WriteBoolParam(const TDF_Label& label, const char* name, bool value)
 {
-    ForEachNamedChild(label, name, [&](const TDF_Label& child) {
-        Handle(TDataStd_BooleanList) list;
-        if (child.FindAttribute(TDataStd_BooleanList::GetID(), list)) {
-            list->Clear();
-            list->Append(value ? Standard_True : Standard_False);
-        }
-    });
+    WriteNamedValue(label, name, value, &ovra_shape_doc::WriteOnlyBool);
 }
 
 TopoDS_Edge MakeCurveEdge(const Handle(Geom_Curve)& curve)

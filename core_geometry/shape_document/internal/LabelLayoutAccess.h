@@ -28,6 +28,9 @@ bool ReadDirection(const TDF_Label& child, gp_Dir& value);
 bool WriteReal(const TDF_Label& child, double value);
 bool WritePosition(const TDF_Label& child, const gp_Pnt& value);
 bool WriteDirection(const TDF_Label& child, const gp_Dir& value);
+bool WriteInteger(const TDF_Label& child, int value);
+// The child's TDataStd_BooleanList becomes the one value.
+bool WriteOnlyBool(const TDF_Label& child, bool value);
 
 // Visits the existing children with tags 1..NbChildren in tag order, each with its name text
 // ("" when it has none): parameter children are told apart by their names, never by tags.

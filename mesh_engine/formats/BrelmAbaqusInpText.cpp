@@ -46,22 +46,31 @@ std::map<std::string, std::string> parseKeywordParameters(const std::string& lin
     return parameters;
 }
 
-bool parseIntegerField(std::string_view field, int& value)
+namespace {
+
+// Trims the field and takes off one leading sign; false for an empty field.
+bool takeSign(std::string_view& field, bool& negative)
 {
     field = brelm_format::trimView(field);
     if (field.empty())
         return false;
-    bool negative = false;
-    std::size_t i = 0;
+    negative = false;
     if (field[0] == '+' || field[0] == '-') {
         negative = field[0] == '-';
-        i = 1;
+        field.remove_prefix(1);
     }
-    if (i == field.size())
+    return true;
+}
+
+} // namespace
+
+bool parseIntegerField(std::string_view field, int& value)
+{
+    bool negative = false;
+    if (!takeSign(field, negative) || field.empty())
         return false;
     long long magnitude = 0;
-    for (; i < field.size(); ++i) {
-        const char c = field[i];
+    for (const char c : field) {
         if (c < '0' || c > '9')
             return false;
         if (magnitude <= std::numeric_limits<int>::max())
@@ -76,16 +85,10 @@ bool parseIntegerField(std::string_view field, int& value)
 
 bool parseRealField(std::string_view field, double& value)
 {
-    field = brelm_format::trimView(field);
-    if (field.empty())
-        return false;
     bool negative = false;
-    std::size_t i = 0;
-    if (field[0] == '+' || field[0] == '-') {
-        negative = field[0] == '-';
-        i = 1;
-    }
-    std::string_view body = field.substr(i);
+    if (!takeSign(field, negative))
+        return false;
+    std::string_view body = field;
     if (body.empty() || body[0] == '+' || body[0] == '-')
         return false;
     double parsed = 0.0;

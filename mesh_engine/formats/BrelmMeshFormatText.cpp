@@ -267,22 +267,30 @@ bool TextCursor::readNonBlankLine(std::string& line)
     return false;
 }
 
+namespace {
+
+// Scans at `pos` of `text` and moves `pos` past what was taken.
+template <typename T, typename Scan>
+bool scanAt(std::string_view text, std::size_t& pos, T& value, Scan scan)
+{
+    std::string_view rest = text.substr(pos);
+    if (!scan(rest, value))
+        return false;
+    pos = text.size() - rest.size();
+    return true;
+}
+
+} // namespace
+
 bool TextCursor::scanInt(int& value)
 {
-    std::string_view rest = m_text.substr(m_pos);
-    if (!brelm_format::scanInt(rest, value))
-        return false;
-    m_pos = m_text.size() - rest.size();
-    return true;
+    return scanAt(m_text, m_pos, value, [](std::string_view& rest, int& v) { return brelm_format::scanInt(rest, v); });
 }
 
 bool TextCursor::scanDouble(double& value)
 {
-    std::string_view rest = m_text.substr(m_pos);
-    if (!brelm_format::scanDouble(rest, value))
-        return false;
-    m_pos = m_text.size() - rest.size();
-    return true;
+    return scanAt(m_text, m_pos, value,
+                  [](std::string_view& rest, double& v) { return brelm_format::scanDouble(rest, v); });
 }
 
 bool isDirectory(const std::string& path)

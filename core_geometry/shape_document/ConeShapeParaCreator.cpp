@@ -23,11 +23,6 @@ const char* const kHeight = "Height";
 const char* const kAngle = "Angle";
 const char* const kNormal = "Normal";
 
-double FullTurnWhenOutOfRange(double angle)
-{
-    return (angle > 0.0 && angle <= 360.0) ? angle : 360.0;
-}
-
 // The cone of a label carried by a transformation: its right-handed frame and values.
 struct ConeImage
 {
@@ -45,7 +40,7 @@ ConeImage ImageOf(ConeShapeParaCreator& creator, TDF_Label& label, const gp_Trsf
     double bottomRadius = 0.0, topRadius = 0.0, height = 0.0, angle = 360.0;
     creator.GetParameter(label, basePoint, normal, bottomRadius, topRadius, height, angle);
     const double factor = ovra_solid::SizeFactor(trsf);
-    const gp_Ax2 frame = ovra_solid::SweepFrameImage(creator.GetFrame(label), trsf, FullTurnWhenOutOfRange(angle));
+    const gp_Ax2 frame = ovra_solid::SweepFrameImage(creator.GetFrame(label), trsf, ovra_solid::FullTurnWhenOutOfRange(angle));
     return {frame, bottomRadius * factor, topRadius * factor, height * factor, angle};
 }
 
@@ -152,7 +147,7 @@ TopoDS_Shape ConeShapeParaCreator::BuildSolid(const gp_Ax2& frame, double bottom
     if (bottomRadius < 1e-6 && topRadius < 1e-6)
         bottomRadius = 1e-6;
     height = std::max(height, 1e-6);
-    angle = FullTurnWhenOutOfRange(angle);
+    angle = ovra_solid::FullTurnWhenOutOfRange(angle);
     return BRepPrimAPI_MakeCone(frame, bottomRadius, topRadius, height, angle * M_PI / 180.0).Solid();
 }
 

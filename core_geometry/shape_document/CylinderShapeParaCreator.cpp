@@ -21,11 +21,6 @@ const char* const kRadius = "Bottom Radius";
 const char* const kHeight = "Height";
 const char* const kAngle = "Angle";
 
-double FullTurnWhenOutOfRange(double angle)
-{
-    return (angle > 0.0 && angle <= 360.0) ? angle : 360.0;
-}
-
 // The cylinder of a label carried by a transformation: its right-handed frame and values.
 struct CylinderImage
 {
@@ -42,7 +37,7 @@ CylinderImage ImageOf(CylinderShapeParaCreator& creator, TDF_Label& label, const
     double radius = 0.0, height = 0.0, angle = 360.0;
     creator.GetParameter(label, basePoint, normal, radius, height, angle);
     const double factor = ovra_solid::SizeFactor(trsf);
-    const gp_Ax2 frame = ovra_solid::SweepFrameImage(creator.GetFrame(label), trsf, FullTurnWhenOutOfRange(angle));
+    const gp_Ax2 frame = ovra_solid::SweepFrameImage(creator.GetFrame(label), trsf, ovra_solid::FullTurnWhenOutOfRange(angle));
     return {frame, radius * factor, height * factor, angle};
 }
 
@@ -138,7 +133,7 @@ TopoDS_Shape CylinderShapeParaCreator::BuildSolid(const gp_Ax2& frame, double ra
 {
     radius = std::max(radius, 1e-6);
     height = std::max(height, 1e-6);
-    angle = FullTurnWhenOutOfRange(angle);
+    angle = ovra_solid::FullTurnWhenOutOfRange(angle);
     return BRepPrimAPI_MakeCylinder(frame, radius, height, angle * M_PI / 180.0).Shape();
 }
 

@@ -40,7 +40,7 @@ SphereRange InRange(double radius, double angle1, double angle2, double angle3)
     range.radius = std::max(radius, 1e-6);
     range.angle1 = std::min(std::max(angle1, -90.0), 0.0);
     range.angle2 = std::max(std::min(angle2, 90.0), 0.0);
-    range.angle3 = (angle3 > 0.0 && angle3 <= 360.0) ? angle3 : 360.0;
+    range.angle3 = ovra_solid::FullTurnWhenOutOfRange(angle3);
     return range;
 }
 

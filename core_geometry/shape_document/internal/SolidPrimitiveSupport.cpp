@@ -206,6 +206,11 @@ void KeepFrameX(const TDF_Label& label, const gp_Ax2& frame)
     KeepXDirection(ShapeParaCreatorTool::FindParameterChild(label, "Normal"), frame.XDirection());
 }
 
+double FullTurnWhenOutOfRange(double angle)
+{
+    return (angle > 0.0 && angle <= 360.0) ? angle : 360.0;
+}
+
 double SizeFactor(const gp_Trsf& trsf)
 {
     return std::fabs(trsf.ScaleFactor());

@@ -81,6 +81,10 @@ void KeepFrameX(const TDF_Label& label, const gp_Ax2& frame);
 // profile is null.
 TopoDS_Shape TransformedProfile(const TopoDS_Shape& profile, const gp_Trsf& trsf);
 
+// A sweep angle in degrees as a rebuild uses it: one in (0, 360] as it is, any other a full
+// turn.
+double FullTurnWhenOutOfRange(double angle);
+
 // Size factor of a similarity (|scale|) and whether it reverses orientation (a mirror).
 double SizeFactor(const gp_Trsf& trsf);
 bool ReversesOrientation(const gp_Trsf& trsf);

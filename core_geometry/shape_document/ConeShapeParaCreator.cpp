@@ -40,7 +40,8 @@ ConeImage ImageOf(ConeShapeParaCreator& creator, TDF_Label& label, const gp_Trsf
     double bottomRadius = 0.0, topRadius = 0.0, height = 0.0, angle = 360.0;
     creator.GetParameter(label, basePoint, normal, bottomRadius, topRadius, height, angle);
     const double factor = ovra_solid::SizeFactor(trsf);
-    const gp_Ax2 frame = ovra_solid::SweepFrameImage(creator.GetFrame(label), trsf, ovra_solid::FullTurnWhenOutOfRange(angle));
+    const gp_Ax2 frame =
+        ovra_solid::SweepFrameImage(creator.GetFrame(label), trsf, ovra_solid::FullTurnWhenOutOfRange(angle));
     return {frame, bottomRadius * factor, topRadius * factor, height * factor, angle};
 }
 

@@ -37,7 +37,8 @@ CylinderImage ImageOf(CylinderShapeParaCreator& creator, TDF_Label& label, const
     double radius = 0.0, height = 0.0, angle = 360.0;
     creator.GetParameter(label, basePoint, normal, radius, height, angle);
     const double factor = ovra_solid::SizeFactor(trsf);
-    const gp_Ax2 frame = ovra_solid::SweepFrameImage(creator.GetFrame(label), trsf, ovra_solid::FullTurnWhenOutOfRange(angle));
+    const gp_Ax2 frame =
+        ovra_solid::SweepFrameImage(creator.GetFrame(label), trsf, ovra_solid::FullTurnWhenOutOfRange(angle));
     return {frame, radius * factor, height * factor, angle};
 }
 

@@ -12,11 +12,8 @@
 #include <TDF_ChildIterator.hxx>
 #include <TDataStd_AsciiString.hxx>
 #include <TDataStd_BooleanList.hxx>
-#include <TDataStd_Integer.hxx>
 #include <TDataStd_Name.hxx>
 #include <TDataStd_Real.hxx>
-#include <TDataXtd_Position.hxx>
-#include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 
 #include <QVariantList>

@@ -5,9 +5,6 @@
 #include "internal/SolidPrimitiveSupport.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <TDataStd_Integer.hxx>
-#include <TDataStd_Real.hxx>
-#include <TDataXtd_Position.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 
 #include <algorithm>

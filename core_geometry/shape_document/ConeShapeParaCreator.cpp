@@ -6,8 +6,6 @@
 #include "internal/SolidPrimitiveSupport.h"
 
 #include <BRepPrimAPI_MakeCone.hxx>
-#include <TDataStd_AsciiString.hxx>
-#include <TDataStd_Integer.hxx>
 #include <TDataStd_Real.hxx>
 #include <TDataXtd_Position.hxx>
 

@@ -5,10 +5,6 @@
 #include "internal/SolidPrimitiveSupport.h"
 
 #include <BRepPrimAPI_MakeCylinder.hxx>
-#include <TDataStd_AsciiString.hxx>
-#include <TDataStd_Integer.hxx>
-#include <TDataStd_Real.hxx>
-#include <TDataXtd_Position.hxx>
 
 #include <algorithm>
 #include <cmath>

@@ -6,11 +6,8 @@
 
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <Precision.hxx>
-#include <TDataStd_AsciiString.hxx>
-#include <TDataStd_Integer.hxx>
 #include <TDataStd_Real.hxx>
 #include <TDataXtd_Position.hxx>
-#include <TDataXtd_Shape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Vec.hxx>
 

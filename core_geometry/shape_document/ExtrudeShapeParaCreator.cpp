@@ -7,11 +7,8 @@
 
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <Precision.hxx>
-#include <TDataStd_AsciiString.hxx>
-#include <TDataStd_Integer.hxx>
 #include <TDataStd_Real.hxx>
 #include <TDataXtd_Position.hxx>
-#include <TDataXtd_Shape.hxx>
 
 #include <gp.hxx>
 

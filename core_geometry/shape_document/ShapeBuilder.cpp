@@ -22,7 +22,6 @@
 #include "internal/LabelLayoutAccess.h"
 #include "internal/SolidPrimitiveSupport.h"
 
-#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <TDF_ChildIterator.hxx>
 #include <TDataStd_AsciiString.hxx>

@@ -9,7 +9,6 @@
 #include <BRepBndLib.hxx>
 #include <Standard_Failure.hxx>
 #include <TDF_LabelSequence.hxx>
-#include <TDataStd_AsciiString.hxx>
 #include <TDataXtd_Position.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 

@@ -11,8 +11,6 @@
 
 #include <BRepBuilderAPI_Transform.hxx>
 #include <Precision.hxx>
-#include <TDataStd_AsciiString.hxx>
-#include <TDataStd_Integer.hxx>
 #include <TDataStd_RealArray.hxx>
 #include <TDataXtd_Shape.hxx>
 #include <TNaming_NamedShape.hxx>

@@ -10,8 +10,6 @@
 #include "ShapeLabelMgr.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <PCDM_StoreStatus.hxx>
-#include <TCollection_ExtendedString.hxx>
 #include <TDF_Label.hxx>
 #include <TDataStd_Real.hxx>
 #include <TDocStd_Document.hxx>
@@ -73,24 +71,7 @@ protected:
     }
 
     // Saves the held document, closes it and opens the file again as the held document.
-    bool SaveAndReopen(const std::string& path)
-    {
-        const PCDM_StoreStatus stored = App()->SaveAs(m_doc, TCollection_ExtendedString(path.c_str()));
-        EXPECT_EQ(stored, PCDM_SS_OK) << path;
-        if (stored != PCDM_SS_OK)
-            return false;
-        ShapeDocMgr::GetInstance()->SetDoc(Handle(TDocStd_Document)());
-        App()->Close(m_doc);
-        m_doc.Nullify();
-        Handle(TDocStd_Document) reopened;
-        const PCDM_ReaderStatus read = App()->Open(TCollection_ExtendedString(path.c_str()), reopened);
-        EXPECT_EQ(read, PCDM_RS_OK) << path;
-        if (read != PCDM_RS_OK)
-            return false;
-        m_doc = reopened;
-        ShapeDocMgr::GetInstance()->SetDoc(m_doc);
-        return true;
-    }
+    bool SaveAndReopen(const std::string& path) { return SaveCloseAndReopen(path); }
 };
 
 } // namespace feature_test

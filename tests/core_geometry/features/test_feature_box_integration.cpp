@@ -28,12 +28,7 @@ protected:
 
     static TDF_Label Param(const TDF_Label& box, const std::string& name)
     {
-        for (int tag = 1; tag <= box.NbChildren(); ++tag) {
-            const TDF_Label child = box.FindChild(tag, Standard_False);
-            if (AsciiOf(child) == name)
-                return child;
-        }
-        return TDF_Label();
+        return core_geometry_test::ChildNamed(box, name);
     }
 
     // What the box command does: create inside a transaction, then record the feature

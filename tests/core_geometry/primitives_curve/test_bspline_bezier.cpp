@@ -243,13 +243,7 @@ TEST_F(BSplineCreator, OptionsSurviveXmlRoundTrip)
     ASSERT_FALSE(label.IsNull());
     TCollection_AsciiString entry;
     TDF_Tool::Entry(label, entry);
-    const std::string path = ovra_test::CaseFolder() + "/bspline.xml";
-    ASSERT_EQ(App()->SaveAs(m_doc, TCollection_ExtendedString(path.c_str())), PCDM_SS_OK);
-    ShapeDocMgr::GetInstance()->SetDoc(Handle(TDocStd_Document)());
-    App()->Close(m_doc);
-    m_doc.Nullify();
-    ASSERT_EQ(App()->Open(TCollection_ExtendedString(path.c_str()), m_doc), PCDM_RS_OK);
-    ShapeDocMgr::GetInstance()->SetDoc(m_doc);
+    ASSERT_TRUE(SaveCloseAndReopen(ovra_test::CaseFolder() + "/bspline.xml"));
 
     TDF_Label reopened;
     TDF_Tool::Label(m_doc->GetData(), entry, reopened, Standard_False);

@@ -388,15 +388,7 @@ TEST_P(CurvePrimitiveTable, XmlRoundTripKeepsPrimitiveRebuildable)
     TCollection_AsciiString entry;
     TDF_Tool::Entry(label, entry);
 
-    const std::string path = ovra_test::CaseFolder() + "/curve.xml";
-    ASSERT_EQ(App()->SaveAs(m_doc, TCollection_ExtendedString(path.c_str())), PCDM_SS_OK);
-    ShapeDocMgr::GetInstance()->SetDoc(Handle(TDocStd_Document)());
-    App()->Close(m_doc);
-    m_doc.Nullify();
-
-    ASSERT_EQ(App()->Open(TCollection_ExtendedString(path.c_str()), m_doc), PCDM_RS_OK);
-    m_doc->SetUndoLimit(100);
-    ShapeDocMgr::GetInstance()->SetDoc(m_doc);
+    ASSERT_TRUE(SaveCloseAndReopen(ovra_test::CaseFolder() + "/curve.xml"));
     EXPECT_FALSE(ParametricFeatureManager::GetInstance().IsRegistered(entry.ToCString()));
 
     TDF_Label reopened;

@@ -73,16 +73,8 @@ protected:
     // label of `entry` in the reopened document.
     TDF_Label SaveAndReopen(const std::string& entry)
     {
-        const std::string path = ovra_test::CaseFolder() + "/solids.xml";
-        EXPECT_EQ(App()->SaveAs(m_doc, TCollection_ExtendedString(path.c_str())), PCDM_SS_OK);
-        ShapeDocMgr::GetInstance()->SetDoc(Handle(TDocStd_Document)());
-        App()->Close(m_doc);
-        m_doc.Nullify();
-        EXPECT_EQ(App()->Open(TCollection_ExtendedString(path.c_str()), m_doc), PCDM_RS_OK);
-        if (m_doc.IsNull())
+        if (!SaveCloseAndReopen(ovra_test::CaseFolder() + "/solids.xml"))
             return TDF_Label();
-        m_doc->SetUndoLimit(100);
-        ShapeDocMgr::GetInstance()->SetDoc(m_doc);
         TDF_Label label;
         TDF_Tool::Label(m_doc->GetData(), entry.c_str(), label, Standard_False);
         return label;

@@ -11,6 +11,8 @@
 #include <BinXCAFDrivers.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
+#include <PCDM_ReaderStatus.hxx>
+#include <PCDM_StoreStatus.hxx>
 #include <TCollection_AsciiString.hxx>
 #include <TCollection_ExtendedString.hxx>
 #include <TDF_Label.hxx>
@@ -69,6 +71,27 @@ protected:
         ShapeDocMgr::GetInstance()->SetDoc(Handle(TDocStd_Document)());
         if (!m_doc.IsNull() && m_doc->IsOpened())
             App()->Close(m_doc);
+    }
+
+    // Saves the held document to `path`, closes it and opens the file again as the held
+    // document (undo limit 100, handed to ShapeDocMgr). False, with the failure recorded,
+    // when saving or opening fails.
+    bool SaveCloseAndReopen(const std::string& path)
+    {
+        const PCDM_StoreStatus stored = App()->SaveAs(m_doc, TCollection_ExtendedString(path.c_str()));
+        EXPECT_EQ(stored, PCDM_SS_OK) << path;
+        if (stored != PCDM_SS_OK)
+            return false;
+        ShapeDocMgr::GetInstance()->SetDoc(Handle(TDocStd_Document)());
+        App()->Close(m_doc);
+        m_doc.Nullify();
+        const PCDM_ReaderStatus read = App()->Open(TCollection_ExtendedString(path.c_str()), m_doc);
+        EXPECT_EQ(read, PCDM_RS_OK) << path;
+        if (read != PCDM_RS_OK || m_doc.IsNull())
+            return false;
+        m_doc->SetUndoLimit(100);
+        ShapeDocMgr::GetInstance()->SetDoc(m_doc);
+        return true;
     }
 
     Handle(TDocStd_Document) m_doc;

@@ -316,23 +316,23 @@ QVariantMap RefreshEdgeRadiusSpecs(const QVariantMap& parameters, const TopoDS_S
     TopExp::MapShapes(source, TopAbs_EDGE, edges);
     QVariantList specs;
     for (const QVariant& value : parameters.value(QStringLiteral("edgeRadiusSpecs")).toList()) {
-        QVariantMap spec = value.toMap();
-        int index = IntOr(spec, "edgeIndex", -1);
+        QVariantMap radiusEntry = value.toMap();
+        int index = IntOr(radiusEntry, "edgeIndex", -1);
         if (index < 0) {
-            index = MatchEdgeReference(edges, spec);
+            index = MatchEdgeReference(edges, radiusEntry);
             if (index < 0)
                 continue;
         }
         if (index >= edges.Extent())
             continue;
-        spec.insert(QStringLiteral("edgeIndex"), index);
+        radiusEntry.insert(QStringLiteral("edgeIndex"), index);
         QVariantMap signature;
         signature.insert(QStringLiteral("edgeIndex"), index);
         if (CaptureEdgeSignature(TopoDS::Edge(edges(index + 1)), signature)) {
             for (auto it = signature.constBegin(); it != signature.constEnd(); ++it)
-                spec.insert(it.key(), it.value());
+                radiusEntry.insert(it.key(), it.value());
         }
-        specs.append(spec);
+        specs.append(radiusEntry);
     }
     output.insert(QStringLiteral("edgeRadiusSpecs"), specs);
     return output;

@@ -25,6 +25,15 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils
 )
 
+# Peers that only the benchmarks run beside our code; nothing the libraries or tests link.
+# Installed with --bench.
+BENCH_PACKAGES=(
+)
+
+if [ "${1:-}" = "--bench" ]; then
+  PACKAGES+=("${BENCH_PACKAGES[@]}")
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

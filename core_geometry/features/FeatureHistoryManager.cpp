@@ -2,6 +2,8 @@
 
 #include "FeatureHistoryManager.h"
 
+#include "ShapeLabelLayout.h"
+
 #include "FeatureDocAccess.h"
 #include "FeatureHistoryRules.h"
 #include "FeatureDressingReferences.h"
@@ -95,7 +97,7 @@ int FeatureHistoryManager::AddFeature(const std::string& type, const std::string
     item.parameters = parameters;
     item.rebuildFunc = std::move(rebuildFunc);
     m_items.push_back(std::move(item));
-    PersistMetaToLabel(label, type, parameters);
+    PersistMetaToLabel(label, type, parameters, inputs);
     MarkLabelIndexDirty();
     return m_items.back().id;
 }
@@ -118,6 +120,9 @@ bool FeatureHistoryManager::UpsertFeature(const std::string& type, const std::st
     item->inputs = inputs;
     item->suppressed = false;
     item->shapeKind = ovra_features::ShapeKindOfLabel(item->label);
+    // A record already in the document follows the new type and inputs.
+    if (!item->label.FindChild(ShapeLabelTag::FeatureRecord, Standard_False).IsNull())
+        PersistMetaToLabel(item->label, item->type, item->parameters, item->inputs);
     return true;
 }
 
@@ -257,7 +262,7 @@ bool FeatureHistoryManager::SetParametersOf(FeatureHistoryItem* item, const QVar
         return false;
     item->parameters = FeatureDressingRefs::RefreshDressingReferences(item->type, parameters);
     item->shapeKind = ovra_features::ShapeKindOfLabel(item->label);
-    PersistMetaToLabel(item->label, item->type, item->parameters);
+    PersistMetaToLabel(item->label, item->type, item->parameters, item->inputs);
     return true;
 }
 

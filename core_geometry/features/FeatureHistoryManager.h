@@ -86,9 +86,9 @@ private:
     void EnsureLabelIndexCache() const;
     void MarkLabelIndexDirty();
     static void PersistMetaToLabel(const TDF_Label& label, const std::string& type,
-                                   const QVariantMap& parameters);
+                                   const QVariantMap& parameters, const std::vector<TDF_Label>& inputs);
     static bool RestoreMetaFromLabel(const TDF_Label& label, std::string& type,
-                                     QVariantMap& parameters);
+                                     QVariantMap& parameters, std::vector<TDF_Label>& inputs);
 
     int FindPosition(int id) const;
     bool AreInputsResolvableAt(std::size_t position, const std::vector<TDF_Label>& inputs) const;

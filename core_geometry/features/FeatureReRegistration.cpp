@@ -1,5 +1,6 @@
 #include "FeatureReRegistration.h"
 
+#include "BooleanFeatures.h"
 #include "FeatureHistoryManager.h"
 #include "ParametricFeatureManager.h"
 #include "ShapeBuilder.h"
@@ -7,9 +8,6 @@
 #include "ShapeLabelLayout.h"
 #include "ShapeLabelMgr.h"
 
-#include <BRepAlgoAPI_Common.hxx>
-#include <BRepAlgoAPI_Cut.hxx>
-#include <BRepAlgoAPI_Fuse.hxx>
 #include <Standard_Failure.hxx>
 #include <TDataStd_AsciiString.hxx>
 #include <TDataStd_Integer.hxx>
@@ -17,7 +15,6 @@
 #include <XCAFDoc_ShapeTool.hxx>
 
 #include <exception>
-#include <memory>
 
 namespace {
 
@@ -96,12 +93,24 @@ TDF_Label NamedChild(const TDF_Label& label, const char* name)
     return TDF_Label();
 }
 
+// The operation a Boolean history or feature type stands for ("BooleanFuse", "BooleanCut",
+// "BooleanCommon"); empty for any other type. The commands record the short names.
+std::string BooleanOperationOf(const std::string& type)
+{
+    if (type == "Unite" || type == "BooleanFuse")
+        return "BooleanFuse";
+    if (type == "Subtract" || type == "BooleanCut")
+        return "BooleanCut";
+    if (type == "Common" || type == "BooleanCommon")
+        return "BooleanCommon";
+    return std::string();
+}
+
 } // namespace
 
 bool FeatureReRegistration::IsBooleanType(const std::string& type)
 {
-    return type == "Unite" || type == "BooleanFuse" || type == "Subtract" || type == "BooleanCut" ||
-           type == "Common" || type == "BooleanCommon";
+    return !BooleanOperationOf(type).empty();
 }
 
 bool FeatureReRegistration::CollectParamKeysByName(const TDF_Label& label,
@@ -190,7 +199,8 @@ bool FeatureReRegistration::RebuildBooleanFeatureFromKeys(const std::string& typ
         if (doc.IsNull())
             return false;
         Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
-        if (tool.IsNull() || inputKeys.size() < 2 || !IsBooleanType(type))
+        const std::string operation = BooleanOperationOf(type);
+        if (tool.IsNull() || inputKeys.size() < 2 || operation.empty())
             return false;
         std::vector<TopoDS_Shape> shapes;
         for (const std::string& key : inputKeys) {
@@ -206,21 +216,14 @@ bool FeatureReRegistration::RebuildBooleanFeatureFromKeys(const std::string& typ
         if (result.IsNull())
             return false;
 
+        // Left to right: the first input, then each later one in turn.
         TopoDS_Shape combined = shapes.front();
         for (std::size_t i = 1; i < shapes.size(); ++i) {
-            std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
-            if (type == "Unite" || type == "BooleanFuse")
-                operation.reset(new BRepAlgoAPI_Fuse(combined, shapes[i]));
-            else if (type == "Subtract" || type == "BooleanCut")
-                operation.reset(new BRepAlgoAPI_Cut(combined, shapes[i]));
-            else
-                operation.reset(new BRepAlgoAPI_Common(combined, shapes[i]));
-            if (!operation->IsDone())
+            TopoDS_Shape next;
+            if (!ovra_ops::PerformTypedBoolean(operation, combined, shapes[i], next))
                 return false;
-            combined = operation->Shape();
+            combined = next;
         }
-        if (combined.IsNull())
-            return false;
         tool->SetShape(result, combined);
         return true;
     } catch (const Standard_Failure&) {

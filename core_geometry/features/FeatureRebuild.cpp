@@ -183,7 +183,7 @@ void FeatureHistoryManager::PersistRebuilt(const std::vector<std::size_t>& posit
     for (std::size_t position : positions) {
         if (position < m_items.size()) {
             const FeatureHistoryItem& item = m_items[position];
-            PersistMetaToLabel(item.label, item.type, item.parameters);
+            PersistMetaToLabel(item.label, item.type, item.parameters, item.inputs);
         }
     }
 }

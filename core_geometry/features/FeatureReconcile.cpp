@@ -78,9 +78,10 @@ void FeatureHistoryManager::ReconcileWithLabels(const std::vector<TDF_Label>& la
         item.label = label;
         item.suppressed = false;
         item.creationOrder = static_cast<int>(m_items.size());
-        if (!RestoreMetaFromLabel(label, item.type, item.parameters)) {
+        if (!RestoreMetaFromLabel(label, item.type, item.parameters, item.inputs)) {
             item.type = ovra_features::ShapeKindOfLabel(label);
             item.parameters.clear();
+            item.inputs.clear();
         }
         item.name = DefaultDisplayName(label, item.id);
         item.shapeKind = ovra_features::ShapeKindOfLabel(label);

@@ -1,14 +1,69 @@
 #pragma once
-// Modelling operations on OpenCASCADE shapes: small queries on faces and shapes and IGES
-// output. Every operation is static and runs on the caller's thread; the class holds nothing.
+// Modelling operations on OpenCASCADE shapes: Booleans with their document results and
+// parametric features, chop, small queries on faces and shapes and IGES output. Every
+// operation is static and runs on the caller's thread; the class holds nothing.
+//
+// Operations that write into the document put their result on a new top-level label of the
+// document ShapeDocMgr holds: named "compound" plus the next default-name number, type 17 at
+// child 1 and the common attributes at children 2 to 8, whatever kind of shape it is.
 
 #include "ovra_core_geometry_export.h"
 
+#include <TDF_Label.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Pnt.hxx>
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+// Options of the Boolean algorithms, as the chop command and its rebuild store them.
+struct OVRA_CORE_GEOMETRY_EXPORT BooleanSettings
+{
+    BooleanSettings() = default;
+    BooleanSettings(const BooleanSettings&) = default;
+    BooleanSettings(BooleanSettings&&) = default;
+    BooleanSettings& operator=(const BooleanSettings&) = default;
+    BooleanSettings& operator=(BooleanSettings&&) = default;
+
+    static BooleanSettings Default();
+
+    double fuzzyValue = 1e-7;
+    bool runParallel = true;
+    bool nonDestructive = false;
+    // The kernel's glue option: 0 off, 1 shift, 2 full.
+    std::int32_t glueOption = 0;
+};
+
+// Outcome of the enhanced chop.
+struct OVRA_CORE_GEOMETRY_EXPORT ChopResult
+{
+    ChopResult() = default;
+    ChopResult(const ChopResult&) = default;
+    ChopResult(ChopResult&&) = default;
+    ChopResult& operator=(const ChopResult&) = default;
+    ChopResult& operator=(ChopResult&&) = default;
+    ~ChopResult() = default;
+
+    TopoDS_Shape trimmedShape;
+    TopoDS_Shape keptShape;
+    double overlapVolume = 0.0;
+    bool success = false;
+    // Which input was trimmed, from 0; -1 when none.
+    std::int32_t trimmedIndex = -1;
+    // Why it failed, for display; empty on success.
+    std::string message;
+};
+
+// Which inputs the label form of PerformSubtract removes when parametric mode is off.
+enum eBOOL_Option : std::int32_t
+{
+    BOOL_OPTION_KEEP_INPUTS = 0,
+    BOOL_OPTION_REMOVE_BOTH = 1,
+    BOOL_OPTION_REMOVE_TOOL = 2,
+    BOOL_OPTION_REMOVE_OBJECT = 3
+};
 
 class OVRA_CORE_GEOMETRY_EXPORT OvraGeometryOp
 {
@@ -16,6 +71,36 @@ public:
     OvraGeometryOp() = default;
     ~OvraGeometryOp() = default;
     OvraGeometryOp& operator=(const OvraGeometryOp&) { return *this; }
+
+    // ---- Booleans -----------------------------------------------------------------------
+    // Fuses the shapes in order into one new result label, in one document command. Null
+    // shapes are skipped. Unless keepInputs or parametric mode is on, the inputs' top-level
+    // labels are removed. The result is registered as a "BooleanFuse" feature over the
+    // inputs' labels still in the document. Null label (document unchanged) for an empty
+    // list, a list of null shapes, no document, or a fuse that fails.
+    static TDF_Label PerformUnite(const std::vector<TopoDS_Shape>& shapes, bool keepInputs);
+    // Fusion of two shapes; null on failure. Nothing is written.
+    static TopoDS_Shape PerformUnite(const TopoDS_Shape& a, const TopoDS_Shape& b);
+    // object minus tool as a new result label, in one document command. With parametric mode
+    // off the option says which inputs are removed; with it on nothing is removed and the
+    // result is registered as a "BooleanCut" feature. Null label (document unchanged) when
+    // the difference is null or the kernel fails.
+    static TDF_Label PerformSubtract(const TopoDS_Shape& object, const TopoDS_Shape& tool, eBOOL_Option option);
+    // object minus tool; null on failure. The flag is not read. Nothing is written.
+    static TopoDS_Shape PerformSubtract(const TopoDS_Shape& object, const TopoDS_Shape& tool, bool unused);
+    // Common part of two shapes; null on failure. Nothing is written.
+    static TopoDS_Shape PerformIneersect(const TopoDS_Shape& a, const TopoDS_Shape& b);
+
+    // ---- chop ---------------------------------------------------------------------------
+    // result = first minus its common part with second, in one document command that also
+    // removes first's label unless keepFirst. false (command abandoned) when the common part
+    // or the result is null or the kernel fails. The result is not added to the document.
+    static bool PerformChop(const TopoDS_Shape& first, const TopoDS_Shape& second, TopoDS_Shape& result,
+                            bool keepFirst);
+    // Trims the second shape by the overlap with the first, with the given options, on
+    // copies; writes nothing. Failures come back in the record with a message.
+    static ChopResult PerformChopEnhanced(const TopoDS_Shape& first, const TopoDS_Shape& second,
+                                          const BooleanSettings& settings);
 
     // ---- face and shape queries -------------------------------------------------------
     // vertexCount counts vertex visits (a vertex once per edge it bounds: 8 for a square);
@@ -33,4 +118,9 @@ public:
     // Writes the shape as IGES faces in millimetres; true only when the shape was taken and
     // the file written. A null shape gives false and no file.
     static bool SaveShapeToIgsFile(const std::string& path, TopoDS_Shape shape);
+
+private:
+    // Writes the shape on a new result label (see above), without a document command of its
+    // own; null label for a null shape or without a document.
+    static TDF_Label CreateAttribue(const TopoDS_Shape& shape);
 };

@@ -106,6 +106,37 @@ TEST_F(FeatureRecord, RecordsSurviveSavingAndReopeningInBothStorages)
     }
 }
 
+TEST_F(FeatureRecord, InputsAreKeptInTheRecordAndSurviveReopening)
+{
+    const TDF_Label a = AddShape(MakeBox(1, 1, 1));
+    const TDF_Label b = AddShape(MakeBox(2, 2, 2));
+    const TDF_Label result = AddShape(MakeBox(3, 3, 3));
+    // What a Boolean command does: the item first, its parameters (and so its record) next.
+    ASSERT_TRUE(H().UpsertFeature("Subtract", "Subtract", result, {a, TDF_Label(), b}));
+    EXPECT_TRUE(result.FindChild(9001, Standard_False).IsNull());
+    ASSERT_TRUE(H().SetFeatureParameters(result, QVariantMap{{"inputCount", 3}}));
+    const TDF_Label inputs = result.FindChild(9001, Standard_False).FindChild(3, Standard_False);
+    EXPECT_EQ(AsciiOf(inputs), Entry(a) + " - " + Entry(b));
+
+    const std::vector<std::string> entries = {Entry(a), Entry(b), Entry(result)};
+    ASSERT_TRUE(SaveAndReopen(ovra_test::CaseFolder() + "/inputs.xml"));
+    H().RebuildFromLabels(ShapeLabelMgr::GetInstance()->GetAllShapeLabes());
+    const auto all = H().GetAllFeatures();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(Entry(all[2].label), entries[2]);
+    EXPECT_EQ(all[2].type, "Subtract");
+    ASSERT_EQ(all[2].inputs.size(), 3u);
+    EXPECT_EQ(Entry(all[2].inputs[0]), entries[0]);
+    EXPECT_TRUE(all[2].inputs[1].IsNull());
+    EXPECT_EQ(Entry(all[2].inputs[2]), entries[1]);
+    EXPECT_TRUE(all[0].inputs.empty());
+
+    // A feature that loses its inputs loses them in the record too.
+    const TDF_Label reopened = all[2].label;
+    ASSERT_TRUE(H().UpsertFeature("Subtract", "Subtract", reopened, {}));
+    EXPECT_EQ(CountAttributes(reopened.FindChild(9001, Standard_False).FindChild(3, Standard_False)), 0);
+}
+
 TEST_F(FeatureReconcile, LabelsWithoutRecordsBecomePlainItems)
 {
     const TDF_Label named = AddShape(MakeBox(1, 1, 1));
@@ -172,7 +203,9 @@ TEST_F(FeatureReconcile, UndoRemovesItemsAndRedoRestoresThemFromTheirRecords)
     EXPECT_EQ(restored->type, "Fillet");
     EXPECT_EQ(restored->id, 4); // a new id
     EXPECT_DOUBLE_EQ(restored->parameters.value("radius").toDouble(), 0.5);
-    EXPECT_TRUE(restored->inputs.empty());
+    // The record keeps the inputs as well.
+    ASSERT_EQ(restored->inputs.size(), 1u);
+    EXPECT_EQ(restored->inputs[0], a);
 }
 
 TEST_F(FeatureReconcile, AnotherKindOfShapeOnTheLabelMakesAPlainItem)

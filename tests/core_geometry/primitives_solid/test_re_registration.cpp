@@ -17,6 +17,7 @@
 #include "FeatureHistoryManager.h"
 #include "FeatureReRegistration.h"
 #include "LineShapeParaCreator.h"
+#include "OvraGeometryOp.h"
 #include "OrthPolygonShapeParaCreator.h"
 #include "RectangleShapeParaCreator.h"
 #include "RevolveShapeParaCreator.h"
@@ -186,6 +187,50 @@ TEST_F(ReRegistration, BooleanResultIsRebuiltAfterItsInputs)
     // The longer box swallows the cylinder.
     EXPECT_NEAR(before, 64 + 2 * kPi, 1e-6);
     EXPECT_NEAR(VolumeOf(ShapeOf(unite)), 128, 1e-6);
+}
+
+TEST_F(ReRegistration, BooleanResultsOfAReopenedDocumentAreRebuiltWhenAnInputChanges)
+{
+    ParametricFeatureManager::GetInstance().SetEnabled(true);
+    const TDF_Label box = BoxShapeParaCreator().CreateBox(gp::Origin(), gp::DZ(), 4, 4, 4);
+    const TDF_Label cylinder = CylinderShapeParaCreator().CreateCylinder(gp_Pnt(4, 2, 0), gp::DZ(), 1, 4, 360);
+    const TDF_Label block = BoxShapeParaCreator().CreateBox(gp_Pnt(10, 0, 0), gp::DZ(), 4, 4, 4);
+    const TDF_Label hole = CylinderShapeParaCreator().CreateCylinder(gp_Pnt(12, 2, 0), gp::DZ(), 1, 4, 360);
+    const TDF_Label unite = OvraGeometryOp::PerformUnite({ShapeOf(box), ShapeOf(cylinder)}, false);
+    const TDF_Label subtract = OvraGeometryOp::PerformSubtract(ShapeOf(block), ShapeOf(hole), BOOL_OPTION_KEEP_INPUTS);
+    ASSERT_FALSE(unite.IsNull());
+    ASSERT_FALSE(subtract.IsNull());
+    // What the commands record: the primitives, then each Boolean with its inputs and count.
+    FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
+    history.AddFeature("Box", "Box", box, {});
+    history.AddFeature("Cylinder", "Cylinder", cylinder, {});
+    history.AddFeature("Box", "Box", block, {});
+    history.AddFeature("Cylinder", "Cylinder", hole, {});
+    ASSERT_TRUE(history.UpsertFeature("Unite", "Unite", unite, {box, cylinder}));
+    ASSERT_TRUE(history.SetFeatureParameters(unite, QVariantMap{{"inputCount", 2}}));
+    ASSERT_TRUE(history.UpsertFeature("Subtract", "Subtract", subtract, {block, hole}));
+    ASSERT_TRUE(history.SetFeatureParameters(subtract, QVariantMap{{"inputCount", 2}}));
+    const std::vector<std::string> entries = {EntryOf(box), EntryOf(hole), EntryOf(unite), EntryOf(subtract)};
+
+    ASSERT_FALSE(SaveAndReopen(entries[0]).IsNull());
+    for (const std::string& entry : entries)
+        EXPECT_FALSE(ParametricFeatureManager::GetInstance().IsRegistered(entry));
+    EXPECT_EQ(FeatureReRegistration::OnDocumentOpenedOrCreated(), 6);
+    auto labelOf = [this](const std::string& entry) {
+        TDF_Label label;
+        TDF_Tool::Label(m_doc->GetData(), entry.c_str(), label, Standard_False);
+        return label;
+    };
+
+    EXPECT_NEAR(VolumeOf(ShapeOf(labelOf(entries[2]))), 64 + 2 * kPi, 1e-6);
+    EXPECT_TRUE(SetParamAndRecompute(labelOf(entries[0]), "Length", 8));
+    EXPECT_TRUE(Traced(entries[2]));
+    EXPECT_NEAR(VolumeOf(ShapeOf(labelOf(entries[2]))), 128, 1e-6);
+
+    EXPECT_NEAR(VolumeOf(ShapeOf(labelOf(entries[3]))), 64 - 4 * kPi, 1e-6);
+    EXPECT_TRUE(SetParamAndRecompute(labelOf(entries[1]), "Bottom Radius", 1.5));
+    EXPECT_TRUE(Traced(entries[3]));
+    EXPECT_NEAR(VolumeOf(ShapeOf(labelOf(entries[3]))), 64 - 9 * kPi, 1e-6);
 }
 
 TEST_F(ReRegistration, SubtractWithThreeInputsCutsTheLaterOnesFromTheFirst)

@@ -9,9 +9,13 @@
 
 #include "ovra_core_geometry_export.h"
 
+#include <NCollection_List.hxx>
 #include <TDF_Label.hxx>
+#include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
 
 #include <cstdint>
@@ -54,6 +58,21 @@ struct OVRA_CORE_GEOMETRY_EXPORT ChopResult
     std::int32_t trimmedIndex = -1;
     // Why it failed, for display; empty on success.
     std::string message;
+};
+
+// Options of OffsetObject, as the Offset command keeps them.
+struct OVRA_CORE_GEOMETRY_EXPORT sOffsetParameter
+{
+    double distance = 0.0;
+    // The kernel's offset mode: 0 skin, 1 pipe, 2 recto-verso.
+    std::int32_t offsetMode = 0;
+    // The kernel's join type: 0 arc, 1 tangent, 2 intersection.
+    std::int32_t joinType = 0;
+    double tolerance = 1e-6;
+    bool isIntersection = true;
+    bool isSelfInter = true;
+    // Carried for the command; the offset does not read it.
+    bool isFill = false;
 };
 
 // Which inputs the label form of PerformSubtract removes when parametric mode is off.
@@ -101,6 +120,45 @@ public:
     // copies; writes nothing. Failures come back in the record with a message.
     static ChopResult PerformChopEnhanced(const TopoDS_Shape& first, const TopoDS_Shape& second,
                                           const BooleanSettings& settings);
+
+    // ---- non-regular unite ------------------------------------------------------------
+    // General fuse of the shapes: every piece is kept and the faces where they meet are
+    // shared. Writes "sss" (failures) or "ssseeee" (warnings) to standard output when the
+    // algorithm reports them and returns whatever it built. Null for an empty list, the
+    // shape itself for one shape.
+    static TopoDS_Shape NonRegularBoolLCW(const NCollection_List<TopoDS_Shape>& shapes);
+    static TopoDS_Shape NonRegularBool2ShapesLCW(const TopoDS_Shape* a, const TopoDS_Shape* b);
+    // A face on the section curves of a and b written as a new result label (or, when no
+    // face can be made, a copy of the section); null without a section. Opens no command.
+    static TopoDS_Shape PerformNoneRegularUnite(const TopoDS_Shape* a, const TopoDS_Shape* b);
+    // result = the fusion of a and b; true when they have a section shape.
+    static bool PerformNoneRegularUnite(const TopoDS_Shape* a, const TopoDS_Shape* b, TopoDS_Shape& result,
+                                        std::vector<TopoDS_Face>& faces);
+    // As above, and appends to faces one face made on the section edges. With the debug
+    // geometry switch on, the tool, the blank and the fused result are dumped as IGES files.
+    static bool PerformNoneRegularUniteForSimulation(const TopoDS_Shape* tool, const TopoDS_Shape* blank,
+                                                     TopoDS_Shape& result, std::vector<TopoDS_Face>& faces);
+    // Folds the simulation form over the shapes (skipping nulls, shells and faces); true when
+    // a fused result came out, which is left in result.
+    static bool ExeNonRegUniteWithInFace(const std::vector<TopoDS_Shape>& shapes, std::vector<TopoDS_Face>& faces,
+                                         TopoDS_Shape& result);
+
+    // ---- sewing, sweeps, offset, faces from edges ---------------------------------------
+    // Sews copies of a and b (tolerance 1e-6) into a new result label in one document
+    // command; the inputs stay. Null label without a document or a sewn shape.
+    static TDF_Label PerformSew(const TopoDS_Shape& a, const TopoDS_Shape& b);
+    // A face on the closed outline extruded along direction by length. Null for an empty
+    // list or a null edge (pointer); the kernel's not-done error when the edges do not chain
+    // or bound no face.
+    static TopoDS_Shape CreateShapeBySweep(std::vector<const TopoDS_Edge*> edges, gp_Dir direction, double length);
+    // Straight edges from point to point (no closing edge: a closed outline repeats its
+    // first point); null for fewer than 2 points.
+    static TopoDS_Shape CreateShapeBySweep(const std::vector<gp_Pnt>& points, gp_Dir direction, double length);
+    static TopoDS_Shape CreateShapeBySweep(const TopoDS_Wire& outline, gp_Dir direction, double length);
+    // Offset by joins; null when the algorithm is not done. Nothing is written.
+    static TopoDS_Shape OffsetObject(const TopoDS_Shape& shape, sOffsetParameter parameters);
+    // Appends one face made on the wire of all the edges (in order); nothing for no edges.
+    static void CreateFacesByEdgesWrapGroup(const std::vector<TopoDS_Edge>& edges, std::vector<TopoDS_Face>& faces);
 
     // ---- face and shape queries -------------------------------------------------------
     // vertexCount counts vertex visits (a vertex once per edge it bounds: 8 for a square);

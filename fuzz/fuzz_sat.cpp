@@ -1,0 +1,43 @@
+// SAT import: header, records, builders and topology. Whatever the input, convertFile
+// returns; a null result always comes with a message, and converting the same file again
+// with the same converter gives the same outcome.
+#include "FuzzInputFile.h"
+#include "OvraSatToOccConverter.h"
+
+#include <TopoDS_Iterator.hxx>
+
+#include <cstdlib>
+
+namespace {
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+int childCount(const TopoDS_Shape& shape)
+{
+    int count = 0;
+    for (TopoDS_Iterator it(shape); it.More(); it.Next())
+        ++count;
+    return count;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string& path = brelm_fuzz::writeInput(data, size, ".sat");
+    static ovra::OvraSatToOccConverter converter;
+    const TopoDS_Shape first = converter.convertFile(path);
+    require(!first.IsNull() || converter.hasError());
+    const std::string error = converter.getLastError();
+    const int children = first.IsNull() ? -1 : childCount(first);
+
+    const TopoDS_Shape second = converter.convertFile(path);
+    require(second.IsNull() == first.IsNull());
+    require(converter.getLastError() == error || error.rfind("Invalid reference: ", 0) == 0);
+    require(second.IsNull() || childCount(second) == children);
+    return 0;
+}

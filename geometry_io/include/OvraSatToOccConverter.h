@@ -1,0 +1,54 @@
+#pragma once
+// Entry point of SAT import: converts an ACIS SAT text file into one TopoDS_Compound that
+// holds every shape its records could be turned into.
+//
+//   ovra::OvraSatToOccConverter converter;
+//   TopoDS_Shape shape = converter.convertFile(path);
+//   if (shape.IsNull()) report(converter.getLastError());
+//
+// A non-null result can still carry a last error: a reference to an undeclared record, a
+// record that gave no shape, or a data section cut short. No exception leaves convertFile.
+
+#include "OvraTopologyConverter.h"
+#include "SatLineReader.h"
+
+#include <fstream>
+
+namespace ovra {
+
+class OVRA_GEOMETRY_IO_EXPORT OvraSatToOccConverter
+{
+public:
+    OvraSatToOccConverter();
+    OvraSatToOccConverter(const OvraSatToOccConverter& other);
+    OvraSatToOccConverter(OvraSatToOccConverter&& other);
+    ~OvraSatToOccConverter();
+    OvraSatToOccConverter& operator=(const OvraSatToOccConverter& other);
+    OvraSatToOccConverter& operator=(OvraSatToOccConverter&& other);
+
+    // Converts the file; a null shape on failure. Every call starts from a clean state, so
+    // one converter converts several files.
+    TopoDS_Shape convertFile(const std::string& path);
+
+    const SatHeader& getHeader() const { return m_header; }
+    const std::string& getLastError() const { return m_lastError; }
+    bool hasError() const { return !m_lastError.empty(); }
+
+private:
+    bool firstPass(std::ifstream& in);
+    bool collectReferences(const std::string& record, std::size_t& pos);
+    bool validateReferences();
+    TopoDS_Shape secondPass(std::ifstream& in);
+    // A failure that stops the conversion: replaces the last error.
+    void setError(const std::string& message);
+    // A problem the conversion goes on after: kept only while no other text is there.
+    void setWarning(const std::string& message);
+    void noteSkippedRecord(const std::string& record);
+
+    OvraTopologyConverter m_topology;
+    SatLineReader m_lineReader;
+    std::string m_lastError;
+    SatHeader m_header;
+};
+
+} // namespace ovra

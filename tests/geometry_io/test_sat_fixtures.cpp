@@ -25,6 +25,16 @@ TopoDS_Shape convertFixture(const std::string& name, ovra::OvraSatToOccConverter
     return shape;
 }
 
+// The first face of the one solid of a result.
+TopoDS_Face solidFace(const TopoDS_Shape& result)
+{
+    const TopoDS_Shape solid = firstOf(result, TopAbs_SOLID);
+    EXPECT_FALSE(solid.IsNull());
+    const TopoDS_Shape face = firstOf(solid, TopAbs_FACE);
+    EXPECT_FALSE(face.IsNull());
+    return face.IsNull() ? TopoDS_Face() : TopoDS::Face(face);
+}
+
 } // namespace
 
 TEST(SatFixtures, BlockBecomesAClosedSolidOfSixBoundedPlanarFaces)
@@ -57,9 +67,8 @@ TEST(SatFixtures, CylinderFaceHasTheFileAxisAndRadius)
     ovra::OvraSatToOccConverter converter;
     const TopoDS_Shape result = convertFixture("cylinder.sat", converter);
     ASSERT_FALSE(result.IsNull());
-    const TopoDS_Shape solid = firstOf(result, TopAbs_SOLID);
-    ASSERT_FALSE(solid.IsNull());
-    const TopoDS_Face face = TopoDS::Face(firstOf(solid, TopAbs_FACE));
+    const TopoDS_Face face = solidFace(result);
+    ASSERT_FALSE(face.IsNull());
     const Handle(Geom_CylindricalSurface) cylinder =
         Handle(Geom_CylindricalSurface)::DownCast(BRep_Tool::Surface(face));
     ASSERT_FALSE(cylinder.IsNull());
@@ -92,14 +101,13 @@ TEST(SatFixtures, SphereFaceHasTheFileCentreAndRadius)
     ovra::OvraSatToOccConverter converter;
     const TopoDS_Shape result = convertFixture("sphere.sat", converter);
     ASSERT_FALSE(result.IsNull());
-    const TopoDS_Shape solid = firstOf(result, TopAbs_SOLID);
-    ASSERT_FALSE(solid.IsNull());
-    const Handle(Geom_SphericalSurface) sphere =
-        Handle(Geom_SphericalSurface)::DownCast(BRep_Tool::Surface(TopoDS::Face(firstOf(solid, TopAbs_FACE))));
+    const TopoDS_Face face = solidFace(result);
+    ASSERT_FALSE(face.IsNull());
+    const Handle(Geom_SphericalSurface) sphere = Handle(Geom_SphericalSurface)::DownCast(BRep_Tool::Surface(face));
     ASSERT_FALSE(sphere.IsNull());
     EXPECT_DOUBLE_EQ(sphere->Radius(), 4.0);
     EXPECT_TRUE(sphere->Location().IsEqual(gp_Pnt(1, 2, 3), 1e-12));
-    EXPECT_NEAR(area(solid), 4 * M_PI * 16, 1e-6);
+    EXPECT_NEAR(area(face), 4 * M_PI * 16, 1e-6);
 }
 
 TEST(SatFixtures, SplineEdgeKeepsDegreeAndPolesAndBoundsAPlanarFace)

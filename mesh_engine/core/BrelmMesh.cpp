@@ -1,20 +1,28 @@
-// BrelmMesh: ownership, identifier maps, boundary sets, attributes, the vertex-and-face
-// view and deep copies. Topology lives in BrelmMeshTopology.cpp.
+// BrelmMesh: ownership, identifier tables, boundary sets, attributes, the vertex-and-face
+// view and deep copies. Topology lives in BrelmMeshConnectivity.cpp,
+// BrelmMeshEdgeTopology.cpp and BrelmMeshExtendedTopology.cpp.
 #include "BrelmMesh.h"
 
 #include "BrelmAttributeOps.h"
+#include "BrelmMeshIndex.h"
 
 #include <algorithm>
+#include <unordered_set>
 
-BrelmMesh::BrelmMesh() = default;
+using brelm_internal::AdjacencyRows;
+using brelm_internal::NodeLinks;
+using brelm_internal::RowsRef;
 
-BrelmMesh::BrelmMesh(const BrelmMesh& other) { copyFrom(other); }
+BrelmMesh::BrelmMesh() : m_index(std::make_unique<Index>()) {}
+
+BrelmMesh::BrelmMesh(const BrelmMesh& other) : m_index(std::make_unique<Index>()) { copyFrom(other); }
 
 BrelmMesh& BrelmMesh::operator=(const BrelmMesh& other)
 {
     if (this == &other)
         return *this;
     deleteAll();
+    m_index = std::make_unique<Index>();
     copyFrom(other);
     return *this;
 }
@@ -27,64 +35,104 @@ void BrelmMesh::deleteAll()
     clearElements();
     clearNodes();
     m_boundaryNodes.clear();
-    m_nodeElements.clear();
-    m_elementNeighbors.clear();
+    m_index->clearConnectivity();
     m_connectivityBuilt = false;
     invalidateTopology();
     m_attributes.clear();
 }
 
+// Copying -------------------------------------------------------------------------------
+
 namespace {
 
-// Source object to its copy: one sorted array, searched by address.
+// A source object to its copy, the object at the same list position of the copy. Pointers
+// are compared, never followed: they may name objects outside the source mesh, which map
+// to null. A position hint finds the usual case without a search.
 template <typename T>
 class CopyMap {
 public:
-    void add(const T* source, T* copy) { m_pairs.emplace_back(source, copy); }
-    void seal() { std::sort(m_pairs.begin(), m_pairs.end()); }
-    T* operator()(const T* source) const
+    CopyMap(const std::vector<T*>& source, const std::vector<T*>& copy) : m_source(source), m_copy(copy) {}
+
+    T* operator()(const T* object, long long hint = -1) const
     {
-        const auto it = std::lower_bound(m_pairs.begin(), m_pairs.end(), source,
+        if (!object)
+            return nullptr;
+        if (hint >= 0 && static_cast<size_t>(hint) < m_source.size() && m_source[static_cast<size_t>(hint)] == object)
+            return m_copy[static_cast<size_t>(hint)];
+        if (m_sorted.empty() && !m_source.empty()) {
+            m_sorted.reserve(m_source.size());
+            for (size_t i = 0; i < m_source.size(); ++i)
+                if (m_source[i])
+                    m_sorted.emplace_back(m_source[i], m_copy[i]);
+            std::sort(m_sorted.begin(), m_sorted.end());
+        }
+        const auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), object,
                                          [](const std::pair<const T*, T*>& e, const T* key) { return e.first < key; });
-        return (it != m_pairs.end() && it->first == source) ? it->second : nullptr;
+        return (it != m_sorted.end() && it->first == object) ? it->second : nullptr;
     }
 
 private:
-    std::vector<std::pair<const T*, T*>> m_pairs;
+    const std::vector<T*>& m_source;
+    const std::vector<T*>& m_copy;
+    mutable std::vector<std::pair<const T*, T*>> m_sorted;
+};
+
+// Rows laid out like the source's, their objects mapped to the copy's.
+template <typename T>
+class RowsCopier {
+public:
+    explicit RowsCopier(const CopyMap<T>& map) : m_map(map) {}
+
+    AdjacencyRows<T>* operator()(AdjacencyRows<T>* source)
+    {
+        if (!source)
+            return nullptr;
+        for (const auto& done : m_done)
+            if (done.first == source)
+                return done.second.get();
+        auto* copy = AdjacencyRows<T>::create();
+        copy->rowStart = source->rowStart;
+        copy->entries = source->entries;
+        copy->objects.reserve(source->objects.size());
+        for (size_t i = 0; i < source->objects.size(); ++i)
+            copy->objects.push_back(m_map(source->objects[i], static_cast<long long>(i)));
+        m_done.emplace_back(source, RowsRef<T>(copy));
+        return copy;
+    }
+
+    RowsRef<T> ref(const RowsRef<T>& source)
+    {
+        AdjacencyRows<T>* copy = (*this)(source.get());
+        if (copy)
+            copy->retain();
+        return RowsRef<T>(copy);
+    }
+
+private:
+    const CopyMap<T>& m_map;
+    std::vector<std::pair<AdjacencyRows<T>*, RowsRef<T>>> m_done;
 };
 
 } // namespace
 
 void BrelmMesh::copyFrom(const BrelmMesh& other)
 {
-    CopyMap<BrelmMeshNode> mapNode;
-    CopyMap<BrelmMeshElement> mapElement;
-    CopyMap<BrelmMeshEdge> mapEdge;
-
     m_nodes.reserve(other.m_nodes.size());
-    for (const BrelmMeshNode* n : other.m_nodes) {
-        BrelmMeshNode* copy = n ? new BrelmMeshNode(*n) : nullptr;
-        m_nodes.push_back(copy);
-        if (n)
-            mapNode.add(n, copy);
-    }
+    for (const BrelmMeshNode* n : other.m_nodes)
+        m_nodes.push_back(n ? new BrelmMeshNode(*n) : nullptr);
     m_elements.reserve(other.m_elements.size());
-    for (const BrelmMeshElement* e : other.m_elements) {
-        BrelmMeshElement* copy = e ? new BrelmMeshElement(*e) : nullptr;
-        m_elements.push_back(copy);
-        if (e)
-            mapElement.add(e, copy);
-    }
+    for (const BrelmMeshElement* e : other.m_elements)
+        m_elements.push_back(e ? new BrelmMeshElement(*e) : nullptr);
     m_edges.reserve(other.m_edges.size());
-    for (const BrelmMeshEdge* e : other.m_edges) {
-        BrelmMeshEdge* copy = e ? new BrelmMeshEdge(*e) : nullptr;
-        m_edges.push_back(copy);
-        if (e)
-            mapEdge.add(e, copy);
-    }
-    mapNode.seal();
-    mapElement.seal();
-    mapEdge.seal();
+    for (const BrelmMeshEdge* e : other.m_edges)
+        m_edges.push_back(e ? new BrelmMeshEdge(*e) : nullptr);
+
+    const CopyMap<BrelmMeshNode> mapNode(other.m_nodes, m_nodes);
+    const CopyMap<BrelmMeshElement> mapElement(other.m_elements, m_elements);
+    const CopyMap<BrelmMeshEdge> mapEdge(other.m_edges, m_edges);
+    RowsCopier<BrelmMeshElement> copyElementRows(mapElement);
+    RowsCopier<BrelmMeshEdge> copyEdgeRows(mapEdge);
+    const Index& from = *other.m_index;
 
     // Every pointer the copy holds must name the copy's own objects; pointers to objects
     // outside the source mesh are dropped rather than shared.
@@ -94,7 +142,8 @@ void BrelmMesh::copyFrom(const BrelmMesh& other)
         const int id1 = edge->getNode1Id();
         const int id2 = edge->getNode2Id();
         if (edge->getNode1() || edge->getNode2()) {
-            edge->setNodes(mapNode(edge->getNode1()), mapNode(edge->getNode2()));
+            edge->setNodes(mapNode(edge->getNode1(), from.nodeIds.find(id1)),
+                           mapNode(edge->getNode2(), from.nodeIds.find(id2)));
             edge->setNodeIds(id1, id2);
         }
         if (!edge->getAdjacentElements().empty()) {
@@ -110,45 +159,60 @@ void BrelmMesh::copyFrom(const BrelmMesh& other)
     for (BrelmMeshNode* node : m_nodes) {
         if (!node)
             continue;
-        const std::vector<BrelmMeshElement*> elements = node->getAdjacentElements();
-        const std::vector<BrelmMeshEdge*> edges = node->getAdjacentEdges();
-        node->clearTopology();
-        for (BrelmMeshElement* e : elements)
-            node->addAdjacentElement(mapElement(e));
-        for (BrelmMeshEdge* e : edges)
-            node->addAdjacentEdge(mapEdge(e));
+        if (AdjacencyRows<BrelmMeshElement>* rows = NodeLinks::elementRows(*node)) {
+            NodeLinks::rebindElements(*node, copyElementRows(rows));
+        } else {
+            const std::vector<BrelmMeshElement*> elements = node->getAdjacentElements();
+            NodeLinks::shareElements(*node, nullptr, -1);
+            for (BrelmMeshElement* e : elements)
+                node->addAdjacentElement(mapElement(e));
+        }
+        if (AdjacencyRows<BrelmMeshEdge>* rows = NodeLinks::edgeRows(*node)) {
+            NodeLinks::rebindEdges(*node, copyEdgeRows(rows));
+        } else {
+            const std::vector<BrelmMeshEdge*> edges = node->getAdjacentEdges();
+            NodeLinks::shareEdges(*node, nullptr, -1);
+            for (BrelmMeshEdge* e : edges)
+                node->addAdjacentEdge(mapEdge(e));
+        }
     }
 
     m_boundaryNodes = other.m_boundaryNodes;
-    m_nodeIdMap = other.m_nodeIdMap;
-    m_elementIdMap = other.m_elementIdMap;
-    m_edgeIdMap = other.m_edgeIdMap;
+    Index& to = *m_index;
+    to.nodeIds = from.nodeIds;
+    to.elementIds = from.elementIds;
+    to.edgeIds = from.edgeIds;
 
-    m_edgeByNodes.clear();
-    for (const auto& entry : other.m_edgeByNodes)
-        m_edgeByNodes.emplace_hint(m_edgeByNodes.end(), entry.first, mapEdge(entry.second));
-    auto copyEdgeLists = [&mapEdge](const std::map<int, std::vector<BrelmMeshEdge*>>& from,
-                                    std::map<int, std::vector<BrelmMeshEdge*>>& to) {
-        to.clear();
-        for (const auto& entry : from) {
-            std::vector<BrelmMeshEdge*> list;
-            list.reserve(entry.second.size());
-            for (BrelmMeshEdge* e : entry.second)
-                list.push_back(mapEdge(e));
-            to.emplace_hint(to.end(), entry.first, std::move(list));
-        }
-    };
-    copyEdgeLists(other.m_nodeEdges, m_nodeEdges);
-    copyEdgeLists(other.m_elementEdges, m_elementEdges);
-    m_edgeTopologyBuilt = other.m_edgeTopologyBuilt;
-
-    m_nodeElements = other.m_nodeElements;
-    m_elementNeighbors = other.m_elementNeighbors;
+    to.connectivityKeys = from.connectivityKeys;
+    to.nodeElements = copyElementRows.ref(from.nodeElements);
+    to.elementIdAt = from.elementIdAt;
+    to.repeatedElementIds = from.repeatedElementIds;
+    to.linkedElements = copyElementRows.ref(from.linkedElements);
+    to.linkedEdges = copyEdgeRows.ref(from.linkedEdges);
     m_connectivityBuilt = other.m_connectivityBuilt;
 
-    m_edgeElements = other.m_edgeElements;
-    m_nodeEdgeKeys = other.m_nodeEdgeKeys;
-    m_faceElements = other.m_faceElements;
+    // The edge caches hold list positions, which the copy shares.
+    to.edgeKeys = from.edgeKeys;
+    to.nodeEdges = copyEdgeRows.ref(from.nodeEdges);
+    to.keyRowStart = from.keyRowStart;
+    to.keyLarger = from.keyLarger;
+    to.keyEdge = from.keyEdge;
+    to.elementEdgeIds = from.elementEdgeIds;
+    to.elementEdgeStart = from.elementEdgeStart;
+    to.elementEdgeEntries = from.elementEdgeEntries;
+    m_edgeTopologyBuilt = other.m_edgeTopologyBuilt;
+
+    to.extendedKeys = from.extendedKeys;
+    to.pairRowStart = from.pairRowStart;
+    to.pairLarger = from.pairLarger;
+    to.pairUseStart = from.pairUseStart;
+    to.pairUses = from.pairUses;
+    to.largerRowStart = from.largerRowStart;
+    to.largerSmaller = from.largerSmaller;
+    to.faceRowStart = from.faceRowStart;
+    to.faceRest = from.faceRest;
+    to.faceUseStart = from.faceUseStart;
+    to.faceUses = from.faceUses;
     m_topologyBuilt = other.m_topologyBuilt;
 
     m_attributes = other.m_attributes;
@@ -162,7 +226,7 @@ int BrelmMesh::addNode(BrelmMeshNode* node)
         return -1;
     m_nodes.push_back(node);
     // The last object with an identifier wins, so an append only has to overwrite its key.
-    m_nodeIdMap[node->getId()] = static_cast<int>(m_nodes.size()) - 1;
+    m_index->nodeIds.assign(node->getId(), static_cast<int>(m_nodes.size()) - 1);
     markConnectivityStale();
     invalidateTopology();
     return node->getId();
@@ -173,7 +237,7 @@ int BrelmMesh::addElement(BrelmMeshElement* element)
     if (!element)
         return -1;
     m_elements.push_back(element);
-    m_elementIdMap[element->getId()] = static_cast<int>(m_elements.size()) - 1;
+    m_index->elementIds.assign(element->getId(), static_cast<int>(m_elements.size()) - 1);
     markConnectivityStale();
     invalidateTopology();
     return element->getId();
@@ -184,7 +248,7 @@ int BrelmMesh::addEdge(BrelmMeshEdge* edge)
     if (!edge)
         return -1;
     m_edges.push_back(edge);
-    m_edgeIdMap[edge->getId()] = static_cast<int>(m_edges.size()) - 1;
+    m_index->edgeIds.assign(edge->getId(), static_cast<int>(m_edges.size()) - 1);
     m_edgeTopologyBuilt = false;
     return edge->getId();
 }
@@ -192,18 +256,83 @@ int BrelmMesh::addEdge(BrelmMeshEdge* edge)
 // Removing ------------------------------------------------------------------------------
 
 namespace {
-int mappedPosition(const std::map<int, int>& map, int id, size_t size)
+
+template <typename T>
+int mappedPosition(const brelm_internal::IdTable& table, int id, const std::vector<T*>& list)
 {
-    const auto it = map.find(id);
-    if (it == map.end() || it->second < 0 || static_cast<size_t>(it->second) >= size)
+    const int position = table.find(id);
+    if (position < 0 || static_cast<size_t>(position) >= list.size())
         return -1;
-    return it->second;
+    return position;
 }
+
+// Sets the positions of the ids requested to doomed: for each id, as many of the last
+// objects carrying it as the id is requested, which is what removing them one call at a
+// time would remove.
+template <typename T>
+bool markRequested(const std::vector<int>& ids, const brelm_internal::IdTable& table, const std::vector<T*>& list,
+                   std::vector<char>& doomed)
+{
+    doomed.assign(list.size(), 0);
+    std::vector<int> sorted(ids);
+    std::sort(sorted.begin(), sorted.end());
+    bool any = false;
+    std::vector<std::pair<int, int>> repeated; // (id, times) of ids requested more than once
+    for (size_t i = 0; i < sorted.size();) {
+        size_t j = i + 1;
+        while (j < sorted.size() && sorted[j] == sorted[i])
+            ++j;
+        if (j - i == 1) {
+            const int position = mappedPosition(table, sorted[i], list);
+            if (position >= 0) {
+                doomed[static_cast<size_t>(position)] = 1;
+                any = true;
+            }
+        } else {
+            repeated.emplace_back(sorted[i], static_cast<int>(j - i));
+        }
+        i = j;
+    }
+    if (repeated.empty())
+        return any;
+    for (size_t i = list.size(); i-- > 0;) {
+        const T* object = list[i];
+        if (!object)
+            continue;
+        const auto it = std::lower_bound(repeated.begin(), repeated.end(), std::make_pair(object->getId(), 0));
+        if (it == repeated.end() || it->first != object->getId() || it->second == 0)
+            continue;
+        --it->second;
+        doomed[i] = 1;
+        any = true;
+    }
+    return any;
+}
+
 } // namespace
+
+void BrelmMesh::forgetElements(const std::vector<BrelmMeshElement*>& deleted) const
+{
+    AdjacencyRows<BrelmMeshElement>* rows = m_index->linkedElements.get();
+    if (!rows || deleted.empty())
+        return;
+    if (deleted.size() == 1) {
+        rows->forget([&deleted](const BrelmMeshElement* e) { return e == deleted.front(); });
+        return;
+    }
+    const std::unordered_set<const BrelmMeshElement*> doomed(deleted.begin(), deleted.end());
+    rows->forget([&doomed](const BrelmMeshElement* e) { return doomed.count(e) != 0; });
+}
+
+void BrelmMesh::forgetEdge(const BrelmMeshEdge* deleted) const
+{
+    if (AdjacencyRows<BrelmMeshEdge>* rows = m_index->linkedEdges.get())
+        rows->forget([deleted](const BrelmMeshEdge* e) { return e == deleted; });
+}
 
 void BrelmMesh::removeNode(int id)
 {
-    const int pos = mappedPosition(m_nodeIdMap, id, m_nodes.size());
+    const int pos = mappedPosition(m_index->nodeIds, id, m_nodes);
     if (pos < 0)
         return;
     BrelmMeshNode* node = m_nodes[static_cast<size_t>(pos)];
@@ -226,72 +355,86 @@ void BrelmMesh::removeNode(int id)
     invalidateTopology();
 }
 
-void BrelmMesh::removeElement(int id)
+void BrelmMesh::removeNodesBulk(const std::vector<int>& nodeIds)
 {
-    const int pos = mappedPosition(m_elementIdMap, id, m_elements.size());
-    if (pos < 0)
+    std::vector<char> doomed;
+    if (!markRequested(nodeIds, m_index->nodeIds, m_nodes, doomed))
         return;
-    BrelmMeshElement* element = m_elements[static_cast<size_t>(pos)];
-    if (element) {
-        for (int nodeId : element->getNodeIds())
-            if (BrelmMeshNode* node = getNode(nodeId))
-                node->removeAdjacentElement(element);
-        for (BrelmMeshEdge* edge : m_edges)
-            if (edge && !edge->getAdjacentElements().empty())
-                edge->removeAdjacentElement(element);
+    std::unordered_set<const BrelmMeshNode*> gone;
+    for (size_t i = 0; i < m_nodes.size(); ++i)
+        if (doomed[i] && m_nodes[i])
+            gone.insert(m_nodes[i]);
+    if (!gone.empty()) {
+        for (BrelmMeshEdge* edge : m_edges) {
+            if (!edge)
+                continue;
+            BrelmMeshNode* first = edge->getNode1();
+            BrelmMeshNode* second = edge->getNode2();
+            const bool firstGone = first && gone.count(first) != 0;
+            const bool secondGone = second && gone.count(second) != 0;
+            if (!firstGone && !secondGone)
+                continue;
+            const int id1 = edge->getNode1Id();
+            const int id2 = edge->getNode2Id();
+            edge->setNodes(firstGone ? nullptr : first, secondGone ? nullptr : second);
+            edge->setNodeIds(id1, id2);
+        }
     }
-    delete element;
-    m_elements.erase(m_elements.begin() + pos);
+    size_t kept = 0;
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        if (doomed[i])
+            delete m_nodes[i];
+        else
+            m_nodes[kept++] = m_nodes[i];
+    }
+    m_nodes.resize(kept);
     updateIndices();
     markConnectivityStale();
     invalidateTopology();
 }
 
+void BrelmMesh::removeElement(int id) { removeElementsBulk({id}); }
+
 void BrelmMesh::removeElementsBulk(const std::vector<int>& elementIds)
 {
     if (elementIds.empty())
         return;
-    // How many objects each identifier loses; removeElement takes the last one each time.
-    std::map<int, int> pending;
-    for (int id : elementIds)
-        ++pending[id];
-    std::vector<char> doomed(m_elements.size(), 0);
-    for (size_t i = m_elements.size(); i-- > 0;) {
-        BrelmMeshElement* e = m_elements[i];
+    std::vector<char> doomed;
+    if (!markRequested(elementIds, m_index->elementIds, m_elements, doomed))
+        return;
+    std::vector<BrelmMeshElement*> deleted;
+    size_t kept = 0;
+    for (size_t i = 0; i < m_elements.size(); ++i) {
+        if (doomed[i])
+            deleted.push_back(m_elements[i]);
+        else
+            m_elements[kept++] = m_elements[i];
+    }
+    m_elements.resize(kept);
+
+    // The node lists the mesh linked drop the elements at once; lists a node keeps of its
+    // own, and edges' element pointers, drop them one by one.
+    forgetElements(deleted);
+    for (BrelmMeshElement* e : deleted) {
         if (!e)
             continue;
-        const auto it = pending.find(e->getId());
-        if (it == pending.end() || it->second == 0)
-            continue;
-        --it->second;
-        doomed[i] = 1;
-    }
-    bool anyEdgeElementPointers = false;
-    for (const BrelmMeshEdge* edge : m_edges)
-        if (edge && !edge->getAdjacentElements().empty())
-            anyEdgeElementPointers = true;
-    std::vector<BrelmMeshElement*> kept;
-    kept.reserve(m_elements.size());
-    bool removedAny = false;
-    for (size_t i = 0; i < m_elements.size(); ++i) {
-        BrelmMeshElement* e = m_elements[i];
-        if (!doomed[i]) {
-            kept.push_back(e);
-            continue;
-        }
-        removedAny = true;
         for (int nodeId : e->getNodeIds())
             if (BrelmMeshNode* node = getNode(nodeId))
                 node->removeAdjacentElement(e);
-        if (anyEdgeElementPointers)
-            for (BrelmMeshEdge* edge : m_edges)
-                if (edge)
-                    edge->removeAdjacentElement(e);
-        delete e;
     }
-    if (!removedAny)
-        return;
-    m_elements.swap(kept);
+    std::unordered_set<const BrelmMeshElement*> gone;
+    for (BrelmMeshEdge* edge : m_edges) {
+        if (!edge || edge->getAdjacentElements().empty())
+            continue;
+        if (gone.empty())
+            gone.insert(deleted.begin(), deleted.end());
+        const std::vector<BrelmMeshElement*> listed = edge->getAdjacentElements();
+        for (BrelmMeshElement* e : listed)
+            if (gone.count(e) != 0)
+                edge->removeAdjacentElement(e);
+    }
+    for (BrelmMeshElement* e : deleted)
+        delete e;
     updateIndices();
     markConnectivityStale();
     invalidateTopology();
@@ -299,11 +442,12 @@ void BrelmMesh::removeElementsBulk(const std::vector<int>& elementIds)
 
 void BrelmMesh::removeEdge(int id)
 {
-    const int pos = mappedPosition(m_edgeIdMap, id, m_edges.size());
+    const int pos = mappedPosition(m_index->edgeIds, id, m_edges);
     if (pos < 0)
         return;
     BrelmMeshEdge* edge = m_edges[static_cast<size_t>(pos)];
     if (edge) {
+        forgetEdge(edge);
         for (BrelmMeshNode* node : {edge->getNode1(), edge->getNode2(), getNode(edge->getNode1Id()),
                                     getNode(edge->getNode2Id())})
             if (node)
@@ -331,21 +475,22 @@ void BrelmMesh::clearNodes()
     for (BrelmMeshNode* node : m_nodes)
         delete node;
     m_nodes.clear();
-    m_nodeIdMap.clear();
+    m_nodes.shrink_to_fit();
+    m_index->nodeIds.clear();
+    m_index->linkedElements.reset();
+    m_index->linkedEdges.reset();
     markConnectivityStale();
     invalidateTopology();
 }
 
 void BrelmMesh::clearElements()
 {
-    for (BrelmMeshNode* node : m_nodes) {
-        if (node) {
-            for (BrelmMeshElement* e : node->getAdjacentElements())
-                node->removeAdjacentElement(e);
-        }
-    }
+    for (BrelmMeshNode* node : m_nodes)
+        if (node)
+            NodeLinks::shareElements(*node, nullptr, -1);
+    m_index->linkedElements.reset();
     for (BrelmMeshEdge* edge : m_edges) {
-        if (edge) {
+        if (edge && !edge->getAdjacentElements().empty()) {
             const std::vector<int> ids = edge->getAdjacentElementIds();
             edge->clearAdjacentElements();
             for (int id : ids)
@@ -355,7 +500,8 @@ void BrelmMesh::clearElements()
     for (BrelmMeshElement* element : m_elements)
         delete element;
     m_elements.clear();
-    m_elementIdMap.clear();
+    m_elements.shrink_to_fit();
+    m_index->elementIds.clear();
     markConnectivityStale();
     invalidateTopology();
 }
@@ -366,7 +512,8 @@ void BrelmMesh::clearEdges()
     for (BrelmMeshEdge* edge : m_edges)
         delete edge;
     m_edges.clear();
-    m_edgeIdMap.clear();
+    m_edges.shrink_to_fit();
+    m_index->edgeIds.clear();
     clearEdgeTopologyCaches();
     m_edgeTopologyBuilt = false;
 }
@@ -377,19 +524,19 @@ void BrelmMesh::clearAttributes() { m_attributes.clear(); }
 
 BrelmMeshNode* BrelmMesh::getNode(int id) const
 {
-    const int pos = mappedPosition(m_nodeIdMap, id, m_nodes.size());
+    const int pos = mappedPosition(m_index->nodeIds, id, m_nodes);
     return pos < 0 ? nullptr : m_nodes[static_cast<size_t>(pos)];
 }
 
 BrelmMeshElement* BrelmMesh::getElement(int id) const
 {
-    const int pos = mappedPosition(m_elementIdMap, id, m_elements.size());
+    const int pos = mappedPosition(m_index->elementIds, id, m_elements);
     return pos < 0 ? nullptr : m_elements[static_cast<size_t>(pos)];
 }
 
 BrelmMeshEdge* BrelmMesh::getEdge(int id) const
 {
-    const int pos = mappedPosition(m_edgeIdMap, id, m_edges.size());
+    const int pos = mappedPosition(m_index->edgeIds, id, m_edges);
     return pos < 0 ? nullptr : m_edges[static_cast<size_t>(pos)];
 }
 
@@ -422,21 +569,18 @@ int BrelmMesh::getNextAvailableElementId() const
 
 void BrelmMesh::updateIndices()
 {
-    m_nodeIdMap.clear();
-    for (size_t i = 0; i < m_nodes.size(); ++i)
-        if (m_nodes[i])
-            m_nodeIdMap[m_nodes[i]->getId()] = static_cast<int>(i);
-    m_elementIdMap.clear();
-    for (size_t i = 0; i < m_elements.size(); ++i)
-        if (m_elements[i])
-            m_elementIdMap[m_elements[i]->getId()] = static_cast<int>(i);
-    m_edgeIdMap.clear();
-    for (size_t i = 0; i < m_edges.size(); ++i)
-        if (m_edges[i])
-            m_edgeIdMap[m_edges[i]->getId()] = static_cast<int>(i);
+    m_index->nodeIds.rebuild(m_nodes);
+    m_index->elementIds.rebuild(m_elements);
+    m_index->edgeIds.rebuild(m_edges);
 }
 
-void BrelmMesh::markConnectivityStale() const { m_connectivityBuilt = false; }
+void BrelmMesh::markConnectivityStale() const
+{
+    if (!m_connectivityBuilt)
+        return;
+    m_index->clearConnectivity();
+    m_connectivityBuilt = false;
+}
 
 // Boundary node sets ----------------------------------------------------------------------
 
@@ -526,9 +670,9 @@ std::vector<std::vector<int>> BrelmMesh::getFaces() const
         std::vector<int> face;
         face.reserve(e->getNodeIds().size());
         for (int id : e->getNodeIds()) {
-            const auto it = m_nodeIdMap.find(id);
-            if (it != m_nodeIdMap.end())
-                face.push_back(it->second);
+            const int position = m_index->nodeIds.find(id);
+            if (position >= 0)
+                face.push_back(position);
         }
         if (face.size() >= 3)
             faces.push_back(std::move(face));

@@ -12,11 +12,16 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+namespace brelm_internal {
+struct RefinementMidpoints;
+}
 
 class BRELM_MESH_EXPORT BrelmMesh {
 public:
@@ -126,10 +131,15 @@ public:
     std::vector<std::string> getValidationIssues() const;
 
 private:
+    // Identifier tables and derived topology, all in flat arrays (BrelmMeshIndex.h).
+    struct Index;
+
     int getNextAvailableNodeId() const;
     int getNextAvailableElementId() const;
-    // Removes, for each id in order, the object removeElement would remove, in one pass.
+    // Removes, for each id in order, the object removeElement (removeNode) would remove, in
+    // one pass.
     void removeElementsBulk(const std::vector<int>& elementIds);
+    void removeNodesBulk(const std::vector<int>& nodeIds);
 
     bool subdivideTriangle(BrelmMeshElement* element, int& nextNodeId, int& nextElementId,
                            std::vector<BrelmMeshNode*>& newNodes, std::vector<BrelmMeshElement*>& newElements);
@@ -137,8 +147,7 @@ private:
                                 std::vector<BrelmMeshNode*>& newNodes, std::vector<BrelmMeshElement*>& newElements);
     bool subdivideTetrahedron(BrelmMeshElement* element, int& nextNodeId, int& nextElementId,
                               std::vector<BrelmMeshNode*>& newNodes, std::vector<BrelmMeshElement*>& newElements);
-    BrelmMeshNode* getOrCreateMidpointNode(BrelmMeshEdge* edge, int& nextNodeId,
-                                           std::map<int, BrelmMeshNode*>& midpoints);
+    BrelmMeshNode* getOrCreateMidpointNode(BrelmMeshEdge* edge, int& nextNodeId, brelm_internal::RefinementMidpoints& midpoints);
     BrelmPoint3D calculateMidpoint(const BrelmPoint3D& a, const BrelmPoint3D& b) const;
 
     void updateIndices();
@@ -150,28 +159,17 @@ private:
     void linkNodeElements() const;
     void linkNodeEdges() const;
     void unlinkNodeEdges();
+    // Drops deleted objects from the node adjacency lists handed out.
+    void forgetElements(const std::vector<BrelmMeshElement*>& deleted) const;
+    void forgetEdge(const BrelmMeshEdge* deleted) const;
 
     std::vector<BrelmMeshNode*> m_nodes;
     std::vector<BrelmMeshElement*> m_elements;
     std::vector<BrelmMeshEdge*> m_edges;
     std::map<int, std::vector<int>> m_boundaryNodes;
-    std::map<int, int> m_nodeIdMap;
-    std::map<int, int> m_elementIdMap;
-    std::map<int, int> m_edgeIdMap;
-
-    mutable std::map<EdgeKey, BrelmMeshEdge*> m_edgeByNodes;
-    mutable std::map<int, std::vector<BrelmMeshEdge*>> m_nodeEdges;
-    mutable std::map<int, std::vector<BrelmMeshEdge*>> m_elementEdges;
+    std::unique_ptr<Index> m_index;
     mutable bool m_edgeTopologyBuilt = false;
-
-    mutable std::map<int, std::vector<int>> m_nodeElements;
-    mutable std::map<int, std::vector<int>> m_elementNeighbors;
     mutable bool m_connectivityBuilt = false;
-
-    mutable std::map<EdgeKey, std::vector<int>> m_edgeElements;
-    mutable std::map<int, std::set<EdgeKey>> m_nodeEdgeKeys;
-    mutable std::map<FaceKey, std::vector<int>> m_faceElements;
     mutable bool m_topologyBuilt = false;
-
     AttributeMap m_attributes;
 };

@@ -157,8 +157,7 @@ bool BrelmMesh::coarsenElements(const std::vector<int>& elementIds)
         }
 
         removeElementsBulk(std::vector<int>(elementsToRemove.begin(), elementsToRemove.end()));
-        for (int id : nodesToRemove)
-            removeNode(id);
+        removeNodesBulk(std::vector<int>(nodesToRemove.begin(), nodesToRemove.end()));
 
         buildConnectivity();
         return true;

@@ -27,12 +27,51 @@ BrelmMeshEdge::BrelmMeshEdge(int node1Id, int node2Id)
 
 BrelmMeshEdge::BrelmMeshEdge(BrelmMeshNode* node1, BrelmMeshNode* node2)
     : m_id(drawNextEdgeId()),
-      m_node1(node1),
-      m_node2(node2),
       m_node1Id(node1 ? node1->getId() : -1),
-      m_node2Id(node2 ? node2->getId() : -1)
+      m_node2Id(node2 ? node2->getId() : -1),
+      m_node1(node1),
+      m_node2(node2)
 {
     initialize();
+}
+
+BrelmMeshEdge::BrelmMeshEdge(const BrelmMeshEdge& other)
+    : m_id(other.m_id),
+      m_node1Id(other.m_node1Id),
+      m_node2Id(other.m_node2Id),
+      m_boundaryId(other.m_boundaryId),
+      m_node1(other.m_node1),
+      m_node2(other.m_node2),
+      m_adjacentElementIds(other.m_adjacentElementIds),
+      m_extras(other.m_extras ? std::make_unique<Extras>(*other.m_extras) : nullptr),
+      m_cachedVector(other.m_cachedVector),
+      m_cacheValid(other.m_cacheValid),
+      m_onBoundary(other.m_onBoundary),
+      m_marked(other.m_marked),
+      m_visited(other.m_visited),
+      m_active(other.m_active)
+{
+}
+
+BrelmMeshEdge& BrelmMeshEdge::operator=(const BrelmMeshEdge& other)
+{
+    if (this == &other)
+        return *this;
+    m_id = other.m_id;
+    m_node1Id = other.m_node1Id;
+    m_node2Id = other.m_node2Id;
+    m_boundaryId = other.m_boundaryId;
+    m_node1 = other.m_node1;
+    m_node2 = other.m_node2;
+    m_adjacentElementIds = other.m_adjacentElementIds;
+    m_extras = other.m_extras ? std::make_unique<Extras>(*other.m_extras) : nullptr;
+    m_cachedVector = other.m_cachedVector;
+    m_cacheValid = other.m_cacheValid;
+    m_onBoundary = other.m_onBoundary;
+    m_marked = other.m_marked;
+    m_visited = other.m_visited;
+    m_active = other.m_active;
+    return *this;
 }
 
 BrelmMeshEdge::~BrelmMeshEdge() { cleanup(); }
@@ -42,6 +81,26 @@ void BrelmMeshEdge::initialize()
     // Edges derived from elements record the elements' identifiers only; the pointer list
     // is left unallocated until something fills it, which saves an allocation per edge.
     m_adjacentElementIds.reserve(2);
+}
+
+BrelmMeshEdge::Extras& BrelmMeshEdge::extras()
+{
+    if (!m_extras)
+        m_extras = std::make_unique<Extras>();
+    return *m_extras;
+}
+
+namespace {
+const std::vector<BrelmMeshElement*>& noElements()
+{
+    static const std::vector<BrelmMeshElement*> empty;
+    return empty;
+}
+} // namespace
+
+const std::vector<BrelmMeshElement*>& BrelmMeshEdge::getAdjacentElements() const
+{
+    return m_extras ? m_extras->elements : noElements();
 }
 
 void BrelmMeshEdge::setNodes(BrelmMeshNode* node1, BrelmMeshNode* node2)
@@ -107,14 +166,14 @@ bool BrelmMeshEdge::hasSameNodesReversed(const BrelmMeshEdge* o) const
 
 double BrelmMeshEdge::getLength() const
 {
-    if (!m_lengthValid)
+    if (!m_cacheValid)
         updateCache();
-    return m_cachedLength;
+    return m_cachedVector.magnitude();
 }
 
 BrelmVector3D BrelmMeshEdge::getVector() const
 {
-    if (!m_vectorValid)
+    if (!m_cacheValid)
         updateCache();
     return m_cachedVector;
 }
@@ -156,14 +215,14 @@ double BrelmMeshEdge::calculateAspectRatio() const
 
 double BrelmMeshEdge::calculateDihedralAngle() const
 {
-    return m_adjacentElements.size() == 2 ? 1.5707963267948966 : 0.0;
+    return getAdjacentElements().size() == 2 ? 1.5707963267948966 : 0.0;
 }
 
 double BrelmMeshEdge::calculateQuality() const
 {
     if (getLength() < 1e-12)
         return 0.0;
-    const size_t count = m_adjacentElements.size();
+    const size_t count = getAdjacentElements().size();
     if (count == 0)
         return 0.5;
     if (count <= 2)
@@ -173,9 +232,10 @@ double BrelmMeshEdge::calculateQuality() const
 
 void BrelmMeshEdge::addAdjacentElement(BrelmMeshElement* element)
 {
-    if (!element || std::find(m_adjacentElements.begin(), m_adjacentElements.end(), element) != m_adjacentElements.end())
+    const std::vector<BrelmMeshElement*>& listed = getAdjacentElements();
+    if (!element || std::find(listed.begin(), listed.end(), element) != listed.end())
         return;
-    m_adjacentElements.push_back(element);
+    extras().elements.push_back(element);
 }
 
 void BrelmMeshEdge::addAdjacentElementId(int elementId)
@@ -187,9 +247,12 @@ void BrelmMeshEdge::addAdjacentElementId(int elementId)
 
 void BrelmMeshEdge::removeAdjacentElement(BrelmMeshElement* element)
 {
-    const auto it = std::find(m_adjacentElements.begin(), m_adjacentElements.end(), element);
-    if (it != m_adjacentElements.end())
-        m_adjacentElements.erase(it);
+    if (!m_extras)
+        return;
+    std::vector<BrelmMeshElement*>& listed = m_extras->elements;
+    const auto it = std::find(listed.begin(), listed.end(), element);
+    if (it != listed.end())
+        listed.erase(it);
 }
 
 void BrelmMeshEdge::removeAdjacentElementId(int elementId)
@@ -201,20 +264,23 @@ void BrelmMeshEdge::removeAdjacentElementId(int elementId)
 
 void BrelmMeshEdge::clearAdjacentElements()
 {
-    m_adjacentElements.clear();
+    if (m_extras)
+        m_extras->elements.clear();
     m_adjacentElementIds.clear();
 }
 
 BrelmMeshElement* BrelmMeshEdge::getAdjacentElement(int index) const
 {
-    if (index < 0 || index >= static_cast<int>(m_adjacentElements.size()))
+    const std::vector<BrelmMeshElement*>& listed = getAdjacentElements();
+    if (index < 0 || index >= static_cast<int>(listed.size()))
         return nullptr;
-    return m_adjacentElements[static_cast<size_t>(index)];
+    return listed[static_cast<size_t>(index)];
 }
 
 bool BrelmMeshEdge::isSharedBy(BrelmMeshElement* element) const
 {
-    return std::find(m_adjacentElements.begin(), m_adjacentElements.end(), element) != m_adjacentElements.end();
+    const std::vector<BrelmMeshElement*>& listed = getAdjacentElements();
+    return std::find(listed.begin(), listed.end(), element) != listed.end();
 }
 
 bool BrelmMeshEdge::isSharedByElements(BrelmMeshElement* a, BrelmMeshElement* b) const
@@ -222,26 +288,44 @@ bool BrelmMeshEdge::isSharedByElements(BrelmMeshElement* a, BrelmMeshElement* b)
     return isSharedBy(a) && isSharedBy(b);
 }
 
-void BrelmMeshEdge::setAttribute(const std::string& key, const std::string& value) { m_attributes[key] = value; }
+void BrelmMeshEdge::setAttribute(const std::string& key, const std::string& value)
+{
+    extras().attributes[key] = value;
+}
 
 std::string BrelmMeshEdge::getAttribute(const std::string& key, const std::string& defaultValue) const
 {
-    return brelm_internal::attributeOr(m_attributes, key, defaultValue);
+    return brelm_internal::attributeOr(getAttributes(), key, defaultValue);
 }
 
-bool BrelmMeshEdge::hasAttribute(const std::string& key) const { return m_attributes.count(key) != 0; }
+bool BrelmMeshEdge::hasAttribute(const std::string& key) const { return getAttributes().count(key) != 0; }
+
+const BrelmMeshEdge::AttributeMap& BrelmMeshEdge::getAttributes() const
+{
+    return m_extras ? m_extras->attributes : brelm_internal::emptyAttributes();
+}
 
 void BrelmMeshEdge::setAttributes(const AttributeMap& attributes)
 {
-    brelm_internal::assignAttributes(m_attributes, attributes);
+    if (m_extras)
+        brelm_internal::assignAttributes(m_extras->attributes, attributes);
+    else if (!attributes.empty())
+        extras().attributes = attributes;
 }
 
 void BrelmMeshEdge::mergeAttributes(const AttributeMap& attributes)
 {
-    brelm_internal::mergeAttributeMap(m_attributes, attributes);
+    if (m_extras)
+        brelm_internal::mergeAttributeMap(m_extras->attributes, attributes);
+    else if (!attributes.empty())
+        extras().attributes = attributes;
 }
 
-void BrelmMeshEdge::clearAttributes() { m_attributes.clear(); }
+void BrelmMeshEdge::clearAttributes()
+{
+    if (m_extras)
+        m_extras->attributes.clear();
+}
 
 bool BrelmMeshEdge::validate() const
 {
@@ -264,7 +348,7 @@ std::string BrelmMeshEdge::toString() const
     out << "BrelmMeshEdge[" << m_id << "] "
         << "Nodes: (" << m_node1Id << " -> " << m_node2Id << ") "
         << "Length: " << length << " "
-        << "Adjacent Elements: " << m_adjacentElements.size() << " "
+        << "Adjacent Elements: " << getAdjacentElements().size() << " "
         << "Boundary: " << (m_onBoundary ? "Yes" : "No");
     return out.str();
 }
@@ -273,27 +357,18 @@ void BrelmMeshEdge::printInfo() const { std::cout << toString() << std::endl; }
 
 void BrelmMeshEdge::updateCache() const
 {
-    if (m_node1 && m_node2) {
+    if (m_node1 && m_node2)
         m_cachedVector = BrelmVector3D(m_node1->getPosition(), m_node2->getPosition());
-        m_cachedLength = m_cachedVector.magnitude();
-    } else {
+    else
         m_cachedVector = BrelmVector3D();
-        m_cachedLength = 0.0;
-    }
-    m_lengthValid = true;
-    m_vectorValid = true;
+    m_cacheValid = true;
 }
 
-void BrelmMeshEdge::invalidateCache()
-{
-    m_lengthValid = false;
-    m_vectorValid = false;
-}
+void BrelmMeshEdge::invalidateCache() { m_cacheValid = false; }
 
 void BrelmMeshEdge::cleanup()
 {
-    m_adjacentElements.clear();
     m_adjacentElementIds.clear();
-    m_attributes.clear();
+    m_extras.reset();
     invalidateCache();
 }

@@ -6,6 +6,7 @@
 #include "brelm_mesh_export.h"
 #include "BrelmGeometryTypes.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,8 +21,8 @@ public:
     BrelmMeshEdge();
     BrelmMeshEdge(int node1Id, int node2Id);
     BrelmMeshEdge(BrelmMeshNode* node1, BrelmMeshNode* node2);
-    BrelmMeshEdge(const BrelmMeshEdge& other) = default;
-    BrelmMeshEdge& operator=(const BrelmMeshEdge& other) = default;
+    BrelmMeshEdge(const BrelmMeshEdge& other);
+    BrelmMeshEdge& operator=(const BrelmMeshEdge& other);
     virtual ~BrelmMeshEdge();
 
     BrelmMeshNode* getNode1() const { return m_node1; }
@@ -63,14 +64,14 @@ public:
     void removeAdjacentElement(BrelmMeshElement* element);
     void removeAdjacentElementId(int elementId);
     void clearAdjacentElements();
-    const std::vector<BrelmMeshElement*>& getAdjacentElements() const { return m_adjacentElements; }
+    const std::vector<BrelmMeshElement*>& getAdjacentElements() const;
     const std::vector<int>& getAdjacentElementIds() const { return m_adjacentElementIds; }
-    int getAdjacentElementCount() const { return static_cast<int>(m_adjacentElements.size()); }
+    int getAdjacentElementCount() const { return static_cast<int>(getAdjacentElements().size()); }
     BrelmMeshElement* getAdjacentElement(int index) const;
     bool isSharedBy(BrelmMeshElement* element) const;
     bool isSharedByElements(BrelmMeshElement* a, BrelmMeshElement* b) const;
-    bool isInterior() const { return m_adjacentElements.size() == 2 && !m_onBoundary; }
-    bool isManifold() const { return m_adjacentElements.size() <= 2; }
+    bool isInterior() const { return getAdjacentElements().size() == 2 && !m_onBoundary; }
+    bool isManifold() const { return getAdjacentElements().size() <= 2; }
 
     bool isOnBoundary() const { return m_onBoundary; }
     void setOnBoundary(bool on) { m_onBoundary = on; }
@@ -88,7 +89,7 @@ public:
     void setAttribute(const std::string& key, const std::string& value);
     std::string getAttribute(const std::string& key, const std::string& defaultValue = std::string()) const;
     bool hasAttribute(const std::string& key) const;
-    const AttributeMap& getAttributes() const { return m_attributes; }
+    const AttributeMap& getAttributes() const;
     void setAttributes(const AttributeMap& attributes);
     void mergeAttributes(const AttributeMap& attributes);
     void clearAttributes();
@@ -98,27 +99,33 @@ public:
     void printInfo() const;
 
 private:
+    // What few edges carry: element pointers (meshers and Booleans fill them, the mesh
+    // itself records element identifiers only) and attributes. Allocated on first use.
+    struct Extras {
+        std::vector<BrelmMeshElement*> elements;
+        AttributeMap attributes;
+    };
+
     static int drawNextEdgeId();
     void initialize();
     void updateCache() const;
     void invalidateCache();
     void cleanup();
+    Extras& extras();
 
     int m_id;
-    BrelmMeshNode* m_node1 = nullptr;
-    BrelmMeshNode* m_node2 = nullptr;
     int m_node1Id = -1;
     int m_node2Id = -1;
-    bool m_onBoundary = false;
     int m_boundaryId = -1;
-    std::vector<BrelmMeshElement*> m_adjacentElements;
+    BrelmMeshNode* m_node1 = nullptr;
+    BrelmMeshNode* m_node2 = nullptr;
     std::vector<int> m_adjacentElementIds;
+    std::unique_ptr<Extras> m_extras;
+    // The cached vector; the cached length is its magnitude, so one flag covers both.
+    mutable BrelmVector3D m_cachedVector;
+    mutable bool m_cacheValid = false;
+    bool m_onBoundary = false;
     bool m_marked = false;
     bool m_visited = false;
     bool m_active = true;
-    AttributeMap m_attributes;
-    mutable bool m_lengthValid = false;
-    mutable double m_cachedLength = 0.0;
-    mutable bool m_vectorValid = false;
-    mutable BrelmVector3D m_cachedVector;
 };

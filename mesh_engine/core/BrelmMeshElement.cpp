@@ -39,6 +39,35 @@ BrelmMeshElement::BrelmMeshElement(BrelmMeshElementType type, const std::vector<
 {
 }
 
+BrelmMeshElement::BrelmMeshElement(const BrelmMeshElement& other)
+    : m_id(other.m_id),
+      m_type(other.m_type),
+      m_nodeIds(other.m_nodeIds),
+      m_materialId(other.m_materialId),
+      m_cadTag(other.m_cadTag),
+      m_subdomainId(other.m_subdomainId),
+      m_seedType(other.m_seedType),
+      m_seedIndex(other.m_seedIndex),
+      m_attributes(other.m_attributes ? std::make_unique<AttributeMap>(*other.m_attributes) : nullptr)
+{
+}
+
+BrelmMeshElement& BrelmMeshElement::operator=(const BrelmMeshElement& other)
+{
+    if (this == &other)
+        return *this;
+    m_id = other.m_id;
+    m_type = other.m_type;
+    m_nodeIds = other.m_nodeIds;
+    m_materialId = other.m_materialId;
+    m_cadTag = other.m_cadTag;
+    m_subdomainId = other.m_subdomainId;
+    m_seedType = other.m_seedType;
+    m_seedIndex = other.m_seedIndex;
+    m_attributes = other.m_attributes ? std::make_unique<AttributeMap>(*other.m_attributes) : nullptr;
+    return *this;
+}
+
 BrelmMeshElement::~BrelmMeshElement() = default;
 
 void BrelmMeshElement::setNodeIds(const std::vector<int>& nodeIds)
@@ -54,14 +83,25 @@ int BrelmMeshElement::getNodeId(int index) const
     return m_nodeIds[static_cast<size_t>(index)];
 }
 
-void BrelmMeshElement::setAttribute(const std::string& key, const std::string& value) { m_attributes[key] = value; }
+void BrelmMeshElement::setAttribute(const std::string& key, const std::string& value)
+{
+    brelm_internal::ensureAttributes(m_attributes)[key] = value;
+}
 
 std::string BrelmMeshElement::getAttribute(const std::string& key, const std::string& defaultValue) const
 {
-    return brelm_internal::attributeOr(m_attributes, key, defaultValue);
+    return m_attributes ? brelm_internal::attributeOr(*m_attributes, key, defaultValue) : defaultValue;
 }
 
-bool BrelmMeshElement::hasAttribute(const std::string& key) const { return m_attributes.count(key) != 0; }
+bool BrelmMeshElement::hasAttribute(const std::string& key) const
+{
+    return m_attributes && m_attributes->count(key) != 0;
+}
+
+const BrelmMeshElement::AttributeMap& BrelmMeshElement::getAttributes() const
+{
+    return m_attributes ? *m_attributes : brelm_internal::emptyAttributes();
+}
 
 void BrelmMeshElement::setAttributes(const AttributeMap& attributes)
 {
@@ -70,10 +110,14 @@ void BrelmMeshElement::setAttributes(const AttributeMap& attributes)
 
 void BrelmMeshElement::mergeAttributes(const AttributeMap& attributes)
 {
-    brelm_internal::mergeAttributeMap(m_attributes, attributes);
+    brelm_internal::mergeAttributes(m_attributes, attributes);
 }
 
-void BrelmMeshElement::clearAttributes() { m_attributes.clear(); }
+void BrelmMeshElement::clearAttributes()
+{
+    if (m_attributes)
+        m_attributes->clear();
+}
 
 bool BrelmMeshElement::resolvePositions(const std::vector<BrelmMeshNode*>& nodes,
                                         std::vector<BrelmPoint3D>& out) const

@@ -6,6 +6,7 @@
 #include "BrelmGeometryTypes.h"
 #include "BrelmMeshElementType.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,8 +19,8 @@ public:
 
     BrelmMeshElement();
     BrelmMeshElement(BrelmMeshElementType type, const std::vector<int>& nodeIds);
-    BrelmMeshElement(const BrelmMeshElement& other) = default;
-    BrelmMeshElement& operator=(const BrelmMeshElement& other) = default;
+    BrelmMeshElement(const BrelmMeshElement& other);
+    BrelmMeshElement& operator=(const BrelmMeshElement& other);
     virtual ~BrelmMeshElement();
 
     int getId() const { return m_id; }
@@ -45,7 +46,7 @@ public:
     void setAttribute(const std::string& key, const std::string& value);
     std::string getAttribute(const std::string& key, const std::string& defaultValue = std::string()) const;
     bool hasAttribute(const std::string& key) const;
-    const AttributeMap& getAttributes() const { return m_attributes; }
+    const AttributeMap& getAttributes() const;
     void setAttributes(const AttributeMap& attributes);
     void mergeAttributes(const AttributeMap& attributes);
     void clearAttributes();
@@ -70,5 +71,6 @@ private:
     int m_subdomainId = -1;
     int m_seedType = -1;
     int m_seedIndex = -1;
-    AttributeMap m_attributes;
+    // Allocated on the first attribute, so an element without attributes pays one pointer.
+    std::unique_ptr<AttributeMap> m_attributes;
 };

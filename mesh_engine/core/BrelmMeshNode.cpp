@@ -1,11 +1,127 @@
 #include "BrelmMeshNode.h"
 
 #include "BrelmAttributeOps.h"
+#include "BrelmMeshAdjacencyRows.h"
 #include "BrelmMeshEdge.h"
 #include "BrelmMeshElement.h"
 
 #include <algorithm>
 #include <atomic>
+
+using brelm_internal::AdjacencyRows;
+
+namespace {
+
+// One adjacency list of a node, seen through its two members (see the header).
+template <typename T>
+class List {
+public:
+    List(void*& links, int& row) : m_links(links), m_row(row) {}
+
+    bool shared() const { return m_row >= 0; }
+    AdjacencyRows<T>* rows() const { return static_cast<AdjacencyRows<T>*>(m_links); }
+    std::vector<T*>* own() const { return static_cast<std::vector<T*>*>(m_links); }
+
+    template <typename Visit>
+    void forEach(Visit visit) const
+    {
+        if (shared()) {
+            rows()->forEachDistinct(m_row, visit);
+        } else if (own()) {
+            for (T* object : *own())
+                visit(object);
+        }
+    }
+
+    std::vector<T*> copy() const
+    {
+        std::vector<T*> out;
+        if (shared()) {
+            out.reserve(rows()->rowEnd(m_row) - rows()->rowBegin(m_row));
+            forEach([&out](T* object) { out.push_back(object); });
+        } else if (own()) {
+            out = *own();
+        }
+        return out;
+    }
+
+    int size() const
+    {
+        if (!shared())
+            return own() ? static_cast<int>(own()->size()) : 0;
+        int count = 0;
+        forEach([&count](T*) { ++count; });
+        return count;
+    }
+
+    bool contains(const T* object) const
+    {
+        bool found = false;
+        forEach([&found, object](T* listed) { found = found || listed == object; });
+        return found;
+    }
+
+    // The list as one of the node's own, ready to change.
+    std::vector<T*>& owned()
+    {
+        if (shared()) {
+            auto* list = new std::vector<T*>(copy());
+            rows()->release();
+            m_links = list;
+            m_row = -1;
+        } else if (!own()) {
+            m_links = new std::vector<T*>();
+        }
+        return *own();
+    }
+
+    void clear()
+    {
+        if (shared())
+            rows()->release();
+        else
+            delete own();
+        m_links = nullptr;
+        m_row = -1;
+    }
+
+    void share(AdjacencyRows<T>* rows, int row)
+    {
+        // Taken before the old list goes, which may be the last hold on the same rows.
+        const bool keep = rows && row >= 0;
+        if (keep)
+            rows->retain();
+        clear();
+        if (keep) {
+            m_links = rows;
+            m_row = row;
+        }
+    }
+
+    void copyFrom(void* links, int row)
+    {
+        if (row >= 0) {
+            share(static_cast<AdjacencyRows<T>*>(links), row);
+        } else {
+            auto* list = links ? new std::vector<T*>(*static_cast<const std::vector<T*>*>(links)) : nullptr;
+            clear();
+            m_links = list;
+        }
+    }
+
+private:
+    void*& m_links;
+    int& m_row;
+};
+
+// The same view for reading from a const node; only reading members are used through it.
+template <typename T>
+List<T> view(void* const& links, const int& row)
+{
+    return List<T>(const_cast<void*&>(links), const_cast<int&>(row));
+}
+
+} // namespace
 
 int BrelmMeshNode::drawNextNodeId()
 {
@@ -20,7 +136,42 @@ BrelmMeshNode::BrelmMeshNode(double x, double y, double z) : m_id(drawNextNodeId
 
 BrelmMeshNode::BrelmMeshNode(const BrelmPoint3D& position) : m_id(drawNextNodeId()), m_position(position) {}
 
-BrelmMeshNode::~BrelmMeshNode() = default;
+BrelmMeshNode::BrelmMeshNode(const BrelmMeshNode& other)
+    : m_id(other.m_id),
+      m_boundaryId(other.m_boundaryId),
+      m_cadTag(other.m_cadTag),
+      m_subdomainId(other.m_subdomainId),
+      m_seedType(other.m_seedType),
+      m_seedIndex(other.m_seedIndex),
+      m_position(other.m_position),
+      m_marks(other.m_marks),
+      m_attributes(other.m_attributes ? std::make_unique<AttributeMap>(*other.m_attributes) : nullptr),
+      m_onBoundary(other.m_onBoundary)
+{
+    List<BrelmMeshElement>(m_elementLinks, m_elementRow).copyFrom(other.m_elementLinks, other.m_elementRow);
+    List<BrelmMeshEdge>(m_edgeLinks, m_edgeRow).copyFrom(other.m_edgeLinks, other.m_edgeRow);
+}
+
+BrelmMeshNode& BrelmMeshNode::operator=(const BrelmMeshNode& other)
+{
+    if (this == &other)
+        return *this;
+    m_id = other.m_id;
+    m_boundaryId = other.m_boundaryId;
+    m_cadTag = other.m_cadTag;
+    m_subdomainId = other.m_subdomainId;
+    m_seedType = other.m_seedType;
+    m_seedIndex = other.m_seedIndex;
+    m_position = other.m_position;
+    m_marks = other.m_marks;
+    m_attributes = other.m_attributes ? std::make_unique<AttributeMap>(*other.m_attributes) : nullptr;
+    m_onBoundary = other.m_onBoundary;
+    List<BrelmMeshElement>(m_elementLinks, m_elementRow).copyFrom(other.m_elementLinks, other.m_elementRow);
+    List<BrelmMeshEdge>(m_edgeLinks, m_edgeRow).copyFrom(other.m_edgeLinks, other.m_edgeRow);
+    return *this;
+}
+
+BrelmMeshNode::~BrelmMeshNode() { clearTopology(); }
 
 void BrelmMeshNode::setMark(std::uint64_t mask, bool on)
 {
@@ -30,14 +181,27 @@ void BrelmMeshNode::setMark(std::uint64_t mask, bool on)
         m_marks &= ~mask;
 }
 
-void BrelmMeshNode::setAttribute(const std::string& key, const std::string& value) { m_attributes[key] = value; }
+// Attributes ----------------------------------------------------------------------------
+
+void BrelmMeshNode::setAttribute(const std::string& key, const std::string& value)
+{
+    brelm_internal::ensureAttributes(m_attributes)[key] = value;
+}
 
 std::string BrelmMeshNode::getAttribute(const std::string& key, const std::string& defaultValue) const
 {
-    return brelm_internal::attributeOr(m_attributes, key, defaultValue);
+    return m_attributes ? brelm_internal::attributeOr(*m_attributes, key, defaultValue) : defaultValue;
 }
 
-bool BrelmMeshNode::hasAttribute(const std::string& key) const { return m_attributes.count(key) != 0; }
+bool BrelmMeshNode::hasAttribute(const std::string& key) const
+{
+    return m_attributes && m_attributes->count(key) != 0;
+}
+
+const BrelmMeshNode::AttributeMap& BrelmMeshNode::getAttributes() const
+{
+    return m_attributes ? *m_attributes : brelm_internal::emptyAttributes();
+}
 
 void BrelmMeshNode::setAttributes(const AttributeMap& attributes)
 {
@@ -46,68 +210,97 @@ void BrelmMeshNode::setAttributes(const AttributeMap& attributes)
 
 void BrelmMeshNode::mergeAttributes(const AttributeMap& attributes)
 {
-    brelm_internal::mergeAttributeMap(m_attributes, attributes);
+    brelm_internal::mergeAttributes(m_attributes, attributes);
 }
 
-void BrelmMeshNode::clearAttributes() { m_attributes.clear(); }
+void BrelmMeshNode::clearAttributes()
+{
+    if (m_attributes)
+        m_attributes->clear();
+}
+
+// Adjacency -----------------------------------------------------------------------------
 
 namespace {
 template <typename T>
-void addUnique(std::vector<T*>& list, T* item)
+void addUnique(List<T> list, T* item)
 {
-    if (!item || std::find(list.begin(), list.end(), item) != list.end())
+    if (!item || list.contains(item))
         return;
-    list.push_back(item);
+    list.owned().push_back(item);
 }
 
 template <typename T>
-void removeFirst(std::vector<T*>& list, T* item)
+void removeFirst(List<T> list, T* item)
 {
-    if (!item)
+    if (!item || !list.contains(item))
         return;
-    const auto it = std::find(list.begin(), list.end(), item);
-    if (it != list.end())
-        list.erase(it);
+    std::vector<T*>& own = list.owned();
+    own.erase(std::find(own.begin(), own.end(), item));
+}
+
+template <typename T>
+std::vector<int> idsOf(const List<T>& list)
+{
+    std::vector<int> ids;
+    list.forEach([&ids](const T* object) {
+        if (object)
+            ids.push_back(object->getId());
+    });
+    return ids;
 }
 } // namespace
 
-void BrelmMeshNode::addAdjacentElement(BrelmMeshElement* element) { addUnique(m_adjacentElements, element); }
-void BrelmMeshNode::addAdjacentEdge(BrelmMeshEdge* edge) { addUnique(m_adjacentEdges, edge); }
-void BrelmMeshNode::removeAdjacentElement(BrelmMeshElement* element) { removeFirst(m_adjacentElements, element); }
-void BrelmMeshNode::removeAdjacentEdge(BrelmMeshEdge* edge) { removeFirst(m_adjacentEdges, edge); }
+void BrelmMeshNode::addAdjacentElement(BrelmMeshElement* element)
+{
+    addUnique(List<BrelmMeshElement>(m_elementLinks, m_elementRow), element);
+}
+
+void BrelmMeshNode::addAdjacentEdge(BrelmMeshEdge* edge) { addUnique(List<BrelmMeshEdge>(m_edgeLinks, m_edgeRow), edge); }
+
+void BrelmMeshNode::removeAdjacentElement(BrelmMeshElement* element)
+{
+    removeFirst(List<BrelmMeshElement>(m_elementLinks, m_elementRow), element);
+}
+
+void BrelmMeshNode::removeAdjacentEdge(BrelmMeshEdge* edge)
+{
+    removeFirst(List<BrelmMeshEdge>(m_edgeLinks, m_edgeRow), edge);
+}
+
+std::vector<BrelmMeshElement*> BrelmMeshNode::getAdjacentElements() const
+{
+    return view<BrelmMeshElement>(m_elementLinks, m_elementRow).copy();
+}
+
+std::vector<BrelmMeshEdge*> BrelmMeshNode::getAdjacentEdges() const
+{
+    return view<BrelmMeshEdge>(m_edgeLinks, m_edgeRow).copy();
+}
 
 std::vector<int> BrelmMeshNode::getAdjacentElementIds() const
 {
-    std::vector<int> ids;
-    ids.reserve(m_adjacentElements.size());
-    for (const BrelmMeshElement* e : m_adjacentElements)
-        if (e)
-            ids.push_back(e->getId());
-    return ids;
+    return idsOf(view<BrelmMeshElement>(m_elementLinks, m_elementRow));
 }
 
 std::vector<int> BrelmMeshNode::getAdjacentEdgeIds() const
 {
-    std::vector<int> ids;
-    ids.reserve(m_adjacentEdges.size());
-    for (const BrelmMeshEdge* e : m_adjacentEdges)
-        if (e)
-            ids.push_back(e->getId());
-    return ids;
+    return idsOf(view<BrelmMeshEdge>(m_edgeLinks, m_edgeRow));
 }
+
+int BrelmMeshNode::getDegree() const { return view<BrelmMeshEdge>(m_edgeLinks, m_edgeRow).size(); }
 
 std::vector<BrelmMeshNode*> BrelmMeshNode::getNeighborNodes() const
 {
     std::vector<BrelmMeshNode*> result;
-    result.reserve(m_adjacentEdges.size());
-    for (const BrelmMeshEdge* edge : m_adjacentEdges) {
+    view<BrelmMeshEdge>(m_edgeLinks, m_edgeRow).forEach([this, &result](const BrelmMeshEdge* edge) {
         if (!edge)
-            continue;
+            return;
         for (BrelmMeshNode* n : {edge->getNode1(), edge->getNode2()}) {
             if (n && n != this && std::find(result.begin(), result.end(), n) == result.end())
                 result.push_back(n);
         }
-    }
+    });
     return result;
 }
 
@@ -121,6 +314,56 @@ std::vector<int> BrelmMeshNode::getNeighborNodeIds() const
 
 void BrelmMeshNode::clearTopology()
 {
-    m_adjacentElements.clear();
-    m_adjacentEdges.clear();
+    List<BrelmMeshElement>(m_elementLinks, m_elementRow).clear();
+    List<BrelmMeshEdge>(m_edgeLinks, m_edgeRow).clear();
 }
+
+// The mesh's access ---------------------------------------------------------------------
+
+namespace brelm_internal {
+
+void NodeLinks::shareElements(BrelmMeshNode& node, AdjacencyRows<BrelmMeshElement>* rows, int row)
+{
+    List<BrelmMeshElement>(node.m_elementLinks, node.m_elementRow).share(rows, row);
+}
+
+void NodeLinks::shareEdges(BrelmMeshNode& node, AdjacencyRows<BrelmMeshEdge>* rows, int row)
+{
+    List<BrelmMeshEdge>(node.m_edgeLinks, node.m_edgeRow).share(rows, row);
+}
+
+bool NodeLinks::sharesElements(const BrelmMeshNode& node, const AdjacencyRows<BrelmMeshElement>* rows)
+{
+    return node.m_elementRow >= 0 && node.m_elementLinks == rows;
+}
+
+bool NodeLinks::sharesEdges(const BrelmMeshNode& node, const AdjacencyRows<BrelmMeshEdge>* rows)
+{
+    return node.m_edgeRow >= 0 && node.m_edgeLinks == rows;
+}
+
+AdjacencyRows<BrelmMeshElement>* NodeLinks::elementRows(const BrelmMeshNode& node)
+{
+    return node.m_elementRow >= 0 ? static_cast<AdjacencyRows<BrelmMeshElement>*>(node.m_elementLinks) : nullptr;
+}
+
+AdjacencyRows<BrelmMeshEdge>* NodeLinks::edgeRows(const BrelmMeshNode& node)
+{
+    return node.m_edgeRow >= 0 ? static_cast<AdjacencyRows<BrelmMeshEdge>*>(node.m_edgeLinks) : nullptr;
+}
+
+void NodeLinks::rebindElements(BrelmMeshNode& node, AdjacencyRows<BrelmMeshElement>* rows)
+{
+    const int row = node.m_elementRow;
+    if (row >= 0)
+        shareElements(node, rows, row);
+}
+
+void NodeLinks::rebindEdges(BrelmMeshNode& node, AdjacencyRows<BrelmMeshEdge>* rows)
+{
+    const int row = node.m_edgeRow;
+    if (row >= 0)
+        shareEdges(node, rows, row);
+}
+
+} // namespace brelm_internal

@@ -6,12 +6,19 @@
 #include "BrelmGeometryTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 class BrelmMeshEdge;
 class BrelmMeshElement;
+
+namespace brelm_internal {
+template <typename T>
+class AdjacencyRows;
+class NodeLinks;
+} // namespace brelm_internal
 
 class BRELM_MESH_EXPORT BrelmMeshNode {
 public:
@@ -20,8 +27,8 @@ public:
     BrelmMeshNode();
     BrelmMeshNode(double x, double y, double z);
     explicit BrelmMeshNode(const BrelmPoint3D& position);
-    BrelmMeshNode(const BrelmMeshNode& other) = default;
-    BrelmMeshNode& operator=(const BrelmMeshNode& other) = default;
+    BrelmMeshNode(const BrelmMeshNode& other);
+    BrelmMeshNode& operator=(const BrelmMeshNode& other);
     virtual ~BrelmMeshNode();
 
     int getId() const { return m_id; }
@@ -54,7 +61,7 @@ public:
     void setAttribute(const std::string& key, const std::string& value);
     std::string getAttribute(const std::string& key, const std::string& defaultValue = std::string()) const;
     bool hasAttribute(const std::string& key) const;
-    const AttributeMap& getAttributes() const { return m_attributes; }
+    const AttributeMap& getAttributes() const;
     void setAttributes(const AttributeMap& attributes);
     void mergeAttributes(const AttributeMap& attributes);
     void clearAttributes();
@@ -63,29 +70,38 @@ public:
     void addAdjacentEdge(BrelmMeshEdge* edge);
     void removeAdjacentElement(BrelmMeshElement* element);
     void removeAdjacentEdge(BrelmMeshEdge* edge);
-    std::vector<BrelmMeshElement*> getAdjacentElements() const { return m_adjacentElements; }
-    std::vector<BrelmMeshEdge*> getAdjacentEdges() const { return m_adjacentEdges; }
+    std::vector<BrelmMeshElement*> getAdjacentElements() const;
+    std::vector<BrelmMeshEdge*> getAdjacentEdges() const;
     std::vector<int> getAdjacentElementIds() const;
     std::vector<int> getAdjacentEdgeIds() const;
-    int getDegree() const { return static_cast<int>(m_adjacentEdges.size()); }
+    int getDegree() const;
     // Neighbours through adjacent edges only.
     std::vector<BrelmMeshNode*> getNeighborNodes() const;
     std::vector<int> getNeighborNodeIds() const;
     void clearTopology();
 
 private:
+    friend class brelm_internal::NodeLinks;
+
     static int drawNextNodeId();
 
     int m_id;
-    BrelmPoint3D m_position;
-    bool m_onBoundary = false;
     int m_boundaryId = -1;
     int m_cadTag = -1;
     int m_subdomainId = -1;
     int m_seedType = -1;
     int m_seedIndex = -1;
+    BrelmPoint3D m_position;
     std::uint64_t m_marks = 0;
-    AttributeMap m_attributes;
-    std::vector<BrelmMeshElement*> m_adjacentElements;
-    std::vector<BrelmMeshEdge*> m_adjacentEdges;
+    // Allocated on the first attribute, so a node without attributes pays one pointer.
+    std::unique_ptr<AttributeMap> m_attributes;
+    // Each adjacency list is either a row of the rows a mesh shared out to all its nodes
+    // when it linked them (row >= 0; links points at those rows) or a list of the node's
+    // own (row -1; links points at a vector, or is null while the list is empty). A shared
+    // row becomes a list of the node's own only when it is changed one entry at a time.
+    void* m_elementLinks = nullptr;
+    void* m_edgeLinks = nullptr;
+    int m_elementRow = -1;
+    int m_edgeRow = -1;
+    bool m_onBoundary = false;
 };

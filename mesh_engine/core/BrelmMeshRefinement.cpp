@@ -2,33 +2,98 @@
 // tetrahedra into eight, with one midpoint node per edge and call.
 #include "BrelmMesh.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <initializer_list>
-#include <map>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace {
 
 // The midpoint nodes of one refineElements call. Elements refined in the same call share
 // the midpoint of an edge they have in common, so the refined patch stays conforming.
 // Segments without a mesh edge object (elements added since the edges were built) are
-// shared by their node pair.
-struct NodePairHash
+// shared by their node pair. Both tables are open-addressing hash tables that are only
+// looked up, so nothing depends on their order.
+class MidpointTable
 {
-    size_t operator()(const std::pair<int, int>& key) const
+public:
+    void reserve(size_t count)
     {
-        const unsigned long long packed = (static_cast<unsigned long long>(static_cast<unsigned int>(key.first)) << 32)
-                                          | static_cast<unsigned int>(key.second);
-        return static_cast<size_t>(packed * 0x9E3779B97F4A7C15ULL);
+        size_t capacity = 16;
+        while (capacity < 2 * count)
+            capacity *= 2;
+        if (capacity > m_keys.size())
+            rehash(capacity);
     }
+
+    BrelmMeshNode* find(uint64_t key) const
+    {
+        if (m_keys.empty())
+            return nullptr;
+        for (size_t slot = slotOf(key);; slot = (slot + 1) & (m_keys.size() - 1)) {
+            if (!m_nodes[slot])
+                return nullptr;
+            if (m_keys[slot] == key)
+                return m_nodes[slot];
+        }
+    }
+
+    // The key must not be present yet.
+    void insert(uint64_t key, BrelmMeshNode* node)
+    {
+        if (2 * (m_count + 1) > m_keys.size())
+            rehash(std::max<size_t>(16, 2 * m_keys.size()));
+        size_t slot = slotOf(key);
+        while (m_nodes[slot])
+            slot = (slot + 1) & (m_keys.size() - 1);
+        m_keys[slot] = key;
+        m_nodes[slot] = node;
+        ++m_count;
+    }
+
+private:
+    size_t slotOf(uint64_t key) const
+    {
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & (m_keys.size() - 1);
+    }
+
+    void rehash(size_t capacity)
+    {
+        std::vector<uint64_t> keys(capacity, 0);
+        std::vector<BrelmMeshNode*> nodes(capacity, nullptr);
+        keys.swap(m_keys);
+        nodes.swap(m_nodes);
+        m_count = 0;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (nodes[i])
+                insert(keys[i], nodes[i]);
+    }
+
+    std::vector<uint64_t> m_keys;
+    std::vector<BrelmMeshNode*> m_nodes; // null marks a free slot
+    size_t m_count = 0;
 };
 
-struct RefinementMidpoints
+uint64_t edgeIdKey(int id) { return static_cast<uint32_t>(id); }
+
+uint64_t nodePairKey(int a, int b)
 {
-    std::map<int, BrelmMeshNode*> byEdgeId;
-    std::unordered_map<std::pair<int, int>, BrelmMeshNode*, NodePairHash> byNodePair;
+    return (static_cast<uint64_t>(static_cast<uint32_t>(std::min(a, b))) << 32) | static_cast<uint32_t>(std::max(a, b));
+}
+
+} // namespace
+
+struct brelm_internal::RefinementMidpoints
+{
+    MidpointTable byEdgeId;
+    MidpointTable byNodePair;
 };
+
+namespace {
+
+using brelm_internal::RefinementMidpoints;
 
 // Set for the duration of one refineElements call on this thread; a subdivision called
 // outside one uses a record of its own.
@@ -85,22 +150,21 @@ BrelmMeshNode* midpointBetween(const BrelmMesh& mesh, RefinementMidpoints& recor
                                FromEdge fromEdge)
 {
     if (BrelmMeshEdge* edge = mesh.findEdge(a->getId(), b->getId())) {
-        const bool known = record.byEdgeId.count(edge->getId()) > 0;
-        BrelmMeshNode* node = fromEdge(edge, nextNodeId, record.byEdgeId);
+        const bool known = record.byEdgeId.find(edgeIdKey(edge->getId())) != nullptr;
+        BrelmMeshNode* node = fromEdge(edge, nextNodeId, record);
         if (node && !known)
             newNodes.push_back(node);
         return node;
     }
-    const std::pair<int, int> key(std::min(a->getId(), b->getId()), std::max(a->getId(), b->getId()));
-    const auto known = record.byNodePair.find(key);
-    if (known != record.byNodePair.end())
-        return known->second;
+    const uint64_t key = nodePairKey(a->getId(), b->getId());
+    if (BrelmMeshNode* known = record.byNodePair.find(key))
+        return known;
     const BrelmPoint3D p = a->getPosition();
     const BrelmPoint3D q = b->getPosition();
     auto* node = new BrelmMeshNode((p.getX() + q.getX()) * 0.5, (p.getY() + q.getY()) * 0.5,
                                    (p.getZ() + q.getZ()) * 0.5);
     node->setId(nextNodeId++);
-    record.byNodePair[key] = node;
+    record.byNodePair.insert(key, node);
     newNodes.push_back(node);
     return node;
 }
@@ -126,20 +190,19 @@ BrelmPoint3D BrelmMesh::calculateMidpoint(const BrelmPoint3D& a, const BrelmPoin
 }
 
 BrelmMeshNode* BrelmMesh::getOrCreateMidpointNode(BrelmMeshEdge* edge, int& nextNodeId,
-                                                  std::map<int, BrelmMeshNode*>& midpoints)
+                                                  RefinementMidpoints& midpoints)
 {
     if (!edge)
         return nullptr;
-    const auto known = midpoints.find(edge->getId());
-    if (known != midpoints.end())
-        return known->second;
+    if (BrelmMeshNode* known = midpoints.byEdgeId.find(edgeIdKey(edge->getId())))
+        return known;
     const BrelmMeshNode* first = getNode(edge->getNode1Id());
     const BrelmMeshNode* second = getNode(edge->getNode2Id());
     if (!first || !second)
         return nullptr;
     auto* node = new BrelmMeshNode(calculateMidpoint(first->getPosition(), second->getPosition()));
     node->setId(nextNodeId++);
-    midpoints[edge->getId()] = node;
+    midpoints.byEdgeId.insert(edgeIdKey(edge->getId()), node);
     return node;
 }
 
@@ -153,7 +216,7 @@ bool BrelmMesh::subdivideTriangle(BrelmMeshElement* element, int& nextNodeId, in
         return false;
     RefinementMidpoints local;
     RefinementMidpoints& record = t_midpoints ? *t_midpoints : local;
-    auto fromEdge = [this](BrelmMeshEdge* e, int& next, std::map<int, BrelmMeshNode*>& m) {
+    auto fromEdge = [this](BrelmMeshEdge* e, int& next, RefinementMidpoints& m) {
         return getOrCreateMidpointNode(e, next, m);
     };
     BrelmMeshNode* ab = midpointBetween(*this, record, c[0], c[1], nextNodeId, newNodes, fromEdge);
@@ -177,7 +240,7 @@ bool BrelmMesh::subdivideQuadrilateral(BrelmMeshElement* element, int& nextNodeI
         return false;
     RefinementMidpoints local;
     RefinementMidpoints& record = t_midpoints ? *t_midpoints : local;
-    auto fromEdge = [this](BrelmMeshEdge* e, int& next, std::map<int, BrelmMeshNode*>& m) {
+    auto fromEdge = [this](BrelmMeshEdge* e, int& next, RefinementMidpoints& m) {
         return getOrCreateMidpointNode(e, next, m);
     };
     BrelmMeshNode* mid[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -215,7 +278,7 @@ bool BrelmMesh::subdivideTetrahedron(BrelmMeshElement* element, int& nextNodeId,
         return false;
     RefinementMidpoints local;
     RefinementMidpoints& record = t_midpoints ? *t_midpoints : local;
-    auto fromEdge = [this](BrelmMeshEdge* e, int& next, std::map<int, BrelmMeshNode*>& m) {
+    auto fromEdge = [this](BrelmMeshEdge* e, int& next, RefinementMidpoints& m) {
         return getOrCreateMidpointNode(e, next, m);
     };
     const int pairs[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
@@ -270,6 +333,11 @@ bool BrelmMesh::refineElements(const std::vector<int>& elementIds)
 
     RefinementMidpoints midpoints;
     {
+        // Neighbours share most segments, so about half the local edges get a midpoint.
+        size_t segments = 0;
+        for (const BrelmMeshElement* element : targets)
+            segments += element->getType() == TETRAHEDRON ? 6 : element->getType() == TRIANGLE ? 3 : 4;
+        (hadNoEdges ? midpoints.byNodePair : midpoints.byEdgeId).reserve(segments / 2);
         MidpointScope scope(midpoints);
         for (BrelmMeshElement* element : targets) {
             bool done = false;

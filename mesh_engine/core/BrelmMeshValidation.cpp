@@ -1,6 +1,8 @@
 // Statistics of a mesh and the checks of its element references.
 #include "BrelmMesh.h"
 
+#include "BrelmMeshIndex.h"
+
 #include <string>
 #include <unordered_set>
 
@@ -96,8 +98,8 @@ std::vector<std::string> BrelmMesh::getValidationIssues() const
     for (const BrelmMeshNode* node : m_nodes) {
         if (!node)
             continue;
-        const auto it = m_nodeElements.find(node->getId());
-        if (it == m_nodeElements.end() || it->second.empty())
+        // Node element rows exist for the ids elements name, and only for those.
+        if (m_index->connectivityKeys.find(node->getId()) < 0)
             issues.push_back("Node " + std::to_string(node->getId()) + " is isolated (not connected to any element)");
     }
     return issues;

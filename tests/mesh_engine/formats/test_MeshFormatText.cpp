@@ -218,7 +218,8 @@ TEST(MeshFormatText, AllocationFailureBecomesAMessage)
     ASSERT_TRUE(ovra_test::WriteFile("big.vtk", vtk));
     ASSERT_TRUE(ovra_test::WriteFile("big.mesh", medit));
     ASSERT_TRUE(ovra_test::WriteFile("big.inp", inp));
-    const std::size_t headroom = std::size_t(48) << 20;
+    // Well below what 400,000 nodes take (about 120 bytes each with their tables).
+    const std::size_t headroom = std::size_t(16) << 20;
 
     BrelmMesh mesh;
     BrelmVtkLegacyIOReport vtkReport;

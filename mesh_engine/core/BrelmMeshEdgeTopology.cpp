@@ -1,0 +1,447 @@
+// BrelmMesh edges: building the unique edges of the elements, and the edge topology (edges
+// by key, by node and by element, the elements of each edge, boundary classification).
+#include "BrelmMesh.h"
+
+#include "BrelmMeshIndex.h"
+#include "BrelmMeshLocalEdges.h"
+
+#include <algorithm>
+
+using brelm_internal::AdjacencyRows;
+using brelm_internal::countsToStarts;
+using brelm_internal::KeyIndex;
+using brelm_internal::LocalEdgeRow;
+using brelm_internal::localEdgesOf;
+using brelm_internal::NodeLinks;
+using brelm_internal::RowsRef;
+
+namespace brelm_internal {
+
+const LocalEdgeRow* localEdgesOf(int elementType)
+{
+    static const LocalEdgeRow rows[6] = {
+        {3, {{0, 1}, {1, 2}, {2, 0}}},
+        {4, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}},
+        {4, {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}}},
+        {8, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}},
+        {6, {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}}},
+        {5, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}}},
+    };
+    if (elementType < 0 || elementType > 5)
+        return nullptr;
+    return &rows[elementType];
+}
+
+} // namespace brelm_internal
+
+namespace {
+
+const LocalEdgeRow* usableRow(const BrelmMeshElement* element)
+{
+    const LocalEdgeRow* row = localEdgesOf(static_cast<int>(element->getType()));
+    if (!row || element->getNodeCount() < row->minimumNodeCount)
+        return nullptr;
+    return row;
+}
+
+// Visits (smaller id, larger id) of every local edge of every usable element, in element
+// order and local-edge order.
+template <typename Visit>
+void forEachLocalEdge(const std::vector<BrelmMeshElement*>& elements, Visit visit)
+{
+    for (const BrelmMeshElement* element : elements) {
+        if (!element)
+            continue;
+        const LocalEdgeRow* row = usableRow(element);
+        if (!row)
+            continue;
+        const std::vector<int>& ids = element->getNodeIds();
+        for (const auto& local : row->edges) {
+            const int a = ids[static_cast<size_t>(local.first)];
+            const int b = ids[static_cast<size_t>(local.second)];
+            visit(std::min(a, b), std::max(a, b));
+        }
+    }
+}
+
+// Node edge rows over keys built from the ends of the edges: each edge goes to the row of
+// its smaller end, then to the row of its larger end.
+RowsRef<BrelmMeshEdge> nodeEdgeRows(const std::vector<BrelmMeshEdge*>& edges, KeyIndex& keys, bool keysBuilt)
+{
+    if (!keysBuilt) {
+        keys.build(2 * edges.size(), [&edges](auto visit) {
+            for (const BrelmMeshEdge* edge : edges) {
+                if (edge) {
+                    visit(edge->getNode1Id());
+                    visit(edge->getNode2Id());
+                }
+            }
+        });
+    }
+    auto* rows = AdjacencyRows<BrelmMeshEdge>::create();
+    RowsRef<BrelmMeshEdge> ref(rows);
+    rows->objects = edges;
+    rows->rowStart.assign(static_cast<size_t>(keys.rowCount()), 0);
+    for (const BrelmMeshEdge* edge : edges) {
+        if (edge) {
+            ++rows->rowStart[static_cast<size_t>(keys.find(edge->getNode1Id()))];
+            ++rows->rowStart[static_cast<size_t>(keys.find(edge->getNode2Id()))];
+        }
+    }
+    rows->entries.resize(countsToStarts(rows->rowStart));
+    std::vector<uint32_t> fill(rows->rowStart.begin(), rows->rowStart.end() - 1);
+    for (size_t position = 0; position < edges.size(); ++position) {
+        const BrelmMeshEdge* edge = edges[position];
+        if (!edge)
+            continue;
+        const int a = edge->getNode1Id();
+        const int b = edge->getNode2Id();
+        rows->entries[fill[static_cast<size_t>(keys.find(std::min(a, b)))]++] = static_cast<uint32_t>(position);
+        rows->entries[fill[static_cast<size_t>(keys.find(std::max(a, b)))]++] = static_cast<uint32_t>(position);
+    }
+    return ref;
+}
+
+} // namespace
+
+// Node adjacency ------------------------------------------------------------------------
+
+void BrelmMesh::linkNodeEdges() const
+{
+    Index& index = *m_index;
+    // Edges derived from elements carry identifiers only; give them their nodes so that
+    // lengths and node neighbourhoods can be read from them.
+    for (BrelmMeshEdge* edge : m_edges) {
+        if (!edge || (edge->getNode1() && edge->getNode2()))
+            continue;
+        BrelmMeshNode* first = getNode(edge->getNode1Id());
+        BrelmMeshNode* second = getNode(edge->getNode2Id());
+        if (first && second)
+            edge->setNodes(first, second);
+    }
+
+    KeyIndex ownKeys;
+    const KeyIndex* keys = &index.edgeKeys;
+    if (m_edgeTopologyBuilt && index.nodeEdges) {
+        index.linkedEdges = index.nodeEdges;
+    } else {
+        index.linkedEdges = nodeEdgeRows(m_edges, ownKeys, false);
+        keys = &ownKeys;
+    }
+    AdjacencyRows<BrelmMeshEdge>* rows = index.linkedEdges.get();
+    for (size_t position = 0; position < m_nodes.size(); ++position) {
+        BrelmMeshNode* node = m_nodes[position];
+        if (!node)
+            continue;
+        const bool found = index.nodeIds.find(node->getId()) == static_cast<int>(position);
+        NodeLinks::shareEdges(*node, rows, found ? keys->find(node->getId()) : -1);
+    }
+}
+
+void BrelmMesh::unlinkNodeEdges()
+{
+    for (BrelmMeshNode* node : m_nodes)
+        if (node)
+            NodeLinks::shareEdges(*node, nullptr, -1);
+    m_index->linkedEdges.reset();
+}
+
+// Edges and edge topology ---------------------------------------------------------------
+
+void BrelmMesh::clearEdgeTopologyCaches() const { m_index->clearEdgeTopology(); }
+
+void BrelmMesh::buildEdges()
+{
+    clearEdges();
+    Index& index = *m_index;
+
+    size_t localEdgeCount = 0;
+    size_t idUses = 0;
+    for (const BrelmMeshElement* element : m_elements) {
+        if (!element)
+            continue;
+        if (const LocalEdgeRow* row = usableRow(element)) {
+            localEdgeCount += row->edges.size();
+            idUses += static_cast<size_t>(row->minimumNodeCount);
+        }
+    }
+    // Every id the local edges use is an end of some edge, so these keys are the edge ends.
+    index.edgeKeys.build(idUses, [this](auto visit) {
+        for (const BrelmMeshElement* element : m_elements) {
+            if (!element)
+                continue;
+            if (const LocalEdgeRow* row = usableRow(element))
+                for (int i = 0; i < row->minimumNodeCount; ++i)
+                    visit(element->getNodeIds()[static_cast<size_t>(i)]);
+        }
+    });
+    const KeyIndex& keys = index.edgeKeys;
+
+    // The larger ends of every local edge, grouped by the smaller end, then sorted and made
+    // unique within each group: the unique keys in ascending order.
+    std::vector<uint32_t>& start = index.keyRowStart;
+    std::vector<int>& larger = index.keyLarger;
+    start.assign(static_cast<size_t>(keys.rowCount()), 0);
+    forEachLocalEdge(m_elements, [&](int a, int) { ++start[static_cast<size_t>(keys.find(a))]; });
+    larger.resize(countsToStarts(start));
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        forEachLocalEdge(m_elements, [&](int a, int b) { larger[fill[static_cast<size_t>(keys.find(a))]++] = b; });
+    }
+    uint32_t kept = 0;
+    for (size_t row = 0; row + 1 < start.size(); ++row) {
+        const uint32_t begin = start[row];
+        const uint32_t end = start[row + 1];
+        std::sort(larger.begin() + begin, larger.begin() + end);
+        start[row] = kept;
+        for (uint32_t i = begin; i < end; ++i)
+            if (i == begin || larger[i] != larger[i - 1])
+                larger[kept++] = larger[i];
+    }
+    start.back() = kept;
+    larger.resize(kept);
+    larger.shrink_to_fit();
+
+    // Edges are numbered 1, 2, 3 ... in the order their keys are first met.
+    std::vector<int> idOf(kept, 0);
+    int next = 1;
+    forEachLocalEdge(m_elements, [&](int a, int b) {
+        const int row = keys.find(a);
+        const auto first = larger.begin() + start[static_cast<size_t>(row)];
+        const auto last = larger.begin() + start[static_cast<size_t>(row) + 1];
+        int& id = idOf[static_cast<size_t>(std::lower_bound(first, last, b) - larger.begin())];
+        if (id == 0)
+            id = next++;
+    });
+
+    // Stored in key order.
+    m_edges.reserve(kept);
+    for (size_t row = 0; row + 1 < start.size(); ++row) {
+        const int smaller = keys.idOfRow(static_cast<int>(row));
+        for (uint32_t i = start[row]; i < start[row + 1]; ++i) {
+            BrelmMeshEdge* edge = new BrelmMeshEdge(smaller, larger[i]);
+            edge->setId(idOf[i]);
+            m_edges.push_back(edge);
+            index.edgeIds.assign(idOf[i], static_cast<int>(i));
+        }
+    }
+    index.keyEdge.resize(kept);
+    for (uint32_t i = 0; i < kept; ++i)
+        index.keyEdge[i] = i;
+    index.edgeKeysFresh = true;
+    updateEdgeTopology();
+}
+
+void BrelmMesh::updateEdgeTopology() const
+{
+    if (m_edgeTopologyBuilt)
+        return;
+    Index& index = *m_index;
+    const bool fresh = index.edgeKeysFresh;
+    index.edgeKeysFresh = false;
+    if (!fresh)
+        index.clearEdgeTopology();
+
+    // Node edge rows (building the keys from the edge ends unless buildEdges left them).
+    index.nodeEdges = nodeEdgeRows(m_edges, index.edgeKeys, fresh);
+    const KeyIndex& keys = index.edgeKeys;
+
+    // Edges by key: per smaller end, the larger ends ascending, each with the last edge
+    // of the key in list order.
+    if (!fresh) {
+        std::vector<uint32_t>& start = index.keyRowStart;
+        start.assign(static_cast<size_t>(keys.rowCount()), 0);
+        for (const BrelmMeshEdge* edge : m_edges)
+            if (edge)
+                ++start[static_cast<size_t>(keys.find(std::min(edge->getNode1Id(), edge->getNode2Id())))];
+        std::vector<std::pair<int, uint32_t>> byKey(countsToStarts(start));
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (size_t position = 0; position < m_edges.size(); ++position) {
+            const BrelmMeshEdge* edge = m_edges[position];
+            if (!edge)
+                continue;
+            const int a = edge->getNode1Id();
+            const int b = edge->getNode2Id();
+            byKey[fill[static_cast<size_t>(keys.find(std::min(a, b)))]++] =
+                std::make_pair(std::max(a, b), static_cast<uint32_t>(position));
+        }
+        uint32_t kept = 0;
+        for (size_t row = 0; row + 1 < start.size(); ++row) {
+            const uint32_t begin = start[row];
+            const uint32_t end = start[row + 1];
+            std::sort(byKey.begin() + begin, byKey.begin() + end);
+            start[row] = kept;
+            for (uint32_t i = begin; i < end; ++i) {
+                // A later edge with the same key replaces an earlier one.
+                if (i + 1 < end && byKey[i + 1].first == byKey[i].first)
+                    continue;
+                byKey[kept++] = byKey[i];
+            }
+        }
+        start.back() = kept;
+        index.keyLarger.resize(kept);
+        index.keyEdge.resize(kept);
+        for (uint32_t i = 0; i < kept; ++i) {
+            index.keyLarger[i] = byKey[i].first;
+            index.keyEdge[i] = byKey[i].second;
+        }
+    }
+
+    // Element edges, in local-edge order, and the elements of each edge.
+    index.elementEdgeIds = index.elementIds;
+    index.elementEdgeStart.assign(m_elements.size() + 1, 0);
+    size_t localEdgeCount = 0;
+    for (const BrelmMeshElement* element : m_elements)
+        if (element)
+            if (const LocalEdgeRow* row = usableRow(element))
+                localEdgeCount += row->edges.size();
+    index.elementEdgeEntries.reserve(localEdgeCount);
+    for (size_t position = 0; position < m_elements.size(); ++position) {
+        index.elementEdgeStart[position] = static_cast<uint32_t>(index.elementEdgeEntries.size());
+        const BrelmMeshElement* element = m_elements[position];
+        if (!element)
+            continue;
+        const LocalEdgeRow* row = usableRow(element);
+        if (!row)
+            continue;
+        const std::vector<int>& ids = element->getNodeIds();
+        for (const auto& local : row->edges) {
+            const int found =
+                index.findEdgePosition(ids[static_cast<size_t>(local.first)], ids[static_cast<size_t>(local.second)]);
+            if (found < 0)
+                continue;
+            index.elementEdgeEntries.push_back(static_cast<uint32_t>(found));
+            m_edges[static_cast<size_t>(found)]->addAdjacentElementId(element->getId());
+        }
+    }
+    index.elementEdgeStart.back() = static_cast<uint32_t>(index.elementEdgeEntries.size());
+    index.elementEdgeEntries.shrink_to_fit();
+
+    for (BrelmMeshEdge* edge : m_edges) {
+        if (!edge)
+            continue;
+        const bool boundary = edge->getAdjacentElementIds().size() == 1;
+        edge->setOnBoundary(boundary);
+        if (!boundary || edge->getBoundaryId() > 0)
+            continue;
+        const BrelmMeshNode* first = getNode(edge->getNode1Id());
+        const BrelmMeshNode* second = getNode(edge->getNode2Id());
+        if (first && first->getBoundaryId() >= 1)
+            edge->setBoundaryId(first->getBoundaryId());
+        else if (second && second->getBoundaryId() >= 0)
+            edge->setBoundaryId(second->getBoundaryId());
+        else
+            edge->setBoundaryId(0);
+    }
+    m_edgeTopologyBuilt = true;
+    linkNodeEdges();
+}
+
+BrelmMeshEdge* BrelmMesh::findEdge(int a, int b) const
+{
+    const int position = m_index->findEdgePosition(a, b);
+    return (position < 0 || static_cast<size_t>(position) >= m_edges.size()) ? nullptr
+                                                                             : m_edges[static_cast<size_t>(position)];
+}
+
+BrelmMeshEdge* BrelmMesh::findEdge(const BrelmMeshNode* first, const BrelmMeshNode* second) const
+{
+    if (!first || !second)
+        return nullptr;
+    return findEdge(first->getId(), second->getId());
+}
+
+bool BrelmMesh::areNodesConnected(int a, int b) const { return findEdge(a, b) != nullptr; }
+
+std::vector<BrelmMeshEdge*> BrelmMesh::getNodeEdges(int nodeId) const
+{
+    updateEdgeTopology();
+    const Index& index = *m_index;
+    const int row = index.edgeKeys.find(nodeId);
+    if (row < 0 || !index.nodeEdges)
+        return {};
+    const AdjacencyRows<BrelmMeshEdge>& rows = *index.nodeEdges;
+    std::vector<BrelmMeshEdge*> result;
+    result.reserve(rows.rowEnd(row) - rows.rowBegin(row));
+    for (uint32_t i = rows.rowBegin(row); i < rows.rowEnd(row); ++i)
+        result.push_back(rows.objects[rows.entries[i]]);
+    return result;
+}
+
+std::vector<BrelmMeshEdge*> BrelmMesh::getElementEdges(int elementId) const
+{
+    updateEdgeTopology();
+    const Index& index = *m_index;
+    const int position = index.elementEdgeIds.find(elementId);
+    if (position < 0 || static_cast<size_t>(position) + 1 >= index.elementEdgeStart.size())
+        return {};
+    std::vector<BrelmMeshEdge*> result;
+    for (uint32_t i = index.elementEdgeStart[static_cast<size_t>(position)],
+                  end = index.elementEdgeStart[static_cast<size_t>(position) + 1];
+         i < end; ++i)
+        result.push_back(m_edges[index.elementEdgeEntries[i]]);
+    return result;
+}
+
+std::vector<int> BrelmMesh::getEdgeNeighbors(int edgeId) const
+{
+    updateEdgeTopology();
+    const BrelmMeshEdge* edge = getEdge(edgeId);
+    if (!edge)
+        return {};
+    const Index& index = *m_index;
+    std::vector<int> ids;
+    for (int nodeId : {edge->getNode1Id(), edge->getNode2Id()}) {
+        const int row = index.edgeKeys.find(nodeId);
+        if (row < 0 || !index.nodeEdges)
+            continue;
+        const AdjacencyRows<BrelmMeshEdge>& rows = *index.nodeEdges;
+        for (uint32_t i = rows.rowBegin(row); i < rows.rowEnd(row); ++i) {
+            const BrelmMeshEdge* other = rows.objects[rows.entries[i]];
+            if (other && other != edge)
+                ids.push_back(other->getId());
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+std::vector<BrelmMeshEdge*> BrelmMesh::getBoundaryEdges() const
+{
+    std::vector<BrelmMeshEdge*> result;
+    for (BrelmMeshEdge* edge : m_edges)
+        if (edge && edge->isOnBoundary())
+            result.push_back(edge);
+    return result;
+}
+
+std::vector<BrelmMeshEdge*> BrelmMesh::getInteriorEdges() const
+{
+    std::vector<BrelmMeshEdge*> result;
+    for (BrelmMeshEdge* edge : m_edges)
+        if (edge && !edge->isOnBoundary())
+            result.push_back(edge);
+    return result;
+}
+
+bool BrelmMesh::validateEdgeTopology() const
+{
+    for (const BrelmMeshEdge* edge : m_edges) {
+        if (!edge)
+            return false;
+        const std::vector<int>& adjacent = edge->getAdjacentElementIds();
+        if (adjacent.empty() || adjacent.size() > 2)
+            return false;
+        for (int elementId : adjacent) {
+            const BrelmMeshElement* element = getElement(elementId);
+            if (!element || element->getNodeIds().empty())
+                return false;
+            const std::vector<int>& ids = element->getNodeIds();
+            if (std::find(ids.begin(), ids.end(), edge->getNode1Id()) == ids.end() ||
+                std::find(ids.begin(), ids.end(), edge->getNode2Id()) == ids.end())
+                return false;
+        }
+    }
+    return true;
+}

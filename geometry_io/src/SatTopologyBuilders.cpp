@@ -42,8 +42,8 @@ TopoDS_Shape boundedFace(const TopoDS_Face& surfaceFace, const std::vector<TopoD
             wire.Reverse();
         return wire;
     };
-    // Only a plane gives its edges curves in the face's parameters without stored ones, which
-    // telling the inside of the outer wire needs.
+    // Turning an outer wire that bounds the outside needs the edges' curves on the face; only a
+    // plane supplies them without stored ones, so other surfaces take the wires as they come.
     const bool planar = surface->IsKind(STANDARD_TYPE(Geom_Plane));
     BRepBuilderAPI_MakeFace maker(surface, oriented(wires.front()), planar);
     for (std::size_t i = 1; i < wires.size() && maker.IsDone(); ++i)

@@ -1,6 +1,6 @@
 #include "ReplayCommandContract.h"
 
-#include "ReplayJsonText.h"
+#include "ReplayStepJson.h"
 
 namespace Ovra {
 
@@ -34,23 +34,9 @@ ReplayCommandContract BuildCommandContract(const ReplayPlan& plan)
 std::string ToJson(const ReplayCommandContract& contract)
 {
     std::string out;
-    out += '{';
-    AppendKey(out, "scope", true);
-    AppendJsonString(out, contract.scope);
-    AppendKey(out, "entityId");
-    AppendUnsigned(out, contract.entityId);
-    AppendKey(out, "contractName");
-    AppendJsonString(out, contract.contractName);
-    AppendKey(out, "primaryStrategy");
-    AppendJsonString(out, contract.primaryStrategy);
-    AppendKey(out, "semanticStrategy");
-    AppendJsonString(out, contract.semanticStrategy);
+    AppendBundleHeader(out, contract);
     AppendKey(out, "commands");
-    out += '[';
-    for (std::size_t i = 0; i < contract.commands.size(); ++i) {
-        const ReplayContractCommand& c = contract.commands[i];
-        if (i > 0)
-            out += ',';
+    AppendList(out, contract.commands, [&](const ReplayContractCommand& c) {
         out += '{';
         AppendKey(out, "stepId", true);
         AppendUnsigned(out, c.stepId);
@@ -71,8 +57,8 @@ std::string ToJson(const ReplayCommandContract& contract)
         AppendKey(out, "tags");
         AppendStringList(out, c.tags);
         out += '}';
-    }
-    out += "]}";
+    });
+    out += '}';
     return out;
 }
 

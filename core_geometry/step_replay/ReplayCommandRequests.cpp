@@ -1,7 +1,7 @@
 #include "ReplayCommandContract.h"
 
 #include "ReplayIdLists.h"
-#include "ReplayJsonText.h"
+#include "ReplayStepJson.h"
 
 #include <algorithm>
 
@@ -145,62 +145,16 @@ ReplayCommandRequestBundle BuildCommandRequests(const ReplayPlan& plan)
 std::string ToJson(const ReplayCommandRequestBundle& bundle)
 {
     std::string out;
-    out += '{';
-    AppendKey(out, "scope", true);
-    AppendJsonString(out, bundle.scope);
-    AppendKey(out, "entityId");
-    AppendUnsigned(out, bundle.entityId);
-    AppendKey(out, "contractName");
-    AppendJsonString(out, bundle.contractName);
-    AppendKey(out, "primaryStrategy");
-    AppendJsonString(out, bundle.primaryStrategy);
-    AppendKey(out, "semanticStrategy");
-    AppendJsonString(out, bundle.semanticStrategy);
+    AppendBundleHeader(out, bundle);
     AppendKey(out, "requests");
-    out += '[';
-    for (std::size_t i = 0; i < bundle.requests.size(); ++i) {
-        const ReplayCommandRequest& r = bundle.requests[i];
-        if (i > 0)
-            out += ',';
+    AppendList(out, bundle.requests, [&](const ReplayCommandRequest& r) {
         out += '{';
         AppendKey(out, "stepId", true);
         AppendUnsigned(out, r.stepId);
-        AppendKey(out, "kind");
-        AppendJsonString(out, r.kind);
-        AppendKey(out, "scope");
-        AppendJsonString(out, r.scope);
-        AppendKey(out, "entityId");
-        AppendUnsigned(out, r.entityId);
-        AppendKey(out, "contractName");
-        AppendJsonString(out, r.contractName);
-        AppendKey(out, "commandName");
-        AppendJsonString(out, r.commandName);
-        AppendKey(out, "targetKind");
-        AppendJsonString(out, r.targetKind);
-        AppendKey(out, "resultKey");
-        AppendJsonString(out, r.resultKey);
-        AppendKey(out, "dependsOn");
-        AppendIdList(out, r.dependsOn);
-        AppendKey(out, "faceIds");
-        AppendIdList(out, r.faceIds);
-        AppendKey(out, "shellIds");
-        AppendIdList(out, r.shellIds);
-        AppendKey(out, "solidIds");
-        AppendIdList(out, r.solidIds);
-        AppendKey(out, "supportFaceIds");
-        AppendIdList(out, r.supportFaceIds);
-        AppendKey(out, "capFaceIds");
-        AppendIdList(out, r.capFaceIds);
-        AppendKey(out, "trimmedFaceIds");
-        AppendIdList(out, r.trimmedFaceIds);
-        AppendKey(out, "apiCandidates");
-        AppendStringList(out, r.apiCandidates);
+        AppendStepCommandMembers(out, r);
+        AppendStepInputMembers(out, r);
         AppendKey(out, "bindings");
-        out += '[';
-        for (std::size_t k = 0; k < r.bindings.size(); ++k) {
-            const ReplayParameterBinding& b = r.bindings[k];
-            if (k > 0)
-                out += ',';
+        AppendList(out, r.bindings, [&](const ReplayParameterBinding& b) {
             out += '{';
             AppendKey(out, "parameterName", true);
             AppendJsonString(out, b.parameterName);
@@ -209,26 +163,21 @@ std::string ToJson(const ReplayCommandRequestBundle& bundle)
             AppendKey(out, "fallbackSourceKeys");
             AppendStringList(out, b.fallbackSourceKeys);
             out += '}';
-        }
-        out += ']';
+        });
         AppendKey(out, "inputGroups");
-        out += '[';
-        for (std::size_t k = 0; k < r.inputGroups.size(); ++k) {
-            if (k > 0)
-                out += ',';
+        AppendList(out, r.inputGroups, [&](const ReplayInputGroup& g) {
             out += '{';
             AppendKey(out, "name", true);
-            AppendJsonString(out, r.inputGroups[k].name);
+            AppendJsonString(out, g.name);
             AppendKey(out, "ids");
-            AppendIdList(out, r.inputGroups[k].ids);
+            AppendIdList(out, g.ids);
             out += '}';
-        }
-        out += ']';
+        });
         AppendKey(out, "tags");
         AppendStringList(out, r.tags);
         out += '}';
-    }
-    out += "]}";
+    });
+    out += '}';
     return out;
 }
 

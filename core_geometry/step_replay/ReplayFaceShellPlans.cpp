@@ -22,6 +22,19 @@ std::uint64_t AppendFaceTriple(ReplayPlan& plan, std::uint64_t faceId)
     return n + 2;
 }
 
+ReplayPlanStep& AppendShellSteps(ReplayPlan& plan, const ReplayIRShell& shell)
+{
+    IdList builtFaces;
+    for (const std::uint64_t faceId : shell.faceIds)
+        builtFaces.push_back(AppendFaceTriple(plan, faceId));
+    ReplayPlanStep sew = MakeVocabularyStep(plan.steps.size() + 1, "sew_shell", "shell", shell.id);
+    sew.dependsOn = std::move(builtFaces);
+    sew.shellIds = {shell.id};
+    sew.faceIds = shell.faceIds;
+    plan.steps.push_back(std::move(sew));
+    return plan.steps.back();
+}
+
 } // namespace ovra_step_replay
 
 namespace Ovra {
@@ -33,11 +46,10 @@ ReplayPlan StepReplayPlanBuilder::BuildFacePlan(const ReplayIRSummary& summary,
                                                 std::uint64_t faceId) const
 {
     ReplayPlan plan = MakePlanHeader(candidates, "face", faceId, "ReplayFacePlanV1");
-    const auto faces = IndexById(summary.faces);
-    const auto found = faces.find(faceId);
-    if (found == faces.end())
+    const ReplayIRFace* found = FindById(summary.faces, faceId);
+    if (!found)
         return plan;
-    const ReplayIRFace& record = *found->second;
+    const ReplayIRFace& record = *found;
 
     AppendFaceTriple(plan, faceId);
     plan.steps[0].tags = plan.featureHints;
@@ -54,25 +66,16 @@ ReplayPlan StepReplayPlanBuilder::BuildShellPlan(const ReplayIRSummary& summary,
                                                  std::uint64_t shellId) const
 {
     ReplayPlan plan = MakePlanHeader(candidates, "shell", shellId, "ReplayShellPlanV1");
-    const auto shells = IndexById(summary.shells);
-    const auto found = shells.find(shellId);
-    if (found == shells.end())
+    const ReplayIRShell* found = FindById(summary.shells, shellId);
+    if (!found)
         return plan;
-    const ReplayIRShell& record = *found->second;
+    const ReplayIRShell& record = *found;
 
-    IdList builtFaces;
-    for (const std::uint64_t faceId : record.faceIds)
-        builtFaces.push_back(AppendFaceTriple(plan, faceId));
-
-    const std::uint64_t sewId = plan.steps.size() + 1;
-    ReplayPlanStep sew = MakeVocabularyStep(sewId, "sew_shell", "shell", shellId);
-    sew.dependsOn = builtFaces;
-    sew.shellIds = {shellId};
-    sew.faceIds = record.faceIds;
+    ReplayPlanStep& sew = AppendShellSteps(plan, record);
     sew.tags = plan.featureHints;
     if (record.isClosed)
         sew.tags.push_back("closed_shell");
-    plan.steps.push_back(std::move(sew));
+    const std::uint64_t sewId = sew.id;
 
     ReplayPlanStep validate = MakeVocabularyStep(sewId + 1, "validate_shell", "shell", shellId);
     validate.dependsOn = {sewId};

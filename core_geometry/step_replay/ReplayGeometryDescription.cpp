@@ -48,14 +48,25 @@ void Push(std::vector<double>& values, const gp_XY& xy)
     values.push_back(xy.Y());
 }
 
-ReplayPoint3d ToPoint(const gp_Pnt& p)
+ReplayPoint3d ToReplayPoint(const gp_Pnt& p)
 {
     return ReplayPoint3d{p.X(), p.Y(), p.Z()};
 }
 
-ReplayPoint2d ToUv(const gp_Pnt2d& p)
+ReplayPoint2d ToReplayPoint(const gp_Pnt2d& p)
 {
     return ReplayPoint2d{p.X(), p.Y()};
+}
+
+// Distinct knots with their multiplicities, indexes 1 to count.
+template <typename Knot, typename Multiplicity>
+void FillKnots(std::vector<double>& knots, std::vector<std::int32_t>& multiplicities, int count, Knot knot,
+               Multiplicity multiplicity)
+{
+    for (int i = 1; i <= count; ++i) {
+        knots.push_back(knot(i));
+        multiplicities.push_back(multiplicity(i));
+    }
 }
 
 // Frame of an analytic placement: origin, main direction, X direction.
@@ -87,43 +98,29 @@ void FillEllipse(ReplayCurvePayload& out, const gp_Elips& ellipse)
     out.analyticParameters.push_back(out.lastParameter);
 }
 
-template <typename Curve>
-void FillBezier(ReplayCurvePayload& out, const Handle(Curve)& bezier)
+// Degree, poles and (for a rational curve) weights of a Bezier or B-spline curve, 3-D or 2-D.
+template <typename Payload, typename Curve>
+void FillPoles(Payload& out, const Handle(Curve)& curve)
 {
-    if (bezier.IsNull())
+    if (curve.IsNull())
         return;
-    out.degree = bezier->Degree();
-    const bool rational = bezier->IsRational();
-    for (int i = 1; i <= bezier->NbPoles(); ++i) {
-        out.controlPoints.push_back(ToPoint(bezier->Pole(i)));
+    out.degree = curve->Degree();
+    const bool rational = curve->IsRational();
+    for (int i = 1; i <= curve->NbPoles(); ++i) {
+        out.controlPoints.push_back(ToReplayPoint(curve->Pole(i)));
         if (rational)
-            out.weights.push_back(bezier->Weight(i));
+            out.weights.push_back(curve->Weight(i));
     }
 }
 
-void FillBSpline(ReplayCurvePayload& out, const Handle(Geom_BSplineCurve)& bspline)
+template <typename Payload, typename Curve>
+void FillBSpline(Payload& out, const Handle(Curve)& bspline)
 {
     if (bspline.IsNull())
         return;
-    FillBezier(out, bspline);
-    for (int i = 1; i <= bspline->NbKnots(); ++i) {
-        out.knots.push_back(bspline->Knot(i));
-        out.multiplicities.push_back(bspline->Multiplicity(i));
-    }
-}
-
-template <typename Curve>
-void FillBezier2d(ReplayPcurvePayload& out, const Handle(Curve)& bezier)
-{
-    if (bezier.IsNull())
-        return;
-    out.degree = bezier->Degree();
-    const bool rational = bezier->IsRational();
-    for (int i = 1; i <= bezier->NbPoles(); ++i) {
-        out.controlPoints.push_back(ToUv(bezier->Pole(i)));
-        if (rational)
-            out.weights.push_back(bezier->Weight(i));
-    }
+    FillPoles(out, bspline);
+    FillKnots(out.knots, out.multiplicities, bspline->NbKnots(), [&](int i) { return bspline->Knot(i); },
+              [&](int i) { return bspline->Multiplicity(i); });
 }
 
 template <typename Surface>
@@ -137,7 +134,7 @@ void FillPoleGrid(ReplaySurfacePayload& out, const Handle(Surface)& surface)
     out.controlPoints.reserve(static_cast<std::size_t>(out.poleRows) * static_cast<std::size_t>(out.poleCols));
     for (int i = 1; i <= out.poleRows; ++i) {
         for (int j = 1; j <= out.poleCols; ++j) {
-            out.controlPoints.push_back(ToPoint(surface->Pole(i, j)));
+            out.controlPoints.push_back(ToReplayPoint(surface->Pole(i, j)));
             if (rational)
                 out.weights.push_back(surface->Weight(i, j));
         }
@@ -150,7 +147,7 @@ void FillCurveOfAdaptor(ReplayCurvePayload& out, const Adaptor3d_Curve& adaptor)
     switch (adaptor.GetType()) {
     case GeomAbs_Circle: FillCircle(out, adaptor.Circle()); break;
     case GeomAbs_Ellipse: FillEllipse(out, adaptor.Ellipse()); break;
-    case GeomAbs_BezierCurve: FillBezier(out, adaptor.Bezier()); break;
+    case GeomAbs_BezierCurve: FillPoles(out, adaptor.Bezier()); break;
     case GeomAbs_BSplineCurve: FillBSpline(out, adaptor.BSpline()); break;
     default: break;
     }
@@ -269,18 +266,8 @@ bool DescribeEdgePcurve(const TopoDS_Edge& edge, const TopoDS_Face& face, int wh
             out.analyticParameters.push_back(last);
             break;
         }
-        case GeomAbs_BezierCurve: FillBezier2d(out, adaptor.Bezier()); break;
-        case GeomAbs_BSplineCurve: {
-            const Handle(Geom2d_BSplineCurve) bspline = adaptor.BSpline();
-            if (bspline.IsNull())
-                break;
-            FillBezier2d(out, bspline);
-            for (int i = 1; i <= bspline->NbKnots(); ++i) {
-                out.knots.push_back(bspline->Knot(i));
-                out.multiplicities.push_back(bspline->Multiplicity(i));
-            }
-            break;
-        }
+        case GeomAbs_BezierCurve: FillPoles(out, adaptor.Bezier()); break;
+        case GeomAbs_BSplineCurve: FillBSpline(out, adaptor.BSpline()); break;
         default: break;
         }
         return true;
@@ -348,14 +335,10 @@ bool DescribeFaceSurface(const TopoDS_Face& face, ReplaySurfacePayload& out)
             if (bspline.IsNull())
                 break;
             FillPoleGrid(out, bspline);
-            for (int i = 1; i <= bspline->NbUKnots(); ++i) {
-                out.uKnots.push_back(bspline->UKnot(i));
-                out.uMultiplicities.push_back(bspline->UMultiplicity(i));
-            }
-            for (int i = 1; i <= bspline->NbVKnots(); ++i) {
-                out.vKnots.push_back(bspline->VKnot(i));
-                out.vMultiplicities.push_back(bspline->VMultiplicity(i));
-            }
+            FillKnots(out.uKnots, out.uMultiplicities, bspline->NbUKnots(), [&](int i) { return bspline->UKnot(i); },
+                      [&](int i) { return bspline->UMultiplicity(i); });
+            FillKnots(out.vKnots, out.vMultiplicities, bspline->NbVKnots(), [&](int i) { return bspline->VKnot(i); },
+                      [&](int i) { return bspline->VMultiplicity(i); });
             break;
         }
         case GeomAbs_SurfaceOfRevolution: {

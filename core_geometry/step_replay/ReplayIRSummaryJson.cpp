@@ -12,15 +12,11 @@ template <typename Entry, typename Write>
 void AppendArray(std::string& out, const char* key, const std::vector<Entry>& entries, Write write)
 {
     AppendKey(out, key);
-    out += '[';
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i > 0)
-            out += ',';
+    AppendList(out, entries, [&](const Entry& entry) {
         out += '{';
-        write(entries[i]);
+        write(entry);
         out += '}';
-    }
-    out += ']';
+    });
 }
 
 void AppendHistogram(std::string& out, const char* key, const std::map<std::string, int>& histogram)

@@ -95,24 +95,12 @@ void AppendBool(std::string& out, bool value)
 
 void AppendIdList(std::string& out, const std::vector<std::uint64_t>& ids)
 {
-    out += '[';
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        AppendUnsigned(out, ids[i]);
-    }
-    out += ']';
+    AppendList(out, ids, [&](std::uint64_t id) { AppendUnsigned(out, id); });
 }
 
 void AppendStringList(std::string& out, const std::vector<std::string>& texts)
 {
-    out += '[';
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        AppendJsonString(out, texts[i]);
-    }
-    out += ']';
+    AppendList(out, texts, [&](const std::string& text) { AppendJsonString(out, text); });
 }
 
 void AppendKey(std::string& out, const char* key, bool first)

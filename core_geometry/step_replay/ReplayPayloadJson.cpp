@@ -12,24 +12,12 @@ namespace {
 
 void AppendNumberList(std::string& out, const std::vector<double>& values)
 {
-    out += '[';
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        AppendExactNumber(out, values[i]);
-    }
-    out += ']';
+    AppendList(out, values, [&](double value) { AppendExactNumber(out, value); });
 }
 
 void AppendIntList(std::string& out, const std::vector<std::int32_t>& values)
 {
-    out += '[';
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        AppendSigned(out, values[i]);
-    }
-    out += ']';
+    AppendList(out, values, [&](std::int32_t value) { AppendSigned(out, value); });
 }
 
 void AppendPoint(std::string& out, const ReplayPoint3d& p)
@@ -43,7 +31,7 @@ void AppendPoint(std::string& out, const ReplayPoint3d& p)
     out += '}';
 }
 
-void AppendUv(std::string& out, const ReplayPoint2d& p)
+void AppendPoint(std::string& out, const ReplayPoint2d& p)
 {
     out += "{\"u\":";
     AppendExactNumber(out, p.u);
@@ -52,15 +40,35 @@ void AppendUv(std::string& out, const ReplayPoint2d& p)
     out += '}';
 }
 
-void AppendUvList(std::string& out, const std::vector<ReplayPoint2d>& points)
+template <typename Point>
+void AppendPointList(std::string& out, const std::vector<Point>& points)
 {
-    out += '[';
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        AppendUv(out, points[i]);
-    }
-    out += ']';
+    AppendList(out, points, [&](const Point& p) { AppendPoint(out, p); });
+}
+
+// The members a 3-D curve and a curve on a face share, from "kind" on.
+template <typename Curve>
+void AppendCurveMembers(std::string& out, const Curve& c, bool first)
+{
+    AppendKey(out, "kind", first);
+    AppendJsonString(out, c.kind);
+    AppendKey(out, "degree");
+    AppendSigned(out, c.degree);
+    AppendKey(out, "firstParameter");
+    AppendExactNumber(out, c.firstParameter);
+    AppendKey(out, "lastParameter");
+    AppendExactNumber(out, c.lastParameter);
+    AppendKey(out, "controlPoints");
+    AppendPointList(out, c.controlPoints);
+    AppendKey(out, "knots");
+    AppendNumberList(out, c.knots);
+    AppendKey(out, "multiplicities");
+    AppendIntList(out, c.multiplicities);
+    AppendKey(out, "weights");
+    AppendNumberList(out, c.weights);
+    AppendKey(out, "analyticParameters");
+    AppendNumberList(out, c.analyticParameters);
+    out += '}';
 }
 
 void AppendCurve(std::string& out, const ReplayCurvePayload& c)
@@ -68,49 +76,13 @@ void AppendCurve(std::string& out, const ReplayCurvePayload& c)
     out += '{';
     AppendKey(out, "id", true);
     AppendUnsigned(out, c.id);
-    AppendKey(out, "kind");
-    AppendJsonString(out, c.kind);
-    AppendKey(out, "degree");
-    AppendSigned(out, c.degree);
-    AppendKey(out, "firstParameter");
-    AppendExactNumber(out, c.firstParameter);
-    AppendKey(out, "lastParameter");
-    AppendExactNumber(out, c.lastParameter);
-    AppendKey(out, "controlPoints");
-    PointListToJson(out, c.controlPoints);
-    AppendKey(out, "knots");
-    AppendNumberList(out, c.knots);
-    AppendKey(out, "multiplicities");
-    AppendIntList(out, c.multiplicities);
-    AppendKey(out, "weights");
-    AppendNumberList(out, c.weights);
-    AppendKey(out, "analyticParameters");
-    AppendNumberList(out, c.analyticParameters);
-    out += '}';
+    AppendCurveMembers(out, c, false);
 }
 
 void AppendPcurve(std::string& out, const ReplayPcurvePayload& c)
 {
     out += '{';
-    AppendKey(out, "kind", true);
-    AppendJsonString(out, c.kind);
-    AppendKey(out, "degree");
-    AppendSigned(out, c.degree);
-    AppendKey(out, "firstParameter");
-    AppendExactNumber(out, c.firstParameter);
-    AppendKey(out, "lastParameter");
-    AppendExactNumber(out, c.lastParameter);
-    AppendKey(out, "controlPoints");
-    AppendUvList(out, c.controlPoints);
-    AppendKey(out, "knots");
-    AppendNumberList(out, c.knots);
-    AppendKey(out, "multiplicities");
-    AppendIntList(out, c.multiplicities);
-    AppendKey(out, "weights");
-    AppendNumberList(out, c.weights);
-    AppendKey(out, "analyticParameters");
-    AppendNumberList(out, c.analyticParameters);
-    out += '}';
+    AppendCurveMembers(out, c, true);
 }
 
 void AppendSurface(std::string& out, const ReplaySurfacePayload& s)
@@ -137,7 +109,7 @@ void AppendSurface(std::string& out, const ReplaySurfacePayload& s)
     AppendKey(out, "poleCols");
     AppendSigned(out, s.poleCols);
     AppendKey(out, "controlPoints");
-    PointListToJson(out, s.controlPoints);
+    AppendPointList(out, s.controlPoints);
     AppendKey(out, "uKnots");
     AppendNumberList(out, s.uKnots);
     AppendKey(out, "vKnots");
@@ -186,9 +158,9 @@ void AppendCoedge(std::string& out, const ReplayTrimCoedge& c)
     AppendKey(out, "endVertexPoint");
     AppendPoint(out, c.endVertexPoint);
     AppendKey(out, "startVertexUv");
-    AppendUv(out, c.startVertexUv);
+    AppendPoint(out, c.startVertexUv);
     AppendKey(out, "endVertexUv");
-    AppendUv(out, c.endVertexUv);
+    AppendPoint(out, c.endVertexUv);
     AppendKey(out, "orientation");
     AppendBool(out, c.orientation);
     AppendKey(out, "hasCurve3d");
@@ -224,22 +196,14 @@ void AppendTrim(std::string& out, const ReplayFaceTrimPayload& t)
     AppendKey(out, "vMax");
     AppendExactNumber(out, t.vMax);
     AppendKey(out, "loops");
-    out += '[';
-    for (std::size_t i = 0; i < t.loops.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        const ReplayTrimLoop& loop = t.loops[i];
+    AppendList(out, t.loops, [&](const ReplayTrimLoop& loop) {
         out += "{\"isOuter\":";
         AppendBool(out, loop.isOuter);
-        out += ",\"coedges\":[";
-        for (std::size_t k = 0; k < loop.coedges.size(); ++k) {
-            if (k > 0)
-                out += ',';
-            AppendCoedge(out, loop.coedges[k]);
-        }
-        out += "]}";
-    }
-    out += "]}";
+        out += ",\"coedges\":";
+        AppendList(out, loop.coedges, [&](const ReplayTrimCoedge& coedge) { AppendCoedge(out, coedge); });
+        out += '}';
+    });
+    out += '}';
 }
 
 void AppendFace(std::string& out, const ReplayFacePayload& f)
@@ -262,26 +226,15 @@ void AppendShell(std::string& out, const ReplayShellPayload& s)
     AppendKey(out, "isClosed");
     AppendBool(out, s.isClosed);
     AppendKey(out, "faces");
-    out += '[';
-    for (std::size_t i = 0; i < s.faces.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        AppendFace(out, s.faces[i]);
-    }
-    out += "]}";
+    AppendList(out, s.faces, [&](const ReplayFacePayload& face) { AppendFace(out, face); });
+    out += '}';
 }
 
 } // namespace
 
 void PointListToJson(std::string& out, const std::vector<ReplayPoint3d>& points)
 {
-    out += '[';
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        AppendPoint(out, points[i]);
-    }
-    out += ']';
+    AppendPointList(out, points);
 }
 
 std::string CurvePayloadToJson(const ReplayCurvePayload& curve)
@@ -336,13 +289,8 @@ std::string SolidPayloadToJson(const ReplaySolidPayload& solid)
     AppendKey(out, "exactBrep");
     AppendJsonString(out, solid.exactBrep);
     AppendKey(out, "shells");
-    out += '[';
-    for (std::size_t i = 0; i < solid.shells.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        AppendShell(out, solid.shells[i]);
-    }
-    out += "]}";
+    AppendList(out, solid.shells, [&](const ReplayShellPayload& shell) { AppendShell(out, shell); });
+    out += '}';
     return out;
 }
 

@@ -1,6 +1,6 @@
 #include "StepReplayPlan.h"
 
-#include "ReplayJsonText.h"
+#include "ReplayStepJson.h"
 
 namespace Ovra {
 
@@ -23,51 +23,19 @@ std::string ToJson(const ReplayPlan& plan)
     AppendKey(out, "featureHints");
     AppendStringList(out, plan.featureHints);
     AppendKey(out, "steps");
-    out += '[';
-    for (std::size_t i = 0; i < plan.steps.size(); ++i) {
-        const ReplayPlanStep& s = plan.steps[i];
-        if (i > 0)
-            out += ',';
+    AppendList(out, plan.steps, [&](const ReplayPlanStep& s) {
         out += '{';
         AppendKey(out, "id", true);
         AppendUnsigned(out, s.id);
-        AppendKey(out, "kind");
-        AppendJsonString(out, s.kind);
-        AppendKey(out, "scope");
-        AppendJsonString(out, s.scope);
-        AppendKey(out, "entityId");
-        AppendUnsigned(out, s.entityId);
-        AppendKey(out, "contractName");
-        AppendJsonString(out, s.contractName);
-        AppendKey(out, "commandName");
-        AppendJsonString(out, s.commandName);
-        AppendKey(out, "targetKind");
-        AppendJsonString(out, s.targetKind);
-        AppendKey(out, "resultKey");
-        AppendJsonString(out, s.resultKey);
-        AppendKey(out, "dependsOn");
-        AppendIdList(out, s.dependsOn);
-        AppendKey(out, "faceIds");
-        AppendIdList(out, s.faceIds);
-        AppendKey(out, "shellIds");
-        AppendIdList(out, s.shellIds);
-        AppendKey(out, "solidIds");
-        AppendIdList(out, s.solidIds);
-        AppendKey(out, "supportFaceIds");
-        AppendIdList(out, s.supportFaceIds);
-        AppendKey(out, "capFaceIds");
-        AppendIdList(out, s.capFaceIds);
-        AppendKey(out, "trimmedFaceIds");
-        AppendIdList(out, s.trimmedFaceIds);
-        AppendKey(out, "apiCandidates");
-        AppendStringList(out, s.apiCandidates);
+        AppendStepCommandMembers(out, s);
+        AppendStepInputMembers(out, s);
         AppendKey(out, "parameterKeys");
         AppendStringList(out, s.parameterKeys);
         AppendKey(out, "tags");
         AppendStringList(out, s.tags);
         out += '}';
-    }
-    out += "]}";
+    });
+    out += '}';
     return out;
 }
 

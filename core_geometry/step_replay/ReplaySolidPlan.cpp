@@ -111,11 +111,10 @@ ReplayPlan StepReplayPlanBuilder::BuildSolidPlan(const ReplayIRSummary& summary,
                                                  std::uint64_t solidId) const
 {
     ReplayPlan plan = MakePlanHeader(candidates, "solid", solidId, "ReplaySolidPlanV1");
-    const auto solids = IndexById(summary.solids);
-    const auto found = solids.find(solidId);
-    if (found == solids.end())
+    const ReplayIRSolid* found = FindById(summary.solids, solidId);
+    if (!found)
         return plan;
-    const ReplayIRSolid& solid = *found->second;
+    const ReplayIRSolid& solid = *found;
     const auto shells = IndexById(summary.shells);
 
     // Every face of every indexed shell as a trimmed face, then the shell's sewing.
@@ -125,18 +124,8 @@ ReplayPlan StepReplayPlanBuilder::BuildSolidPlan(const ReplayIRSummary& summary,
         const auto shell = shells.find(shellId);
         if (shell == shells.end())
             continue;
-        IdList builtFaces;
-        for (const std::uint64_t faceId : shell->second->faceIds) {
-            faceSet.insert(faceId);
-            builtFaces.push_back(AppendFaceTriple(plan, faceId));
-        }
-        const std::uint64_t sewId = plan.steps.size() + 1;
-        ReplayPlanStep sew = MakeVocabularyStep(sewId, "sew_shell", "shell", shellId);
-        sew.dependsOn = builtFaces;
-        sew.shellIds = {shellId};
-        sew.faceIds = shell->second->faceIds;
-        plan.steps.push_back(std::move(sew));
-        sewIds.push_back(sewId);
+        faceSet.insert(shell->second->faceIds.begin(), shell->second->faceIds.end());
+        sewIds.push_back(AppendShellSteps(plan, *shell->second).id);
     }
     const IdList allFaces(faceSet.begin(), faceSet.end());
 
@@ -150,15 +139,20 @@ ReplayPlan StepReplayPlanBuilder::BuildSolidPlan(const ReplayIRSummary& summary,
     const IdList cap = chosen ? SortedUnique(chosen->capFaceIds) : IdList();
     const IdList trimmed = chosen ? SortedUnique(chosen->trimmedFaceIds) : IdList();
 
+    // The strategy and build steps carry the solid, its shells and the chosen candidate's faces.
+    const auto solidStep = [&](const char* kind, const std::string& strategy) {
+        ReplayPlanStep step = MakeVocabularyStep(plan.steps.size() + 1, kind, "solid", solidId, strategy);
+        step.shellIds = solid.shellIds;
+        step.solidIds = {solidId};
+        step.supportFaceIds = support;
+        step.capFaceIds = cap;
+        step.trimmedFaceIds = trimmed;
+        step.tags = plan.featureHints;
+        return step;
+    };
     const std::uint64_t strategyId = plan.steps.size() + 1;
-    ReplayPlanStep strategy = MakeVocabularyStep(strategyId, "infer_primary_rebuild_strategy", "solid", solidId);
+    ReplayPlanStep strategy = solidStep("infer_primary_rebuild_strategy", std::string());
     strategy.faceIds = allFaces;
-    strategy.shellIds = solid.shellIds;
-    strategy.solidIds = {solidId};
-    strategy.supportFaceIds = support;
-    strategy.capFaceIds = cap;
-    strategy.trimmedFaceIds = trimmed;
-    strategy.tags = plan.featureHints;
     plan.steps.push_back(std::move(strategy));
 
     const IdList strategyStep = {strategyId};
@@ -166,14 +160,8 @@ ReplayPlan StepReplayPlanBuilder::BuildSolidPlan(const ReplayIRSummary& summary,
     const IdList extractionIds = AppendExtractionSteps(plan, solidId, deps, allFaces, support, cap, trimmed);
 
     const std::uint64_t buildId = plan.steps.size() + 1;
-    ReplayPlanStep build = MakeVocabularyStep(buildId, "build_solid", "solid", solidId, plan.primaryStrategy);
+    ReplayPlanStep build = solidStep("build_solid", plan.primaryStrategy);
     build.dependsOn = Union({&sewIds, &strategyStep, &extractionIds});
-    build.shellIds = solid.shellIds;
-    build.solidIds = {solidId};
-    build.supportFaceIds = support;
-    build.capFaceIds = cap;
-    build.trimmedFaceIds = trimmed;
-    build.tags = plan.featureHints;
     // A solid rebuilt without a recognised feature needs every face.
     const IdList none;
     build.faceIds = Union({&support, &cap, &trimmed, build.commandName == "BuildSolid" ? &allFaces : &none});

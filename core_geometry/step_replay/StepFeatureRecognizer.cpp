@@ -472,11 +472,7 @@ std::vector<ReplayFeatureCandidate> StepFeatureRecognizer::RecognizeSummaryCandi
 std::string ToJson(const std::vector<ReplayFeatureCandidate>& candidates)
 {
     std::string out;
-    out += '[';
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const ReplayFeatureCandidate& c = candidates[i];
-        if (i > 0)
-            out += ',';
+    AppendList(out, candidates, [&](const ReplayFeatureCandidate& c) {
         out += '{';
         AppendKey(out, "kind", true);
         AppendJsonString(out, c.kind);
@@ -497,8 +493,7 @@ std::string ToJson(const std::vector<ReplayFeatureCandidate>& candidates)
         AppendKey(out, "trimmedFaceIds");
         AppendIdList(out, c.trimmedFaceIds);
         out += '}';
-    }
-    out += ']';
+    });
     return out;
 }
 

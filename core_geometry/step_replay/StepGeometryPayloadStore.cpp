@@ -154,7 +154,8 @@ ReplayTrimCoedge StepGeometryPayloadStore::DescribeCoedge(const TopoDS_Edge& edg
     TopoDS_Vertex first;
     TopoDS_Vertex last;
     TopExp::Vertices(edge, first, last, Standard_False);
-    EdgeVertexIds(m_vertexIndex, edge, coedge.startVertexId, coedge.endVertexId);
+    coedge.startVertexId = IdIn(m_vertexIndex, first);
+    coedge.endVertexId = IdIn(m_vertexIndex, last);
     const auto fillVertex = [&](const TopoDS_Vertex& vertex, bool& hasPoint, ReplayPoint3d& point, bool& hasUv,
                                 ReplayPoint2d& uv) {
         if (vertex.IsNull())

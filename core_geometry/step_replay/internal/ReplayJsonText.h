@@ -28,6 +28,21 @@ void AppendUnsigned(std::string& out, std::uint64_t value);
 void AppendSigned(std::string& out, std::int64_t value);
 void AppendBool(std::string& out, bool value);
 
+// [e1,e2,...], each element written by `write(element)`; an empty list is [].
+template <typename List, typename Write>
+void AppendList(std::string& out, const List& list, Write write)
+{
+    out += '[';
+    bool first = true;
+    for (const auto& element : list) {
+        if (!first)
+            out += ',';
+        first = false;
+        write(element);
+    }
+    out += ']';
+}
+
 // [1,2,3] / ["a","b"]; an empty list is [].
 void AppendIdList(std::string& out, const std::vector<std::uint64_t>& ids);
 void AppendStringList(std::string& out, const std::vector<std::string>& texts);

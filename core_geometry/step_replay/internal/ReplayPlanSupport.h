@@ -50,4 +50,14 @@ std::map<std::uint64_t, const Entry*> IndexById(const std::vector<Entry>& entrie
     return index;
 }
 
+// The entry with the id (the later of two with one id), or null.
+template <typename Entry>
+const Entry* FindById(const std::vector<Entry>& entries, std::uint64_t id)
+{
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        if (it->id == id)
+            return &*it;
+    return nullptr;
+}
+
 } // namespace ovra_step_replay

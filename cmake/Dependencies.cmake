@@ -24,13 +24,20 @@ set(OVRA_OCC_EXCHANGE
     TKSTL TKRWMesh)
 
 # --- VTK (its MPI-enabled build needs MPI's C interface found first) ---------------
+# The modules are named one by one: Debian's GUISupportQt (and with it Qt 5) must never
+# enter a link, so nobody links VTK_LIBRARIES; the viewer links OVRA_VTK_LIBS.
 find_package(MPI COMPONENTS C)
-find_package(VTK 9.1 REQUIRED COMPONENTS
+set(_ovra_vtk_modules
     CommonCore CommonDataModel CommonExecutionModel CommonTransforms
     FiltersCore FiltersGeneral FiltersGeometry FiltersSources
     IOLegacy
     InteractionStyle InteractionWidgets
     RenderingCore RenderingOpenGL2 RenderingAnnotation RenderingFreeType RenderingUI)
+find_package(VTK 9.1 REQUIRED COMPONENTS ${_ovra_vtk_modules})
+set(OVRA_VTK_LIBS)
+foreach(_module ${_ovra_vtk_modules})
+  list(APPEND OVRA_VTK_LIBS VTK::${_module})
+endforeach()
 
 # --- Python 3.11 embedded through pybind11 ------------------------------------------
 # The interpreter is pinned to Debian's, or pybind11 would take whichever python is on PATH.
@@ -74,6 +81,8 @@ find_program(OVRA_VALGRIND valgrind)
 if(OVRA_BUILD_TESTS)
   find_package(GTest 1.12 REQUIRED)
   include(GoogleTest)
+  # QTest and QSignalSpy for the widget tests.
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
 endif()
 if(OVRA_BUILD_BENCH)
   find_package(benchmark REQUIRED)

@@ -53,15 +53,23 @@ function(ovra_add_library NAME)
   set_property(TARGET ${NAME}_obj PROPERTY OVRA_PRIVATE_INCLUDE "${ARG_PRIVATE_INCLUDE}")
 endfunction()
 
-# ovra_add_gtest(<name> SOURCES ... LIBS ... [ENV ...] [TIMEOUT s] [INTERNAL <lib>...])
+# ovra_add_gtest(<name> SOURCES ... LIBS ... [ENV ...] [TIMEOUT s] [INTERNAL <lib>...]
+#                [EMULATOR <command>...] [PREFIX <text>])
 #
 # One test executable; every case runs in its own process (discovered before the test run)
 # inside a fresh temporary folder, with its own XDG_CONFIG_HOME, set up by the shared
 # test main. INTERNAL names libraries whose private include folders the test may use.
+# Qt runs on its offscreen platform unless ENV names another QT_QPA_PLATFORM. EMULATOR is a
+# command put in front of the discovery run and of every case (an X server, for instance).
+# PREFIX goes before every case name (a second program running the same cases).
 function(ovra_add_gtest NAME)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ENV;INTERNAL" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;PREFIX" "SOURCES;LIBS;ENV;INTERNAL;EMULATOR" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 180)
+  endif()
+  set(_env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  if(ARG_ENV MATCHES "QT_QPA_PLATFORM=")
+    set(_env "LC_ALL=C.UTF-8")
   endif()
   add_executable(${NAME} ${ARG_SOURCES})
   target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} ovra_test_main)
@@ -72,10 +80,15 @@ function(ovra_add_gtest NAME)
     endif()
   endforeach()
   set_target_properties(${NAME} PROPERTIES ENABLE_EXPORTS ON)
+  if(ARG_EMULATOR)
+    # Read by gtest_discover_tests when it is called, so it must be set first.
+    set_target_properties(${NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_EMULATOR}")
+  endif()
   gtest_discover_tests(${NAME}
       DISCOVERY_MODE PRE_TEST
+      TEST_PREFIX "${ARG_PREFIX}"
       DISCOVERY_TIMEOUT 60
       PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${ARG_ENV}")
+        ENVIRONMENT "${_env};${ARG_ENV}")
 endfunction()

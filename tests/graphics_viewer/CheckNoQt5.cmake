@@ -1,0 +1,12 @@
+# Fails when the dynamic loader resolves any Qt 5 library for LIBRARY.
+execute_process(COMMAND ldd ${LIBRARY} OUTPUT_VARIABLE _deps RESULT_VARIABLE _rc)
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "ldd failed on ${LIBRARY}")
+endif()
+if(NOT _deps MATCHES "libQt6Widgets")
+  message(FATAL_ERROR "ldd output does not list Qt 6; is this the viewer library?\n${_deps}")
+endif()
+if(_deps MATCHES "libQt5")
+  string(REGEX MATCHALL "[^\n]*libQt5[^\n]*" _qt5 "${_deps}")
+  message(FATAL_ERROR "Qt 5 in the viewer's link:\n${_qt5}")
+endif()

@@ -92,3 +92,17 @@ function(ovra_add_gtest NAME)
         TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "${_env};${ARG_ENV}")
 endfunction()
+
+# ovra_enable_automoc(<library> <files>...)
+#
+# Runs moc over the Qt classes of <library> (an ovra_add_library target). With Ninja, moc is
+# rerun only for files it has seen before, so when the list of files changes (a header
+# added), the step is made to start afresh.
+function(ovra_enable_automoc NAME)
+  set_target_properties(${NAME}_obj PROPERTIES AUTOMOC ON)
+  set(_inputs "${ARGN}")
+  if(NOT "${_inputs}" STREQUAL "${OVRA_AUTOMOC_INPUTS_${NAME}}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${NAME}_obj_autogen/timestamp)
+    set(OVRA_AUTOMOC_INPUTS_${NAME} "${_inputs}" CACHE INTERNAL "Files moc last saw for ${NAME}")
+  endif()
+endfunction()

@@ -23,39 +23,28 @@ int ToDevicePixel(qreal logical, qreal ratio)
     return static_cast<int>(std::floor(logical * ratio + 1e-4));
 }
 
-unsigned long PressEventOf(Qt::MouseButton button)
+// The interactor's press and release events of a mouse button; none for other buttons.
+struct ButtonEvents
 {
-    switch (button) {
-    case Qt::LeftButton:
-        return vtkCommand::LeftButtonPressEvent;
-    case Qt::MiddleButton:
-        return vtkCommand::MiddleButtonPressEvent;
-    case Qt::RightButton:
-        return vtkCommand::RightButtonPressEvent;
-    case Qt::XButton1:
-        return vtkCommand::FourthButtonPressEvent;
-    case Qt::XButton2:
-        return vtkCommand::FifthButtonPressEvent;
-    default:
-        return vtkCommand::NoEvent;
-    }
-}
+    unsigned long press = vtkCommand::NoEvent;
+    unsigned long release = vtkCommand::NoEvent;
+};
 
-unsigned long ReleaseEventOf(Qt::MouseButton button)
+ButtonEvents EventsOf(Qt::MouseButton button)
 {
     switch (button) {
     case Qt::LeftButton:
-        return vtkCommand::LeftButtonReleaseEvent;
+        return {vtkCommand::LeftButtonPressEvent, vtkCommand::LeftButtonReleaseEvent};
     case Qt::MiddleButton:
-        return vtkCommand::MiddleButtonReleaseEvent;
+        return {vtkCommand::MiddleButtonPressEvent, vtkCommand::MiddleButtonReleaseEvent};
     case Qt::RightButton:
-        return vtkCommand::RightButtonReleaseEvent;
+        return {vtkCommand::RightButtonPressEvent, vtkCommand::RightButtonReleaseEvent};
     case Qt::XButton1:
-        return vtkCommand::FourthButtonReleaseEvent;
+        return {vtkCommand::FourthButtonPressEvent, vtkCommand::FourthButtonReleaseEvent};
     case Qt::XButton2:
-        return vtkCommand::FifthButtonReleaseEvent;
+        return {vtkCommand::FifthButtonPressEvent, vtkCommand::FifthButtonReleaseEvent};
     default:
-        return vtkCommand::NoEvent;
+        return {};
     }
 }
 
@@ -108,7 +97,7 @@ void OvraVtkNativeWidget::forwardToInteractor(QEvent* event)
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         setPointer(mouse->position(), mouse->modifiers(), event->type() == QEvent::MouseButtonDblClick ? 1 : 0);
-        const unsigned long id = PressEventOf(mouse->button());
+        const unsigned long id = EventsOf(mouse->button()).press;
         if (id != vtkCommand::NoEvent)
             iren->InvokeEvent(id, event);
         break;
@@ -116,7 +105,7 @@ void OvraVtkNativeWidget::forwardToInteractor(QEvent* event)
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         setPointer(mouse->position(), mouse->modifiers(), 0);
-        const unsigned long id = ReleaseEventOf(mouse->button());
+        const unsigned long id = EventsOf(mouse->button()).release;
         if (id != vtkCommand::NoEvent)
             iren->InvokeEvent(id, event);
         break;

@@ -1,7 +1,6 @@
 #include "MirrorDialog.h"
 
 #include "DialogNumbers.h"
-#include "OvraWarningReporter.h"
 #include "TransformInputForms.h"
 
 #include <QLineEdit>
@@ -38,11 +37,9 @@ void MirrorDialog::m_Slot_OK_Pushed()
         mirrorTrsf.SetMirror(centre);
     } else if (m_form->radioButton_2->isChecked()) {
         gp_Dir direction;
-        if (!ovra_gui::UnitDirection(EditValue(m_form->lineEdit_axisX), EditValue(m_form->lineEdit_axisY),
-                EditValue(m_form->lineEdit_axisZ), direction)) {
-            OvraWarningReporter::Warn(this, windowTitle(), tr("Direction cannot be zero."));
+        if (!ovra_gui::ReadDirectionOrWarn(
+                this, m_form->lineEdit_axisX, m_form->lineEdit_axisY, m_form->lineEdit_axisZ, direction))
             return;
-        }
         const gp_Pnt base(EditValue(m_form->lineEdit_axisPtX), EditValue(m_form->lineEdit_axisPtY),
             EditValue(m_form->lineEdit_axisPtZ));
         mirrorTrsf.SetMirror(gp_Ax1(base, direction));

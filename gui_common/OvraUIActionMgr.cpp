@@ -98,42 +98,20 @@ void OvraUIActionMgr::InitShowHideActions()
 
 namespace {
 
-bool SelectionHoldsAShape()
+// Enables the action while the selection holds a shape and returns it.
+QAction* EnabledBySelection(QAction* action)
 {
-    return !OvraSelectionMgr::GetInstance()->GetshapeListNoptr().empty();
+    action->setEnabled(!OvraSelectionMgr::GetInstance()->GetshapeListNoptr().empty());
+    return action;
 }
 
 } // namespace
 
-QAction* OvraUIActionMgr::GetShowAction()
-{
-    m_pShowAction->setEnabled(SelectionHoldsAShape());
-    return m_pShowAction;
-}
-
-QAction* OvraUIActionMgr::GetHideAction()
-{
-    m_pHideAction->setEnabled(SelectionHoldsAShape());
-    return m_pHideAction;
-}
-
-QAction* OvraUIActionMgr::GetShowOnlyAction()
-{
-    m_pShowOnlyAction->setEnabled(SelectionHoldsAShape());
-    return m_pShowOnlyAction;
-}
-
-QAction* OvraUIActionMgr::GetLaunchDEDOzadadAction()
-{
-    m_pLaunchDEDOzadadAction->setEnabled(SelectionHoldsAShape());
-    return m_pLaunchDEDOzadadAction;
-}
-
-QAction* OvraUIActionMgr::GetActorOneShapeAction()
-{
-    m_pActorOneShapeAction->setEnabled(SelectionHoldsAShape());
-    return m_pActorOneShapeAction;
-}
+QAction* OvraUIActionMgr::GetShowAction() { return EnabledBySelection(m_pShowAction); }
+QAction* OvraUIActionMgr::GetHideAction() { return EnabledBySelection(m_pHideAction); }
+QAction* OvraUIActionMgr::GetShowOnlyAction() { return EnabledBySelection(m_pShowOnlyAction); }
+QAction* OvraUIActionMgr::GetLaunchDEDOzadadAction() { return EnabledBySelection(m_pLaunchDEDOzadadAction); }
+QAction* OvraUIActionMgr::GetActorOneShapeAction() { return EnabledBySelection(m_pActorOneShapeAction); }
 
 QAction* OvraUIActionMgr::GetAction_GlobalInterference()
 {

@@ -5,7 +5,6 @@
 #include "rotateInputDlg.h"
 
 #include "DialogNumbers.h"
-#include "OvraWarningReporter.h"
 #include "TransformInputForms.h"
 
 #include <QLineEdit>
@@ -59,11 +58,8 @@ rotateInputDlg::~rotateInputDlg() = default;
 void rotateInputDlg::m_Slot_OK()
 {
     gp_Dir direction;
-    if (!ovra_gui::UnitDirection(EditValue(m_form->lineEdit_xDir), EditValue(m_form->lineEdit_yDir),
-            EditValue(m_form->lineEdit_zDir), direction)) {
-        OvraWarningReporter::Warn(this, windowTitle(), tr("Direction cannot be zero."));
+    if (!ovra_gui::ReadDirectionOrWarn(this, m_form->lineEdit_xDir, m_form->lineEdit_yDir, m_form->lineEdit_zDir, direction))
         return;
-    }
     angle = EditValue(m_form->lineEdit_Degree) * kPi / 180.0;
     basePt = gp_Pnt(EditValue(m_form->lineEdit_xPt), EditValue(m_form->lineEdit_yPt), EditValue(m_form->lineEdit_zPt));
     rotateDir = direction;
@@ -85,11 +81,8 @@ ExtrudInputDlg::~ExtrudInputDlg() = default;
 void ExtrudInputDlg::m_Slot_OK_Pushed()
 {
     gp_Dir direction;
-    if (!ovra_gui::UnitDirection(EditValue(m_form->lineEdit_XDir), EditValue(m_form->lineEdit_YDir),
-            EditValue(m_form->lineEdit_ZDir), direction)) {
-        OvraWarningReporter::Warn(this, windowTitle(), tr("Direction cannot be zero."));
+    if (!ovra_gui::ReadDirectionOrWarn(this, m_form->lineEdit_XDir, m_form->lineEdit_YDir, m_form->lineEdit_ZDir, direction))
         return;
-    }
     height = EditValue(m_form->lineEdit_Height);
     extrudeDir = direction;
     accept();

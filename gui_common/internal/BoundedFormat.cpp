@@ -1,6 +1,8 @@
 #include "BoundedFormat.h"
 
+#include <clocale>
 #include <cstdio>
+#include <locale.h>
 
 namespace ovra_gui {
 
@@ -47,7 +49,13 @@ std::size_t WholeUtf8Prefix(const char* text, std::size_t length)
 
 std::size_t BoundedVFormat(char* buffer, std::size_t size, const char* format, va_list args)
 {
+    // Numbers read the same whatever locale the application set (Qt sets the user's): the
+    // C conventions for this thread while formatting.
+    static const locale_t cNumeric = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    const locale_t previous = cNumeric ? uselocale(cNumeric) : static_cast<locale_t>(nullptr);
     const int written = std::vsnprintf(buffer, size, format, args);
+    if (cNumeric)
+        uselocale(previous);
     if (written < 0) {
         buffer[0] = '\0';
         return 0;

@@ -1,7 +1,11 @@
 #include "DialogNumbers.h"
 
+#include "OvraWarningReporter.h"
+
+#include <QCoreApplication>
 #include <QDoubleValidator>
 #include <QLineEdit>
+#include <QWidget>
 #include <QLocale>
 
 #include <cfloat>
@@ -29,6 +33,17 @@ bool UnitDirection(double x, double y, double z, gp_Dir& direction)
         return false;
     direction = gp_Dir(x / length, y / length, z / length);
     return true;
+}
+
+bool ReadDirectionOrWarn(QWidget* dialog, const QLineEdit* x, const QLineEdit* y, const QLineEdit* z,
+    gp_Dir& direction)
+{
+    if (UnitDirection(EditValue(x), EditValue(y), EditValue(z), direction))
+        return true;
+    // Translated in the context of the dialog that asks.
+    const QString text = QCoreApplication::translate(dialog->metaObject()->className(), "Direction cannot be zero.");
+    OvraWarningReporter::Warn(dialog, dialog->windowTitle(), text);
+    return false;
 }
 
 QDoubleValidator* InstallNumberValidator(QLineEdit* edit, double bottom, double top, int decimals)

@@ -8,6 +8,7 @@
 
 class QDoubleValidator;
 class QLineEdit;
+class QWidget;
 
 namespace ovra_gui {
 
@@ -20,6 +21,11 @@ double EditValue(const QLineEdit* edit);
 // does not exceed the smallest normalised double. Components of any size are handled without
 // overflow.
 bool UnitDirection(double x, double y, double z, gp_Dir& direction);
+
+// The unit direction typed into three edits; a zero direction is refused with the warning
+// "Direction cannot be zero." under the dialog's window title, and false is returned.
+bool ReadDirectionOrWarn(QWidget* dialog, const QLineEdit* x, const QLineEdit* y, const QLineEdit* z,
+    gp_Dir& direction);
 
 // A validator for numbers in [bottom, top] with at most `decimals` decimals in standard
 // notation, written as they are read (a point as decimal separator, no group separators),

@@ -1,6 +1,7 @@
 #pragma once
 // Small steps shared by the dialogs' hand-built forms.
 
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 
@@ -10,6 +11,12 @@ class QObject;
 class QWidget;
 
 namespace ovra_gui {
+
+// The translation lookup of a form, with the dialog's class name as context.
+inline auto Translator(const char* context)
+{
+    return [context](const char* text) { return QCoreApplication::translate(context, text); };
+}
 
 // Gives the object its name and returns it, so forms read as one line per control.
 template <typename T>

@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -104,7 +103,7 @@ void OvraMeshDialogForm::setupUi(QDialog* dialog)
 
 void OvraMeshDialogForm::retranslateUi(QDialog* dialog)
 {
-    auto tr = [](const char* text) { return QCoreApplication::translate("OvraMeshDialog", text); };
+    const auto tr = ovra_gui::Translator("OvraMeshDialog");
     dialog->setWindowTitle(tr("Mesh Parameters"));
     groupType->setTitle(tr("Mesh Type"));
     labelMeshEngine->setText(tr("Mesh Engine:"));

@@ -2,7 +2,6 @@
 
 #include "FormBuilding.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -11,15 +10,7 @@
 #include <QPushButton>
 
 using ovra_gui::Placed;
-
-namespace {
-
-auto Translator(const char* context)
-{
-    return [context](const char* text) { return QCoreApplication::translate(context, text); };
-}
-
-} // namespace
+using ovra_gui::Translator;
 
 void DataInputForm::setupUi(QDialog* dialog)
 {

@@ -6,6 +6,10 @@
 #include "OvraGuiTestApplication.h"
 #include "OvraWarningReporter.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QString>
 #include <QWidget>
@@ -84,6 +88,42 @@ inline std::vector<int> GeometryOf(const QWidget* widget)
 {
     const QRect r = widget->geometry();
     return {r.x(), r.y(), r.width(), r.height()};
+}
+
+inline void Type(QWidget* dialog, const char* edit, const QString& text)
+{
+    Find<QLineEdit>(dialog, edit)->setText(text);
+}
+
+// One control of a fixed form: its parent's object name, its place and its text (a line
+// edit's initial value, a group box's title).
+struct Control
+{
+    const char* name;
+    const char* parent;
+    std::vector<int> geometry;
+    const char* text; // UTF-8
+};
+
+inline void ExpectForm(QWidget* dialog, const std::vector<Control>& controls)
+{
+    for (const Control& c : controls) {
+        SCOPED_TRACE(c.name);
+        auto* widget = Find<QWidget>(dialog, c.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(c.parent));
+        EXPECT_EQ(GeometryOf(widget), c.geometry);
+        QString text;
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            text = edit->text();
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            text = button->text();
+        else if (auto* group = qobject_cast<QGroupBox*>(widget))
+            text = group->title();
+        EXPECT_EQ(text, QString::fromUtf8(c.text));
+    }
 }
 
 } // namespace gui_common_test

@@ -18,8 +18,9 @@
 
 namespace {
 
+using gui_common_test::ExpectForm;
 using gui_common_test::Find;
-using gui_common_test::GeometryOf;
+using gui_common_test::Type;
 
 class PrimitiveDialogs : public ::testing::Test
 {
@@ -27,44 +28,10 @@ protected:
     void SetUp() override { gui_common_test::Application(); }
 };
 
-void Type(QWidget* dialog, const char* edit, const QString& text)
-{
-    Find<QLineEdit>(dialog, edit)->setText(text);
-}
-
 QValidator::State Validate(QLineEdit* edit, QString text)
 {
     int position = 0;
     return edit->validator()->validate(text, position);
-}
-
-struct Control
-{
-    const char* name;
-    const char* parent;
-    std::vector<int> geometry;
-    const char* text;
-};
-
-void ExpectForm(QWidget* dialog, const std::vector<Control>& controls)
-{
-    for (const Control& c : controls) {
-        SCOPED_TRACE(c.name);
-        auto* widget = Find<QWidget>(dialog, c.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(c.parent));
-        EXPECT_EQ(GeometryOf(widget), c.geometry);
-        QString text;
-        if (auto* edit = qobject_cast<QLineEdit*>(widget))
-            text = edit->text();
-        else if (auto* label = qobject_cast<QLabel*>(widget))
-            text = label->text();
-        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            text = button->text();
-        else if (auto* group = qobject_cast<QGroupBox*>(widget))
-            text = group->title();
-        EXPECT_EQ(text, QString::fromUtf8(c.text));
-    }
 }
 
 TEST_F(PrimitiveDialogs, HeightDialogFormAndPartialSwitch)

@@ -28,8 +28,8 @@
 
 namespace {
 
+using gui_common_test::ExpectForm;
 using gui_common_test::Find;
-using gui_common_test::GeometryOf;
 using gui_common_test::WarningRecorder;
 
 constexpr double kTol = 1e-12;
@@ -42,7 +42,7 @@ protected:
 
 void Type(QWidget* dialog, const char* edit, const char* text)
 {
-    Find<QLineEdit>(dialog, edit)->setText(QString::fromLatin1(text));
+    gui_common_test::Type(dialog, edit, QString::fromLatin1(text));
 }
 
 void Press(QWidget* dialog, const char* button)
@@ -55,36 +55,6 @@ void ExpectPoint(const gp_XYZ& actual, double x, double y, double z)
     EXPECT_NEAR(actual.X(), x, kTol);
     EXPECT_NEAR(actual.Y(), y, kTol);
     EXPECT_NEAR(actual.Z(), z, kTol);
-}
-
-struct Control
-{
-    const char* name;
-    const char* parent;
-    std::vector<int> geometry;
-    const char* text;
-};
-
-// Every control sits under its parent at its place with its text (or initial value).
-void ExpectForm(QWidget* dialog, const std::vector<Control>& controls)
-{
-    for (const Control& c : controls) {
-        SCOPED_TRACE(c.name);
-        auto* widget = Find<QWidget>(dialog, c.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(c.parent));
-        EXPECT_EQ(GeometryOf(widget), c.geometry);
-        QString text;
-        if (auto* edit = qobject_cast<QLineEdit*>(widget))
-            text = edit->text();
-        else if (auto* label = qobject_cast<QLabel*>(widget))
-            text = label->text();
-        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            text = button->text();
-        else if (auto* group = qobject_cast<QGroupBox*>(widget))
-            text = group->title();
-        EXPECT_EQ(text, QString::fromUtf8(c.text));
-    }
 }
 
 TEST_F(TransformDialogs, MoveInputFormAndResults)

@@ -58,6 +58,10 @@ public:
     void removeNode(int id);
     void removeElement(int id);
     void removeEdge(int id);
+    // Remove every listed element (node) in one pass, as removing them one id at a time
+    // would, at the cost of a single removal.
+    void removeElements(const std::vector<int>& elementIds) { removeElementsBulk(elementIds); }
+    void removeNodes(const std::vector<int>& nodeIds) { removeNodesBulk(nodeIds); }
     void clearNodes();
     void clearElements();
     void clearEdges();

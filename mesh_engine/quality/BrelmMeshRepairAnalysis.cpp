@@ -65,17 +65,7 @@ BrelmMeshRepair::MeshQualityReport BrelmMeshRepair::analyzeMeshQuality(const Bre
     for (const BrelmMeshElement* element : mesh->getElements()) {
         if (!element || element->getNodeCount() < 3)
             continue;
-        corners.clear();
-        bool complete = true;
-        for (int id : element->getNodeIds()) {
-            const BrelmMeshNode* node = mesh->getNode(id);
-            if (!node) {
-                complete = false;
-                break;
-            }
-            corners.push_back(node->getPosition());
-        }
-        if (!complete)
+        if (!brelm_internal::positionsOf(*mesh, element->getNodeIds(), corners))
             continue;
         const double area = brelm_internal::faceArea(corners);
         smallest = std::min(smallest, area);

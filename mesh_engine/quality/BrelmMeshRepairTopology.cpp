@@ -173,18 +173,9 @@ std::int32_t BrelmMeshRepair::fillHoles(BrelmMesh* mesh, double maxHoleSize, boo
     }
 
     std::int32_t count = 0;
+    std::vector<BrelmPoint3D> corners;
     for (const auto& candidate : candidates) {
-        std::vector<BrelmPoint3D> corners;
-        bool complete = true;
-        for (std::int32_t id : candidate) {
-            const BrelmMeshNode* node = mesh->getNode(id);
-            if (!node) {
-                complete = false;
-                break;
-            }
-            corners.push_back(node->getPosition());
-        }
-        if (!complete)
+        if (!brelm_internal::positionsOf(*mesh, candidate, corners))
             continue;
         if (maxHoleSize > 0.0 && brelm_internal::polygonArea(corners) > maxHoleSize)
             continue;

@@ -22,6 +22,31 @@ std::ostringstream classicStream()
     return out;
 }
 
+// Title, base line and the two quality limits of a simulation suitability report; whether
+// the mesh is fit so far (a mesh failing the base validation is not, whatever its figures).
+bool simulationReportStart(std::ostringstream& out, const BrelmMeshValidationResult& r, const char* kind,
+                           double minimumLimit, double averageLimit)
+{
+    bool suitable = r.isValid;
+    out << "=== " << kind << "适用性验证报告 ===\n";
+    out << "基础验证: " << (r.isValid ? "通过" : "失败") << '\n';
+    if (r.minQuality < minimumLimit) {
+        out << "⚠️ 警告: 最低元素质量 " << r.minQuality << " 低于" << kind << "推荐值 " << minimumLimit << '\n';
+        suitable = false;
+    }
+    if (r.averageQuality < averageLimit) {
+        out << "⚠️ 警告: 平均元素质量 " << r.averageQuality << " 低于" << kind << "推荐值 " << averageLimit << '\n';
+        suitable = false;
+    }
+    return suitable;
+}
+
+std::string simulationReportEnd(std::ostringstream& out, const char* kind, bool suitable)
+{
+    out << kind << "适用性: " << (suitable ? "适用" : "需要优化") << '\n';
+    return out.str();
+}
+
 } // namespace
 
 BrelmMeshValidationFramework::BrelmMeshValidationFramework() = default;
@@ -183,27 +208,15 @@ bool BrelmMeshValidationFramework::validateForCFD(const BrelmMesh* mesh, std::st
         return false;
     }
     const BrelmMeshValidationResult r = validateMeshComprehensive(mesh);
-    // A mesh that fails the base validation is not fit, whatever its qualities.
-    bool suitable = r.isValid;
     std::ostringstream out = classicStream();
-    out << "=== CFD适用性验证报告 ===\n";
-    out << "基础验证: " << (r.isValid ? "通过" : "失败") << '\n';
-    if (r.minQuality < 0.5) {
-        out << "⚠️ 警告: 最低元素质量 " << r.minQuality << " 低于CFD推荐值 0.5\n";
-        suitable = false;
-    }
-    if (r.averageQuality < 0.7) {
-        out << "⚠️ 警告: 平均元素质量 " << r.averageQuality << " 低于CFD推荐值 0.7\n";
-        suitable = false;
-    }
+    bool suitable = simulationReportStart(out, r, "CFD", 0.5, 0.7);
     // The worst element's longest over shortest edge.
     const double worstAspect = 1.0 / r.minAspectRatio;
     if (worstAspect > 100.0) {
         out << "⚠️ 警告: 最大长宽比 " << worstAspect << " 超过CFD推荐值 100\n";
         suitable = false;
     }
-    out << "CFD适用性: " << (suitable ? "适用" : "需要优化") << '\n';
-    report = out.str();
+    report = simulationReportEnd(out, "CFD", suitable);
     return suitable;
 }
 
@@ -214,26 +227,15 @@ bool BrelmMeshValidationFramework::validateForFEA(const BrelmMesh* mesh, std::st
         return false;
     }
     const BrelmMeshValidationResult r = validateMeshComprehensive(mesh);
-    bool suitable = r.isValid;
     std::ostringstream out = classicStream();
-    out << "=== FEA适用性验证报告 ===\n";
-    out << "基础验证: " << (r.isValid ? "通过" : "失败") << '\n';
-    if (r.minQuality < 0.3) {
-        out << "⚠️ 警告: 最低元素质量 " << r.minQuality << " 低于FEA推荐值 0.3\n";
-        suitable = false;
-    }
-    if (r.averageQuality < 0.6) {
-        out << "⚠️ 警告: 平均元素质量 " << r.averageQuality << " 低于FEA推荐值 0.6\n";
-        suitable = false;
-    }
+    bool suitable = simulationReportStart(out, r, "FEA", 0.3, 0.6);
     if (static_cast<double>(r.invalidElementCount) > static_cast<double>(r.elementCount) * 0.05) {
         out << "⚠️ 警告: 低质量元素比例 "
             << static_cast<double>(r.invalidElementCount) / static_cast<double>(r.elementCount) * 100.0
             << "% 超过FEA推荐值 5%\n";
         suitable = false;
     }
-    out << "FEA适用性: " << (suitable ? "适用" : "需要优化") << '\n';
-    report = out.str();
+    report = simulationReportEnd(out, "FEA", suitable);
     return suitable;
 }
 

@@ -101,6 +101,25 @@ void meanAndDeviation(const std::vector<double>& values, double& mean, double& d
     deviation = std::sqrt(squares / static_cast<double>(values.size()));
 }
 
+// Runs a validation: a null mesh is refused, and a standard exception becomes `failure`
+// followed by its text.
+template <typename Body>
+BrelmMeshValidationResult guarded(const BrelmMesh* mesh, const char* failure, Body&& body)
+{
+    BrelmMeshValidationResult result;
+    if (!mesh) {
+        result.errorMessage = "空网格指针";
+        return result;
+    }
+    try {
+        body(result);
+    } catch (const std::exception& e) {
+        result.errorMessage = std::string(failure) + e.what();
+        result.isValid = false;
+    }
+    return result;
+}
+
 } // namespace
 
 // Element measure -------------------------------------------------------------------------
@@ -314,16 +333,11 @@ bool BrelmMeshValidationFramework::validateVolumePositivity(const BrelmMesh* mes
 
 BrelmMeshValidationResult BrelmMeshValidationFramework::validateMeshTopology(const BrelmMesh* mesh) const
 {
-    BrelmMeshValidationResult result;
-    if (!mesh) {
-        result.errorMessage = "空网格指针";
-        return result;
-    }
-    try {
+    return guarded(mesh, "拓扑验证异常: ", [&](BrelmMeshValidationResult& result) {
         const NodeLookup lookup(*mesh);
         if (!validateConnectivity(mesh, lookup, result)) {
             result.errorMessage = "网格连接性验证失败";
-            return result;
+            return;
         }
         if (!validateManifoldness(mesh, result))
             result.warnings.push_back("网格包含非流形边");
@@ -331,21 +345,12 @@ BrelmMeshValidationResult BrelmMeshValidationFramework::validateMeshTopology(con
             result.warnings.push_back("网格元素定向不一致");
         validateBoundaryConsistency(mesh, result);
         result.isValid = true;
-    } catch (const std::exception& e) {
-        result.errorMessage = std::string("拓扑验证异常: ") + e.what();
-        result.isValid = false;
-    }
-    return result;
+    });
 }
 
 BrelmMeshValidationResult BrelmMeshValidationFramework::validateMeshGeometry(const BrelmMesh* mesh) const
 {
-    BrelmMeshValidationResult result;
-    if (!mesh) {
-        result.errorMessage = "空网格指针";
-        return result;
-    }
-    try {
+    return guarded(mesh, "几何验证异常: ", [&](BrelmMeshValidationResult& result) {
         const NodeLookup lookup(*mesh);
         bool ok = true;
         if (!validateElementShapes(mesh, lookup, result)) {
@@ -363,25 +368,16 @@ BrelmMeshValidationResult BrelmMeshValidationFramework::validateMeshGeometry(con
         if (!validateVolumePositivity(mesh, lookup, result)) {
             result.errorMessage = "网格包含负体积元素";
             result.isValid = false;
-            return result;
+            return;
         }
         result.isValid = ok;
-    } catch (const std::exception& e) {
-        result.errorMessage = std::string("几何验证异常: ") + e.what();
-        result.isValid = false;
-    }
-    return result;
+    });
 }
 
 BrelmMeshValidationResult BrelmMeshValidationFramework::validateElementQuality(const BrelmMesh* mesh,
                                                                                double threshold) const
 {
-    BrelmMeshValidationResult result;
-    if (!mesh) {
-        result.errorMessage = "空网格指针";
-        return result;
-    }
-    try {
+    return guarded(mesh, "质量验证异常: ", [&](BrelmMeshValidationResult& result) {
         const NodeLookup lookup(*mesh);
         std::int32_t unresolved = 0;
         std::int32_t low = 0;
@@ -421,11 +417,7 @@ BrelmMeshValidationResult BrelmMeshValidationFramework::validateElementQuality(c
         }
         result.invalidElementCount = low + unresolved;
         result.elementCount = mesh->getElementCount();
-    } catch (const std::exception& e) {
-        result.errorMessage = std::string("质量验证异常: ") + e.what();
-        result.isValid = false;
-    }
-    return result;
+    });
 }
 
 BrelmMeshValidationResult BrelmMeshValidationFramework::validateMeshComprehensive(const BrelmMesh* mesh) const

@@ -80,6 +80,18 @@ inline void buildJitteredGrid(BrelmMesh& mesh, int n, double h, double jitter, u
                 }
 }
 
+// The sorted node ids of a tetrahedron's face opposite its corner `skip`.
+inline std::array<int, 3> faceWithout(const std::vector<int>& v, int skip)
+{
+    std::array<int, 3> f{};
+    int m = 0;
+    for (int i = 0; i < 4; ++i)
+        if (i != skip)
+            f[static_cast<size_t>(m++)] = v[static_cast<size_t>(i)];
+    std::sort(f.begin(), f.end());
+    return f;
+}
+
 inline BrelmPoint3D at(const BrelmMesh& mesh, int nodeId) { return mesh.getNode(nodeId)->getPosition(); }
 
 inline double jacobianOf(const BrelmMesh& mesh, const std::vector<int>& v)
@@ -118,16 +130,8 @@ inline int flipFaces23(BrelmMesh& mesh, int count)
     for (const BrelmMeshElement* e : mesh.getElements()) {
         if (e->getType() != TETRAHEDRON)
             continue;
-        const std::vector<int>& v = e->getNodeIds();
-        for (int skip = 0; skip < 4; ++skip) {
-            std::array<int, 3> f{};
-            int m = 0;
-            for (int i = 0; i < 4; ++i)
-                if (i != skip)
-                    f[static_cast<size_t>(m++)] = v[static_cast<size_t>(i)];
-            std::sort(f.begin(), f.end());
-            faces[f].push_back(e->getId());
-        }
+        for (int skip = 0; skip < 4; ++skip)
+            faces[faceWithout(e->getNodeIds(), skip)].push_back(e->getId());
     }
     std::vector<int> used;
     int flips = 0;
@@ -190,16 +194,8 @@ inline void expectSoundBox(const BrelmMesh& mesh, double size)
         const double j = signedJacobian(mesh, *e);
         EXPECT_GT(j, 0.0) << "element " << e->getId();
         volume += j / 6.0;
-        const std::vector<int>& v = e->getNodeIds();
-        for (int skip = 0; skip < 4; ++skip) {
-            std::array<int, 3> f{};
-            int m = 0;
-            for (int i = 0; i < 4; ++i)
-                if (i != skip)
-                    f[static_cast<size_t>(m++)] = v[static_cast<size_t>(i)];
-            std::sort(f.begin(), f.end());
-            ++faces[f];
-        }
+        for (int skip = 0; skip < 4; ++skip)
+            ++faces[faceWithout(e->getNodeIds(), skip)];
     }
     EXPECT_NEAR(volume, size * size * size, 1e-9 * size * size * size);
     double surface = 0.0;

@@ -28,7 +28,8 @@ PACKAGES=(
 # Peers that only the benchmarks run beside our code; nothing the libraries or tests link.
 # Installed with --bench.
 BENCH_PACKAGES=(
-  # TetGen's library: tetrahedral mesh reconstruction and optimisation beside ours
+  # TetGen's library: tetrahedral mesh reconstruction and optimisation beside ours, and the
+  # peer of the constrained tetrahedral mesher
   libtet1.5-dev
 )
 

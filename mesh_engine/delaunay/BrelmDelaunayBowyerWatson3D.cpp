@@ -56,11 +56,10 @@ BrelmDelaunayResult BrelmOptimizedDelaunayTriangulator::bowyerWatsonTetrahedrali
         }
         brelm_internal::DelaunayKernel3D kernel;
         kernel.triangulate(coords.data(), n);
-        const std::vector<std::array<int, 4>> cells = kernel.finiteCells();
+        coords = std::vector<double>();
         std::vector<BrelmTetrahedron> tetrahedra;
-        tetrahedra.reserve(cells.size());
-        for (const auto& c : cells)
-            tetrahedra.emplace_back(c[0], c[1], c[2], c[3]);
+        tetrahedra.reserve(static_cast<size_t>(kernel.finiteCellCount()));
+        kernel.forEachFiniteCell([&tetrahedra](const int* v) { tetrahedra.emplace_back(v[0], v[1], v[2], v[3]); });
 
         double minimum = 1.0, maximum = 0.0;
         const double mean = computeOverallQuality3D(tetrahedra, points, &minimum, &maximum);

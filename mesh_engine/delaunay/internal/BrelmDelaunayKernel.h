@@ -25,14 +25,24 @@ public:
 
     // Finite tetrahedra, four vertex indices each, orient3d positive.
     std::vector<std::array<int, 4>> finiteCells() const;
+    // Calls visit(const int* fourVertices) for each finite tetrahedron, in the same order.
+    template <typename Visit>
+    void forEachFiniteCell(Visit visit) const
+    {
+        for (size_t c = 0; c < static_cast<size_t>(m_cellCount); ++c) {
+            const int* v = &m_vertices[4 * c];
+            if (v[0] != kDead && v[0] != kInfinite && v[1] != kInfinite && v[2] != kInfinite && v[3] != kInfinite)
+                visit(v);
+        }
+    }
     // Number of finite tetrahedra without building the list.
     long long finiteCellCount() const;
     // True when the points span no volume (no tetrahedron at all).
     bool isFlat() const { return m_flat; }
 
 private:
-    static const int kInfinite = -1;
-    static const int kDead = -2;
+    static constexpr int kInfinite = -1;
+    static constexpr int kDead = -2;
 
     const double* point(int v) const { return m_xyz + 3 * static_cast<std::size_t>(v); }
     int allocateCell();
@@ -53,6 +63,7 @@ private:
     std::vector<int> m_neighbors; // four per cell: 4 * neighbour + its face index
     std::vector<uint32_t> m_marks;
     std::vector<int> m_free;
+    int m_cellCount = 0; // cells in use or freed; the arrays grow ahead of it
     uint32_t m_stamp = 0;
     int m_hint = 0;
     uint64_t m_random = 0x9e3779b97f4a7c15ULL;
@@ -78,8 +89,8 @@ public:
     bool isFlat() const { return m_flat; }
 
 private:
-    static const int kInfinite = -1;
-    static const int kDead = -2;
+    static constexpr int kInfinite = -1;
+    static constexpr int kDead = -2;
 
     const double* point(int v) const { return m_xy + 2 * static_cast<std::size_t>(v); }
     int allocateCell();

@@ -40,10 +40,13 @@ int DelaunayKernel3D::allocateCell()
         m_free.pop_back();
         return c;
     }
-    const int c = static_cast<int>(m_vertices.size() / 4);
-    m_vertices.resize(m_vertices.size() + 4);
-    m_neighbors.resize(m_neighbors.size() + 4);
-    m_marks.push_back(0);
+    const int c = m_cellCount++;
+    if (static_cast<size_t>(m_cellCount) > m_marks.size()) {
+        const size_t grown = std::max<size_t>(64, 2 * m_marks.size());
+        m_vertices.resize(4 * grown, int(kDead));
+        m_neighbors.resize(4 * grown, 0);
+        m_marks.resize(grown, 0);
+    }
     return c;
 }
 
@@ -191,9 +194,10 @@ bool DelaunayKernel3D::insert(int p)
 // point and one edge of the hole's boundary, so the faces pair up by that edge.
 void DelaunayKernel3D::linkNewCells()
 {
-    size_t size = 64;
-    while (size < m_created.size() * 6)
-        size <<= 1;
+    int bits = 6;
+    while ((size_t(1) << bits) < m_created.size() * 6)
+        ++bits;
+    const size_t size = size_t(1) << bits;
     if (m_hashKeys.size() < size) {
         m_hashKeys.assign(size, -1);
         m_hashValues.assign(size, 0);
@@ -218,7 +222,7 @@ void DelaunayKernel3D::linkNewCells()
             if (a > b)
                 std::swap(a, b);
             const int64_t key = (static_cast<int64_t>(a + 1) << 32) | static_cast<uint32_t>(b + 1);
-            size_t slot = static_cast<size_t>((static_cast<uint64_t>(key) * 0x9e3779b97f4a7c15ULL) >> 20) & mask;
+            size_t slot = static_cast<size_t>((static_cast<uint64_t>(key) * 0x9e3779b97f4a7c15ULL) >> (64 - bits));
             for (;;) {
                 if (m_hashKeys[slot] == -1) {
                     m_hashKeys[slot] = key;
@@ -317,15 +321,16 @@ void DelaunayKernel3D::triangulate(const double* coords, int count)
     m_neighbors.clear();
     m_marks.clear();
     m_free.clear();
+    m_cellCount = 0;
     m_stamp = 0;
     if (count < 4)
         return;
     const std::vector<int> order = spatialInsertionOrder(coords, count, 3);
     std::vector<char> placed(static_cast<size_t>(count), 0);
-    const size_t expected = static_cast<size_t>(count) * 7 + 16;
-    m_vertices.reserve(4 * expected);
-    m_neighbors.reserve(4 * expected);
-    m_marks.reserve(expected);
+    const size_t expected = static_cast<size_t>(count) * 7 + 64;
+    m_vertices.assign(4 * expected, int(kDead));
+    m_neighbors.assign(4 * expected, 0);
+    m_marks.assign(expected, 0);
     if (!buildFirstCell(order, placed))
         return;
     m_flat = false;
@@ -338,8 +343,7 @@ void DelaunayKernel3D::triangulate(const double* coords, int count)
 long long DelaunayKernel3D::finiteCellCount() const
 {
     long long n = 0;
-    const size_t cells = m_vertices.size() / 4;
-    for (size_t c = 0; c < cells; ++c) {
+    for (size_t c = 0; c < static_cast<size_t>(m_cellCount); ++c) {
         if (m_vertices[4 * c] != kDead && !isGhost(static_cast<int>(c)))
             ++n;
     }
@@ -349,7 +353,7 @@ long long DelaunayKernel3D::finiteCellCount() const
 std::vector<std::array<int, 4>> DelaunayKernel3D::finiteCells() const
 {
     std::vector<std::array<int, 4>> out;
-    const size_t cells = m_vertices.size() / 4;
+    const size_t cells = static_cast<size_t>(m_cellCount);
     out.reserve(cells);
     for (size_t c = 0; c < cells; ++c) {
         const int* v = &m_vertices[4 * c];

@@ -4,6 +4,7 @@
 #include "BrelmMesh.h"
 
 #include "BrelmAttributeOps.h"
+#include "BrelmMeshEdgeIds.h"
 #include "BrelmMeshIndex.h"
 
 #include <algorithm>
@@ -93,9 +94,11 @@ public:
         auto* copy = AdjacencyRows<T>::create();
         copy->rowStart = source->rowStart;
         copy->entries = source->entries;
-        copy->objects.reserve(source->objects.size());
-        for (size_t i = 0; i < source->objects.size(); ++i)
-            copy->objects.push_back(m_map(source->objects[i], static_cast<long long>(i)));
+        std::vector<T*> objects;
+        objects.reserve(source->objectCount());
+        for (size_t i = 0; i < source->objectCount(); ++i)
+            objects.push_back(m_map(source->object(static_cast<uint32_t>(i)), static_cast<long long>(i)));
+        copy->setObjects(std::move(objects));
         m_done.emplace_back(source, RowsRef<T>(copy));
         return copy;
     }
@@ -148,7 +151,7 @@ void BrelmMesh::copyFrom(const BrelmMesh& other)
         }
         if (!edge->getAdjacentElements().empty()) {
             const std::vector<BrelmMeshElement*> elements = edge->getAdjacentElements();
-            const std::vector<int> ids = edge->getAdjacentElementIds();
+            const std::vector<int> ids = brelm_internal::EdgeElementIds::copy(*edge);
             edge->clearAdjacentElements();
             for (BrelmMeshElement* e : elements)
                 edge->addAdjacentElement(mapElement(e));
@@ -197,7 +200,9 @@ void BrelmMesh::copyFrom(const BrelmMesh& other)
     to.keyRowStart = from.keyRowStart;
     to.keyLarger = from.keyLarger;
     to.keyEdge = from.keyEdge;
+    to.edgesInKeyOrder = from.edgesInKeyOrder;
     to.elementEdgeIds = from.elementEdgeIds;
+    to.elementEdgeIdsLive = from.elementEdgeIdsLive;
     to.elementEdgeStart = from.elementEdgeStart;
     to.elementEdgeEntries = from.elementEdgeEntries;
     m_edgeTopologyBuilt = other.m_edgeTopologyBuilt;
@@ -236,6 +241,7 @@ int BrelmMesh::addElement(BrelmMeshElement* element)
 {
     if (!element)
         return -1;
+    m_index->freezeElementEdgeIds();
     m_elements.push_back(element);
     m_index->elementIds.assign(element->getId(), static_cast<int>(m_elements.size()) - 1);
     markConnectivityStale();
@@ -402,19 +408,22 @@ void BrelmMesh::removeElementsBulk(const std::vector<int>& elementIds)
     std::vector<char> doomed;
     if (!markRequested(elementIds, m_index->elementIds, m_elements, doomed))
         return;
+    m_index->freezeElementEdgeIds();
     std::vector<BrelmMeshElement*> deleted;
-    size_t kept = 0;
-    for (size_t i = 0; i < m_elements.size(); ++i) {
+    for (size_t i = 0; i < m_elements.size(); ++i)
         if (doomed[i])
             deleted.push_back(m_elements[i]);
-        else
+    // The node lists the mesh linked drop the elements at once (before the list shifts,
+    // since those rows may read it in place); lists a node keeps of its own, and edges'
+    // element pointers, drop them one by one.
+    forgetElements(deleted);
+    markConnectivityStale();
+    size_t kept = 0;
+    for (size_t i = 0; i < m_elements.size(); ++i)
+        if (!doomed[i])
             m_elements[kept++] = m_elements[i];
-    }
     m_elements.resize(kept);
 
-    // The node lists the mesh linked drop the elements at once; lists a node keeps of its
-    // own, and edges' element pointers, drop them one by one.
-    forgetElements(deleted);
     for (BrelmMeshElement* e : deleted) {
         if (!e)
             continue;
@@ -453,10 +462,10 @@ void BrelmMesh::removeEdge(int id)
             if (node)
                 node->removeAdjacentEdge(edge);
     }
+    clearEdgeTopologyCaches();
     delete edge;
     m_edges.erase(m_edges.begin() + pos);
     updateIndices();
-    clearEdgeTopologyCaches();
     m_edgeTopologyBuilt = false;
 }
 
@@ -477,21 +486,24 @@ void BrelmMesh::clearNodes()
     m_nodes.clear();
     m_nodes.shrink_to_fit();
     m_index->nodeIds.clear();
-    m_index->linkedElements.reset();
-    m_index->linkedEdges.reset();
+    Index::retire(m_index->linkedElements, m_index->nodeElements);
+    Index::retire(m_index->linkedEdges, m_index->nodeEdges);
     markConnectivityStale();
     invalidateTopology();
 }
 
 void BrelmMesh::clearElements()
 {
+    m_index->freezeElementEdgeIds();
     for (BrelmMeshNode* node : m_nodes)
         if (node)
             NodeLinks::shareElements(*node, nullptr, -1);
-    m_index->linkedElements.reset();
+    // Rows reading the element list in place go before the list does.
+    Index::retire(m_index->linkedElements, m_index->nodeElements);
+    markConnectivityStale();
     for (BrelmMeshEdge* edge : m_edges) {
         if (edge && !edge->getAdjacentElements().empty()) {
-            const std::vector<int> ids = edge->getAdjacentElementIds();
+            const std::vector<int> ids = brelm_internal::EdgeElementIds::copy(*edge);
             edge->clearAdjacentElements();
             for (int id : ids)
                 edge->addAdjacentElementId(id);
@@ -508,7 +520,9 @@ void BrelmMesh::clearElements()
 
 void BrelmMesh::clearEdges()
 {
+    // Rows reading the edge list in place go before the list does.
     unlinkNodeEdges();
+    clearEdgeTopologyCaches();
     for (BrelmMeshEdge* edge : m_edges)
         delete edge;
     m_edges.clear();
@@ -569,6 +583,7 @@ int BrelmMesh::getNextAvailableElementId() const
 
 void BrelmMesh::updateIndices()
 {
+    m_index->freezeElementEdgeIds();
     m_index->nodeIds.rebuild(m_nodes);
     m_index->elementIds.rebuild(m_elements);
     m_index->edgeIds.rebuild(m_edges);

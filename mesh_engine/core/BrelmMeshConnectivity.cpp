@@ -35,7 +35,7 @@ void BrelmMesh::buildConnectivity() const
     // Node element rows: element positions in list order, once per naming.
     auto* rows = AdjacencyRows<BrelmMeshElement>::create();
     RowsRef<BrelmMeshElement> rowsRef(rows);
-    rows->objects = m_elements;
+    rows->readInPlace(m_elements);
     rows->rowStart.assign(static_cast<size_t>(keys.rowCount()), 0);
     for (const BrelmMeshElement* element : m_elements)
         if (element)
@@ -86,6 +86,7 @@ void BrelmMesh::buildConnectivity() const
 void BrelmMesh::linkNodeElements() const
 {
     Index& index = *m_index;
+    RowsRef<BrelmMeshElement> previous = std::move(index.linkedElements);
     index.linkedElements = index.nodeElements;
     AdjacencyRows<BrelmMeshElement>* rows = index.linkedElements.get();
     for (size_t position = 0; position < m_nodes.size(); ++position) {
@@ -94,9 +95,12 @@ void BrelmMesh::linkNodeElements() const
             continue;
         // Only the node the identifier table finds takes the row; another node with the
         // same identifier is left without elements.
-        const bool found = index.nodeIds.find(node->getId()) == static_cast<int>(position);
-        NodeLinks::shareElements(*node, rows, found ? index.connectivityKeys.find(node->getId()) : -1);
+        const int row = index.nodeIds.find(node->getId()) == static_cast<int>(position)
+                            ? index.connectivityKeys.find(node->getId())
+                            : -1;
+        NodeLinks::shareElements(*node, rows, (row >= 0 && rows->rowBegin(row) != rows->rowEnd(row)) ? row : -1);
     }
+    Index::retire(previous, index.linkedElements);
 }
 
 std::vector<int> BrelmMesh::getNodeElements(int nodeId) const

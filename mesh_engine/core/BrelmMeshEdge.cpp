@@ -1,6 +1,7 @@
 #include "BrelmMeshEdge.h"
 
 #include "BrelmAttributeOps.h"
+#include "BrelmMeshEdgeIds.h"
 #include "BrelmMeshNode.h"
 
 #include <algorithm>
@@ -35,6 +36,16 @@ BrelmMeshEdge::BrelmMeshEdge(BrelmMeshNode* node1, BrelmMeshNode* node2)
     initialize();
 }
 
+BrelmMeshEdge::Extras::Extras(const Extras& other)
+    : elements(other.elements),
+      attributes(other.attributes ? std::make_unique<AttributeMap>(*other.attributes) : nullptr)
+{
+    if (const std::vector<int>* list = other.listedIds.load(std::memory_order_acquire))
+        listedIds.store(new std::vector<int>(*list), std::memory_order_relaxed);
+}
+
+BrelmMeshEdge::Extras::~Extras() { delete listedIds.load(std::memory_order_relaxed); }
+
 BrelmMeshEdge::BrelmMeshEdge(const BrelmMeshEdge& other)
     : m_id(other.m_id),
       m_node1Id(other.m_node1Id),
@@ -42,15 +53,24 @@ BrelmMeshEdge::BrelmMeshEdge(const BrelmMeshEdge& other)
       m_boundaryId(other.m_boundaryId),
       m_node1(other.m_node1),
       m_node2(other.m_node2),
-      m_adjacentElementIds(other.m_adjacentElementIds),
-      m_extras(other.m_extras ? std::make_unique<Extras>(*other.m_extras) : nullptr),
       m_cachedVector(other.m_cachedVector),
+      m_idRow(other.m_idRow),
+      m_inlineIdCount(other.m_inlineIdCount),
       m_cacheValid(other.m_cacheValid),
       m_onBoundary(other.m_onBoundary),
       m_marked(other.m_marked),
       m_visited(other.m_visited),
       m_active(other.m_active)
 {
+    if (other.sharesIds()) {
+        m_idRows = other.m_idRows;
+        m_idRows->retain();
+    } else {
+        m_inlineIds[0] = other.m_inlineIds[0];
+        m_inlineIds[1] = other.m_inlineIds[1];
+    }
+    if (const Extras* extras = other.m_extras.load(std::memory_order_acquire))
+        m_extras.store(new Extras(*extras), std::memory_order_relaxed);
 }
 
 BrelmMeshEdge& BrelmMeshEdge::operator=(const BrelmMeshEdge& other)
@@ -63,8 +83,19 @@ BrelmMeshEdge& BrelmMeshEdge::operator=(const BrelmMeshEdge& other)
     m_boundaryId = other.m_boundaryId;
     m_node1 = other.m_node1;
     m_node2 = other.m_node2;
-    m_adjacentElementIds = other.m_adjacentElementIds;
-    m_extras = other.m_extras ? std::make_unique<Extras>(*other.m_extras) : nullptr;
+    if (other.sharesIds())
+        other.m_idRows->retain();
+    releaseSharedIds();
+    m_idRow = other.m_idRow;
+    if (other.sharesIds()) {
+        m_idRows = other.m_idRows;
+    } else {
+        m_inlineIds[0] = other.m_inlineIds[0];
+        m_inlineIds[1] = other.m_inlineIds[1];
+    }
+    m_inlineIdCount = other.m_inlineIdCount;
+    const Extras* source = other.m_extras.load(std::memory_order_acquire);
+    delete m_extras.exchange(source ? new Extras(*source) : nullptr, std::memory_order_acq_rel);
     m_cachedVector = other.m_cachedVector;
     m_cacheValid = other.m_cacheValid;
     m_onBoundary = other.m_onBoundary;
@@ -78,16 +109,68 @@ BrelmMeshEdge::~BrelmMeshEdge() { cleanup(); }
 
 void BrelmMeshEdge::initialize()
 {
-    // Edges derived from elements record the elements' identifiers only; the pointer list
-    // is left unallocated until something fills it, which saves an allocation per edge.
-    m_adjacentElementIds.reserve(2);
+    // Edges derived from elements record the elements' identifiers only: up to two sit in
+    // the edge itself, and nothing else is allocated until something asks for more.
+    m_inlineIds[0] = 0;
+    m_inlineIds[1] = 0;
+    m_inlineIdCount = 0;
+    m_cacheValid = false;
+    m_onBoundary = false;
+    m_marked = false;
+    m_visited = false;
+    m_active = true;
 }
 
-BrelmMeshEdge::Extras& BrelmMeshEdge::extras()
+const int* BrelmMeshEdge::sharedIdsBegin() const { return m_idRows->begin(m_idRow); }
+
+const int* BrelmMeshEdge::sharedIdsEnd() const { return m_idRows->end(m_idRow); }
+
+void BrelmMeshEdge::releaseSharedIds()
 {
-    if (!m_extras)
-        m_extras = std::make_unique<Extras>();
-    return *m_extras;
+    if (!sharesIds())
+        return;
+    brelm_internal::IdRows* rows = m_idRows;
+    m_idRow = -1;
+    m_inlineIds[0] = 0;
+    m_inlineIds[1] = 0;
+    m_inlineIdCount = 0;
+    rows->release();
+}
+
+BrelmMeshEdge::Extras& BrelmMeshEdge::extras() const
+{
+    Extras* extras = m_extras.load(std::memory_order_acquire);
+    if (extras)
+        return *extras;
+    auto* made = new Extras();
+    if (m_extras.compare_exchange_strong(extras, made, std::memory_order_acq_rel, std::memory_order_acquire))
+        return *made;
+    delete made; // another reader made them first
+    return *extras;
+}
+
+std::vector<int>* BrelmMeshEdge::listedIdsIfAny() const
+{
+    const Extras* extras = m_extras.load(std::memory_order_acquire);
+    return extras ? extras->listedIds.load(std::memory_order_acquire) : nullptr;
+}
+
+std::vector<int>& BrelmMeshEdge::listedIds() const
+{
+    Extras& extras = this->extras();
+    std::vector<int>* list = extras.listedIds.load(std::memory_order_acquire);
+    if (list)
+        return *list;
+    auto* made = new std::vector<int>();
+    made->reserve(2);
+    if (sharesIds())
+        made->assign(sharedIdsBegin(), sharedIdsEnd());
+    else
+        made->assign(m_inlineIds, m_inlineIds + m_inlineIdCount);
+    if (extras.listedIds.compare_exchange_strong(list, made, std::memory_order_acq_rel, std::memory_order_acquire))
+        return *made;
+    delete made;
+    return *list;
 }
 
 namespace {
@@ -100,8 +183,11 @@ const std::vector<BrelmMeshElement*>& noElements()
 
 const std::vector<BrelmMeshElement*>& BrelmMeshEdge::getAdjacentElements() const
 {
-    return m_extras ? m_extras->elements : noElements();
+    const Extras* extras = m_extras.load(std::memory_order_acquire);
+    return extras ? extras->elements : noElements();
 }
+
+const std::vector<int>& BrelmMeshEdge::getAdjacentElementIds() const { return listedIds(); }
 
 void BrelmMeshEdge::setNodes(BrelmMeshNode* node1, BrelmMeshNode* node2)
 {
@@ -240,16 +326,31 @@ void BrelmMeshEdge::addAdjacentElement(BrelmMeshElement* element)
 
 void BrelmMeshEdge::addAdjacentElementId(int elementId)
 {
-    if (std::find(m_adjacentElementIds.begin(), m_adjacentElementIds.end(), elementId) != m_adjacentElementIds.end())
+    if (std::vector<int>* list = listedIdsIfAny()) {
+        if (std::find(list->begin(), list->end(), elementId) == list->end())
+            list->push_back(elementId);
         return;
-    m_adjacentElementIds.push_back(elementId);
+    }
+    if (sharesIds()) {
+        if (std::find(sharedIdsBegin(), sharedIdsEnd(), elementId) == sharedIdsEnd())
+            listedIds().push_back(elementId);
+        return;
+    }
+    for (int i = 0; i < m_inlineIdCount; ++i)
+        if (m_inlineIds[i] == elementId)
+            return;
+    if (m_inlineIdCount < 2)
+        m_inlineIds[m_inlineIdCount++] = elementId;
+    else
+        listedIds().push_back(elementId);
 }
 
 void BrelmMeshEdge::removeAdjacentElement(BrelmMeshElement* element)
 {
-    if (!m_extras)
+    Extras* extras = m_extras.load(std::memory_order_acquire);
+    if (!extras)
         return;
-    std::vector<BrelmMeshElement*>& listed = m_extras->elements;
+    std::vector<BrelmMeshElement*>& listed = extras->elements;
     const auto it = std::find(listed.begin(), listed.end(), element);
     if (it != listed.end())
         listed.erase(it);
@@ -257,16 +358,31 @@ void BrelmMeshEdge::removeAdjacentElement(BrelmMeshElement* element)
 
 void BrelmMeshEdge::removeAdjacentElementId(int elementId)
 {
-    const auto it = std::find(m_adjacentElementIds.begin(), m_adjacentElementIds.end(), elementId);
-    if (it != m_adjacentElementIds.end())
-        m_adjacentElementIds.erase(it);
+    if (sharesIds() && !listedIdsIfAny() && std::find(sharedIdsBegin(), sharedIdsEnd(), elementId) != sharedIdsEnd())
+        listedIds();
+    if (std::vector<int>* list = listedIdsIfAny()) {
+        const auto it = std::find(list->begin(), list->end(), elementId);
+        if (it != list->end())
+            list->erase(it);
+        return;
+    }
+    if (m_inlineIdCount > 0 && m_inlineIds[0] == elementId) {
+        m_inlineIds[0] = m_inlineIds[1];
+        --m_inlineIdCount;
+    } else if (m_inlineIdCount > 1 && m_inlineIds[1] == elementId) {
+        --m_inlineIdCount;
+    }
 }
 
 void BrelmMeshEdge::clearAdjacentElements()
 {
-    if (m_extras)
-        m_extras->elements.clear();
-    m_adjacentElementIds.clear();
+    if (Extras* extras = m_extras.load(std::memory_order_acquire)) {
+        extras->elements.clear();
+        if (std::vector<int>* list = extras->listedIds.load(std::memory_order_acquire))
+            list->clear();
+    }
+    releaseSharedIds();
+    m_inlineIdCount = 0;
 }
 
 BrelmMeshElement* BrelmMeshEdge::getAdjacentElement(int index) const
@@ -290,7 +406,7 @@ bool BrelmMeshEdge::isSharedByElements(BrelmMeshElement* a, BrelmMeshElement* b)
 
 void BrelmMeshEdge::setAttribute(const std::string& key, const std::string& value)
 {
-    extras().attributes[key] = value;
+    brelm_internal::ensureAttributes(extras().attributes)[key] = value;
 }
 
 std::string BrelmMeshEdge::getAttribute(const std::string& key, const std::string& defaultValue) const
@@ -302,29 +418,28 @@ bool BrelmMeshEdge::hasAttribute(const std::string& key) const { return getAttri
 
 const BrelmMeshEdge::AttributeMap& BrelmMeshEdge::getAttributes() const
 {
-    return m_extras ? m_extras->attributes : brelm_internal::emptyAttributes();
+    const Extras* extras = m_extras.load(std::memory_order_acquire);
+    return extras && extras->attributes ? *extras->attributes : brelm_internal::emptyAttributes();
 }
 
 void BrelmMeshEdge::setAttributes(const AttributeMap& attributes)
 {
-    if (m_extras)
-        brelm_internal::assignAttributes(m_extras->attributes, attributes);
-    else if (!attributes.empty())
-        extras().attributes = attributes;
+    Extras* extras = m_extras.load(std::memory_order_acquire);
+    if (extras || !attributes.empty())
+        brelm_internal::assignAttributes(this->extras().attributes, attributes);
 }
 
 void BrelmMeshEdge::mergeAttributes(const AttributeMap& attributes)
 {
-    if (m_extras)
-        brelm_internal::mergeAttributeMap(m_extras->attributes, attributes);
-    else if (!attributes.empty())
-        extras().attributes = attributes;
+    if (!attributes.empty())
+        brelm_internal::mergeAttributes(extras().attributes, attributes);
 }
 
 void BrelmMeshEdge::clearAttributes()
 {
-    if (m_extras)
-        m_extras->attributes.clear();
+    Extras* extras = m_extras.load(std::memory_order_acquire);
+    if (extras && extras->attributes)
+        extras->attributes->clear();
 }
 
 bool BrelmMeshEdge::validate() const
@@ -368,7 +483,8 @@ void BrelmMeshEdge::invalidateCache() { m_cacheValid = false; }
 
 void BrelmMeshEdge::cleanup()
 {
-    m_adjacentElementIds.clear();
-    m_extras.reset();
+    releaseSharedIds();
+    m_inlineIdCount = 0;
+    delete m_extras.exchange(nullptr, std::memory_order_acq_rel);
     invalidateCache();
 }

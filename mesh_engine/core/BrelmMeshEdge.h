@@ -6,6 +6,7 @@
 #include "brelm_mesh_export.h"
 #include "BrelmGeometryTypes.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,11 @@
 
 class BrelmMeshElement;
 class BrelmMeshNode;
+
+namespace brelm_internal {
+class EdgeElementIds;
+class IdRows;
+} // namespace brelm_internal
 
 class BRELM_MESH_EXPORT BrelmMeshEdge {
 public:
@@ -65,7 +71,7 @@ public:
     void removeAdjacentElementId(int elementId);
     void clearAdjacentElements();
     const std::vector<BrelmMeshElement*>& getAdjacentElements() const;
-    const std::vector<int>& getAdjacentElementIds() const { return m_adjacentElementIds; }
+    const std::vector<int>& getAdjacentElementIds() const;
     int getAdjacentElementCount() const { return static_cast<int>(getAdjacentElements().size()); }
     BrelmMeshElement* getAdjacentElement(int index) const;
     bool isSharedBy(BrelmMeshElement* element) const;
@@ -99,11 +105,19 @@ public:
     void printInfo() const;
 
 private:
-    // What few edges carry: element pointers (meshers and Booleans fill them, the mesh
-    // itself records element identifiers only) and attributes. Allocated on first use.
+    friend class brelm_internal::EdgeElementIds;
+
+    // What few edges carry, allocated on first use: element pointers (meshers and Booleans
+    // fill them; the mesh itself records element identifiers only), attributes, and the
+    // identifier list once it has been handed out by reference or has grown past two.
     struct Extras {
+        Extras() = default;
+        Extras(const Extras& other);
+        Extras& operator=(const Extras&) = delete;
+        ~Extras();
         std::vector<BrelmMeshElement*> elements;
-        AttributeMap attributes;
+        std::unique_ptr<AttributeMap> attributes;
+        std::atomic<std::vector<int>*> listedIds{nullptr};
     };
 
     static int drawNextEdgeId();
@@ -111,7 +125,17 @@ private:
     void updateCache() const;
     void invalidateCache();
     void cleanup();
-    Extras& extras();
+    // The extras, made on first need; a const query may make them, so the pointer is
+    // published atomically for readers sharing the edge.
+    Extras& extras() const;
+    // The identifier list from now on, made from the inline or shared identifiers on first
+    // need.
+    std::vector<int>& listedIds() const;
+    std::vector<int>* listedIdsIfAny() const;
+    bool sharesIds() const { return m_idRow >= 0; }
+    const int* sharedIdsBegin() const;
+    const int* sharedIdsEnd() const;
+    void releaseSharedIds();
 
     int m_id;
     int m_node1Id = -1;
@@ -119,13 +143,21 @@ private:
     int m_boundaryId = -1;
     BrelmMeshNode* m_node1 = nullptr;
     BrelmMeshNode* m_node2 = nullptr;
-    std::vector<int> m_adjacentElementIds;
-    std::unique_ptr<Extras> m_extras;
+    // The element identifiers, until they are listed in the extras: up to two inline (what
+    // the edges of a surface have), or a row of the rows the mesh shared out to all its
+    // edges when it built their topology (m_idRow >= 0; what the edges of a volume have).
+    union {
+        int m_inlineIds[2];
+        brelm_internal::IdRows* m_idRows;
+    };
+    mutable std::atomic<Extras*> m_extras{nullptr};
     // The cached vector; the cached length is its magnitude, so one flag covers both.
     mutable BrelmVector3D m_cachedVector;
-    mutable bool m_cacheValid = false;
-    bool m_onBoundary = false;
-    bool m_marked = false;
-    bool m_visited = false;
-    bool m_active = true;
+    int m_idRow = -1;
+    unsigned char m_inlineIdCount : 2;
+    mutable unsigned char m_cacheValid : 1;
+    unsigned char m_onBoundary : 1;
+    unsigned char m_marked : 1;
+    unsigned char m_visited : 1;
+    unsigned char m_active : 1;
 };

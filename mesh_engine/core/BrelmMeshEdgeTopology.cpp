@@ -2,6 +2,7 @@
 // by key, by node and by element, the elements of each edge, boundary classification).
 #include "BrelmMesh.h"
 
+#include "BrelmMeshEdgeIds.h"
 #include "BrelmMeshIndex.h"
 #include "BrelmMeshLocalEdges.h"
 
@@ -9,6 +10,8 @@
 
 using brelm_internal::AdjacencyRows;
 using brelm_internal::countsToStarts;
+using brelm_internal::EdgeElementIds;
+using brelm_internal::IdRows;
 using brelm_internal::KeyIndex;
 using brelm_internal::LocalEdgeRow;
 using brelm_internal::localEdgesOf;
@@ -80,7 +83,7 @@ RowsRef<BrelmMeshEdge> nodeEdgeRows(const std::vector<BrelmMeshEdge*>& edges, Ke
     }
     auto* rows = AdjacencyRows<BrelmMeshEdge>::create();
     RowsRef<BrelmMeshEdge> ref(rows);
-    rows->objects = edges;
+    rows->readInPlace(edges);
     rows->rowStart.assign(static_cast<size_t>(keys.rowCount()), 0);
     for (const BrelmMeshEdge* edge : edges) {
         if (edge) {
@@ -100,6 +103,65 @@ RowsRef<BrelmMeshEdge> nodeEdgeRows(const std::vector<BrelmMeshEdge*>& edges, Ke
         rows->entries[fill[static_cast<size_t>(keys.find(std::max(a, b)))]++] = static_cast<uint32_t>(position);
     }
     return ref;
+}
+
+// Records on every edge the elements that list it, in element order, each identifier
+// once (addAdjacentElementId). Edges that get more than two and hold none yet share rows
+// laid out here, the others keep them inline.
+void recordEdgeElements(const std::vector<BrelmMeshElement*>& elements, const std::vector<BrelmMeshEdge*>& edges,
+                        const std::vector<uint32_t>& elementEdgeStart, const std::vector<uint32_t>& elementEdgeEntries)
+{
+    IdRows* shared = IdRows::create();
+    {
+        std::vector<unsigned char> uses(edges.size(), 0);
+        for (uint32_t e : elementEdgeEntries)
+            if (uses[e] < 3)
+                ++uses[e];
+        int rows = 0;
+        for (size_t e = 0; e < edges.size(); ++e)
+            if (uses[e] > 2 && EdgeElementIds::canShare(*edges[e]))
+                EdgeElementIds::share(*edges[e], shared, rows++);
+        shared->rowStart.assign(static_cast<size_t>(rows), 0);
+    }
+    // Counts per shared row; the other edges take their identifiers now, in the same order.
+    for (size_t position = 0; position < elements.size(); ++position) {
+        for (uint32_t i = elementEdgeStart[position]; i < elementEdgeStart[position + 1]; ++i) {
+            BrelmMeshEdge& edge = *edges[elementEdgeEntries[i]];
+            const int row = EdgeElementIds::sharedRow(edge, shared);
+            if (row >= 0)
+                ++shared->rowStart[static_cast<size_t>(row)];
+            else
+                edge.addAdjacentElementId(elements[position]->getId());
+        }
+    }
+    shared->ids.resize(countsToStarts(shared->rowStart));
+    {
+        std::vector<uint32_t> fill(shared->rowStart.begin(), shared->rowStart.end() - 1);
+        for (size_t position = 0; position < elements.size(); ++position) {
+            for (uint32_t i = elementEdgeStart[position]; i < elementEdgeStart[position + 1]; ++i) {
+                const int row = EdgeElementIds::sharedRow(*edges[elementEdgeEntries[i]], shared);
+                if (row >= 0)
+                    shared->ids[fill[static_cast<size_t>(row)]++] = elements[position]->getId();
+            }
+        }
+    }
+    // Each identifier once per row, at its first place.
+    uint32_t kept = 0;
+    for (size_t row = 0; row + 1 < shared->rowStart.size(); ++row) {
+        const uint32_t begin = shared->rowStart[row];
+        const uint32_t end = shared->rowStart[row + 1];
+        shared->rowStart[row] = kept;
+        for (uint32_t i = begin; i < end; ++i) {
+            const int id = shared->ids[i];
+            if (std::find(shared->ids.begin() + shared->rowStart[row], shared->ids.begin() + kept, id)
+                == shared->ids.begin() + kept)
+                shared->ids[kept++] = id;
+        }
+    }
+    shared->rowStart.back() = kept;
+    shared->ids.resize(kept);
+    shared->ids.shrink_to_fit();
+    shared->release();
 }
 
 } // namespace
@@ -122,6 +184,7 @@ void BrelmMesh::linkNodeEdges() const
 
     KeyIndex ownKeys;
     const KeyIndex* keys = &index.edgeKeys;
+    RowsRef<BrelmMeshEdge> previous = std::move(index.linkedEdges);
     if (m_edgeTopologyBuilt && index.nodeEdges) {
         index.linkedEdges = index.nodeEdges;
     } else {
@@ -133,9 +196,10 @@ void BrelmMesh::linkNodeEdges() const
         BrelmMeshNode* node = m_nodes[position];
         if (!node)
             continue;
-        const bool found = index.nodeIds.find(node->getId()) == static_cast<int>(position);
-        NodeLinks::shareEdges(*node, rows, found ? keys->find(node->getId()) : -1);
+        const int row = index.nodeIds.find(node->getId()) == static_cast<int>(position) ? keys->find(node->getId()) : -1;
+        NodeLinks::shareEdges(*node, rows, (row >= 0 && rows->rowBegin(row) != rows->rowEnd(row)) ? row : -1);
     }
+    Index::retire(previous, index.linkedEdges);
 }
 
 void BrelmMesh::unlinkNodeEdges()
@@ -143,7 +207,7 @@ void BrelmMesh::unlinkNodeEdges()
     for (BrelmMeshNode* node : m_nodes)
         if (node)
             NodeLinks::shareEdges(*node, nullptr, -1);
-    m_index->linkedEdges.reset();
+    Index::retire(m_index->linkedEdges, m_index->nodeEdges);
 }
 
 // Edges and edge topology ---------------------------------------------------------------
@@ -216,6 +280,7 @@ void BrelmMesh::buildEdges()
 
     // Stored in key order.
     m_edges.reserve(kept);
+    index.edgeIds.prepareRange(1, static_cast<int>(kept));
     for (size_t row = 0; row + 1 < start.size(); ++row) {
         const int smaller = keys.idOfRow(static_cast<int>(row));
         for (uint32_t i = start[row]; i < start[row + 1]; ++i) {
@@ -225,9 +290,7 @@ void BrelmMesh::buildEdges()
             index.edgeIds.assign(idOf[i], static_cast<int>(i));
         }
     }
-    index.keyEdge.resize(kept);
-    for (uint32_t i = 0; i < kept; ++i)
-        index.keyEdge[i] = i;
+    index.edgesInKeyOrder = true;
     index.edgeKeysFresh = true;
     updateEdgeTopology();
 }
@@ -288,7 +351,8 @@ void BrelmMesh::updateEdgeTopology() const
     }
 
     // Element edges, in local-edge order, and the elements of each edge.
-    index.elementEdgeIds = index.elementIds;
+    index.elementEdgeIds.clear();
+    index.elementEdgeIdsLive = true;
     index.elementEdgeStart.assign(m_elements.size() + 1, 0);
     size_t localEdgeCount = 0;
     for (const BrelmMeshElement* element : m_elements)
@@ -308,19 +372,18 @@ void BrelmMesh::updateEdgeTopology() const
         for (const auto& local : row->edges) {
             const int found =
                 index.findEdgePosition(ids[static_cast<size_t>(local.first)], ids[static_cast<size_t>(local.second)]);
-            if (found < 0)
-                continue;
-            index.elementEdgeEntries.push_back(static_cast<uint32_t>(found));
-            m_edges[static_cast<size_t>(found)]->addAdjacentElementId(element->getId());
+            if (found >= 0)
+                index.elementEdgeEntries.push_back(static_cast<uint32_t>(found));
         }
     }
     index.elementEdgeStart.back() = static_cast<uint32_t>(index.elementEdgeEntries.size());
     index.elementEdgeEntries.shrink_to_fit();
+    recordEdgeElements(m_elements, m_edges, index.elementEdgeStart, index.elementEdgeEntries);
 
     for (BrelmMeshEdge* edge : m_edges) {
         if (!edge)
             continue;
-        const bool boundary = edge->getAdjacentElementIds().size() == 1;
+        const bool boundary = EdgeElementIds::count(*edge) == 1;
         edge->setOnBoundary(boundary);
         if (!boundary || edge->getBoundaryId() > 0)
             continue;
@@ -364,7 +427,7 @@ std::vector<BrelmMeshEdge*> BrelmMesh::getNodeEdges(int nodeId) const
     std::vector<BrelmMeshEdge*> result;
     result.reserve(rows.rowEnd(row) - rows.rowBegin(row));
     for (uint32_t i = rows.rowBegin(row); i < rows.rowEnd(row); ++i)
-        result.push_back(rows.objects[rows.entries[i]]);
+        result.push_back(rows.object(rows.entries[i]));
     return result;
 }
 
@@ -372,7 +435,7 @@ std::vector<BrelmMeshEdge*> BrelmMesh::getElementEdges(int elementId) const
 {
     updateEdgeTopology();
     const Index& index = *m_index;
-    const int position = index.elementEdgeIds.find(elementId);
+    const int position = index.elementEdgeIdTable().find(elementId);
     if (position < 0 || static_cast<size_t>(position) + 1 >= index.elementEdgeStart.size())
         return {};
     std::vector<BrelmMeshEdge*> result;
@@ -397,7 +460,7 @@ std::vector<int> BrelmMesh::getEdgeNeighbors(int edgeId) const
             continue;
         const AdjacencyRows<BrelmMeshEdge>& rows = *index.nodeEdges;
         for (uint32_t i = rows.rowBegin(row); i < rows.rowEnd(row); ++i) {
-            const BrelmMeshEdge* other = rows.objects[rows.entries[i]];
+            const BrelmMeshEdge* other = rows.object(rows.entries[i]);
             if (other && other != edge)
                 ids.push_back(other->getId());
         }
@@ -430,18 +493,23 @@ bool BrelmMesh::validateEdgeTopology() const
     for (const BrelmMeshEdge* edge : m_edges) {
         if (!edge)
             return false;
-        const std::vector<int>& adjacent = edge->getAdjacentElementIds();
-        if (adjacent.empty() || adjacent.size() > 2)
+        const int count = EdgeElementIds::count(*edge);
+        if (count < 1 || count > 2)
             return false;
-        for (int elementId : adjacent) {
-            const BrelmMeshElement* element = getElement(elementId);
-            if (!element || element->getNodeIds().empty())
-                return false;
+        bool valid = true;
+        EdgeElementIds::forEach(*edge, [&](int elementId) {
+            const BrelmMeshElement* element = valid ? getElement(elementId) : nullptr;
+            if (!element || element->getNodeIds().empty()) {
+                valid = false;
+                return;
+            }
             const std::vector<int>& ids = element->getNodeIds();
             if (std::find(ids.begin(), ids.end(), edge->getNode1Id()) == ids.end() ||
                 std::find(ids.begin(), ids.end(), edge->getNode2Id()) == ids.end())
-                return false;
-        }
+                valid = false;
+        });
+        if (!valid)
+            return false;
     }
     return true;
 }

@@ -2,10 +2,11 @@
 // tetrahedra into eight, with one midpoint node per edge and call.
 #include "BrelmMesh.h"
 
+#include "BrelmMeshIndex.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -172,8 +173,8 @@ BrelmMeshNode* midpointBetween(const BrelmMesh& mesh, RefinementMidpoints& recor
 void addChild(const BrelmMeshElement& parent, std::initializer_list<BrelmMeshNode*> corners, int& nextElementId,
               std::vector<BrelmMeshElement*>& newElements)
 {
-    std::vector<int> ids;
-    ids.reserve(corners.size());
+    thread_local std::vector<int> ids;
+    ids.clear();
     for (const BrelmMeshNode* node : corners)
         ids.push_back(node->getId());
     auto* child = new BrelmMeshElement(parent.getType(), ids);
@@ -211,7 +212,9 @@ BrelmMeshNode* BrelmMesh::getOrCreateMidpointNode(BrelmMeshEdge* edge, int& next
 bool BrelmMesh::subdivideTriangle(BrelmMeshElement* element, int& nextNodeId, int& nextElementId,
                                   std::vector<BrelmMeshNode*>& newNodes, std::vector<BrelmMeshElement*>& newElements)
 {
-    std::vector<BrelmMeshNode*> c;
+    // Scratch kept between calls: refining a million elements should not allocate a
+    // million corner lists.
+    thread_local std::vector<BrelmMeshNode*> c;
     if (!resolveCorners(*this, element, TRIANGLE, 3, c))
         return false;
     RefinementMidpoints local;
@@ -235,7 +238,9 @@ bool BrelmMesh::subdivideQuadrilateral(BrelmMeshElement* element, int& nextNodeI
                                        std::vector<BrelmMeshNode*>& newNodes,
                                        std::vector<BrelmMeshElement*>& newElements)
 {
-    std::vector<BrelmMeshNode*> c;
+    // Scratch kept between calls: refining a million elements should not allocate a
+    // million corner lists.
+    thread_local std::vector<BrelmMeshNode*> c;
     if (!resolveCorners(*this, element, QUADRILATERAL, 4, c))
         return false;
     RefinementMidpoints local;
@@ -273,7 +278,9 @@ bool BrelmMesh::subdivideTetrahedron(BrelmMeshElement* element, int& nextNodeId,
                                      std::vector<BrelmMeshNode*>& newNodes,
                                      std::vector<BrelmMeshElement*>& newElements)
 {
-    std::vector<BrelmMeshNode*> c;
+    // Scratch kept between calls: refining a million elements should not allocate a
+    // million corner lists.
+    thread_local std::vector<BrelmMeshNode*> c;
     if (!resolveCorners(*this, element, TETRAHEDRON, 4, c))
         return false;
     RefinementMidpoints local;
@@ -310,12 +317,16 @@ bool BrelmMesh::refineElements(const std::vector<int>& elementIds)
     // An element listed twice is refined once: subdividing it again would lay a second
     // set of children over the first.
     std::vector<BrelmMeshElement*> targets;
-    std::unordered_set<const BrelmMeshElement*> seen;
-    targets.reserve(elementIds.size());
-    for (int id : elementIds) {
-        BrelmMeshElement* element = getElement(id);
-        if (element && seen.insert(element).second)
-            targets.push_back(element);
+    {
+        std::vector<char> taken(m_elements.size(), 0);
+        targets.reserve(elementIds.size());
+        for (int id : elementIds) {
+            const int position = m_index->elementIds.find(id);
+            if (position < 0 || static_cast<size_t>(position) >= m_elements.size() || taken[static_cast<size_t>(position)])
+                continue;
+            taken[static_cast<size_t>(position)] = 1;
+            targets.push_back(m_elements[static_cast<size_t>(position)]);
+        }
     }
     if (targets.empty())
         return false;
@@ -326,51 +337,59 @@ bool BrelmMesh::refineElements(const std::vector<int>& elementIds)
 
     int nextNodeId = getNextAvailableNodeId();
     int nextElementId = getNextAvailableElementId();
-    std::vector<BrelmMeshNode*> newNodes;
-    std::vector<BrelmMeshElement*> newElements;
     std::vector<int> replaced;
     bool result = true;
-
-    RefinementMidpoints midpoints;
+    bool madeElements = false;
     {
-        // Neighbours share most segments, so about half the local edges get a midpoint.
-        size_t segments = 0;
-        for (const BrelmMeshElement* element : targets)
-            segments += element->getType() == TETRAHEDRON ? 6 : element->getType() == TRIANGLE ? 3 : 4;
-        (hadNoEdges ? midpoints.byNodePair : midpoints.byEdgeId).reserve(segments / 2);
-        MidpointScope scope(midpoints);
-        for (BrelmMeshElement* element : targets) {
-            bool done = false;
-            switch (element->getType()) {
-            case TRIANGLE:
-                done = subdivideTriangle(element, nextNodeId, nextElementId, newNodes, newElements);
-                break;
-            case QUADRILATERAL:
-                done = subdivideQuadrilateral(element, nextNodeId, nextElementId, newNodes, newElements);
-                break;
-            case TETRAHEDRON:
-                done = subdivideTetrahedron(element, nextNodeId, nextElementId, newNodes, newElements);
-                break;
-            default:
-                continue; // other kinds are left alone
+        std::vector<BrelmMeshNode*> newNodes;
+        std::vector<BrelmMeshElement*> newElements;
+        {
+            RefinementMidpoints midpoints;
+            // Neighbours share most segments, so about half the local edges get a midpoint.
+            size_t segments = 0;
+            for (const BrelmMeshElement* element : targets)
+                segments += element->getType() == TETRAHEDRON ? 6 : element->getType() == TRIANGLE ? 3 : 4;
+            (hadNoEdges ? midpoints.byNodePair : midpoints.byEdgeId).reserve(segments / 2);
+            newElements.reserve(segments + targets.size());
+            MidpointScope scope(midpoints);
+            for (BrelmMeshElement* element : targets) {
+                bool done = false;
+                switch (element->getType()) {
+                case TRIANGLE:
+                    done = subdivideTriangle(element, nextNodeId, nextElementId, newNodes, newElements);
+                    break;
+                case QUADRILATERAL:
+                    done = subdivideQuadrilateral(element, nextNodeId, nextElementId, newNodes, newElements);
+                    break;
+                case TETRAHEDRON:
+                    done = subdivideTetrahedron(element, nextNodeId, nextElementId, newNodes, newElements);
+                    break;
+                default:
+                    continue; // other kinds are left alone
+                }
+                if (done)
+                    replaced.push_back(element->getId());
+                else
+                    result = false;
             }
-            if (done)
-                replaced.push_back(element->getId());
-            else
-                result = false;
-        }
+        } // the midpoint record goes before the edges are built
+        std::vector<BrelmMeshElement*>().swap(targets);
+
+        // The parents leave before the children join, which ends with the same lists as
+        // adding first (no child carries a parent's identifier) and lets the list take
+        // exactly the room it needs.
+        removeElementsBulk(replaced);
+        std::vector<int>().swap(replaced);
+        m_nodes.reserve(m_nodes.size() + newNodes.size());
+        for (BrelmMeshNode* node : newNodes)
+            addNode(node);
+        m_elements.reserve(m_elements.size() + newElements.size());
+        for (BrelmMeshElement* element : newElements)
+            addElement(element);
+        madeElements = !newElements.empty();
     }
 
-    m_nodes.reserve(m_nodes.size() + newNodes.size());
-    for (BrelmMeshNode* node : newNodes)
-        addNode(node);
-    m_elements.reserve(m_elements.size() + newElements.size());
-    for (BrelmMeshElement* element : newElements)
-        addElement(element);
-
-    removeElementsBulk(replaced);
-
-    if (!newElements.empty()) {
+    if (madeElements) {
         buildEdges();
         markConnectivityStale();
         m_edgeTopologyBuilt = false;

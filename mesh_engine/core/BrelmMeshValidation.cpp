@@ -98,8 +98,8 @@ std::vector<std::string> BrelmMesh::getValidationIssues() const
     for (const BrelmMeshNode* node : m_nodes) {
         if (!node)
             continue;
-        // Node element rows exist for the ids elements name, and only for those.
-        if (m_index->connectivityKeys.find(node->getId()) < 0)
+        const int row = m_index->connectivityKeys.find(node->getId());
+        if (row < 0 || m_index->nodeElements->rowBegin(row) == m_index->nodeElements->rowEnd(row))
             issues.push_back("Node " + std::to_string(node->getId()) + " is isolated (not connected to any element)");
     }
     return issues;

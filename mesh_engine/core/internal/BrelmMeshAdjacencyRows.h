@@ -4,6 +4,10 @@
 // once. The nodes keep the rows alive (they are reference counted) and copy their own row
 // out only when it is changed one entry at a time. When the mesh deletes an object it nulls
 // its slot in the snapshot, so no node keeps a pointer to a deleted object.
+//
+// The snapshot starts out as the mesh's own list, read in place: appending to the list
+// leaves every position it had where it was. Before the mesh removes, reorders or frees the
+// objects of that list it detaches the rows still held elsewhere, which copies the snapshot.
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -28,6 +32,34 @@ public:
     }
 
     int rowCount() const { return rowStart.empty() ? 0 : static_cast<int>(rowStart.size()) - 1; }
+    int references() const { return m_references.load(std::memory_order_acquire); }
+
+    // The snapshot: the first count objects of the list, read in place until detached.
+    void readInPlace(const std::vector<T*>& list)
+    {
+        m_live = &list;
+        m_count = list.size();
+        std::vector<T*>().swap(m_own);
+    }
+    void setObjects(std::vector<T*> objects)
+    {
+        m_live = nullptr;
+        m_own = std::move(objects);
+        m_count = m_own.size();
+    }
+    bool readsInPlace() const { return m_live != nullptr; }
+    void detach()
+    {
+        if (!m_live)
+            return;
+        // The mesh detaches before its list shrinks; the bound only guards a slip.
+        const size_t count = m_count < m_live->size() ? m_count : m_live->size();
+        m_own.assign(m_live->begin(), m_live->begin() + static_cast<std::ptrdiff_t>(count));
+        m_own.resize(m_count, nullptr);
+        m_live = nullptr;
+    }
+    size_t objectCount() const { return m_count; }
+    T* object(uint32_t position) const { return m_live ? (*m_live)[position] : m_own[position]; }
     uint32_t rowBegin(int row) const { return rowStart[static_cast<size_t>(row)]; }
     uint32_t rowEnd(int row) const { return rowStart[static_cast<size_t>(row) + 1]; }
 
@@ -43,8 +75,8 @@ public:
             if (position == previous)
                 continue;
             previous = position;
-            if (T* object = objects[position])
-                visit(object);
+            if (T* listed = object(position))
+                visit(listed);
         }
     }
 
@@ -52,18 +84,21 @@ public:
     template <typename Doomed>
     void forget(Doomed doomed)
     {
-        for (T*& object : objects)
-            if (object && doomed(object))
-                object = nullptr;
+        detach();
+        for (T*& listed : m_own)
+            if (listed && doomed(listed))
+                listed = nullptr;
     }
 
-    std::vector<T*> objects;        // the snapshot; null for an object deleted since
     std::vector<uint32_t> rowStart; // row r is entries[rowStart[r], rowStart[r + 1])
-    std::vector<uint32_t> entries;  // positions into objects, in object order per row
+    std::vector<uint32_t> entries;  // positions into the snapshot, in object order per row
 
 private:
     AdjacencyRows() = default;
     ~AdjacencyRows() = default;
+    const std::vector<T*>* m_live = nullptr;
+    std::vector<T*> m_own; // null for an object deleted since
+    size_t m_count = 0;
     std::atomic<int> m_references{1};
 };
 

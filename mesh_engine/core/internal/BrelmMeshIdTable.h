@@ -50,6 +50,16 @@ public:
         m_window[static_cast<size_t>(offset)] = position;
     }
 
+    // Makes an empty table's window cover [lowest, highest], for ids known in advance that
+    // arrive in no particular order.
+    void prepareRange(int lowest, int highest)
+    {
+        if (!m_window.empty() || !m_outliers.empty() || highest < lowest)
+            return;
+        m_base = lowest;
+        m_window.assign(static_cast<size_t>(static_cast<long long>(highest) - lowest + 1), -1);
+    }
+
     void clear()
     {
         std::vector<int>().swap(m_window);
@@ -129,7 +139,10 @@ private:
 class KeyIndex {
 public:
     // Builds the index of the ids that forEachId(visit) hands to visit; useCount is how many
-    // ids it hands over in all (repeats included), which bounds the window it may take.
+    // ids it hands over in all (repeats included). When the ids lie within a span no larger
+    // than that, every id of the span gets the row id - lowest (rows of ids never handed
+    // over stay empty), so a row is found by a subtraction; otherwise the distinct ids are
+    // kept sorted and a row is found by a binary search.
     template <typename ForEachId>
     void build(size_t useCount, ForEachId forEachId)
     {
@@ -149,52 +162,40 @@ public:
         if (!any)
             return;
         const long long span = highest - lowest + 1;
-        if (span <= 2 * static_cast<long long>(useCount) + 4096) {
+        if (span <= static_cast<long long>(useCount) + 4096) {
+            m_direct = true;
             m_base = lowest;
-            m_window.assign(static_cast<size_t>(span), -1);
-            forEachId([&](int id) { m_window[static_cast<size_t>(id - m_base)] = 0; });
-            size_t distinct = 0;
-            for (int mark : m_window)
-                distinct += mark == 0 ? 1 : 0;
-            if (span <= 16 * static_cast<long long>(distinct) + 4096) {
-                m_ids.reserve(distinct);
-                for (size_t i = 0; i < m_window.size(); ++i) {
-                    if (m_window[i] == 0) {
-                        m_window[i] = static_cast<int>(m_ids.size());
-                        m_ids.push_back(static_cast<int>(m_base + static_cast<long long>(i)));
-                    }
-                }
-                return;
-            }
-            std::vector<int>().swap(m_window);
+            m_span = span;
+            return;
         }
-        m_ids.reserve(std::min<size_t>(useCount, 1u << 20));
         forEachId([&](int id) { m_ids.push_back(id); });
         std::sort(m_ids.begin(), m_ids.end());
         m_ids.erase(std::unique(m_ids.begin(), m_ids.end()), m_ids.end());
         m_ids.shrink_to_fit();
     }
 
-    // Row of id, or -1 when the id was not indexed.
+    // Row of id, or -1 when the id has no row.
     int find(int id) const
     {
-        if (!m_window.empty()) {
+        if (m_direct) {
             const long long offset = static_cast<long long>(id) - m_base;
-            if (offset < 0 || offset >= static_cast<long long>(m_window.size()))
-                return -1;
-            return m_window[static_cast<size_t>(offset)];
+            return (offset >= 0 && offset < m_span) ? static_cast<int>(offset) : -1;
         }
         const auto it = std::lower_bound(m_ids.begin(), m_ids.end(), id);
         return (it != m_ids.end() && *it == id) ? static_cast<int>(it - m_ids.begin()) : -1;
     }
 
-    int rowCount() const { return static_cast<int>(m_ids.size()); }
-    int idOfRow(int row) const { return m_ids[static_cast<size_t>(row)]; }
+    int rowCount() const { return m_direct ? static_cast<int>(m_span) : static_cast<int>(m_ids.size()); }
+    int idOfRow(int row) const
+    {
+        return m_direct ? static_cast<int>(m_base + row) : m_ids[static_cast<size_t>(row)];
+    }
 
 private:
+    bool m_direct = false;
     long long m_base = 0;
-    std::vector<int> m_window;
-    std::vector<int> m_ids; // the distinct ids, ascending; a row is an index into it
+    long long m_span = 0;
+    std::vector<int> m_ids; // the distinct ids, ascending, when not direct
 };
 
 } // namespace brelm_internal

@@ -42,10 +42,15 @@ struct BrelmMesh::Index {
     std::vector<int> keyLarger;
     std::vector<uint32_t> keyEdge;
     brelm_internal::IdTable elementEdgeIds;
+    // While the element list stays as it was when the element edges were built, the element
+    // id table itself serves; it is copied into elementEdgeIds before it changes.
+    bool elementEdgeIdsLive = false;
     std::vector<uint32_t> elementEdgeStart;
     std::vector<uint32_t> elementEdgeEntries;
-    // buildEdges leaves the keys and the edges by key ready for the topology update.
+    // buildEdges leaves the keys and the edges by key ready for the topology update; its
+    // edges are stored in key order, so keyEdge is left empty and the position is the index.
     bool edgeKeysFresh = false;
+    bool edgesInKeyOrder = false;
 
     // Extended topology, keyed by the node ids of the counted elements. Pairs (edge keys)
     // grouped by their smaller id with the larger ascending, each with the ids of the
@@ -63,10 +68,21 @@ struct BrelmMesh::Index {
     std::vector<uint32_t> faceUseStart;
     std::vector<int> faceUses;
 
+    // Drops one of the mesh's two references to a set of rows (its cache or its linked
+    // one). The last of them detaches rows still held elsewhere (by nodes) that read a list
+    // in place, since the mesh will no longer detach them before that list changes.
+    template <typename T>
+    static void retire(brelm_internal::RowsRef<T>& ref, const brelm_internal::RowsRef<T>& other)
+    {
+        if (ref && ref.get() != other.get() && ref->readsInPlace() && ref->references() > 1)
+            ref->detach();
+        ref.reset();
+    }
+
     void clearConnectivity()
     {
         connectivityKeys = brelm_internal::KeyIndex();
-        nodeElements.reset();
+        retire(nodeElements, linkedElements);
         std::vector<int>().swap(elementIdAt);
         std::vector<std::pair<int, int>>().swap(repeatedElementIds);
     }
@@ -74,14 +90,16 @@ struct BrelmMesh::Index {
     void clearEdgeTopology()
     {
         edgeKeys = brelm_internal::KeyIndex();
-        nodeEdges.reset();
+        retire(nodeEdges, linkedEdges);
         std::vector<uint32_t>().swap(keyRowStart);
         std::vector<int>().swap(keyLarger);
         std::vector<uint32_t>().swap(keyEdge);
         elementEdgeIds.clear();
+        elementEdgeIdsLive = false;
         std::vector<uint32_t>().swap(elementEdgeStart);
         std::vector<uint32_t>().swap(elementEdgeEntries);
         edgeKeysFresh = false;
+        edgesInKeyOrder = false;
     }
 
     void clearExtendedTopology()
@@ -99,6 +117,20 @@ struct BrelmMesh::Index {
         std::vector<int>().swap(faceUses);
     }
 
+    // Called before the element list or its id table changes.
+    void freezeElementEdgeIds()
+    {
+        if (!elementEdgeIdsLive)
+            return;
+        elementEdgeIds = elementIds;
+        elementEdgeIdsLive = false;
+    }
+
+    const brelm_internal::IdTable& elementEdgeIdTable() const
+    {
+        return elementEdgeIdsLive ? elementIds : elementEdgeIds;
+    }
+
     // Position of the edge of key (a, b) in the edge list, or -1.
     int findEdgePosition(int a, int b) const
     {
@@ -110,7 +142,7 @@ struct BrelmMesh::Index {
         for (uint32_t i = keyRowStart[static_cast<size_t>(row)], end = keyRowStart[static_cast<size_t>(row) + 1];
              i < end; ++i) {
             if (keyLarger[i] == larger)
-                return static_cast<int>(keyEdge[i]);
+                return static_cast<int>(edgesInKeyOrder ? i : keyEdge[i]);
             if (keyLarger[i] > larger)
                 break;
         }

@@ -389,3 +389,36 @@ TEST(BrelmMeshCaches, StaleCachesStayAsTheyWereBuilt)
     EXPECT_EQ(mesh.findEdge(40, 20), extra);
     EXPECT_TRUE(mesh.getElementEdges(7).empty());
 }
+
+TEST(BrelmMeshCaches, NodeCopiesKeepTheirListsThroughLaterChanges)
+{
+    // A copy of a linked node shares the mesh's rows; the mesh's later removals, its new
+    // edges and its destruction leave the copy's lists as they were, less what was deleted.
+    auto mesh = std::make_unique<BrelmMesh>();
+    mesh->setVertices({BrelmPoint3D(0, 0, 0), BrelmPoint3D(1, 0, 0), BrelmPoint3D(0, 1, 0), BrelmPoint3D(1, 1, 0)});
+    mesh->setFaces({{0, 1, 2}, {1, 3, 2}});
+    mesh->buildEdges();
+    mesh->buildConnectivity();
+    const BrelmMeshNode copy(*mesh->getNode(2));
+    const std::vector<BrelmMeshEdge*> edges = copy.getAdjacentEdges();
+    const std::vector<BrelmMeshElement*> elements = copy.getAdjacentElements();
+    ASSERT_EQ(edges.size(), 3u);
+    ASSERT_EQ(elements.size(), 2u);
+
+    mesh->addEdge(new BrelmMeshEdge(1, 4));
+    BrelmMeshEdge* gone = mesh->findEdge(2, 3);
+    mesh->removeEdge(gone->getId());
+    mesh->removeElement(1);
+    std::vector<BrelmMeshEdge*> expectedEdges;
+    for (BrelmMeshEdge* e : edges)
+        if (e != gone)
+            expectedEdges.push_back(e);
+    EXPECT_EQ(copy.getAdjacentEdges(), expectedEdges);
+    EXPECT_EQ(copy.getAdjacentElements(), std::vector<BrelmMeshElement*>({elements[1]}));
+
+    // The mesh's own nodes were linked to the same rows.
+    EXPECT_EQ(mesh->getNode(2)->getAdjacentEdges(), expectedEdges);
+    mesh.reset();
+    EXPECT_EQ(copy.getAdjacentEdges().size(), expectedEdges.size());
+    EXPECT_EQ(copy.getDegree(), 2);
+}

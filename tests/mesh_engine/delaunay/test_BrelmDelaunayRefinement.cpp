@@ -203,3 +203,38 @@ TEST(BrelmDelaunayRefinement, DefaultSequenceNeverLowersTheMeanQuality)
     EXPECT_GE(after.qualityScore, before.qualityScore - 1e-9);
     EXPECT_GE(after.points.size(), pts.size());
 }
+
+TEST(BrelmDelaunayRefinement, SequenceRollsBackWhenTheMeanQualityDrops)
+{
+    // A good triangle over a sliver too thin to score: the flip test weighs the sliver's 0
+    // and favours the other diagonal, while the overall mean only counts scoring triangles
+    // and so drops from the good triangle's quality to the halves' quality.
+    const std::vector<BrelmPoint2D> pts{{0, 0}, {1, 0}, {0.5, -1e-13}, {0.5, 0.8}};
+    const std::vector<BrelmTriangle> tris{BrelmTriangle(0, 1, 3), BrelmTriangle(0, 2, 1)};
+    BrelmOptimizedDelaunayTriangulator tri;
+    const double good = Access::quality(tri, tris[0], pts);
+    const double half = Access::quality(tri, BrelmTriangle(0, 2, 3), pts);
+    ASSERT_GT(good, half + 0.1);
+
+    BrelmDelaunayResult flippedOnly = resultOf(pts, tris);
+    Access::edgeFlipping(tri, flippedOnly);
+    EXPECT_EQ(triangleSet(flippedOnly.triangles), (std::set<Tri>{{{0, 2, 3}}, {{1, 3, 2}}}));
+
+    BrelmDelaunayResult r = resultOf(pts, tris);
+    r.qualityScore = 0.5;
+    Access::refine(tri, r);
+    EXPECT_EQ(triangleSet(r.triangles), triangleSet(tris));
+    ASSERT_EQ(r.points.size(), pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) {
+        EXPECT_EQ(r.points[i].getX(), pts[i].getX());
+        EXPECT_EQ(r.points[i].getY(), pts[i].getY());
+    }
+    EXPECT_NEAR(r.qualityScore, good, 1e-12);
+
+    // A failed result is left alone.
+    BrelmDelaunayResult failed = resultOf(pts, tris);
+    failed.success = false;
+    Access::refine(tri, failed);
+    EXPECT_EQ(failed.triangles.size(), 2u);
+    EXPECT_EQ(failed.qualityScore, 0.0);
+}

@@ -2,6 +2,7 @@
 // and the element and cavity helpers that the refinement passes share.
 
 #include "BrelmOptimizedDelaunayTriangulator.h"
+#include "BrelmDelaunayKeys.h"
 #include "BrelmDelaunayKernel.h"
 #include "BrelmRobustPredicates.h"
 
@@ -10,14 +11,9 @@
 #include <exception>
 #include <unordered_map>
 
-namespace {
+using brelm_internal::edgeKey;
 
-inline uint64_t edgeKey(int32_t a, int32_t b)
-{
-    const uint32_t lo = static_cast<uint32_t>(std::min(a, b));
-    const uint32_t hi = static_cast<uint32_t>(std::max(a, b));
-    return (static_cast<uint64_t>(lo) << 32) | hi;
-}
+namespace {
 
 double secondsSince(std::chrono::steady_clock::time_point start)
 {

@@ -4,6 +4,7 @@
 // from the constraints, and check that every constraint is there.
 
 #include "BrelmOptimizedDelaunayTriangulator.h"
+#include "BrelmDelaunayKeys.h"
 #include "BrelmPointGrid2D.h"
 #include "BrelmRobustPredicates.h"
 
@@ -16,14 +17,10 @@
 
 using brelm_internal::PointGrid2D;
 
-namespace {
+using brelm_internal::edgeKey;
+using brelm_internal::thirdVertex;
 
-inline uint64_t edgeKey(int32_t a, int32_t b)
-{
-    const uint32_t lo = static_cast<uint32_t>(std::min(a, b));
-    const uint32_t hi = static_cast<uint32_t>(std::max(a, b));
-    return (static_cast<uint64_t>(lo) << 32) | hi;
-}
+namespace {
 
 inline int32_t keyLow(uint64_t key) { return static_cast<int32_t>(key >> 32); }
 inline int32_t keyHigh(uint64_t key) { return static_cast<int32_t>(key & 0xffffffffu); }
@@ -31,15 +28,6 @@ inline int32_t keyHigh(uint64_t key) { return static_cast<int32_t>(key & 0xfffff
 inline double cross(double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; }
 
 int sgn(double v) { return brelm_internal::predicates::signOf(v); }
-
-int32_t thirdVertex(const BrelmTriangle& t, int32_t a, int32_t b)
-{
-    for (const int32_t v : t.vertices) {
-        if (v != a && v != b)
-            return v;
-    }
-    return -1;
-}
 
 bool validIndex(int32_t i, size_t n) { return i >= 0 && static_cast<size_t>(i) < n; }
 

@@ -2,6 +2,7 @@
 // node movement and point insertion at bad triangles, with a final rollback.
 
 #include "BrelmOptimizedDelaunayTriangulator.h"
+#include "BrelmDelaunayKeys.h"
 #include "BrelmRobustPredicates.h"
 
 #include <algorithm>
@@ -11,16 +12,12 @@
 #include <queue>
 #include <unordered_map>
 
+using brelm_internal::edgeKey;
+using brelm_internal::thirdVertex;
+
 namespace {
 
 const double kDegrees = 57.29577951308232;
-
-inline uint64_t edgeKey(int32_t a, int32_t b)
-{
-    const uint32_t lo = static_cast<uint32_t>(std::min(a, b));
-    const uint32_t hi = static_cast<uint32_t>(std::max(a, b));
-    return (static_cast<uint64_t>(lo) << 32) | hi;
-}
 
 // Number of valid triangles per edge whose two indices are not negative.
 std::unordered_map<uint64_t, int> edgeUseCounts(const std::vector<BrelmTriangle>& triangles)
@@ -49,16 +46,6 @@ bool nearExisting(const std::vector<BrelmPoint2D>& points, const BrelmPoint2D& p
 }
 
 int signOf(double v) { return brelm_internal::predicates::signOf(v); }
-
-// The vertex of a triangle that is neither a nor b (the first such), or -1.
-int32_t thirdVertex(const BrelmTriangle& t, int32_t a, int32_t b)
-{
-    for (const int32_t v : t.vertices) {
-        if (v != a && v != b)
-            return v;
-    }
-    return -1;
-}
 
 bool hasVertices(const BrelmTriangle& t, int32_t a, int32_t b)
 {

@@ -9,6 +9,16 @@ namespace {
 
 double clampTo(double v, double lo, double hi) { return std::min(hi, std::max(lo, v)); }
 
+// A positive floor raises the size, then a positive cap lowers it (the cap wins).
+double floorThenCap(double size, double floor, double cap)
+{
+    if (floor > 0.0)
+        size = std::max(size, floor);
+    if (cap > 0.0)
+        size = std::min(size, cap);
+    return size;
+}
+
 } // namespace
 
 BrelmMeshSizeField::BrelmMeshSizeField() { syncElectromagneticSettings(); }
@@ -152,11 +162,8 @@ double BrelmMeshSizeField::computeCurvatureSize(BrelmMeshGeomFaceInterface* face
         return base;
     }
     const double w = clampTo(m_parameters.curvatureInfluence, 0.0, 1.0);
-    double s = (1.0 - w) * base + w * (1.0 / k);
-    if (m_parameters.curvatureMinSize > 0.0)
-        s = std::max(s, m_parameters.curvatureMinSize);
-    if (m_parameters.curvatureMaxSize > 0.0)
-        s = std::min(s, m_parameters.curvatureMaxSize);
+    const double s = floorThenCap((1.0 - w) * base + w * (1.0 / k), m_parameters.curvatureMinSize,
+                                  m_parameters.curvatureMaxSize);
     context.curvatureSize = s;
     return s;
 }
@@ -179,10 +186,7 @@ double BrelmMeshSizeField::computeGradientSize(BrelmMeshGeomFaceInterface* face,
     double s = base;
     if (scaled > 0.0)
         s = base / std::max(1.0 + w * scaled, 1.0);
-    if (m_parameters.gradientMinSize > 0.0)
-        s = std::max(s, m_parameters.gradientMinSize);
-    if (m_parameters.gradientMaxSize > 0.0)
-        s = std::min(s, m_parameters.gradientMaxSize);
+    s = floorThenCap(s, m_parameters.gradientMinSize, m_parameters.gradientMaxSize);
     context.gradientSize = s;
     return s;
 }

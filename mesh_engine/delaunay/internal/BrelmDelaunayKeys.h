@@ -1,11 +1,32 @@
 #pragma once
-// Unordered vertex pairs and triples as hash keys of the three-dimensional mesher.
+// Unordered vertex pairs and triples as keys: the packed edge key of the planar passes and
+// the hashed pair and triple keys of the three-dimensional mesher.
+
+#include "BrelmDelaunayTypes.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 namespace brelm_internal {
+
+// An unordered edge: the smaller index in the high half, the larger in the low half.
+inline uint64_t edgeKey(int32_t a, int32_t b)
+{
+    const uint32_t lo = static_cast<uint32_t>(std::min(a, b));
+    const uint32_t hi = static_cast<uint32_t>(std::max(a, b));
+    return (static_cast<uint64_t>(lo) << 32) | hi;
+}
+
+// The vertex of a triangle that is neither a nor b (the first such), or -1.
+inline int32_t thirdVertex(const BrelmTriangle& t, int32_t a, int32_t b)
+{
+    for (const int32_t v : t.vertices) {
+        if (v != a && v != b)
+            return v;
+    }
+    return -1;
+}
 
 struct PairKey {
     int a = 0, b = 0; // a <= b

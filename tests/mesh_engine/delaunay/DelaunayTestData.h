@@ -4,7 +4,10 @@
 #include "BrelmDelaunayTypes.h"
 #include "BrelmGeometryTypes.h"
 
+#include <algorithm>
+#include <array>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace delaunay_test {
@@ -51,6 +54,22 @@ inline std::vector<BrelmPoint2D> gridPoints2D(int n, double spacing)
             points.emplace_back(i * spacing, j * spacing);
     return points;
 }
+
+using Tri = std::array<int, 3>;
+
+// Triangles up to an orientation-keeping rotation (smallest index first).
+inline std::set<Tri> triangleSet(const std::vector<BrelmTriangle>& triangles)
+{
+    std::set<Tri> out;
+    for (const BrelmTriangle& t : triangles) {
+        Tri v{{t.vertices[0], t.vertices[1], t.vertices[2]}};
+        std::rotate(v.begin(), std::min_element(v.begin(), v.end()), v.end());
+        out.insert(v);
+    }
+    return out;
+}
+
+inline std::set<Tri> triangleSet(const BrelmDelaunayResult& r) { return triangleSet(r.triangles); }
 
 // Index of the first point of the list with the same coordinates, per point.
 template <typename P>

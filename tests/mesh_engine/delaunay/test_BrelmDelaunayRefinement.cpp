@@ -12,19 +12,6 @@ using Access = BrelmDelaunayTestAccess;
 
 namespace {
 
-using Tri = std::array<int, 3>;
-
-std::set<Tri> triangleSet(const std::vector<BrelmTriangle>& triangles)
-{
-    std::set<Tri> out;
-    for (const BrelmTriangle& t : triangles) {
-        Tri v{{t.vertices[0], t.vertices[1], t.vertices[2]}};
-        std::rotate(v.begin(), std::min_element(v.begin(), v.end()), v.end());
-        out.insert(v);
-    }
-    return out;
-}
-
 BrelmDelaunayResult resultOf(std::vector<BrelmPoint2D> points, std::vector<BrelmTriangle> triangles)
 {
     BrelmDelaunayResult r;

@@ -13,20 +13,6 @@ using Access = BrelmDelaunayTestAccess;
 
 namespace {
 
-using Tri = std::array<int, 3>;
-
-// Triangles up to an orientation-keeping rotation (smallest index first).
-std::set<Tri> triangleSet(const BrelmDelaunayResult& r)
-{
-    std::set<Tri> out;
-    for (const BrelmTriangle& t : r.triangles) {
-        Tri v{{t.vertices[0], t.vertices[1], t.vertices[2]}};
-        std::rotate(v.begin(), std::min_element(v.begin(), v.end()), v.end());
-        out.insert(v);
-    }
-    return out;
-}
-
 BrelmDelaunayConfig plainConfig()
 {
     BrelmDelaunayConfig c;

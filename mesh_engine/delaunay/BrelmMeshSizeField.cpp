@@ -121,6 +121,17 @@ double BrelmMeshSizeField::applyDirectionalScaling(const BrelmPoint3D&, double s
     return size / clampTo(m_electromagneticSizing.directionalRatio, 0.1, 10.0);
 }
 
+BrelmSizeEvaluationContext BrelmMeshSizeField::startContext(const BrelmPoint3D& position) const
+{
+    BrelmSizeEvaluationContext context;
+    const double base = baseSize();
+    context.position = position;
+    context.baseSize = base;
+    context.curvatureSize = base;
+    context.gradientSize = base;
+    return context;
+}
+
 void BrelmMeshSizeField::fillElectromagneticSize(BrelmSizeEvaluationContext& context) const
 {
     const double e = applyDirectionalScaling(context.position, computeElectromagneticSize());
@@ -226,12 +237,7 @@ double BrelmMeshSizeField::applyControlPoints(const BrelmPoint3D& point, double 
 
 double BrelmMeshSizeField::evaluate(const BrelmPoint3D& point) const
 {
-    BrelmSizeEvaluationContext context;
-    const double base = baseSize();
-    context.position = point;
-    context.baseSize = base;
-    context.curvatureSize = base;
-    context.gradientSize = base;
+    BrelmSizeEvaluationContext context = startContext(point);
     fillElectromagneticSize(context);
     return clampSize(applyControlPoints(point, combineSizes(context)));
 }
@@ -242,12 +248,7 @@ double BrelmMeshSizeField::evaluateSurface(BrelmMeshGeomFaceInterface* face, dou
         return evaluate(BrelmPoint3D(0.0, 0.0, 0.0));
     BrelmPoint3D p;
     face->evaluate(u, v, &p, nullptr, nullptr, nullptr, nullptr, nullptr);
-    BrelmSizeEvaluationContext context;
-    const double base = baseSize();
-    context.position = p;
-    context.baseSize = base;
-    context.curvatureSize = base;
-    context.gradientSize = base;
+    BrelmSizeEvaluationContext context = startContext(p);
     computeCurvatureSize(face, u, v, context);
     computeGradientSize(face, u, v, context);
     fillElectromagneticSize(context);

@@ -93,6 +93,8 @@ private:
     double combineSizes(const BrelmSizeEvaluationContext& context) const;
     double applyControlPoints(const BrelmPoint3D& point, double size) const;
     void syncElectromagneticSettings();
+    // A context at the position with every size at the base size and nothing measured.
+    BrelmSizeEvaluationContext startContext(const BrelmPoint3D& position) const;
     void fillElectromagneticSize(BrelmSizeEvaluationContext& context) const;
 
     BrelmMeshParameters m_parameters;

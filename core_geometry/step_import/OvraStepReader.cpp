@@ -6,7 +6,6 @@
 #include <STEPCAFControl_Reader.hxx>
 #include <Standard_Failure.hxx>
 #include <TCollection_AsciiString.hxx>
-#include <TDataStd_Name.hxx>
 #include <TDF_LabelSequence.hxx>
 #include <TDF_Tool.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
@@ -71,6 +70,9 @@ void OvraStepReader::readStepsCAF()
     reader.SetNameMode(Standard_True);
     if (reader.ReadFile(m_inputFileName.toUtf8().constData()) != IFSelect_RetDone)
         throw std::runtime_error("Failed to read STEP file");
+    // The XCAF read leaves sub-shape names on for the process; a broken file reads without.
+    if (!LoadedCleanly(reader))
+        SetSubShapeNames(false);
     if (!reader.Transfer(m_cafDocument))
         throw std::runtime_error("Failed to transfer STEP file to document");
 
@@ -86,8 +88,10 @@ void OvraStepReader::readStepsCAF()
 
 std::string OvraStepReader::getLabelName(TDF_Label label) const
 {
-    if (label.IsAttribute(TDataStd_Name::GetID()))
-        return LabelNameUtf8(label);
+    // An empty name counts as none: every unnamed shape keeps a key of its own.
+    const std::string name = LabelNameUtf8(label);
+    if (!name.empty())
+        return name;
     TCollection_AsciiString entry;
     TDF_Tool::Entry(label, entry);
     return entry.ToCString();

@@ -7,13 +7,6 @@
 #include <IFSelect_ReturnStatus.hxx>
 #include <QFileInfo>
 #include <STEPControl_Reader.hxx>
-#include <StepBasic_Product.hxx>
-#include <StepBasic_ProductDefinition.hxx>
-#include <StepBasic_ProductDefinitionFormation.hxx>
-#include <StepBasic_ProductDefinitionRelationship.hxx>
-#include <StepRepr_Representation.hxx>
-#include <StepRepr_RepresentationItem.hxx>
-#include <TCollection_HAsciiString.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <XSControl_TransferReader.hxx>
 #include <XSControl_WorkSession.hxx>
@@ -24,43 +17,6 @@ namespace {
 
 // Numbers the generated names of every plain read of the process; drawn under the read lock.
 int g_plainShapeNumber = 1;
-
-std::string TextOf(const Handle(TCollection_HAsciiString)& text)
-{
-    return text.IsNull() ? std::string() : std::string(text->ToCString());
-}
-
-std::string FirstNonEmpty(const Handle(TCollection_HAsciiString)& first, const Handle(TCollection_HAsciiString)& second)
-{
-    const std::string text = TextOf(first);
-    return text.empty() ? TextOf(second) : text;
-}
-
-// The name of the STEP entity a shape was transferred from; empty when it has none.
-std::string ProductName(const Handle(Standard_Transient)& entity)
-{
-    if (const auto item = Handle(StepRepr_RepresentationItem)::DownCast(entity)) {
-        if (!TextOf(item->Name()).empty())
-            return TextOf(item->Name());
-    } else if (const auto representation = Handle(StepRepr_Representation)::DownCast(entity)) {
-        if (!TextOf(representation->Name()).empty())
-            return TextOf(representation->Name());
-    }
-    std::string name;
-    if (const auto definition = Handle(StepBasic_ProductDefinition)::DownCast(entity)) {
-        const Handle(StepBasic_ProductDefinitionFormation) formation = definition->Formation();
-        const Handle(StepBasic_Product) product =
-            formation.IsNull() ? Handle(StepBasic_Product)() : formation->OfProduct();
-        if (!product.IsNull())
-            name = FirstNonEmpty(product->Name(), product->Id());
-    } else if (const auto product = Handle(StepBasic_Product)::DownCast(entity)) {
-        name = FirstNonEmpty(product->Name(), product->Id());
-    } else if (const auto relationship = Handle(StepBasic_ProductDefinitionRelationship)::DownCast(entity)) {
-        name = FirstNonEmpty(relationship->Name(), relationship->Description());
-    }
-    // A single blank is how some writers leave a product unnamed.
-    return name == " " ? std::string() : name;
-}
 
 } // namespace
 
@@ -90,7 +46,7 @@ void CStepFileReader::readStepsMapNew(QString path, bool /*flag*/)
         const Handle(Standard_Transient) entity = transferReader->EntityFromShapeResult(result, 1);
         if (entity.IsNull())
             return;
-        std::string name = m_readObjectName ? ProductName(entity) : std::string();
+        std::string name = m_readObjectName ? StepEntityName(entity) : std::string();
         if (name.empty())
             name = m_sourceBaseName.toUtf8().toStdString() + "_" + std::to_string(g_plainShapeNumber++);
         m_shapesByName[name] = result;
@@ -114,7 +70,7 @@ void CStepFileReader::ParseCompound(const Handle(XSControl_TransferReader) & tra
         if (OvraEnvVariableSet::isReadSTEPSubgroup() && child.ShapeType() == TopAbs_COMPOUND)
             ParseCompound(transferReader, child);
         const Handle(Standard_Transient) entity = transferReader->EntityFromShapeResult(child, 1);
-        std::string name = (!entity.IsNull() && m_readObjectName) ? ProductName(entity) : std::string();
+        std::string name = (!entity.IsNull() && m_readObjectName) ? StepEntityName(entity) : std::string();
         if (name.empty())
             name = baseName + "_" + std::to_string(g_plainShapeNumber++);
         m_shapesByName[name] = child;

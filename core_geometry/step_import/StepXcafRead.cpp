@@ -59,12 +59,11 @@ std::string EntryOf(const TDF_Label& label)
 
 // The parameters the exchange library knows are set for the read; unknown ones (a code page
 // of the XCAF layer in some versions) are skipped. The controller comes first, so that the
-// parameters exist already on the first read of the process.
+// parameters exist already on the first read of the process. Sub-shape names are switched
+// once the file has loaded (LoadedCleanly).
 void SetExchangeParameters()
 {
     STEPCAFControl_Controller::Init();
-    if (Interface_Static::IsPresent("read.stepcaf.subshapes.name"))
-        Interface_Static::SetIVal("read.stepcaf.subshapes.name", 1);
     if (Interface_Static::IsPresent("read.step.codepage"))
         Interface_Static::SetCVal("read.step.codepage", "UTF8");
     if (Interface_Static::IsPresent("read.stepcaf.codepage"))
@@ -293,6 +292,7 @@ void CStepFileReader::readStepWithXCAF(const QString& path)
     LogStepRead("StepReader(XCAF): finish ReadFile()");
     if (status != IFSelect_RetDone)
         throw std::string("XCAF ReadFile failed");
+    SetSubShapeNames(LoadedCleanly(reader));
 
     // A document of the reader's own, outside the process-wide application, so that a read on
     // a worker thread shares nothing with the documents of the user interface.

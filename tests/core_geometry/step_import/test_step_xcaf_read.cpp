@@ -2,6 +2,9 @@
 
 #include "StepImportTestSupport.h"
 
+#include "OvraStepReader.h"
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <QDir>
 #include <TopoDS.hxx>
 
@@ -129,6 +132,37 @@ TEST(StepXcafRead, FailuresEndInTheirErrorTexts)
         EXPECT_EQ(read.error.toStdString(), "XCAF ReadFile failed") << path;
         EXPECT_TRUE(read.shapes.empty());
     }
+}
+
+TEST(StepXcafRead, ABrokenFileIsReadWithoutSubShapeNames)
+{
+    // A written wireframe part cut short in the middle of its line's origin: the file loads
+    // with failures (a syntax error, unresolved references), and the exchange library's walk
+    // for sub-shape names would recurse without end on what is left.
+    XcafFixture doc;
+    doc.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)).Edge(), "Wire");
+    ASSERT_TRUE(doc.Write("sound.step"));
+    const std::string sound = ovra_test::ReadFile("sound.step");
+    const std::size_t line = sound.find("= LINE('',#");
+    ASSERT_NE(line, std::string::npos);
+    const std::size_t ref = line + std::string("= LINE('',").size();
+    const std::string origin = sound.substr(ref, sound.find(',', ref) - ref);
+    const std::string point = "\n" + origin + " = CARTESIAN_POINT('',(0.,0.,0";
+    const std::size_t from = sound.find(point, line);
+    const std::size_t to = sound.find("  'distance_accuracy_value'");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    ASSERT_TRUE(ovra_test::WriteFile("cut.step", sound.substr(0, from + point.size()) + sound.substr(to)));
+
+    const ReadResult read = ReadFile("cut.step");
+    EXPECT_TRUE(read.ok || !read.error.isEmpty());
+    OvraStepReader caf;
+    caf.SetInputFileName("cut.step");
+    caf.ReadSynchronously();
+    // A sound file still gets its names afterwards.
+    const ReadResult again = ReadFile("sound.step");
+    ASSERT_TRUE(again.ok);
+    EXPECT_EQ(NamesOf(again.shapes), (std::vector<std::string>{"Wire"}));
 }
 
 TEST(StepXcafRead, ReadsRepeatWithoutAppendingAndLogTheirSteps)

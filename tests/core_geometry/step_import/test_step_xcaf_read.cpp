@@ -5,6 +5,8 @@
 #include "OvraStepReader.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
 #include <QDir>
 #include <TopoDS.hxx>
 
@@ -132,6 +134,44 @@ TEST(StepXcafRead, FailuresEndInTheirErrorTexts)
         EXPECT_EQ(read.error.toStdString(), "XCAF ReadFile failed") << path;
         EXPECT_TRUE(read.shapes.empty());
     }
+}
+
+TEST(StepXcafRead, AFreeCompoundGivesOneEntryPerChild)
+{
+    TopoDS_Compound group;
+    BRep_Builder builder;
+    builder.MakeCompound(group);
+    builder.Add(group, Box(1));
+    builder.Add(group, Cylinder());
+    XcafFixture doc;
+    doc.Colour(doc.Add(group, "Group"), 0, 1, 1);
+    ASSERT_TRUE(doc.Write("group.step"));
+    const ReadResult read = ReadFile("group.step");
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_EQ(NamesOf(read.shapes), (std::vector<std::string>{"Group", "Group_1"}));
+    for (const StepShapeData& data : read.shapes)
+        EXPECT_TRUE(data.hasColor);
+    // The one root part does not find a name of its own: its shape was registered by children.
+    ASSERT_EQ(AssemblyTreeMgr::GetInstance().GetRoots().size(), 1u);
+    EXPECT_TRUE(AssemblyTreeMgr::GetInstance().GetRoots()[0].shapeName.empty());
+}
+
+TEST(StepXcafRead, AFileWithoutShapesFailsItsTransfer)
+{
+    // A written part whose product lost its shape: the file reads, and nothing transfers.
+    XcafFixture doc;
+    doc.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)).Edge(), "Wire");
+    ASSERT_TRUE(doc.Write("sound.step"));
+    std::string text = ovra_test::ReadFile("sound.step");
+    const std::size_t at = text.find("= SHAPE_DEFINITION_REPRESENTATION(");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t start = text.rfind('\n', at) + 1;
+    text.erase(start, text.find('\n', at) + 1 - start);
+    ASSERT_TRUE(ovra_test::WriteFile("shapeless.step", text));
+    const ReadResult read = ReadFile("shapeless.step");
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.error.toStdString(), "XCAF Transfer failed");
+    EXPECT_TRUE(read.shapes.empty());
 }
 
 TEST(StepXcafRead, ABrokenFileIsReadWithoutSubShapeNames)

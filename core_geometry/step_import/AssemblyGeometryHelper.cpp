@@ -78,6 +78,28 @@ gp_Trsf RotationAbout(const gp_Pnt& point, const gp_Vec& direction, double angle
     return rotation;
 }
 
+// The planes' normals and the centres of two plane references.
+struct PlanePair
+{
+    gp_Vec nA;
+    gp_Vec nB;
+    gp_Pnt cA;
+    gp_Pnt cB;
+};
+
+bool ReadPlanes(const std::string& A, const std::string& B, PlanePair& pair)
+{
+    gp_Pln planeA;
+    gp_Pln planeB;
+    if (!GetFacePlane(A, planeA) || !GetFacePlane(B, planeB))
+        return false;
+    pair.nA = gp_Vec(planeA.Axis().Direction());
+    pair.nB = gp_Vec(planeB.Axis().Direction());
+    pair.cA = GetFaceCenter(A);
+    pair.cB = GetFaceCenter(B);
+    return true;
+}
+
 // Translation from `from` to `to`, composed after `rotation`.
 gp_Trsf MoveAfter(const gp_Trsf& rotation, const gp_Pnt& from, const gp_Pnt& to)
 {
@@ -150,17 +172,12 @@ gp_Pnt GetFaceCenter(const std::string& text)
 
 bool ComputeCoincidentTransform(const std::string& A, const std::string& B, gp_Trsf& result)
 {
-    if (A.empty() || B.empty())
+    PlanePair p;
+    if (A.empty() || B.empty() || !ReadPlanes(A, B, p))
         return false;
-    gp_Pln planeA;
-    gp_Pln planeB;
-    if (!GetFacePlane(A, planeA) || !GetFacePlane(B, planeB))
-        return false;
-    const gp_Vec nA(planeA.Axis().Direction());
-    const gp_Vec nB(planeB.Axis().Direction());
-    const gp_Vec t = -nA;
-    const gp_Pnt cA = GetFaceCenter(A);
-    const gp_Pnt cB = GetFaceCenter(B);
+    const gp_Vec& nB = p.nB;
+    const gp_Pnt& cB = p.cB;
+    const gp_Vec t = -p.nA;
     const double phi = ClampedAcos(nB.Dot(t));
 
     gp_Trsf rotation;
@@ -175,7 +192,7 @@ bool ComputeCoincidentTransform(const std::string& A, const std::string& B, gp_T
     } else {
         rotation = RotationAbout(cB, nB.Crossed(t), phi);
     }
-    result = MoveAfter(rotation, cB.Transformed(rotation), cA);
+    result = MoveAfter(rotation, cB.Transformed(rotation), p.cA);
     return true;
 }
 
@@ -205,49 +222,37 @@ bool ComputeConcentricTransform(const std::string& A, const std::string& B, gp_T
 
 bool ComputeParallelTransform(const std::string& A, const std::string& B, gp_Trsf& result)
 {
-    if (A.empty() || B.empty())
+    PlanePair p;
+    if (A.empty() || B.empty() || !ReadPlanes(A, B, p))
         return false;
-    gp_Pln planeA;
-    gp_Pln planeB;
-    if (!GetFacePlane(A, planeA) || !GetFacePlane(B, planeB))
-        return false;
-    const gp_Vec nA(planeA.Axis().Direction());
-    const gp_Vec nB(planeB.Axis().Direction());
-    const gp_Pnt cB = GetFaceCenter(B);
-    const double theta = ClampedAcos(nA.Dot(nB));
+    const double theta = ClampedAcos(p.nA.Dot(p.nB));
     const double delta = theta <= M_PI / 2.0 ? theta : theta - M_PI;
-    const gp_Vec axis = nB.Crossed(nA);
+    const gp_Vec axis = p.nB.Crossed(p.nA);
     if (std::fabs(delta) < ZeroTolerance || axis.Magnitude() < ZeroTolerance) {
         result = gp_Trsf();
         return true;
     }
-    result = RotationAbout(cB, axis, delta);
+    result = RotationAbout(p.cB, axis, delta);
     return true;
 }
 
 bool ComputeAngleTransform(const std::string& A, const std::string& B, double angle, gp_Trsf& result)
 {
-    if (A.empty() || B.empty())
+    PlanePair p;
+    if (A.empty() || B.empty() || !ReadPlanes(A, B, p))
         return false;
-    gp_Pln planeA;
-    gp_Pln planeB;
-    if (!GetFacePlane(A, planeA) || !GetFacePlane(B, planeB))
-        return false;
-    const gp_Vec nA(planeA.Axis().Direction());
-    const gp_Vec nB(planeB.Axis().Direction());
-    const gp_Pnt cB = GetFaceCenter(B);
-    const double delta = ClampedAcos(nA.Dot(nB)) - angle * M_PI / 180.0;
+    const double delta = ClampedAcos(p.nA.Dot(p.nB)) - angle * M_PI / 180.0;
     if (std::fabs(delta) < ZeroTolerance) {
         result = gp_Trsf();
         return true;
     }
-    const gp_Vec axis = nB.Crossed(nA);
+    const gp_Vec axis = p.nB.Crossed(p.nA);
     if (axis.Magnitude() < ZeroTolerance) {
         // Parallel normals give no axis to turn about.
         result = gp_Trsf();
         return std::fabs(delta) < AngleAcceptance;
     }
-    result = RotationAbout(cB, axis, delta);
+    result = RotationAbout(p.cB, axis, delta);
     return true;
 }
 
@@ -267,13 +272,10 @@ bool ComputeDistanceTranslation(const std::string& A, const std::string& B, doub
 
 bool ComputePlanePlaneDist(const std::string& A, const std::string& B, double& distance)
 {
-    if (A.empty() || B.empty())
+    PlanePair p;
+    if (A.empty() || B.empty() || !ReadPlanes(A, B, p))
         return false;
-    gp_Pln planeA;
-    gp_Pln planeB;
-    if (!GetFacePlane(A, planeA) || !GetFacePlane(B, planeB))
-        return false;
-    distance = std::fabs(gp_Vec(GetFaceCenter(A), GetFaceCenter(B)).Dot(gp_Vec(planeA.Axis().Direction())));
+    distance = std::fabs(gp_Vec(p.cA, p.cB).Dot(p.nA));
     return true;
 }
 

@@ -102,17 +102,8 @@ std::string CStepFileReader::BuildReplayManifestJson() const
     for (const Ovra::ReplayFeatureCandidate& candidate : m_replayFeatures)
         ++histogram[candidate.kind];
     AppendKey(out, "featureHistogram");
-    out += '{';
-    first = true;
-    for (const auto& [kind, count] : histogram) {
-        if (!first)
-            out += ',';
-        first = false;
-        AppendJsonString(out, kind);
-        out += ':';
-        AppendUnsigned(out, count);
-    }
-    out += "}}";
+    AppendCountObject(out, histogram);
+    out += '}';
     return out;
 }
 

@@ -22,17 +22,7 @@ void AppendArray(std::string& out, const char* key, const std::vector<Entry>& en
 void AppendHistogram(std::string& out, const char* key, const std::map<std::string, int>& histogram)
 {
     AppendKey(out, key);
-    out += '{';
-    bool first = true;
-    for (const auto& [kind, count] : histogram) {
-        if (!first)
-            out += ',';
-        first = false;
-        AppendJsonString(out, kind);
-        out += ':';
-        AppendSigned(out, count);
-    }
-    out += '}';
+    AppendCountObject(out, histogram);
 }
 
 } // namespace

@@ -43,6 +43,23 @@ void AppendList(std::string& out, const List& list, Write write)
     out += ']';
 }
 
+// {"key":count,...} in the map's order; {} when empty.
+template <typename CountMap>
+void AppendCountObject(std::string& out, const CountMap& counts)
+{
+    out += '{';
+    bool first = true;
+    for (const auto& entry : counts) {
+        if (!first)
+            out += ',';
+        first = false;
+        AppendJsonString(out, entry.first);
+        out += ':';
+        AppendSigned(out, static_cast<std::int64_t>(entry.second));
+    }
+    out += '}';
+}
+
 // [1,2,3] / ["a","b"]; an empty list is [].
 void AppendIdList(std::string& out, const std::vector<std::uint64_t>& ids);
 void AppendStringList(std::string& out, const std::vector<std::string>& texts);

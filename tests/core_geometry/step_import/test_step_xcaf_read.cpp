@@ -174,6 +174,24 @@ TEST(StepXcafRead, AFileWithoutShapesFailsItsTransfer)
     EXPECT_TRUE(read.shapes.empty());
 }
 
+TEST(StepXcafRead, AReadThatRegistersNothingFails)
+{
+    // An empty compound reads and transfers, and no shape is registered for it.
+    TopoDS_Compound nothing;
+    BRep_Builder().MakeCompound(nothing);
+    XcafFixture doc;
+    doc.Add(nothing, "Nothing");
+    ASSERT_TRUE(doc.Write("nothing.step"));
+    const ReadResult read = ReadFile("nothing.step");
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.error.toStdString(), "XCAF reader returned no shapes");
+    EXPECT_TRUE(read.shapes.empty());
+    // The tree was still built: one root part without a registered shape.
+    ASSERT_EQ(Tree().GetRoots().size(), 1u);
+    EXPECT_EQ(Tree().GetRoots()[0].displayName, "Nothing");
+    EXPECT_TRUE(Tree().GetRoots()[0].shapeName.empty());
+}
+
 TEST(StepXcafRead, ABrokenFileIsReadWithoutSubShapeNames)
 {
     // A written wireframe part cut short in the middle of its line's origin: the file loads

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
+#include <map>
 #include <string>
 
 using namespace ovra_step_replay;
@@ -104,4 +106,13 @@ TEST(ReplayJsonText, ListsAreCompactAndEmptyListsAreBrackets)
     AppendStringList(out, {});
     AppendStringList(out, {"a", "b\"c"});
     EXPECT_EQ(out, "[][3,1,18446744073709551615][][\"a\",\"b\\\"c\"]");
+}
+
+TEST(ReplayJsonText, CountObjectsEscapeTheirKeysInByteOrder)
+{
+    // The histograms of the summary and the manifest's feature counts.
+    std::string out;
+    AppendCountObject(out, std::map<std::string, std::uint64_t>{});
+    AppendCountObject(out, std::map<std::string, std::uint64_t>{{"plane", 6}, {"a\"b", 2}, {"c\x01", 1}});
+    EXPECT_EQ(out, "{}{\"a\\\"b\":2,\"c\\u0001\":1,\"plane\":6}");
 }

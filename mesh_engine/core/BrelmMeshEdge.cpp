@@ -3,6 +3,7 @@
 #include "BrelmAttributeOps.h"
 #include "BrelmMeshEdgeIds.h"
 #include "BrelmMeshNode.h"
+#include "BrelmObjectPool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -488,3 +489,5 @@ void BrelmMeshEdge::cleanup()
     delete m_extras.exchange(nullptr, std::memory_order_acq_rel);
     invalidateCache();
 }
+
+BRELM_POOLED_ALLOCATION_DEFINITIONS(BrelmMeshEdge, brelm_internal::edgePool)

@@ -7,6 +7,7 @@
 #include "BrelmGeometryTypes.h"
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,6 +31,14 @@ public:
     BrelmMeshEdge(const BrelmMeshEdge& other);
     BrelmMeshEdge& operator=(const BrelmMeshEdge& other);
     virtual ~BrelmMeshEdge();
+
+    // Objects of the class itself come from a pool of fixed-size slots (BrelmObjectPool.h),
+    // which a mesh of millions of them needs; deleting them one by one works as ever.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void* slot, std::size_t size) noexcept;
+    static void operator delete(void*, void*) noexcept {}
+
 
     BrelmMeshNode* getNode1() const { return m_node1; }
     BrelmMeshNode* getNode2() const { return m_node2; }

@@ -3,6 +3,7 @@
 #include "BrelmAttributeOps.h"
 #include "BrelmMeshNode.h"
 #include "BrelmMeshUtils.h"
+#include "BrelmObjectPool.h"
 
 #include <atomic>
 #include <cmath>
@@ -183,3 +184,5 @@ bool BrelmMeshElement::isValidElement(const std::vector<BrelmMeshNode*>& nodes) 
 }
 
 double BrelmMeshElement::getQuality(BrelmMeshQualityMetric) const { return 0.5; }
+
+BRELM_POOLED_ALLOCATION_DEFINITIONS(BrelmMeshElement, brelm_internal::elementPool)

@@ -6,6 +6,7 @@
 #include "BrelmGeometryTypes.h"
 #include "BrelmMeshElementType.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -22,6 +23,14 @@ public:
     BrelmMeshElement(const BrelmMeshElement& other);
     BrelmMeshElement& operator=(const BrelmMeshElement& other);
     virtual ~BrelmMeshElement();
+
+    // Objects of the class itself come from a pool of fixed-size slots (BrelmObjectPool.h),
+    // which a mesh of millions of them needs; deleting them one by one works as ever.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void* slot, std::size_t size) noexcept;
+    static void operator delete(void*, void*) noexcept {}
+
 
     int getId() const { return m_id; }
     void setId(int id) { m_id = id; }

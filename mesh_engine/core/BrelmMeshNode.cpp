@@ -4,6 +4,7 @@
 #include "BrelmMeshAdjacencyRows.h"
 #include "BrelmMeshEdge.h"
 #include "BrelmMeshElement.h"
+#include "BrelmObjectPool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -367,3 +368,5 @@ void NodeLinks::rebindEdges(BrelmMeshNode& node, AdjacencyRows<BrelmMeshEdge>* r
 }
 
 } // namespace brelm_internal
+
+BRELM_POOLED_ALLOCATION_DEFINITIONS(BrelmMeshNode, brelm_internal::nodePool)

@@ -6,6 +6,7 @@
 #include "BrelmGeometryTypes.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,6 +31,14 @@ public:
     BrelmMeshNode(const BrelmMeshNode& other);
     BrelmMeshNode& operator=(const BrelmMeshNode& other);
     virtual ~BrelmMeshNode();
+
+    // Objects of the class itself come from a pool of fixed-size slots (BrelmObjectPool.h),
+    // which a mesh of millions of them needs; deleting them one by one works as ever.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void* slot, std::size_t size) noexcept;
+    static void operator delete(void*, void*) noexcept {}
+
 
     int getId() const { return m_id; }
     void setId(int id) { m_id = id; }

@@ -32,7 +32,11 @@ public:
     {
     }
 
-    void run();
+    // Reads the whole text; the mesh then holds every node and element.
+    void parse();
+    // Builds what the file does not list (edges) and the connectivity. Reads no more text,
+    // so the caller may free it first.
+    void finish();
 
 private:
     using Table = std::vector<int>;
@@ -383,7 +387,7 @@ bool MeditReader::handleSection(const std::string& line)
     return true;
 }
 
-void MeditReader::run()
+void MeditReader::parse()
 {
     std::string line;
     while (m_cursor.readDataLine(line)) {
@@ -411,6 +415,13 @@ void MeditReader::run()
     }
     if (!(m_seenVersion && m_seenDimension && m_seenVertices && m_seenElements))
         fail(".mesh 文件缺少必要 section");
+}
+
+void MeditReader::finish()
+{
+    for (Table* table : {&m_vertices, &m_edges, &m_triangles, &m_quadrilaterals, &m_tetrahedra, &m_hexahedra,
+                         &m_pyramids, &m_prisms})
+        Table().swap(*table);
     if (!m_seenEdges)
         m_mesh.buildEdges();
     m_mesh.buildConnectivity();
@@ -435,7 +446,11 @@ bool BrelmMesheditIO::readMesh(const std::string& path, BrelmMesh& mesh, BrelmMe
         mesh.clearNodes();
         mesh.clearAttributes();
         MeditReader reader(contents, mesh, out);
-        reader.run();
+        reader.parse();
+        // The edges and the connectivity built next are a large part of the mesh: they get
+        // the memory of the text, which nothing reads any more.
+        std::string().swap(contents);
+        reader.finish();
         return true;
     } catch (const brelm_format::FormatFailure& failure) {
         out.message = failure.message;

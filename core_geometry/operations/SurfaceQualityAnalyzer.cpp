@@ -11,10 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
-using ovra_ops::FaceRange;
 using ovra_ops::FaceSampler;
-using ovra_ops::GridValue;
 using ovra_ops::kRadToDeg;
+using ovra_ops::RunningRange;
 
 namespace {
 
@@ -24,34 +23,24 @@ SurfaceQualityReport SampleCurvatures(const TopoDS_Face& face, int uSamples, int
     SurfaceQualityReport report;
     if (face.IsNull() || uSamples < 2 || vSamples < 2)
         return report;
-    std::optional<FaceRange> range;
-    ovra_ops::ForEachFace(face, [&range](const TopoDS_Face&, int, const std::optional<FaceRange>& r) { range = r; });
-    if (!range)
-        return report;
-
-    FaceSampler sampler(face);
     report.samples.reserve(static_cast<std::size_t>(uSamples) * static_cast<std::size_t>(vSamples));
     double sumGaussian = 0.0;
     double sumMean = 0.0;
-    for (int i = 0; i < uSamples; ++i) {
-        const double u = GridValue(range->uMin, range->uMax, i, uSamples);
-        for (int j = 0; j < vSamples; ++j) {
-            const double v = GridValue(range->vMin, range->vMax, j, vSamples);
-            const std::optional<FaceSampler::Curvatures> k = sampler.CurvaturesAt(u, v);
-            if (!k)
-                continue;
-            double zebraValue = 0.0;
-            if (zebra) {
-                if (const std::optional<gp_Dir> normal = sampler.Normal(u, v))
-                    zebraValue = (std::sin(normal->Dot(viewDir) * stripeFrequency) + 1.0) * 0.5;
-            }
-            report.maxAbsGaussian = std::max(report.maxAbsGaussian, std::abs(k->gaussian));
-            report.maxAbsMean = std::max(report.maxAbsMean, std::abs(k->mean));
-            sumGaussian += std::abs(k->gaussian);
-            sumMean += std::abs(k->mean);
-            report.samples.push_back({u, v, k->gaussian, k->mean, zebraValue});
+    ovra_ops::ForEachGridPoint(face, uSamples, vSamples, [&](FaceSampler& sampler, int, double u, double v) {
+        const std::optional<FaceSampler::Curvatures> k = sampler.CurvaturesAt(u, v);
+        if (!k)
+            return;
+        double zebraValue = 0.0;
+        if (zebra) {
+            if (const std::optional<gp_Dir> normal = sampler.Normal(u, v))
+                zebraValue = (std::sin(normal->Dot(viewDir) * stripeFrequency) + 1.0) * 0.5;
         }
-    }
+        report.maxAbsGaussian = std::max(report.maxAbsGaussian, std::abs(k->gaussian));
+        report.maxAbsMean = std::max(report.maxAbsMean, std::abs(k->mean));
+        sumGaussian += std::abs(k->gaussian);
+        sumMean += std::abs(k->mean);
+        report.samples.push_back({u, v, k->gaussian, k->mean, zebraValue});
+    });
     if (!report.samples.empty()) {
         const double count = static_cast<double>(report.samples.size());
         report.avgAbsGaussian = sumGaussian / count;
@@ -91,40 +80,26 @@ DraftAnalysisReport SurfaceQualityAnalyzer::AnalyzeDraft(const TopoDS_Shape& sha
     if (shape.IsNull() || uSamples < 2 || vSamples < 2)
         return report;
     const std::size_t cap = static_cast<std::size_t>(std::max(maxHotspots, 0));
-    double sum = 0.0;
-    ovra_ops::ForEachFace(shape, [&](const TopoDS_Face& face, int faceIndex, const std::optional<FaceRange>& range) {
-        if (!range)
+    RunningRange angles;
+    ovra_ops::ForEachGridPoint(shape, uSamples, vSamples, [&](FaceSampler& sampler, int faceIndex, double u, double v) {
+        const std::optional<gp_Dir> normal = sampler.Normal(u, v);
+        if (!normal)
             return;
-        FaceSampler sampler(face);
-        for (int i = 0; i < uSamples; ++i) {
-            const double u = GridValue(range->uMin, range->uMax, i, uSamples);
-            for (int j = 0; j < vSamples; ++j) {
-                const double v = GridValue(range->vMin, range->vMax, j, vSamples);
-                const std::optional<gp_Dir> normal = sampler.Normal(u, v);
-                if (!normal)
-                    continue;
-                double d = 0.0;
-                const double angle = DraftAngle(*normal, pullDir, d);
-                if (report.sampleCount == 0) {
-                    report.minDraftDeg = angle;
-                    report.maxDraftDeg = angle;
-                } else {
-                    report.minDraftDeg = std::min(report.minDraftDeg, angle);
-                    report.maxDraftDeg = std::max(report.maxDraftDeg, angle);
-                }
-                ++report.sampleCount;
-                sum += angle;
-                if (report.angleToleranceDeg > angle + 1e-9) {
-                    ++report.failCount;
-                    if (report.hotspots.size() < cap)
-                        report.hotspots.push_back({faceIndex, u, v, angle, d});
-                }
-            }
+        double d = 0.0;
+        const double angle = DraftAngle(*normal, pullDir, d);
+        angles.Add(angle);
+        if (report.angleToleranceDeg > angle + 1e-9) {
+            ++report.failCount;
+            if (report.hotspots.size() < cap)
+                report.hotspots.push_back({faceIndex, u, v, angle, d});
         }
     });
-    if (report.sampleCount == 0)
+    report.sampleCount = angles.count;
+    if (angles.count == 0)
         return report;
-    report.avgDraftDeg = sum / report.sampleCount;
+    report.minDraftDeg = angles.min;
+    report.maxDraftDeg = angles.max;
+    report.avgDraftDeg = angles.Mean();
     report.ok = true;
     report.pass = report.failCount == 0;
     return report;
@@ -138,33 +113,23 @@ EnvironmentReflectionReport SurfaceQualityAnalyzer::AnalyzeEnvironmentReflection
     EnvironmentReflectionReport report;
     if (shape.IsNull() || uSamples < 2 || vSamples < 2 || !(checkerboardGridSize > 1e-12))
         return report;
-    report.faceCount = ovra_ops::ForEachFace(
-        shape, [&](const TopoDS_Face& face, int, const std::optional<FaceRange>& range) {
-            if (!range)
+    report.faceCount =
+        ovra_ops::ForEachGridPoint(shape, uSamples, vSamples, [&](FaceSampler& sampler, int, double u, double v) {
+            const std::optional<gp_Dir> normal = sampler.Normal(u, v);
+            if (!normal)
                 return;
-            FaceSampler sampler(face);
-            for (int i = 0; i < uSamples; ++i) {
-                const double u = GridValue(range->uMin, range->uMax, i, uSamples);
-                for (int j = 0; j < vSamples; ++j) {
-                    const double v = GridValue(range->vMin, range->vMax, j, vSamples);
-                    const std::optional<gp_Dir> normal = sampler.Normal(u, v);
-                    if (!normal)
-                        continue;
-                    const gp_Vec n(*normal);
-                    gp_Vec reflected = n * (2.0 * normal->Dot(viewDir)) - gp_Vec(viewDir);
-                    if (reflected.Magnitude() < 1e-12)
-                        continue;
-                    reflected.Normalize();
-                    const double theta = std::atan2(reflected.Y(), reflected.X());
-                    const double phi = std::acos(std::max(-1.0, std::min(1.0, reflected.Z())));
-                    const long long parity = static_cast<long long>(std::floor(theta / checkerboardGridSize)) +
-                                             static_cast<long long>(std::floor(phi / checkerboardGridSize));
-                    const gp_Pnt p = sampler.Point(u, v);
-                    report.samples.push_back({u, v, p.X(), p.Y(), p.Z(), parity % 2 == 0 ? 1.0 : 0.0, reflected.X(),
-                                              reflected.Y(), reflected.Z()});
-                    ++report.sampleCount;
-                }
-            }
+            gp_Vec reflected = gp_Vec(*normal) * (2.0 * normal->Dot(viewDir)) - gp_Vec(viewDir);
+            if (reflected.Magnitude() < 1e-12)
+                return;
+            reflected.Normalize();
+            const double theta = std::atan2(reflected.Y(), reflected.X());
+            const double phi = std::acos(std::max(-1.0, std::min(1.0, reflected.Z())));
+            const long long parity = static_cast<long long>(std::floor(theta / checkerboardGridSize)) +
+                                     static_cast<long long>(std::floor(phi / checkerboardGridSize));
+            const gp_Pnt p = sampler.Point(u, v);
+            report.samples.push_back({u, v, p.X(), p.Y(), p.Z(), parity % 2 == 0 ? 1.0 : 0.0, reflected.X(),
+                                      reflected.Y(), reflected.Z()});
+            ++report.sampleCount;
         });
     report.ok = report.sampleCount > 0;
     return report;
@@ -176,47 +141,27 @@ MinRadiusAnalysisReport SurfaceQualityAnalyzer::AnalyzeMinRadius(const TopoDS_Sh
     MinRadiusAnalysisReport report;
     if (shape.IsNull() || sampleDensity < 2)
         return report;
-    const std::size_t cap = static_cast<std::size_t>(std::max(maxHotspots, 0));
-    double sum = 0.0;
-    report.faceCount = ovra_ops::ForEachFace(
-        shape, [&](const TopoDS_Face& face, int faceIndex, const std::optional<FaceRange>& range) {
-            if (!range)
+    RunningRange radii;
+    report.faceCount = ovra_ops::ForEachGridPoint(
+        shape, sampleDensity, sampleDensity, [&](FaceSampler& sampler, int faceIndex, double u, double v) {
+            const std::optional<FaceSampler::Curvatures> k = sampler.CurvaturesAt(u, v);
+            if (!k)
                 return;
-            FaceSampler sampler(face);
-            for (int i = 0; i < sampleDensity; ++i) {
-                const double u = GridValue(range->uMin, range->uMax, i, sampleDensity);
-                for (int j = 0; j < sampleDensity; ++j) {
-                    const double v = GridValue(range->vMin, range->vMax, j, sampleDensity);
-                    const std::optional<FaceSampler::Curvatures> k = sampler.CurvaturesAt(u, v);
-                    if (!k)
-                        continue;
-                    const double curvature = std::max(std::abs(k->max), std::abs(k->min));
-                    if (curvature <= 1e-12)
-                        continue;
-                    const double radius = 1.0 / curvature;
-                    if (report.sampleCount == 0) {
-                        report.minRadius = radius;
-                        report.maxRadius = radius;
-                    } else {
-                        report.minRadius = std::min(report.minRadius, radius);
-                        report.maxRadius = std::max(report.maxRadius, radius);
-                    }
-                    ++report.sampleCount;
-                    sum += radius;
-                    const gp_Pnt p = sampler.Point(u, v);
-                    report.hotspots.push_back({faceIndex, u, v, p.X(), p.Y(), p.Z(), radius});
-                }
-            }
+            const double curvature = std::max(std::abs(k->max), std::abs(k->min));
+            if (curvature <= 1e-12)
+                return;
+            const double radius = 1.0 / curvature;
+            radii.Add(radius);
+            const gp_Pnt p = sampler.Point(u, v);
+            report.hotspots.push_back({faceIndex, u, v, p.X(), p.Y(), p.Z(), radius});
         });
-    if (report.sampleCount == 0) {
-        report.hotspots.clear();
+    report.sampleCount = radii.count;
+    if (radii.count == 0)
         return report;
-    }
-    report.avgRadius = sum / report.sampleCount;
-    std::sort(report.hotspots.begin(), report.hotspots.end(),
-              [](const MinRadiusHotspot& a, const MinRadiusHotspot& b) { return a.radius < b.radius; });
-    if (report.hotspots.size() > cap)
-        report.hotspots.resize(cap);
+    report.minRadius = radii.min;
+    report.maxRadius = radii.max;
+    report.avgRadius = radii.Mean();
+    ovra_ops::KeepSmallest(report.hotspots, &MinRadiusHotspot::radius, maxHotspots);
     report.ok = true;
     return report;
 }

@@ -27,6 +27,21 @@ int ForEachFace(const TopoDS_Shape& shape,
     return faceIndex;
 }
 
+int ForEachGridPoint(const TopoDS_Shape& shape, int uCount, int vCount,
+                     const std::function<void(FaceSampler& sampler, int faceIndex, double u, double v)>& visit)
+{
+    return ForEachFace(shape, [&](const TopoDS_Face& face, int faceIndex, const std::optional<FaceRange>& range) {
+        if (!range)
+            return;
+        FaceSampler sampler(face);
+        for (int i = 0; i < uCount; ++i) {
+            const double u = GridValue(range->uMin, range->uMax, i, uCount);
+            for (int j = 0; j < vCount; ++j)
+                visit(sampler, faceIndex, u, GridValue(range->vMin, range->vMax, j, vCount));
+        }
+    });
+}
+
 FaceSampler::FaceSampler(const TopoDS_Face& face)
     : m_surface(face, Standard_True)
     , m_reversed(face.Orientation() == TopAbs_REVERSED)

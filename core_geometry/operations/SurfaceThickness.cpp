@@ -17,9 +17,8 @@
 #include <limits>
 #include <optional>
 
-using ovra_ops::FaceRange;
 using ovra_ops::FaceSampler;
-using ovra_ops::GridValue;
+using ovra_ops::RunningRange;
 
 namespace {
 
@@ -110,46 +109,26 @@ ThicknessAnalysisReport SurfaceQualityAnalyzer::AnalyzeThickness(const TopoDS_Sh
     ThicknessProbe probe;
     if (!probe.Load(shape))
         return report;
-    const std::size_t cap = static_cast<std::size_t>(std::max(maxHotspots, 0));
-    double sum = 0.0;
-    report.faceCount = ovra_ops::ForEachFace(
-        shape, [&](const TopoDS_Face& face, int faceIndex, const std::optional<FaceRange>& range) {
-            if (!range)
+    RunningRange thicknesses;
+    report.faceCount = ovra_ops::ForEachGridPoint(
+        shape, sampleDensity, sampleDensity, [&](FaceSampler& sampler, int faceIndex, double u, double v) {
+            const std::optional<gp_Dir> normal = sampler.Normal(u, v);
+            if (!normal)
                 return;
-            FaceSampler sampler(face);
-            for (int i = 0; i < sampleDensity; ++i) {
-                const double u = GridValue(range->uMin, range->uMax, i, sampleDensity);
-                for (int j = 0; j < sampleDensity; ++j) {
-                    const double v = GridValue(range->vMin, range->vMax, j, sampleDensity);
-                    const std::optional<gp_Dir> normal = sampler.Normal(u, v);
-                    if (!normal)
-                        continue;
-                    const gp_Pnt p = sampler.Point(u, v);
-                    const std::optional<double> thickness = probe.At(p, *normal);
-                    if (!thickness)
-                        continue;
-                    if (report.sampleCount == 0) {
-                        report.minThickness = *thickness;
-                        report.maxThickness = *thickness;
-                    } else {
-                        report.minThickness = std::min(report.minThickness, *thickness);
-                        report.maxThickness = std::max(report.maxThickness, *thickness);
-                    }
-                    ++report.sampleCount;
-                    sum += *thickness;
-                    report.hotspots.push_back({faceIndex, u, v, p.X(), p.Y(), p.Z(), *thickness});
-                }
-            }
+            const gp_Pnt p = sampler.Point(u, v);
+            const std::optional<double> thickness = probe.At(p, *normal);
+            if (!thickness)
+                return;
+            thicknesses.Add(*thickness);
+            report.hotspots.push_back({faceIndex, u, v, p.X(), p.Y(), p.Z(), *thickness});
         });
-    if (report.sampleCount == 0) {
-        report.hotspots.clear();
+    report.sampleCount = thicknesses.count;
+    if (thicknesses.count == 0)
         return report;
-    }
-    report.avgThickness = sum / report.sampleCount;
-    std::sort(report.hotspots.begin(), report.hotspots.end(),
-              [](const ThicknessHotspot& a, const ThicknessHotspot& b) { return a.thickness < b.thickness; });
-    if (report.hotspots.size() > cap)
-        report.hotspots.resize(cap);
+    report.minThickness = thicknesses.min;
+    report.maxThickness = thicknesses.max;
+    report.avgThickness = thicknesses.Mean();
+    ovra_ops::KeepSmallest(report.hotspots, &ThicknessHotspot::thickness, maxHotspots);
     report.ok = true;
     return report;
 }

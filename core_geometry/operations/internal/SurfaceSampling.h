@@ -12,6 +12,7 @@
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -67,6 +68,39 @@ private:
     BRepLProp_SLProps m_firstOrder;
     BRepLProp_SLProps m_secondOrder;
 };
+
+// Walks the uCount x vCount grid of every face that has a parameter range (u outer, v
+// inner) with the face's sampler and running number; returns the number of faces visited.
+int ForEachGridPoint(const TopoDS_Shape& shape, int uCount, int vCount,
+                     const std::function<void(FaceSampler& sampler, int faceIndex, double u, double v)>& visit);
+
+// Count, ends and sum of a series of measures; the first value sets both ends.
+struct RunningRange
+{
+    int count = 0;
+    double min = 0.0;
+    double max = 0.0;
+    double sum = 0.0;
+
+    void Add(double value)
+    {
+        min = count == 0 ? value : std::min(min, value);
+        max = count == 0 ? value : std::max(max, value);
+        sum += value;
+        ++count;
+    }
+    double Mean() const { return count > 0 ? sum / count : 0.0; }
+};
+
+// Orders the hotspots by the measure, smallest first, and keeps at most cap of them.
+template <typename Hotspot>
+void KeepSmallest(std::vector<Hotspot>& hotspots, double Hotspot::*measure, int cap)
+{
+    std::sort(hotspots.begin(), hotspots.end(),
+              [measure](const Hotspot& a, const Hotspot& b) { return a.*measure < b.*measure; });
+    if (hotspots.size() > static_cast<std::size_t>(std::max(cap, 0)))
+        hotspots.resize(static_cast<std::size_t>(std::max(cap, 0)));
+}
 
 // Per-face grids of uCount x vCount values for false colours; value gives a grid point's
 // value or none (the point then keeps 0). A face gets a grid when at least one value was

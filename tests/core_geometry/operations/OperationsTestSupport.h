@@ -13,6 +13,7 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -92,6 +93,17 @@ inline TopoDS_Wire SquareWire(double xmin, double ymin, double side, double heig
 {
     return PolygonWire({gp_Pnt(xmin, ymin, height), gp_Pnt(xmin + side, ymin, height),
                         gp_Pnt(xmin + side, ymin + side, height), gp_Pnt(xmin, ymin + side, height)});
+}
+
+// A face without a surface: the Boolean algorithms refuse it (not done).
+inline const TopoDS_Shape& BrokenFace()
+{
+    static const TopoDS_Shape broken = [] {
+        TopoDS_Face face;
+        BRep_Builder().MakeFace(face);
+        return face;
+    }();
+    return broken;
 }
 
 inline TopoDS_Shape Moved(const TopoDS_Shape& shape, const gp_Vec& by)

@@ -22,13 +22,6 @@ namespace {
 const std::vector<std::string> kResultChildren = {"Type",     "Visibility", "Transparent", "Color",
                                                   "Material", "Enabled",    "Mesh Size",   "Display Mode"};
 
-// A face without a surface: the Boolean algorithms refuse it (not done).
-TopoDS_Shape BrokenFace()
-{
-    TopoDS_Face face;
-    BRep_Builder().MakeFace(face);
-    return face;
-}
 
 // Two 2-unit boxes overlapping in a unit cube, and a unit box far from both.
 const TopoDS_Shape& BoxA()

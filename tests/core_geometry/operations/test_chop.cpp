@@ -13,12 +13,6 @@ using namespace ops_test;
 
 namespace {
 
-TopoDS_Shape BrokenFace()
-{
-    TopoDS_Face face;
-    BRep_Builder().MakeFace(face);
-    return face;
-}
 
 class ChopDoc : public DocumentFixture
 {

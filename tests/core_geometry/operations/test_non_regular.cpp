@@ -17,15 +17,6 @@ using namespace ops_test;
 
 namespace {
 
-const TopoDS_Shape& BrokenFace()
-{
-    static const TopoDS_Shape broken = [] {
-        TopoDS_Face face;
-        BRep_Builder().MakeFace(face);
-        return face;
-    }();
-    return broken;
-}
 
 // A flat block and a smaller block poking up through its top face: their boundaries meet
 // in one planar square of side 2 at z = 2.

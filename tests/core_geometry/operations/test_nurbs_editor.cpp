@@ -31,31 +31,24 @@ Handle(Geom_BSplineSurface) SurfaceOf(const TopoDS_Face& face)
     return Handle(Geom_BSplineSurface)::DownCast(BRep_Tool::Surface(face));
 }
 
-std::vector<double> UKnots(const Handle(Geom_BSplineSurface)& s)
+// Knots and multiplicities along U (or V).
+std::vector<double> Knots(const Handle(Geom_BSplineSurface)& s, bool alongU = true)
 {
-    TColStd_Array1OfReal knots(1, s->NbUKnots());
-    s->UKnots(knots);
+    TColStd_Array1OfReal knots(1, alongU ? s->NbUKnots() : s->NbVKnots());
+    if (alongU)
+        s->UKnots(knots);
+    else
+        s->VKnots(knots);
     return std::vector<double>(knots.begin(), knots.end());
 }
 
-std::vector<int> UMults(const Handle(Geom_BSplineSurface)& s)
+std::vector<int> Mults(const Handle(Geom_BSplineSurface)& s, bool alongU = true)
 {
-    TColStd_Array1OfInteger mults(1, s->NbUKnots());
-    s->UMultiplicities(mults);
-    return std::vector<int>(mults.begin(), mults.end());
-}
-
-std::vector<double> VKnots(const Handle(Geom_BSplineSurface)& s)
-{
-    TColStd_Array1OfReal knots(1, s->NbVKnots());
-    s->VKnots(knots);
-    return std::vector<double>(knots.begin(), knots.end());
-}
-
-std::vector<int> VMults(const Handle(Geom_BSplineSurface)& s)
-{
-    TColStd_Array1OfInteger mults(1, s->NbVKnots());
-    s->VMultiplicities(mults);
+    TColStd_Array1OfInteger mults(1, alongU ? s->NbUKnots() : s->NbVKnots());
+    if (alongU)
+        s->UMultiplicities(mults);
+    else
+        s->VMultiplicities(mults);
     return std::vector<int>(mults.begin(), mults.end());
 }
 
@@ -96,10 +89,10 @@ TEST(NurbsGrid, DegreesAndClampedUniformKnots)
         EXPECT_EQ(s->VDegree(), c.expectedV);
         EXPECT_EQ(s->NbUPoles(), c.rows);
         EXPECT_EQ(s->NbVPoles(), c.columns);
-        ExpectKnots(UKnots(s), c.uKnots);
-        EXPECT_EQ(UMults(s), c.uMults);
-        ExpectKnots(VKnots(s), c.vKnots);
-        EXPECT_EQ(VMults(s), c.vMults);
+        ExpectKnots(Knots(s), c.uKnots);
+        EXPECT_EQ(Mults(s), c.uMults);
+        ExpectKnots(Knots(s, false), c.vKnots);
+        EXPECT_EQ(Mults(s, false), c.vMults);
         // Rows run along U.
         EXPECT_LT(s->Pole(2, 1).Distance(gp_Pnt(1, 0, 0)), 1e-12);
     }
@@ -170,16 +163,16 @@ TEST(NurbsEdit, PushPullMovesTheWholeFaceAlongItsMiddleNormal)
 TEST(NurbsEdit, ReparameterizingMapsTheKnots)
 {
     TopoDS_Face face = NurbsSurfaceEditor::CreateSurfaceFromControlGrid(Grid(4, 4), 2, 2);
-    ExpectKnots(UKnots(SurfaceOf(face)), {0, 0.5, 1});
+    ExpectKnots(Knots(SurfaceOf(face)), {0, 0.5, 1});
     const TopoDS_Face kept = face;
     EXPECT_FALSE(NurbsSurfaceEditor::ReparameterizeSurface(face, 10, 10, 0, 1));
     EXPECT_FALSE(NurbsSurfaceEditor::ReparameterizeSurface(face, 0, 1, 3, 2));
     EXPECT_TRUE(face.IsEqual(kept));
     ASSERT_TRUE(NurbsSurfaceEditor::ReparameterizeSurface(face, 10, 20, -1, 1));
-    ExpectKnots(UKnots(SurfaceOf(face)), {10, 15, 20});
-    ExpectKnots(VKnots(SurfaceOf(face)), {-1, 0, 1});
-    EXPECT_EQ(UMults(SurfaceOf(face)), (std::vector<int>{3, 1, 3}));
+    ExpectKnots(Knots(SurfaceOf(face)), {10, 15, 20});
+    ExpectKnots(Knots(SurfaceOf(face), false), {-1, 0, 1});
+    EXPECT_EQ(Mults(SurfaceOf(face)), (std::vector<int>{3, 1, 3}));
     // Same poles, same shape in space.
     ExpectBoxNear(BoxOf(face), BoxOf(kept), 1e-6);
-    ExpectKnots(UKnots(SurfaceOf(kept)), {0, 0.5, 1});
+    ExpectKnots(Knots(SurfaceOf(kept)), {0, 0.5, 1});
 }

@@ -124,6 +124,8 @@ public:
     // Refinement and coarsening.
     bool refineElements(const std::vector<int>& elementIds);
     bool coarsenElements(const std::vector<int>& elementIds);
+    // Laplacian smoothing by the mesh generator; edges are rebuilt when a node moved.
+    bool smoothMesh(int iterations);
 
     // File exchange by format name or extension ("vtk", "mesh", "inp").
     bool importFromFile(const std::string& fileName, const std::string& format);

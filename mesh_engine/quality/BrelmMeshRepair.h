@@ -87,6 +87,9 @@ public:
     std::int32_t fixFaceOrientations(BrelmMesh* mesh, bool outward);
     std::int32_t fillHoles(BrelmMesh* mesh, double maxHoleSize, bool smooth);
     bool recalculateNormals(BrelmMesh* mesh, bool smooth);
+    // The mesh's own smoothing; the factor is not used. reduceNoise smooths once.
+    bool smoothMesh(BrelmMesh* mesh, int iterations, double factor);
+    bool reduceNoise(BrelmMesh* mesh, double strength);
 
 private:
     void meshToArrays(const BrelmMesh* mesh, PointArray& points, FaceArray& faces) const;

@@ -281,3 +281,17 @@ std::vector<std::int32_t> BrelmMeshRepair::findHoleBoundary(const FaceArray&,
 {
     return {edge.first, edge.second};
 }
+
+bool BrelmMeshRepair::smoothMesh(BrelmMesh* mesh, int iterations, double)
+{
+    if (!mesh || iterations < 1)
+        return false;
+    return mesh->smoothMesh(iterations);
+}
+
+bool BrelmMeshRepair::reduceNoise(BrelmMesh* mesh, double strength)
+{
+    if (!mesh || !(strength > 0.0))
+        return false;
+    return mesh->smoothMesh(1);
+}

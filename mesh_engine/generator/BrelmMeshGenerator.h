@@ -1,0 +1,108 @@
+#pragma once
+// The mesh engine's meshing driver. One cheap object serves one or several meshing calls;
+// every operation takes geometry and a BrelmMeshParameters record and reports in a
+// BrelmMeshGenerationResult whose mesh belongs to the caller. Progress goes to standard
+// output as "[BrelmMeshGenerator] " lines; failures come back in the result, never thrown.
+
+#include "brelm_mesh_export.h"
+#include "BrelmGeometryTypes.h"
+#include "BrelmMeshParameters.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class BrelmMesh;
+class BrelmMeshGeomFaceInterface;
+class BrelmMeshGeomSolidInterface;
+class BrelmMeshSizeField;
+
+// Figures of the generator's last optimisation or validation run.
+struct BRELM_MESH_EXPORT BrelmMeshGenerationStatistics {
+    int32_t nodeCount = 0;
+    int32_t elementCount = 0;
+    double averageQuality = 0.0;
+    double minimumQuality = 0.0;
+    double maximumQuality = 0.0;
+    double reservedValue = 0.0;
+    double smoothingSeconds = 0.0;
+    double qualityImprovementSeconds = 0.0;
+    double tetrahedralOptimizationSeconds = 0.0;
+    double reservedTail = 0.0;
+};
+
+class BRELM_MESH_EXPORT BrelmMeshGenerator {
+public:
+    using ProgressCallback = std::function<void(double)>;
+
+    static const double DEFAULT_GLOBAL_SIZE;
+    static const double MIN_ELEMENT_QUALITY;
+    static const int32_t MAX_REFINEMENT_ITERATIONS;
+    // Cap on parameter-domain samples per direction when the parameters give none.
+    static int32_t s_uvMaxSamplesPerDim;
+
+    BrelmMeshGenerator();
+    BrelmMeshGenerator(const BrelmMeshGenerator&) = default;
+    BrelmMeshGenerator& operator=(const BrelmMeshGenerator&) = default;
+    virtual ~BrelmMeshGenerator();
+
+    // Only records the request: a running operation completes.
+    void cancel();
+    void setProgressCallback(ProgressCallback callback);
+    const BrelmMeshGenerationStatistics& getStatistics() const { return m_statistics; }
+
+    // Prints a progress line for each new tenth reached by any generator of the process;
+    // never calls the stored callback.
+    void reportProgress(double fraction, const std::string& stage);
+
+    // Smoothing: single-threaded entry, and the loop the optimisation path runs with its
+    // own worker settings.
+    bool applyLaplacianSmoothing(BrelmMesh* mesh, int32_t iterations);
+    bool laplacianSmoothing(BrelmMesh* mesh, int32_t iterations);
+
+    // Surface meshing: one face, or a list of faces whose meshes are welded into one.
+    BrelmMeshGenerationResult generateSurfaceMesh(BrelmMeshGeomFaceInterface* face,
+                                                  const BrelmMeshParameters& parameters);
+    BrelmMeshGenerationResult generateSurfaceMesh(const std::vector<BrelmMeshGeomFaceInterface*>& faces,
+                                                  const BrelmMeshParameters& parameters);
+
+    // Regular grids.
+    BrelmMeshGenerationResult generateStructuredMesh(const BrelmBoundingBox& box,
+                                                     const BrelmMeshParameters& parameters);
+    BrelmMeshGenerationResult generateHexahedralMeshFromSurfaceMesh(const BrelmMesh* surface,
+                                                                    const BrelmMeshParameters& parameters);
+    // Hexahedral meshing of a CAD solid is switched off in this build and says so.
+    BrelmMeshGenerationResult generateHexahedralMesh(BrelmMeshGeomSolidInterface* solid,
+                                                     const BrelmMeshParameters& parameters);
+
+    // Closest point of the triangle (a, b, c) to p, by the Voronoi regions of the triangle.
+    static BrelmPoint3D closestPointOnTriangle(const BrelmPoint3D& p, const BrelmPoint3D& a,
+                                               const BrelmPoint3D& b, const BrelmPoint3D& c);
+
+    ProgressCallback m_progressCallback;
+    BrelmMeshGenerationStatistics m_statistics;
+    bool m_cancelRequested = false;
+    bool m_parallelSmoothing = false;
+    // Below 1: the hardware concurrency.
+    int32_t m_smoothingThreadCount = 1;
+
+private:
+    friend class BrelmMeshGeneratorTestAccess;
+
+    // A tensor grid of adaptive u and v values, kept where the face says it is inside.
+    void sampleParameterDomain(BrelmMeshGeomFaceInterface* face, double spacing, const BrelmMeshParameters& parameters,
+                               const BrelmMeshSizeField* sizeField, std::vector<BrelmPoint2D>& uv,
+                               std::vector<BrelmPoint3D>& points) const;
+    void samplePointsOnFace(BrelmMeshGeomFaceInterface* face, double spacing, const BrelmMeshParameters& parameters,
+                            std::vector<BrelmPoint3D>& points, const BrelmMeshSizeField* sizeField) const;
+    // Appends one face's mesh to `target`; true when an element was added.
+    bool generateFaceMesh(BrelmMeshGeomFaceInterface* face, BrelmMesh* target, const BrelmMeshParameters& parameters);
+
+    void startTimer();
+    double stopTimer();
+    bool buildStructuredHexMesh(BrelmPoint3D lower, BrelmPoint3D upper, const BrelmMeshParameters& parameters,
+                                const BrelmMesh* surface, BrelmMesh*& mesh, std::string& error);
+
+    double m_timerStart = 0.0;
+};

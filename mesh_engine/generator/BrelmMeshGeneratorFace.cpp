@@ -1,0 +1,366 @@
+// The per-face surface mesher: the face's parameter domain is sampled on an adaptive tensor
+// grid, then either covered by a planar quadrilateral grid or triangulated in the parameter
+// plane, the triangles kept by the face's inside test and oriented with its normal.
+
+#include "BrelmMeshGenerator.h"
+#include "BrelmFaceMeshingSupport.h"
+
+#include "BrelmMesh.h"
+#include "BrelmMeshElement.h"
+#include "BrelmMeshGeomFaceInterface.h"
+#include "BrelmMeshNode.h"
+#include "BrelmMeshSizeField.h"
+#include "BrelmMeshUtils.h"
+#include "BrelmOptimizedDelaunayTriangulator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <memory>
+
+namespace {
+
+using brelm_internal::SurfaceSampleInfo;
+
+struct FaceSampleSet {
+    std::vector<BrelmPoint2D> uv;
+    std::vector<BrelmPoint3D> points;
+    std::vector<SurfaceSampleInfo> info;
+};
+
+double targetSize(const BrelmMeshParameters& p)
+{
+    if (p.elementSize > 0.0)
+        return p.elementSize;
+    if (p.minElementSize > 0.0)
+        return p.minElementSize;
+    return p.useGeometricApproximationAngle ? 0.0 : 1.0;
+}
+
+// The triangulator's quality-measure selector for each of the mesh's quality metrics.
+int32_t triangulatorQualityMetric(int32_t metric)
+{
+    static const int32_t map[8] = {1, 0, 2, 4, 0, 1, 1, 0};
+    return metric >= 0 && metric < 8 ? map[metric] : 4;
+}
+
+BrelmDelaunayConfig triangulatorConfig(const BrelmMeshParameters& p)
+{
+    BrelmDelaunayConfig c;
+    if (p.surfaceAlgorithm == 1)
+        c.algorithm = BOWYER_WATSON;
+    c.qualityMetric = triangulatorQualityMetric(p.qualityMetric);
+    c.enableParallel = p.enableParallel;
+    if (!p.enableParallel)
+        c.numThreads = 0;
+    else if (p.numThreads > 0)
+        c.numThreads = p.numThreads;
+    c.enableGPU = p.enableGpu;
+    if (p.minAngle > 0.0)
+        c.minAngle = p.minAngle;
+    if (p.qualityTarget > 0.0) {
+        const double threshold = std::min(p.qualityTarget, 0.999999);
+        c.qualityThreshold = threshold;
+        c.maxAspectRatio = std::max(1.0, 1.0 / std::max(0.001, threshold));
+    }
+    if (p.maxAspectRatio > c.maxAspectRatio)
+        c.maxAspectRatio = p.maxAspectRatio;
+    if (p.tolerance > 0.0)
+        c.tolerance = p.tolerance;
+    c.enableQualityOptimization = p.optimizeQuality;
+    // Every triangle must name an unmoved sample: the samples are the mesh's nodes.
+    c.enableNodeMovement = false;
+    return c;
+}
+
+std::string countsText(const BrelmMesh& mesh, const char* word)
+{
+    return std::to_string(mesh.getNodeCount()) + " nodes, " + std::to_string(mesh.getElementCount()) + " " + word;
+}
+
+BrelmMeshGenerationResult planarQuadGrid(BrelmMeshGeomFaceInterface& face, const BrelmMeshParameters& p, double h)
+{
+    BrelmMeshGenerationResult result;
+    double u0, u1, v0, v1;
+    face.getParameterRangeU(u0, u1);
+    face.getParameterRangeV(v0, v1);
+    if (!(u1 > u0) || !(v1 > v0)) {
+        result.status = 1;
+        result.message = "Invalid parameter range for planar quadrilateral meshing";
+        return result;
+    }
+    const BrelmPoint3D p00 = face.evaluatePosition(u0, v0), p10 = face.evaluatePosition(u1, v0);
+    const BrelmPoint3D p01 = face.evaluatePosition(u0, v1), p11 = face.evaluatePosition(u1, v1);
+    const double lu = std::max(p00.distanceTo(p10), p01.distanceTo(p11));
+    const double lv = std::max(p00.distanceTo(p01), p10.distanceTo(p11));
+    if (!(lu > 0.0) || !(lv > 0.0) || !(h > 0.0)) {
+        result.status = 1;
+        result.message = "Invalid planar quadrilateral meshing dimensions";
+        return result;
+    }
+    const int cap = p.uvMaxSamplesPerDimension > 1 ? p.uvMaxSamplesPerDimension : 50;
+    const auto divisions = [cap](double length, double size) {
+        const double n = std::ceil(length / size);
+        if (!(n < static_cast<double>(cap - 1)))
+            return std::max(1, cap - 1);
+        return std::max(1, std::min(static_cast<int>(n), cap - 1));
+    };
+    const int nu = divisions(lu, h), nv = divisions(lv, h);
+    auto mesh = std::make_unique<BrelmMesh>();
+    int nodeId = 0;
+    for (int j = 0; j <= nv; ++j)
+        for (int i = 0; i <= nu; ++i) {
+            auto* node = new BrelmMeshNode(
+                face.evaluatePosition(u0 + (u1 - u0) * i / nu, v0 + (v1 - v0) * j / nv));
+            node->setId(nodeId++);
+            mesh->addNode(node);
+        }
+    int elementId = 0;
+    for (int j = 0; j < nv; ++j)
+        for (int i = 0; i < nu; ++i) {
+            const int b = j * (nu + 1) + i;
+            auto* e = new BrelmMeshElement(QUADRILATERAL, {b, b + 1, b + nu + 2, b + nu + 1});
+            e->setId(elementId++);
+            mesh->addElement(e);
+        }
+    result.message = "Planar quadrilateral surface mesh generated: " + countsText(*mesh, "elements");
+    result.mesh = mesh.release();
+    return result;
+}
+
+// Keeps the triangles that belong to the face, oriented with its normal, and makes a node of
+// every sample and an element of every kept triangle (or of a pair of them, for quadrilaterals).
+std::unique_ptr<BrelmMesh> assembleFaceMesh(BrelmMeshGeomFaceInterface& face, const BrelmMeshParameters& p,
+                                            const FaceSampleSet& s, const BrelmDelaunayResult& r)
+{
+    double u0, u1, v0, v1;
+    face.getParameterRangeU(u0, u1);
+    face.getParameterRangeV(v0, v1);
+    const double pu = face.getUPeriod(), pv = face.getVPeriod();
+    const bool periodicU = face.isUPeriodic() && pu > 0.0;
+    const bool periodicV = face.isVPeriodic() && pv > 0.0;
+    const std::size_t n = s.uv.size();
+
+    // Unwraps the corners of one periodic direction around the first; false when they still
+    // spread over more than half a period.
+    auto unwrap = [](double c[3], double period) {
+        for (int k = 1; k < 3; ++k) {
+            if (c[k] - c[0] > period / 2.0)
+                c[k] -= period;
+            else if (c[0] - c[k] > period / 2.0)
+                c[k] += period;
+        }
+        const double spread = std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
+        return spread <= period / 2.0 + 1e-9;
+    };
+    auto wrapCentre = [](double c, double lo, double period) {
+        double r = std::fmod(c - lo, period);
+        if (r < 0.0)
+            r += period;
+        return lo + r;
+    };
+
+    std::vector<std::array<int, 3>> kept;
+    kept.reserve(r.triangles.size());
+    for (const BrelmTriangle& t : r.triangles) {
+        if (!t.isValid)
+            continue;
+        std::array<int, 3> v = {t.vertices[0], t.vertices[1], t.vertices[2]};
+        if (std::any_of(v.begin(), v.end(), [n](int i) { return i < 0 || static_cast<std::size_t>(i) >= n; }))
+            continue;
+        double us[3], vs[3];
+        for (int k = 0; k < 3; ++k) {
+            us[k] = s.uv[static_cast<std::size_t>(v[k])].getX();
+            vs[k] = s.uv[static_cast<std::size_t>(v[k])].getY();
+        }
+        if (periodicU && !unwrap(us, pu))
+            continue;
+        if (periodicV && !unwrap(vs, pv))
+            continue;
+        double uc = (us[0] + us[1] + us[2]) / 3.0, vc = (vs[0] + vs[1] + vs[2]) / 3.0;
+        if (periodicU)
+            uc = wrapCentre(uc, u0, pu);
+        if (periodicV)
+            vc = wrapCentre(vc, v0, pv);
+        if (!face.isInsideParameterSpace(uc, vc))
+            continue;
+        const BrelmPoint3D& a = s.points[static_cast<std::size_t>(v[0])];
+        const BrelmVector3D nt = BrelmVector3D(a, s.points[static_cast<std::size_t>(v[1])])
+                                     .cross(BrelmVector3D(a, s.points[static_cast<std::size_t>(v[2])]));
+        BrelmVector3D nf = face.evaluateNormal(uc, vc);
+        if (face.isOrientationReversed())
+            nf = nf * -1.0;
+        if (nt.magnitude() > 1e-12 && nf.magnitude() > 1e-12 && nt.dot(nf) < 0.0)
+            std::swap(v[1], v[2]);
+        kept.push_back(v);
+    }
+
+    auto mesh = std::make_unique<BrelmMesh>();
+    for (std::size_t i = 0; i < n; ++i) {
+        auto* node = new BrelmMeshNode(s.points[i]);
+        node->setId(static_cast<int>(i));
+        const SurfaceSampleInfo& info = s.info[i];
+        node->setAttribute("debug.sample.u", brelm_internal::formatDouble(s.uv[i].getX()));
+        node->setAttribute("debug.sample.v", brelm_internal::formatDouble(s.uv[i].getY()));
+        if (info.onBoundary) {
+            node->setOnBoundary(true);
+            if (info.edgeId >= 1) {
+                node->setBoundaryId(info.edgeId);
+                node->setAttribute("geom.boundary.edge_id", std::to_string(info.edgeId));
+                if (info.hasEdgeParameter)
+                    node->setAttribute("geom.edge." + std::to_string(info.edgeId) + ".t",
+                                       brelm_internal::formatDouble(info.edgeParameter));
+            }
+            if (info.vertexId > 0)
+                node->setAttribute("geom.boundary.vertex_id", std::to_string(info.vertexId));
+        }
+        mesh->addNode(node);
+    }
+
+    int nextElement = 0;
+    std::vector<char> merged(kept.size(), 0);
+    if (p.meshType == 1) {
+        std::map<uint64_t, std::vector<std::size_t>> bySide;
+        for (std::size_t t = 0; t < kept.size(); ++t)
+            for (int k = 0; k < 3; ++k)
+                bySide[brelm_internal::packEdgeKey(kept[t][k], kept[t][(k + 1) % 3])].push_back(t);
+        for (std::size_t t = 0; t < kept.size(); ++t) {
+            if (merged[t])
+                continue;
+            for (int k = 0; k < 3 && !merged[t]; ++k) {
+                const auto& users = bySide[brelm_internal::packEdgeKey(kept[t][k], kept[t][(k + 1) % 3])];
+                if (users.size() != 2)
+                    continue;
+                const std::size_t other = users[0] == t ? users[1] : users[0];
+                if (other == t || merged[other])
+                    continue;
+                std::array<int, 4> quad{};
+                if (!brelm_internal::quadFromTrianglePair(kept[t], kept[other], quad, s.uv))
+                    continue;
+                auto* e = new BrelmMeshElement(QUADRILATERAL, {quad[0], quad[1], quad[2], quad[3]});
+                e->setId(nextElement++);
+                mesh->addElement(e);
+                merged[t] = merged[other] = 1;
+            }
+        }
+    }
+    for (std::size_t t = 0; t < kept.size(); ++t)
+        if (!merged[t])
+            brelm_internal::addTriangleElement(kept[t][0], kept[t][1], kept[t][2], *mesh, nextElement);
+    return mesh;
+}
+
+} // namespace
+
+void BrelmMeshGenerator::sampleParameterDomain(BrelmMeshGeomFaceInterface* face, double spacing,
+                                               const BrelmMeshParameters& parameters,
+                                               const BrelmMeshSizeField* sizeField, std::vector<BrelmPoint2D>& uv,
+                                               std::vector<BrelmPoint3D>& points) const
+{
+    if (!face)
+        return;
+    uv.clear();
+    points.clear();
+    std::unique_ptr<BrelmMeshSizeField> ownField;
+    if (!sizeField) {
+        ownField = std::make_unique<BrelmMeshSizeField>(parameters);
+        sizeField = ownField.get();
+    }
+    brelm_internal::ParameterLineSampling s;
+    face->getParameterRangeU(s.uMin, s.uMax);
+    face->getParameterRangeV(s.vMin, s.vMax);
+    s.rangeU = std::max(s.uMax - s.uMin, 1e-9);
+    s.rangeV = std::max(s.vMax - s.vMin, 1e-9);
+    s.face = face;
+    s.parameters = &parameters;
+    s.baseCount = parameters.uvMaxSamplesPerDimension > 0 ? parameters.uvMaxSamplesPerDimension : s_uvMaxSamplesPerDim;
+    s.curvatureAngle = parameters.useGeometricApproximationAngle && parameters.geometricApproximationAngle > 0.0
+                           ? parameters.geometricApproximationAngle * M_PI / 180.0
+                           : 0.0;
+    s.sizeField = sizeField;
+    s.targetSpacing = spacing;
+    s.referenceGrowthRate = 1.3;
+    const std::vector<double> us = brelm_internal::sampleParameterLine(s, true);
+    const std::vector<double> vs = brelm_internal::sampleParameterLine(s, false);
+
+    const bool periodicU = face->isUPeriodic() && face->getUPeriod() > 0.0;
+    const bool periodicV = face->isVPeriodic() && face->getVPeriod() > 0.0;
+    const double tolU = std::max(std::fabs(s.rangeU) * 1e-8, 1e-9);
+    const double tolV = std::max(std::fabs(s.rangeV) * 1e-8, 1e-9);
+    uv.reserve(us.size() * vs.size());
+    points.reserve(us.size() * vs.size());
+    for (double u : us) {
+        if (periodicU && (std::fabs(u - s.uMin) <= tolU || std::fabs(u - s.uMax) <= tolU))
+            continue;
+        for (double v : vs) {
+            if (periodicV && (std::fabs(v - s.vMin) <= tolV || std::fabs(v - s.vMax) <= tolV))
+                continue;
+            if (!face->isInsideParameterSpace(u, v))
+                continue;
+            uv.emplace_back(u, v);
+            points.push_back(face->evaluatePosition(u, v));
+        }
+    }
+}
+
+void BrelmMeshGenerator::samplePointsOnFace(BrelmMeshGeomFaceInterface* face, double spacing,
+                                            const BrelmMeshParameters& parameters, std::vector<BrelmPoint3D>& points,
+                                            const BrelmMeshSizeField* sizeField) const
+{
+    if (!face)
+        return;
+    std::vector<BrelmPoint2D> uv;
+    std::vector<BrelmPoint3D> found;
+    sampleParameterDomain(face, spacing, parameters, sizeField, uv, found);
+    points.insert(points.end(), found.begin(), found.end());
+}
+
+BrelmMeshGenerationResult BrelmMeshGenerator::generateSurfaceMesh(BrelmMeshGeomFaceInterface* face,
+                                                                  const BrelmMeshParameters& parameters)
+{
+    BrelmMeshGenerationResult result;
+    if (!face) {
+        result.status = 1;
+        result.message = "Invalid face interface (null)";
+        return result;
+    }
+    try {
+        const BrelmMeshSizeField sizeField(parameters);
+        const double h = targetSize(parameters);
+        FaceSampleSet samples;
+        sampleParameterDomain(face, h, parameters, &sizeField, samples.uv, samples.points);
+        samples.info.assign(samples.uv.size(), SurfaceSampleInfo());
+        if (samples.uv.size() < 3) {
+            result.status = 1;
+            result.message = "Insufficient surface samples (< 3 points)";
+            return result;
+        }
+        if (parameters.meshType == 1 && face->getSurfaceType() == BrelmMeshGeomFaceInterface::Plane)
+            return planarQuadGrid(*face, parameters, h);
+
+        BrelmOptimizedDelaunayTriangulator triangulator(triangulatorConfig(parameters));
+        const BrelmDelaunayResult triangulation = triangulator.triangulate2D(samples.uv);
+        if (!triangulation.success || triangulation.triangles.empty()) {
+            result.status = 1;
+            result.message = "2D triangulation failed: " + triangulation.errorMessage;
+            return result;
+        }
+        std::unique_ptr<BrelmMesh> mesh = assembleFaceMesh(*face, parameters, samples, triangulation);
+        if (mesh->getElementCount() == 0) {
+            result.status = 1;
+            result.message = "Surface triangulation produced only degenerate elements";
+            return result;
+        }
+        result.status = 0;
+        result.message = "Surface mesh generated: " +
+                         countsText(*mesh, parameters.meshType == 1 ? "elements" : "triangles");
+        result.mesh = mesh.release();
+    } catch (const std::exception& e) {
+        delete result.mesh;
+        result = BrelmMeshGenerationResult();
+        result.status = 1;
+        result.message = std::string("Exception in surface mesh generation: ") + e.what();
+    }
+    return result;
+}

@@ -61,6 +61,15 @@ public:
     bool applyLaplacianSmoothing(BrelmMesh* mesh, int32_t iterations);
     bool laplacianSmoothing(BrelmMesh* mesh, int32_t iterations);
 
+    // Surface and, by meshType, volume mesh of one solid; a list of solids is meshed in
+    // order and the meshes merged into one.
+    BrelmMeshGenerationResult generateMesh(BrelmMeshGeomSolidInterface* solid, const BrelmMeshParameters& parameters);
+    BrelmMeshGenerationResult generateMesh(const std::vector<BrelmMeshGeomSolidInterface*>& solids,
+                                           const BrelmMeshParameters& parameters);
+    // Tetrahedra filling a solid, through the octree mesher over the solid's meshed faces.
+    BrelmMeshGenerationResult generateTetrahedralMesh(BrelmMeshGeomSolidInterface* solid,
+                                                      const BrelmMeshParameters& parameters);
+
     // Surface meshing: one face, or a list of faces whose meshes are welded into one.
     BrelmMeshGenerationResult generateSurfaceMesh(BrelmMeshGeomFaceInterface* face,
                                                   const BrelmMeshParameters& parameters);
@@ -96,6 +105,10 @@ private:
                                std::vector<BrelmPoint3D>& points) const;
     void samplePointsOnFace(BrelmMeshGeomFaceInterface* face, double spacing, const BrelmMeshParameters& parameters,
                             std::vector<BrelmPoint3D>& points, const BrelmMeshSizeField* sizeField) const;
+    // Samples of every face at the element size (lowered to the size field's value at the
+    // box centre) plus the eight box corners.
+    bool extractBoundaryPoints(BrelmMeshGeomSolidInterface* solid, const BrelmMeshParameters& parameters,
+                               std::vector<BrelmPoint3D>& points, const BrelmMeshSizeField* sizeField) const;
     // Appends one face's mesh to `target`; true when an element was added.
     bool generateFaceMesh(BrelmMeshGeomFaceInterface* face, BrelmMesh* target, const BrelmMeshParameters& parameters);
 

@@ -3,6 +3,10 @@
 // cylinder wall, periodic in u.
 
 #include "BrelmMeshGeomFaceInterface.h"
+#include "BrelmMeshGeomSolidInterface.h"
+
+#include <memory>
+#include <vector>
 
 #include <cmath>
 
@@ -63,6 +67,70 @@ public:
 
 private:
     double m_r, m_h;
+};
+
+// The rectangle origin + u e1 + v e2, u in [0, a], v in [0, b], e1 and e2 orthonormal.
+class RectFace : public BrelmMeshGeomFaceInterface {
+public:
+    RectFace(BrelmPoint3D origin, BrelmVector3D e1, BrelmVector3D e2, double a, double b)
+        : m_o(origin), m_e1(e1), m_e2(e2), m_a(a), m_b(b) {}
+    void getParameterRangeU(double& lo, double& hi) const override { lo = 0.0; hi = m_a; }
+    void getParameterRangeV(double& lo, double& hi) const override { lo = 0.0; hi = m_b; }
+    void evaluate(double u, double v, BrelmPoint3D* p, BrelmVector3D* du, BrelmVector3D* dv, BrelmVector3D* duu,
+                  BrelmVector3D* dvv, BrelmVector3D* duv) const override
+    {
+        if (p) *p = m_o + m_e1 * u + m_e2 * v;
+        if (du) *du = m_e1;
+        if (dv) *dv = m_e2;
+        if (duu) *duu = BrelmVector3D();
+        if (dvv) *dvv = BrelmVector3D();
+        if (duv) *duv = BrelmVector3D();
+    }
+    int getLoopCount() const override { return 1; }
+    bool isInsideParameterSpace(double u, double v) const override
+    {
+        return u >= -1e-12 && u <= m_a + 1e-12 && v >= -1e-12 && v <= m_b + 1e-12;
+    }
+    SurfaceType getSurfaceType() const override { return Plane; }
+
+private:
+    BrelmPoint3D m_o;
+    BrelmVector3D m_e1, m_e2;
+    double m_a, m_b;
+};
+
+// An axis box [x0, x1] x [y0, y1] x [z0, z1] bounded by six rectangles, normals outward.
+class BoxSolid : public BrelmMeshGeomSolidInterface {
+public:
+    BoxSolid(double x0, double y0, double z0, double x1, double y1, double z1) : m_lo(x0, y0, z0), m_hi(x1, y1, z1)
+    {
+        const double a = x1 - x0, b = y1 - y0, c = z1 - z0;
+        const BrelmVector3D X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+        add(BrelmPoint3D(x0, y0, z0), Y, X, b, a); // z = z0, normal -z
+        add(BrelmPoint3D(x0, y0, z1), X, Y, a, b); // z = z1, normal +z
+        add(BrelmPoint3D(x0, y0, z0), X, Z, a, c); // y = y0, normal -y
+        add(BrelmPoint3D(x0, y1, z0), Z, X, c, a); // y = y1, normal +y
+        add(BrelmPoint3D(x0, y0, z0), Z, Y, c, b); // x = x0, normal -x
+        add(BrelmPoint3D(x1, y0, z0), Y, Z, b, c); // x = x1, normal +x
+    }
+    int getFaceCount() const override { return static_cast<int>(m_faces.size()); }
+    BrelmMeshGeomFaceInterface* getFace(int i) const override
+    {
+        return i >= 0 && i < getFaceCount() ? m_faces[static_cast<size_t>(i)].get() : nullptr;
+    }
+    void getBoundingBox(BrelmPoint3D& lo, BrelmPoint3D& hi) const override
+    {
+        lo = m_lo;
+        hi = m_hi;
+    }
+
+private:
+    void add(BrelmPoint3D o, BrelmVector3D e1, BrelmVector3D e2, double a, double b)
+    {
+        m_faces.push_back(std::make_unique<RectFace>(o, e1, e2, a, b));
+    }
+    BrelmPoint3D m_lo, m_hi;
+    std::vector<std::unique_ptr<RectFace>> m_faces;
 };
 
 } // namespace generator_test

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <locale>
 #include <sstream>
+#include <type_traits>
 #include <unordered_set>
 
 namespace brelm_internal {
@@ -31,22 +32,26 @@ uint64_t fnv1a(const void* bytes, std::size_t count)
 
 namespace {
 
+// FNV-1a over the little-endian bytes of an integer of any width.
+template <typename Int>
+uint64_t hashLittleEndian(Int v)
+{
+    using Unsigned = typename std::make_unsigned<Int>::type;
+    unsigned char bytes[sizeof(Int)];
+    const Unsigned u = static_cast<Unsigned>(v);
+    for (std::size_t i = 0; i < sizeof(Int); ++i)
+        bytes[i] = static_cast<unsigned char>(u >> (8 * i));
+    return fnv1a(bytes, sizeof(Int));
+}
+
 uint64_t hashInteger(int64_t v)
 {
-    unsigned char bytes[8];
-    const uint64_t u = static_cast<uint64_t>(v);
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = static_cast<unsigned char>(u >> (8 * i));
-    return fnv1a(bytes, 8);
+    return hashLittleEndian(v);
 }
 
 uint64_t hashInt32(int32_t v)
 {
-    unsigned char bytes[4];
-    const uint32_t u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<unsigned char>(u >> (8 * i));
-    return fnv1a(bytes, 4);
+    return hashLittleEndian(v);
 }
 
 uint64_t pointKeyHash(int64_t k0, int64_t k1, int64_t k2)

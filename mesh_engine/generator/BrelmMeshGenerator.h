@@ -56,6 +56,10 @@ public:
     // never calls the stored callback.
     void reportProgress(double fraction, const std::string& stage);
 
+    // Comprehensive checks of the validation framework, summed up in one text; the mesh's
+    // statistics refresh the generator's.
+    bool validateMesh(BrelmMesh* mesh, std::string& message, bool allowNonManifold);
+
     // Smoothing: single-threaded entry, and the loop the optimisation path runs with its
     // own worker settings.
     bool applyLaplacianSmoothing(BrelmMesh* mesh, int32_t iterations);
@@ -111,6 +115,9 @@ private:
                                std::vector<BrelmPoint3D>& points, const BrelmMeshSizeField* sizeField) const;
     // Appends one face's mesh to `target`; true when an element was added.
     bool generateFaceMesh(BrelmMeshGeomFaceInterface* face, BrelmMesh* target, const BrelmMeshParameters& parameters);
+
+    // A solid whose box has extent along every axis.
+    bool validateInputGeometry(BrelmMeshGeomSolidInterface* solid) const;
 
     void startTimer();
     double stopTimer();

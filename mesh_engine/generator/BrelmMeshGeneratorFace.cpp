@@ -4,6 +4,7 @@
 
 #include "BrelmMeshGenerator.h"
 #include "BrelmFaceMeshingSupport.h"
+#include "BrelmWeldGrid.h"
 
 #include "BrelmMesh.h"
 #include "BrelmMeshElement.h"
@@ -74,11 +75,6 @@ BrelmDelaunayConfig triangulatorConfig(const BrelmMeshParameters& p)
     return c;
 }
 
-std::string countsText(const BrelmMesh& mesh, const char* word)
-{
-    return std::to_string(mesh.getNodeCount()) + " nodes, " + std::to_string(mesh.getElementCount()) + " " + word;
-}
-
 BrelmMeshGenerationResult planarQuadGrid(BrelmMeshGeomFaceInterface& face, const BrelmMeshParameters& p, double h)
 {
     BrelmMeshGenerationResult result;
@@ -124,7 +120,7 @@ BrelmMeshGenerationResult planarQuadGrid(BrelmMeshGeomFaceInterface& face, const
             e->setId(elementId++);
             mesh->addElement(e);
         }
-    result.message = "Planar quadrilateral surface mesh generated: " + countsText(*mesh, "elements");
+    result.message = "Planar quadrilateral surface mesh generated: " + brelm_internal::countsText(*mesh, "elements");
     result.mesh = mesh.release();
     return result;
 }
@@ -354,7 +350,7 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateSurfaceMesh(BrelmMeshGeomF
         }
         result.status = 0;
         result.message = "Surface mesh generated: " +
-                         countsText(*mesh, parameters.meshType == 1 ? "elements" : "triangles");
+                         brelm_internal::countsText(*mesh, parameters.meshType == 1 ? "elements" : "triangles");
         result.mesh = mesh.release();
     } catch (const std::exception& e) {
         delete result.mesh;

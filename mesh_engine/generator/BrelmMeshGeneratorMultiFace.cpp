@@ -22,15 +22,6 @@ struct FaceOutcome {
     std::string failure; // why a non-null face has no mesh
 };
 
-void registerBoundary(BrelmMesh& merged, int nodeId, int boundaryId)
-{
-    if (boundaryId < 0)
-        return;
-    const std::vector<int> listed = merged.getBoundaryNodes(boundaryId);
-    if (std::find(listed.begin(), listed.end(), nodeId) == listed.end())
-        merged.addBoundaryNode(nodeId, boundaryId);
-}
-
 int copyNode(BrelmMesh& merged, const BrelmMeshNode& n)
 {
     auto* copy = new BrelmMeshNode(n.getPosition());
@@ -44,7 +35,7 @@ int copyNode(BrelmMesh& merged, const BrelmMeshNode& n)
     copy->setAttributes(n.getAttributes());
     const int id = merged.addNode(copy);
     if (n.isOnBoundary())
-        registerBoundary(merged, id, n.getBoundaryId());
+        brelm_internal::registerBoundaryNode(merged, id, n.getBoundaryId());
     return id;
 }
 
@@ -54,7 +45,7 @@ void absorb(BrelmMesh& merged, BrelmMeshNode& q, const BrelmMeshNode& n)
         q.setOnBoundary(true);
         if (q.getBoundaryId() < 0 && n.getBoundaryId() >= 0)
             q.setBoundaryId(n.getBoundaryId());
-        registerBoundary(merged, q.getId(), n.getBoundaryId());
+        brelm_internal::registerBoundaryNode(merged, q.getId(), n.getBoundaryId());
     }
     if (q.getCadTag() == -1 && n.getCadTag() != -1)
         q.setCadTag(n.getCadTag());
@@ -117,11 +108,6 @@ BrelmMesh* joinFaceMeshes(const std::vector<BrelmMesh*>& meshes, const BrelmMesh
         }
     }
     return merged.release();
-}
-
-std::string countsText(const BrelmMesh& mesh)
-{
-    return std::to_string(mesh.getNodeCount()) + " nodes, " + std::to_string(mesh.getElementCount()) + " elements";
 }
 
 } // namespace
@@ -201,21 +187,13 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateSurfaceMesh(
     }
     if (meshes.size() == 1) {
         result.mesh = meshes.front();
-        result.message = "Surface mesh generated for single-face input: " + countsText(*result.mesh);
+        result.message = "Surface mesh generated for single-face input: " + brelm_internal::countsText(*result.mesh, "elements");
         return result;
     }
-    BrelmMesh* joined = nullptr;
-    try {
-        joined = joinFaceMeshes(meshes, parameters);
-    } catch (...) {
-        for (BrelmMesh* m : meshes)
-            delete m;
-        throw;
-    }
-    for (BrelmMesh* m : meshes)
-        delete m;
+    BrelmMesh* joined =
+        brelm_internal::joinAndRelease(meshes, [&]() { return joinFaceMeshes(meshes, parameters); });
     result.mesh = joined;
-    result.message = "Surface mesh generated for multi-face input: " + countsText(*joined);
+    result.message = "Surface mesh generated for multi-face input: " + brelm_internal::countsText(*joined, "elements");
     return result;
 }
 

@@ -29,15 +29,6 @@ int64_t memoryEstimate(const BrelmMesh& mesh)
     return static_cast<int64_t>(mesh.getNodeCount()) * 184 + static_cast<int64_t>(mesh.getElementCount()) * 128;
 }
 
-void registerBoundary(BrelmMesh& merged, int nodeId, int boundaryId)
-{
-    if (boundaryId < 0)
-        return;
-    const std::vector<int> listed = merged.getBoundaryNodes(boundaryId);
-    if (std::find(listed.begin(), listed.end(), nodeId) == listed.end())
-        merged.addBoundaryNode(nodeId, boundaryId);
-}
-
 BrelmMesh* mergeSolidMeshes(const std::vector<BrelmMesh*>& meshes, const BrelmMeshParameters& parameters)
 {
     const std::vector<const BrelmMesh*> views(meshes.begin(), meshes.end());
@@ -54,7 +45,7 @@ BrelmMesh* mergeSolidMeshes(const std::vector<BrelmMesh*>& meshes, const BrelmMe
             if (parameters.mergeCoincidentNodes) {
                 if (BrelmMeshNode* q = grid.find(p, *merged)) {
                     if (n->isOnBoundary())
-                        registerBoundary(*merged, q->getId(), n->getBoundaryId());
+                        brelm_internal::registerBoundaryNode(*merged, q->getId(), n->getBoundaryId());
                     if (n->getMarks() != 0)
                         q->setMarks(q->getMarks() | n->getMarks());
                     idMap[n->getId()] = q->getId();
@@ -65,7 +56,7 @@ BrelmMesh* mergeSolidMeshes(const std::vector<BrelmMesh*>& meshes, const BrelmMe
             copy->setMarks(n->getMarks());
             const int id = merged->addNode(copy);
             if (n->isOnBoundary())
-                registerBoundary(*merged, id, n->getBoundaryId());
+                brelm_internal::registerBoundaryNode(*merged, id, n->getBoundaryId());
             if (parameters.mergeCoincidentNodes)
                 grid.add(p, id);
             idMap[n->getId()] = id;
@@ -215,16 +206,8 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateMesh(const std::vector<Bre
         }
         meshes.push_back(r.mesh);
     }
-    BrelmMesh* merged = nullptr;
-    try {
-        merged = mergeSolidMeshes(meshes, parameters);
-    } catch (...) {
-        for (BrelmMesh* m : meshes)
-            delete m;
-        throw;
-    }
-    for (BrelmMesh* m : meshes)
-        delete m;
+    BrelmMesh* merged =
+        brelm_internal::joinAndRelease(meshes, [&]() { return mergeSolidMeshes(meshes, parameters); });
     result.status = 0;
     result.mesh = merged;
     result.message = "Meshes generated for all " + std::to_string(solids.size()) + " solids";

@@ -52,6 +52,20 @@ void WeldGrid::add(const BrelmPoint3D& p, int mergedId)
     m_cells[cellOf(p)].push_back(mergedId);
 }
 
+void registerBoundaryNode(BrelmMesh& merged, int nodeId, int boundaryId)
+{
+    if (boundaryId < 0)
+        return;
+    const std::vector<int> listed = merged.getBoundaryNodes(boundaryId);
+    if (std::find(listed.begin(), listed.end(), nodeId) == listed.end())
+        merged.addBoundaryNode(nodeId, boundaryId);
+}
+
+std::string countsText(const BrelmMesh& mesh, const char* word)
+{
+    return std::to_string(mesh.getNodeCount()) + " nodes, " + std::to_string(mesh.getElementCount()) + " " + word;
+}
+
 double weldDistance(const BrelmMeshParameters& parameters, const std::vector<const BrelmMesh*>& meshes)
 {
     if (parameters.weldTolerance > 0.0)

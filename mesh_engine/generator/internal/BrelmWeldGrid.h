@@ -5,6 +5,7 @@
 
 #include "BrelmFaceMeshingSupport.h"
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +29,27 @@ private:
     double m_cell;
     std::unordered_map<PointKey, std::vector<int>, PointKeyHash> m_cells;
 };
+
+// Files a node of a merged mesh under a boundary id once; negative ids are not filed.
+void registerBoundaryNode(BrelmMesh& merged, int nodeId, int boundaryId);
+
+// Joins the meshes into a new one and deletes them, also when the join throws.
+template <typename Join>
+BrelmMesh* joinAndRelease(const std::vector<BrelmMesh*>& meshes, Join join)
+{
+    struct Release {
+        const std::vector<BrelmMesh*>& meshes;
+        ~Release()
+        {
+            for (BrelmMesh* m : meshes)
+                delete m;
+        }
+    } release{meshes};
+    return join();
+}
+
+// "<nodes> nodes, <elements> <word>" of a mesh.
+std::string countsText(const BrelmMesh& mesh, const char* word);
 
 // The weld distance of meshes merged together, from the union of their boxes.
 double weldDistance(const BrelmMeshParameters& parameters, const std::vector<const BrelmMesh*>& meshes);

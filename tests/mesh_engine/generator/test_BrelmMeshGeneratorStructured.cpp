@@ -217,3 +217,23 @@ TEST(BrelmMeshGeneratorStructured, ClosestPointOfATriangle)
         EXPECT_NEAR(q.distanceTo(t.expected), 0.0, 1e-12) << t.p.getX() << " " << t.p.getY();
     }
 }
+
+TEST(BrelmMeshGeneratorValidation, ValidMeshesPassAndRefreshTheStatistics)
+{
+    BrelmMeshGenerator generator;
+    std::string message = "stale";
+    EXPECT_FALSE(generator.validateMesh(nullptr, message, false));
+    EXPECT_EQ(message, "Null mesh");
+
+    BrelmMeshParameters p;
+    p.elementSize = 0.5;
+    p.meshType = 2;
+    auto mesh = take(generator.generateStructuredMesh(BrelmBoundingBox(0, 0, 0, 1, 1, 1), p));
+    ASSERT_TRUE(mesh);
+    const bool valid = generator.validateMesh(mesh.get(), message, false);
+    EXPECT_TRUE(valid) << message;
+    EXPECT_EQ(generator.getStatistics().nodeCount, 27);
+    EXPECT_EQ(generator.getStatistics().elementCount, 40);
+    EXPECT_GT(generator.getStatistics().minimumQuality, 0.0);
+    EXPECT_GE(generator.getStatistics().maximumQuality, generator.getStatistics().averageQuality);
+}

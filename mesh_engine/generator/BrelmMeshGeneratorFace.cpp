@@ -3,6 +3,7 @@
 // plane, the triangles kept by the face's inside test and oriented with its normal.
 
 #include "BrelmMeshGenerator.h"
+#include "BrelmFaceMeshPaths.h"
 #include "BrelmFaceMeshingSupport.h"
 #include "BrelmWeldGrid.h"
 
@@ -334,6 +335,25 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateSurfaceMesh(BrelmMeshGeomF
         }
         if (parameters.meshType == 1 && face->getSurfaceType() == BrelmMeshGeomFaceInterface::Plane)
             return planarQuadGrid(*face, parameters, h);
+
+        if (parameters.useSurfaceConstraints) {
+            brelm_internal::EdgeLoops loops;
+            const double tolerance = parameters.useChordalError ? parameters.chordalError : 0.0;
+            if (face->getBoundaryEdgeLoops(loops, parameters.segmentsPerEdge, tolerance)) {
+                if (std::unique_ptr<BrelmMesh> fan = brelm_internal::buildPlanarFanMesh(face, loops)) {
+                    result.message =
+                        "Planar closed-loop fan mesh generated: " + brelm_internal::countsText(*fan, "triangles");
+                    result.mesh = fan.release();
+                    return result;
+                }
+                if (std::unique_ptr<BrelmMesh> band = brelm_internal::buildStructuredPeriodicMesh(face, loops)) {
+                    result.message = "Structured periodic surface mesh generated: " +
+                                     brelm_internal::countsText(*band, "triangles");
+                    result.mesh = band.release();
+                    return result;
+                }
+            }
+        }
 
         BrelmOptimizedDelaunayTriangulator triangulator(triangulatorConfig(parameters));
         const BrelmDelaunayResult triangulation = triangulator.triangulate2D(samples.uv);

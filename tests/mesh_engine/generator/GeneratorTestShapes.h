@@ -69,6 +69,63 @@ private:
     double m_r, m_h;
 };
 
+// A disc of radius r in the plane z = 0, parameters (x, y); its boundary is one closed
+// edge reported with `points` samples, the last `closingGap` away from the first.
+class DiscFace : public PlaneFace {
+public:
+    DiscFace(double r, int points, double closingGap, int edgeId = 1, bool reversed = false)
+        : PlaneFace(2 * r, 2 * r, 0.0, reversed), m_r(r), m_points(points), m_gap(closingGap), m_edgeId(edgeId) {}
+    void getParameterRangeU(double& lo, double& hi) const override { lo = -m_r; hi = m_r; }
+    void getParameterRangeV(double& lo, double& hi) const override { lo = -m_r; hi = m_r; }
+    bool isInsideParameterSpace(double u, double v) const override { return u * u + v * v <= m_r * m_r + 1e-12; }
+    bool getBoundaryEdgeLoops(std::vector<std::vector<BoundaryEdgeSample>>& loops, int, double) const override
+    {
+        BoundaryEdgeSample edge;
+        edge.edgeId = m_edgeId;
+        for (int i = 0; i < m_points; ++i) {
+            const double a = 2.0 * M_PI * i / (m_points - 1);
+            edge.uvPoints.emplace_back(m_r * std::cos(a), m_r * std::sin(a));
+        }
+        edge.uvPoints.back().setX(edge.uvPoints.back().getX() + m_gap);
+        loops = {{edge}};
+        return true;
+    }
+
+private:
+    double m_r;
+    int m_points;
+    double m_gap;
+    int m_edgeId;
+};
+
+// A cylinder wall reporting its boundary: the bottom and top circles with `ring` points
+// (both ends on the seam) and the seam, twice, with `seam` points.
+class LoopedCylinderFace : public CylinderFace {
+public:
+    LoopedCylinderFace(double r, double h, int ring, int seam) : CylinderFace(r, h), m_h(h), m_ring(ring), m_seam(seam) {}
+    bool getBoundaryEdgeLoops(std::vector<std::vector<BoundaryEdgeSample>>& loops, int, double) const override
+    {
+        auto line = [](int id, int n, BrelmPoint2D from, BrelmPoint2D to) {
+            BoundaryEdgeSample e;
+            e.edgeId = id;
+            for (int i = 0; i < n; ++i) {
+                const double t = double(i) / (n - 1);
+                e.uvPoints.emplace_back(from.getX() + t * (to.getX() - from.getX()),
+                                        from.getY() + t * (to.getY() - from.getY()));
+            }
+            return e;
+        };
+        const double p = 2.0 * M_PI;
+        loops = {{line(1, m_ring, BrelmPoint2D(0, 0), BrelmPoint2D(p, 0)), line(2, m_seam, BrelmPoint2D(p, 0), BrelmPoint2D(p, m_h)),
+                  line(3, m_ring, BrelmPoint2D(p, m_h), BrelmPoint2D(0, m_h)), line(2, m_seam, BrelmPoint2D(0, m_h), BrelmPoint2D(0, 0))}};
+        return true;
+    }
+
+private:
+    double m_h;
+    int m_ring, m_seam;
+};
+
 // The rectangle origin + u e1 + v e2, u in [0, a], v in [0, b], e1 and e2 orthonormal.
 class RectFace : public BrelmMeshGeomFaceInterface {
 public:

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <map>
 #include <set>
 
 class BrelmMeshGeneratorTestAccess {
@@ -259,4 +260,74 @@ TEST(BrelmMeshGeneratorMultiFace, FaceMeshAppendsToATarget)
     EXPECT_TRUE(BrelmMeshGeneratorTestAccess::faceMesh(generator, &plane, &target, p));
     EXPECT_EQ(target.getNodeCount(), 18);
     EXPECT_EQ(target.getElementCount(), 16);
+}
+
+TEST(BrelmMeshGeneratorSurface, FansOfAPlanarFaceBoundedByOneEdge)
+{
+    BrelmMeshGenerator generator;
+    BrelmMeshParameters p;
+    p.meshType = 0;
+    p.elementSize = 0.25;
+    p.useSurfaceConstraints = true;
+    const struct {
+        double gap;
+        bool reversed;
+        int nodes;
+        int triangles;
+    } cases[] = {{0.0, false, 24, 23}, {1e-8, false, 25, 24}, {0.0, true, 24, 23}};
+    for (const auto& c : cases) {
+        generator_test::DiscFace disc(1.0, 24, c.gap, 1, c.reversed);
+        const BrelmMeshGenerationResult r = generator.generateSurfaceMesh(&disc, p);
+        auto mesh = take(r);
+        ASSERT_TRUE(mesh) << r.message;
+        EXPECT_EQ(mesh->getNodeCount(), c.nodes);
+        EXPECT_EQ(mesh->getElementCount(), c.triangles);
+        EXPECT_EQ(r.message, "Planar closed-loop fan mesh generated: " + std::to_string(c.nodes) + " nodes, " +
+                                 std::to_string(c.triangles) + " triangles");
+        for (const BrelmMeshElement* e : mesh->getElements())
+            EXPECT_GT(c.reversed ? -triangleNormal(*mesh, *e).z() : triangleNormal(*mesh, *e).z(), 0.0);
+        EXPECT_EQ(mesh->getNode(mesh->getNodes()[1]->getId())->getAttribute("geom.boundary.edge_id"), "1");
+    }
+    // An edge id of 0 declines: the general path meshes the disc.
+    generator_test::DiscFace unnamed(1.0, 24, 0.0, 0);
+    const BrelmMeshGenerationResult general = generator.generateSurfaceMesh(&unnamed, p);
+    auto mesh = take(general);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(general.message.rfind("Surface mesh generated: ", 0), 0u);
+}
+
+TEST(BrelmMeshGeneratorSurface, BandOfACylinderWallClosesTheSeam)
+{
+    BrelmMeshGenerator generator;
+    BrelmMeshParameters p;
+    p.meshType = 0;
+    p.elementSize = 0.25;
+    p.useSurfaceConstraints = true;
+    generator_test::LoopedCylinderFace wall(1.0, 1.0, 25, 6);
+    const BrelmMeshGenerationResult r = generator.generateSurfaceMesh(&wall, p);
+    auto mesh = take(r);
+    ASSERT_TRUE(mesh) << r.message;
+    EXPECT_EQ(mesh->getNodeCount(), 144);
+    EXPECT_EQ(mesh->getElementCount(), 240);
+    EXPECT_EQ(r.message, "Structured periodic surface mesh generated: 144 nodes, 240 triangles");
+    // Closed across the seam: only the two rims are open, and every triangle faces outward.
+    std::map<std::pair<int, int>, int> uses;
+    for (const BrelmMeshElement* e : mesh->getElements()) {
+        const auto& ids = e->getNodeIds();
+        for (int k = 0; k < 3; ++k)
+            ++uses[{std::min(ids[k], ids[(k + 1) % 3]), std::max(ids[k], ids[(k + 1) % 3])}];
+        const BrelmPoint3D a = mesh->getNode(ids[0])->getPosition();
+        const BrelmVector3D radial(a.getX(), a.getY(), 0.0);
+        EXPECT_GT(triangleNormal(*mesh, *e).dot(radial), 0.0);
+    }
+    int open = 0;
+    for (const auto& u : uses)
+        open += u.second == 1 ? 1 : 0;
+    EXPECT_EQ(open, 2 * 24);
+
+    // Three ring points, one on the seam at the end: two u values, so the band declines.
+    generator_test::LoopedCylinderFace sparse(1.0, 1.0, 3, 6);
+    const BrelmMeshGenerationResult general = generator.generateSurfaceMesh(&sparse, p);
+    delete general.mesh;
+    EXPECT_EQ(general.message.find("Structured periodic"), std::string::npos);
 }

@@ -89,6 +89,18 @@ public:
     BrelmMeshGenerationResult generateHexahedralMesh(BrelmMeshGeomSolidInterface* solid,
                                                      const BrelmMeshParameters& parameters);
 
+    // Point tests. Inside tests of a surface count crossings along three skew rays and go by
+    // the majority; a solid without a usable surface mesh falls back to its box.
+    bool isPointInsideSolid(BrelmMeshGeomSolidInterface* solid, const BrelmPoint3D& point,
+                            const BrelmMesh* surfaceMesh) const;
+    bool isPointInsideSurfaceMesh(const BrelmMesh* mesh, const BrelmPoint3D& point) const;
+    bool rayIntersectsTriangle(const BrelmPoint3D& origin, const BrelmVector3D& direction, const BrelmPoint3D& a,
+                               const BrelmPoint3D& b, const BrelmPoint3D& c, double& t) const;
+    // True when the face passes within `tolerance` of the point.
+    bool isPointOnFace(BrelmMeshGeomFaceInterface* face, const BrelmPoint3D& point, double tolerance) const;
+    // One of 26 unit directions (axes, face and space diagonals); zero outside 0..25.
+    BrelmVector3D getSearchDirection(int index) const;
+
     // Closest point of the triangle (a, b, c) to p, by the Voronoi regions of the triangle.
     static BrelmPoint3D closestPointOnTriangle(const BrelmPoint3D& p, const BrelmPoint3D& a,
                                                const BrelmPoint3D& b, const BrelmPoint3D& c);

@@ -212,3 +212,45 @@ TEST(BrelmMeshPlainInterface, RecordMessagesAndTruncation)
     EXPECT_EQ(out.padding0, 0);
     EXPECT_EQ(out.padding1, 0);
 }
+
+TEST(BrelmMeshGeneratorPointTests, InsideOnFaceRaysAndDirections)
+{
+    BrelmMeshGenerator generator;
+    generator_test::BoxSolid box(0, 0, 0, 1, 1, 1);
+    BrelmMeshParameters p = surfaceOnly(0.5);
+    p.meshType = 0;
+    auto surface = take(generator.generateMesh(&box, p));
+    ASSERT_TRUE(surface);
+    // The centre's axis rays run through shared edges of the face triangles.
+    EXPECT_TRUE(generator.isPointInsideSurfaceMesh(surface.get(), BrelmPoint3D(0.5, 0.5, 0.5)));
+    EXPECT_TRUE(generator.isPointInsideSolid(&box, BrelmPoint3D(0.25, 0.5, 0.75), surface.get()));
+    EXPECT_FALSE(generator.isPointInsideSolid(&box, BrelmPoint3D(1.5, 0.5, 0.5), surface.get()));
+    EXPECT_FALSE(generator.isPointInsideSurfaceMesh(nullptr, BrelmPoint3D()));
+    EXPECT_FALSE(generator.isPointInsideSolid(nullptr, BrelmPoint3D(), nullptr));
+    // Without a surface mesh the box decides.
+    EXPECT_TRUE(generator.isPointInsideSolid(&box, BrelmPoint3D(1.0, 1.0, 1.0), nullptr));
+
+    double t = 0.0;
+    EXPECT_TRUE(generator.rayIntersectsTriangle(BrelmPoint3D(0.2, 0.2, -1), BrelmVector3D(0, 0, 1), BrelmPoint3D(0, 0, 0),
+                                                BrelmPoint3D(1, 0, 0), BrelmPoint3D(0, 1, 0), t));
+    EXPECT_NEAR(t, 1.0, 1e-12);
+    EXPECT_FALSE(generator.rayIntersectsTriangle(BrelmPoint3D(0.2, 0.2, 1), BrelmVector3D(0, 0, 1),
+                                                 BrelmPoint3D(0, 0, 0), BrelmPoint3D(1, 0, 0), BrelmPoint3D(0, 1, 0), t));
+
+    // Distance to the face itself, not to its middle point.
+    generator_test::PlaneFace plane(4.0, 4.0);
+    EXPECT_TRUE(generator.isPointOnFace(&plane, BrelmPoint3D(0.3, 3.9, 1e-4), 1e-3));
+    EXPECT_FALSE(generator.isPointOnFace(&plane, BrelmPoint3D(0.3, 3.9, 0.1), 1e-3));
+    EXPECT_FALSE(generator.isPointOnFace(&plane, BrelmPoint3D(5.0, 2.0, 0.0), 1e-3));
+    generator_test::CylinderFace wall(1.0, 2.0);
+    EXPECT_TRUE(generator.isPointOnFace(&wall, BrelmPoint3D(std::cos(2.0), std::sin(2.0), 0.3), 1e-9));
+    EXPECT_FALSE(generator.isPointOnFace(nullptr, BrelmPoint3D(), 1.0));
+
+    const BrelmVector3D d6 = generator.getSearchDirection(6);
+    EXPECT_NEAR(d6.x(), 1.0 / std::sqrt(2.0), 1e-15);
+    EXPECT_NEAR(d6.y(), 1.0 / std::sqrt(2.0), 1e-15);
+    EXPECT_EQ(d6.z(), 0.0);
+    EXPECT_EQ(generator.getSearchDirection(26).magnitude(), 0.0);
+    EXPECT_EQ(generator.getSearchDirection(-1).magnitude(), 0.0);
+    EXPECT_NEAR(generator.getSearchDirection(25).x(), -1.0 / std::sqrt(3.0), 1e-15);
+}

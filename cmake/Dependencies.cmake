@@ -71,6 +71,8 @@ find_package(CGAL 5.5 REQUIRED)
 # --- Threads ---------------------------------------------------------------------------
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
+# OpenMP (GCC's libgomp): the parallel loops of the collision engine.
+find_package(OpenMP REQUIRED COMPONENTS CXX)
 
 # --- Outside programs --------------------------------------------------------------
 find_program(OVRA_GMSH_EXECUTABLE gmsh)

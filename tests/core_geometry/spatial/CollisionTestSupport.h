@@ -1,0 +1,135 @@
+#pragma once
+// What the collision tests share: solids placed in space, scene statistics as the
+// interference checker makes them, and an inspector that reaches the engine's indexes,
+// caches and queries.
+
+#include "CollisionIndex.h"
+#include "CollisionMeshCache.h"
+#include "OvraCollisionEngine.h"
+
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepGProp.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <GProp_GProps.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Trsf.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct OvraCollisionEngineInspector
+{
+    using Engine = OvraCollisionEngine;
+
+    static void BuildIndex(Engine& e, const std::vector<OvraModelPart>& parts) { e.buildSpaceIndex(parts); }
+    static std::vector<std::pair<int, int>> Candidates(Engine& e, const std::vector<OvraModelPart>& parts)
+    {
+        return e.generateCandidatePairs(parts);
+    }
+    static const Engine::SpaceIndexBase* Index(const Engine& e) { return e.m_spaceIndex.get(); }
+    static void BuildMeshCache(Engine& e, const std::vector<OvraModelPart>& parts) { e.buildMeshBVHCache(parts); }
+    static void BuildFaceBVH(Engine& e, const std::vector<OvraModelPart>& parts) { e.buildFaceBVHCache(parts); }
+    static void BuildFaceOctree(Engine& e, const std::vector<OvraModelPart>& parts) { e.buildFaceOctreeCache(parts); }
+    static std::vector<std::shared_ptr<Engine::TriBVH>>& TriCache(Engine& e) { return e.m_triCache; }
+    static std::vector<std::shared_ptr<Engine::FaceBVH>>& FaceBVHCache(Engine& e) { return e.m_faceBVHCache; }
+    static std::vector<std::shared_ptr<Engine::FaceOctree>>& FaceOctreeCache(Engine& e) { return e.m_faceOctreeCache; }
+    static bool PossibleOverlap(const Engine& e, int i, int j, double tol) { return e.triBVHPossibleOverlap(i, j, tol); }
+    static bool Intersect(const Engine& e, int i, int j, double eps) { return e.triBVHIntersect(i, j, eps); }
+    static bool Distance(const Engine& e, int i, int j, double eps, double& d, bool& touching)
+    {
+        return e.triBVHDistance(i, j, eps, d, touching);
+    }
+    static bool OctreeIntersect(const Engine& e, int i, int j, double eps, double& d, bool& touching)
+    {
+        return e.triOctreeIntersect(i, j, eps, d, touching);
+    }
+    static bool FaceBVHOverlap(const Engine& e, int i, int j, double tol, std::vector<std::pair<int, int>>& pairs)
+    {
+        return e.faceBVHPossibleOverlap(i, j, tol, pairs);
+    }
+    static bool FaceOctreeOverlap(const Engine& e, int i, int j, double tol, std::vector<std::pair<int, int>>& pairs)
+    {
+        return e.faceOctreePossibleOverlap(i, j, tol, pairs);
+    }
+};
+
+namespace collision_test {
+
+inline TopoDS_Shape Box(double x, double y, double z, double dx, double dy, double dz)
+{
+    return BRepPrimAPI_MakeBox(gp_Pnt(x, y, z), dx, dy, dz).Shape();
+}
+
+inline TopoDS_Shape Cube(double x, double y, double z, double size = 1.0)
+{
+    return Box(x, y, z, size, size, size);
+}
+
+inline TopoDS_Shape Sphere(double x, double y, double z, double r)
+{
+    return BRepPrimAPI_MakeSphere(gp_Pnt(x, y, z), r).Shape();
+}
+
+// Upright cylinder whose base centre is (x, y, z).
+inline TopoDS_Shape Cylinder(double x, double y, double z, double r, double h)
+{
+    return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, z), gp_Dir(0, 0, 1)), r, h).Shape();
+}
+
+// Meshes the shape coarsely so that the engine keeps this triangulation (its own finer
+// requests on curved faces would make the tests slow).
+inline void PreMesh(const TopoDS_Shape& shape, double deflection = 0.05)
+{
+    BRepMesh_IncrementalMesh mesher(shape, deflection, Standard_False, 0.5, Standard_False);
+}
+
+inline std::vector<OvraModelPart> Parts(const std::vector<TopoDS_Shape>& shapes)
+{
+    std::vector<OvraModelPart> parts;
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        parts.push_back(OvraModelPart::fromShape(shapes[i], "Part_" + std::to_string(i)));
+    return parts;
+}
+
+// Scene figures as the interference checker makes them.
+inline OvraSceneStats StatsOf(const std::vector<TopoDS_Shape>& shapes)
+{
+    OvraSceneStats stats;
+    stats.partCount = static_cast<std::int32_t>(shapes.size());
+    Bnd_Box scene;
+    std::vector<double> volumes;
+    for (const TopoDS_Shape& shape : shapes) {
+        if (shape.IsNull())
+            continue;
+        BRepBndLib::Add(shape, scene, Standard_True);
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(shape, props, Standard_False, Standard_False, Standard_False);
+        volumes.push_back(std::abs(props.Mass()));
+    }
+    if (!scene.IsVoid())
+        stats.sceneDiagonal = std::sqrt(scene.SquareExtent());
+    if (!volumes.empty()) {
+        std::sort(volumes.begin(), volumes.end());
+        stats.maxPartVolume = volumes.back();
+        stats.medianPartVolume = volumes[volumes.size() / 2];
+    }
+    return stats;
+}
+
+inline std::set<std::pair<int, int>> PairSet(const std::vector<OvraCollisionResult>& results)
+{
+    std::set<std::pair<int, int>> pairs;
+    for (const OvraCollisionResult& r : results)
+        pairs.emplace(r.firstIndex, r.secondIndex);
+    return pairs;
+}
+
+} // namespace collision_test

@@ -5,6 +5,7 @@
 
 #include "CollisionIndex.h"
 #include "CollisionMeshCache.h"
+#include "InterferenceChecker.h"
 #include "OvraCollisionEngine.h"
 
 #include <BRepBndLib.hxx>
@@ -102,26 +103,7 @@ inline std::vector<OvraModelPart> Parts(const std::vector<TopoDS_Shape>& shapes)
 // Scene figures as the interference checker makes them.
 inline OvraSceneStats StatsOf(const std::vector<TopoDS_Shape>& shapes)
 {
-    OvraSceneStats stats;
-    stats.partCount = static_cast<std::int32_t>(shapes.size());
-    Bnd_Box scene;
-    std::vector<double> volumes;
-    for (const TopoDS_Shape& shape : shapes) {
-        if (shape.IsNull())
-            continue;
-        BRepBndLib::Add(shape, scene, Standard_True);
-        GProp_GProps props;
-        BRepGProp::VolumeProperties(shape, props, Standard_False, Standard_False, Standard_False);
-        volumes.push_back(std::abs(props.Mass()));
-    }
-    if (!scene.IsVoid())
-        stats.sceneDiagonal = std::sqrt(scene.SquareExtent());
-    if (!volumes.empty()) {
-        std::sort(volumes.begin(), volumes.end());
-        stats.maxPartVolume = volumes.back();
-        stats.medianPartVolume = volumes[volumes.size() / 2];
-    }
-    return stats;
+    return InterferenceChecker::SceneStatsOf(shapes);
 }
 
 inline std::set<std::pair<int, int>> PairSet(const std::vector<OvraCollisionResult>& results)

@@ -2,6 +2,7 @@
 
 #include "FeatureHistoryManager.h"
 #include "GlobalParaMeterMgr.h"
+#include "OvraFaceTriangulationPicker.h"
 #include "ParametricFeatureManager.h"
 
 ShapeDocMgr* ShapeDocMgr::m_Instance = nullptr;
@@ -38,6 +39,8 @@ void ShapeDocMgr::SetDoc(Handle(TDocStd_Document) doc)
     // Global parameters belong to a project: the next one starts from an empty table (an
     // opened project loads its sidecar after this).
     GlobalParaMeterMgr::ClearAllParameters();
+    // Pick data describes the previous document's shapes.
+    OvraFaceTriangulationPicker::GetInstance()->OnDocumentReplaced();
 }
 
 Handle(TDocStd_Document) ShapeDocMgr::GetDoc() const

@@ -31,6 +31,8 @@ BENCH_PACKAGES=(
   # TetGen's library: tetrahedral mesh reconstruction and optimisation beside ours, and the
   # peer of the constrained tetrahedral mesher
   libtet1.5-dev
+  # FCL: the collision engine's peer
+  libfcl-dev
 )
 
 if [ "${1:-}" = "--bench" ]; then

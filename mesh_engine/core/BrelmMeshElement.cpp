@@ -47,9 +47,7 @@ BrelmMeshElement::BrelmMeshElement(const BrelmMeshElement& other)
       m_materialId(other.m_materialId),
       m_cadTag(other.m_cadTag),
       m_subdomainId(other.m_subdomainId),
-      m_seedType(other.m_seedType),
-      m_seedIndex(other.m_seedIndex),
-      m_attributes(other.m_attributes ? std::make_unique<AttributeMap>(*other.m_attributes) : nullptr)
+      m_extras(other.m_extras ? std::make_unique<Extras>(*other.m_extras) : nullptr)
 {
 }
 
@@ -63,9 +61,7 @@ BrelmMeshElement& BrelmMeshElement::operator=(const BrelmMeshElement& other)
     m_materialId = other.m_materialId;
     m_cadTag = other.m_cadTag;
     m_subdomainId = other.m_subdomainId;
-    m_seedType = other.m_seedType;
-    m_seedIndex = other.m_seedIndex;
-    m_attributes = other.m_attributes ? std::make_unique<AttributeMap>(*other.m_attributes) : nullptr;
+    m_extras = other.m_extras ? std::make_unique<Extras>(*other.m_extras) : nullptr;
     return *this;
 }
 
@@ -84,40 +80,48 @@ int BrelmMeshElement::getNodeId(int index) const
     return m_nodeIds[static_cast<size_t>(index)];
 }
 
-void BrelmMeshElement::setAttribute(const std::string& key, const std::string& value)
+BrelmMeshElement::Extras& BrelmMeshElement::extras()
 {
-    brelm_internal::ensureAttributes(m_attributes)[key] = value;
+    if (!m_extras)
+        m_extras = std::make_unique<Extras>();
+    return *m_extras;
 }
+
+void BrelmMeshElement::setAttribute(const std::string& key, const std::string& value) { extras().attributes[key] = value; }
 
 std::string BrelmMeshElement::getAttribute(const std::string& key, const std::string& defaultValue) const
 {
-    return m_attributes ? brelm_internal::attributeOr(*m_attributes, key, defaultValue) : defaultValue;
+    return m_extras ? brelm_internal::attributeOr(m_extras->attributes, key, defaultValue) : defaultValue;
 }
 
 bool BrelmMeshElement::hasAttribute(const std::string& key) const
 {
-    return m_attributes && m_attributes->count(key) != 0;
+    return m_extras && m_extras->attributes.count(key) != 0;
 }
 
 const BrelmMeshElement::AttributeMap& BrelmMeshElement::getAttributes() const
 {
-    return m_attributes ? *m_attributes : brelm_internal::emptyAttributes();
+    return m_extras ? m_extras->attributes : brelm_internal::emptyAttributes();
 }
 
 void BrelmMeshElement::setAttributes(const AttributeMap& attributes)
 {
-    brelm_internal::assignAttributes(m_attributes, attributes);
+    if (attributes.empty())
+        clearAttributes();
+    else
+        brelm_internal::assignAttributes(extras().attributes, attributes);
 }
 
 void BrelmMeshElement::mergeAttributes(const AttributeMap& attributes)
 {
-    brelm_internal::mergeAttributes(m_attributes, attributes);
+    if (!attributes.empty())
+        brelm_internal::mergeAttributeMap(extras().attributes, attributes);
 }
 
 void BrelmMeshElement::clearAttributes()
 {
-    if (m_attributes)
-        m_attributes->clear();
+    if (m_extras)
+        m_extras->attributes.clear();
 }
 
 bool BrelmMeshElement::resolvePositions(const std::vector<BrelmMeshNode*>& nodes,

@@ -47,10 +47,18 @@ public:
     void setCadTag(int tag) { m_cadTag = tag; }
     int getSubdomainId() const { return m_subdomainId; }
     void setSubdomainId(int id) { m_subdomainId = id; }
-    int getSeedType() const { return m_seedType; }
-    void setSeedType(int type) { m_seedType = type; }
-    int getSeedIndex() const { return m_seedIndex; }
-    void setSeedIndex(int index) { m_seedIndex = index; }
+    int getSeedType() const { return m_extras ? m_extras->seedType : -1; }
+    void setSeedType(int type)
+    {
+        if (m_extras || type != -1)
+            extras().seedType = type;
+    }
+    int getSeedIndex() const { return m_extras ? m_extras->seedIndex : -1; }
+    void setSeedIndex(int index)
+    {
+        if (m_extras || index != -1)
+            extras().seedIndex = index;
+    }
 
     void setAttribute(const std::string& key, const std::string& value);
     std::string getAttribute(const std::string& key, const std::string& defaultValue = std::string()) const;
@@ -78,8 +86,13 @@ private:
     int m_materialId = -1;
     int m_cadTag = -1;
     int m_subdomainId = -1;
-    int m_seedType = -1;
-    int m_seedIndex = -1;
-    // Allocated on the first attribute, so an element without attributes pays one pointer.
-    std::unique_ptr<AttributeMap> m_attributes;
+    // What few elements carry, allocated on first use, so the millions without pay one
+    // pointer: attributes and the mesher's seed.
+    struct Extras {
+        AttributeMap attributes;
+        int seedType = -1;
+        int seedIndex = -1;
+    };
+    Extras& extras();
+    std::unique_ptr<Extras> m_extras;
 };

@@ -142,11 +142,9 @@ BrelmMeshNode::BrelmMeshNode(const BrelmMeshNode& other)
       m_boundaryId(other.m_boundaryId),
       m_cadTag(other.m_cadTag),
       m_subdomainId(other.m_subdomainId),
-      m_seedType(other.m_seedType),
-      m_seedIndex(other.m_seedIndex),
       m_position(other.m_position),
       m_marks(other.m_marks),
-      m_attributes(other.m_attributes ? std::make_unique<AttributeMap>(*other.m_attributes) : nullptr),
+      m_extras(other.m_extras ? std::make_unique<Extras>(*other.m_extras) : nullptr),
       m_onBoundary(other.m_onBoundary)
 {
     List<BrelmMeshElement>(m_elementLinks, m_elementRow).copyFrom(other.m_elementLinks, other.m_elementRow);
@@ -161,11 +159,9 @@ BrelmMeshNode& BrelmMeshNode::operator=(const BrelmMeshNode& other)
     m_boundaryId = other.m_boundaryId;
     m_cadTag = other.m_cadTag;
     m_subdomainId = other.m_subdomainId;
-    m_seedType = other.m_seedType;
-    m_seedIndex = other.m_seedIndex;
     m_position = other.m_position;
     m_marks = other.m_marks;
-    m_attributes = other.m_attributes ? std::make_unique<AttributeMap>(*other.m_attributes) : nullptr;
+    m_extras = other.m_extras ? std::make_unique<Extras>(*other.m_extras) : nullptr;
     m_onBoundary = other.m_onBoundary;
     List<BrelmMeshElement>(m_elementLinks, m_elementRow).copyFrom(other.m_elementLinks, other.m_elementRow);
     List<BrelmMeshEdge>(m_edgeLinks, m_edgeRow).copyFrom(other.m_edgeLinks, other.m_edgeRow);
@@ -184,40 +180,48 @@ void BrelmMeshNode::setMark(std::uint64_t mask, bool on)
 
 // Attributes ----------------------------------------------------------------------------
 
-void BrelmMeshNode::setAttribute(const std::string& key, const std::string& value)
+BrelmMeshNode::Extras& BrelmMeshNode::extras()
 {
-    brelm_internal::ensureAttributes(m_attributes)[key] = value;
+    if (!m_extras)
+        m_extras = std::make_unique<Extras>();
+    return *m_extras;
 }
+
+void BrelmMeshNode::setAttribute(const std::string& key, const std::string& value) { extras().attributes[key] = value; }
 
 std::string BrelmMeshNode::getAttribute(const std::string& key, const std::string& defaultValue) const
 {
-    return m_attributes ? brelm_internal::attributeOr(*m_attributes, key, defaultValue) : defaultValue;
+    return m_extras ? brelm_internal::attributeOr(m_extras->attributes, key, defaultValue) : defaultValue;
 }
 
 bool BrelmMeshNode::hasAttribute(const std::string& key) const
 {
-    return m_attributes && m_attributes->count(key) != 0;
+    return m_extras && m_extras->attributes.count(key) != 0;
 }
 
 const BrelmMeshNode::AttributeMap& BrelmMeshNode::getAttributes() const
 {
-    return m_attributes ? *m_attributes : brelm_internal::emptyAttributes();
+    return m_extras ? m_extras->attributes : brelm_internal::emptyAttributes();
 }
 
 void BrelmMeshNode::setAttributes(const AttributeMap& attributes)
 {
-    brelm_internal::assignAttributes(m_attributes, attributes);
+    if (attributes.empty())
+        clearAttributes();
+    else
+        brelm_internal::assignAttributes(extras().attributes, attributes);
 }
 
 void BrelmMeshNode::mergeAttributes(const AttributeMap& attributes)
 {
-    brelm_internal::mergeAttributes(m_attributes, attributes);
+    if (!attributes.empty())
+        brelm_internal::mergeAttributeMap(extras().attributes, attributes);
 }
 
 void BrelmMeshNode::clearAttributes()
 {
-    if (m_attributes)
-        m_attributes->clear();
+    if (m_extras)
+        m_extras->attributes.clear();
 }
 
 // Adjacency -----------------------------------------------------------------------------

@@ -56,10 +56,18 @@ public:
     void setCadTag(int tag) { m_cadTag = tag; }
     int getSubdomainId() const { return m_subdomainId; }
     void setSubdomainId(int id) { m_subdomainId = id; }
-    int getSeedType() const { return m_seedType; }
-    void setSeedType(int type) { m_seedType = type; }
-    int getSeedIndex() const { return m_seedIndex; }
-    void setSeedIndex(int index) { m_seedIndex = index; }
+    int getSeedType() const { return m_extras ? m_extras->seedType : -1; }
+    void setSeedType(int type)
+    {
+        if (m_extras || type != -1)
+            extras().seedType = type;
+    }
+    int getSeedIndex() const { return m_extras ? m_extras->seedIndex : -1; }
+    void setSeedIndex(int index)
+    {
+        if (m_extras || index != -1)
+            extras().seedIndex = index;
+    }
 
     std::uint64_t getMarks() const { return m_marks; }
     void setMarks(std::uint64_t marks) { m_marks = marks; }
@@ -98,12 +106,17 @@ private:
     int m_boundaryId = -1;
     int m_cadTag = -1;
     int m_subdomainId = -1;
-    int m_seedType = -1;
-    int m_seedIndex = -1;
     BrelmPoint3D m_position;
     std::uint64_t m_marks = 0;
-    // Allocated on the first attribute, so a node without attributes pays one pointer.
-    std::unique_ptr<AttributeMap> m_attributes;
+    // What few nodes carry, allocated on first use, so the millions without pay one
+    // pointer: attributes and the mesher's seed.
+    struct Extras {
+        AttributeMap attributes;
+        int seedType = -1;
+        int seedIndex = -1;
+    };
+    Extras& extras();
+    std::unique_ptr<Extras> m_extras;
     // Each adjacency list is either a row of the rows a mesh shared out to all its nodes
     // when it linked them (row >= 0; links points at those rows) or a list of the node's
     // own (row -1; links points at a vector, or is null while the list is empty). A shared

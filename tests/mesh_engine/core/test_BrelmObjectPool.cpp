@@ -1,7 +1,8 @@
 // Nodes, elements and edges come from pools of fixed-size slots: objects freed one by one in
 // any order leave the others intact and their slots are used again; a class derived with
 // members of its own still gets (and gives back) memory of its size; a pool that empties
-// starts over cleanly.
+// starts over cleanly. The fields few objects set (seed, attributes) live apart from the
+// object and keep their own answers.
 #include "BrelmMesh.h"
 #include "BrelmObjectPool.h"
 
@@ -140,6 +141,47 @@ TEST(BrelmObjectPool, DerivedObjectsOfAnySizeAreMadeAndDeletedWhole)
     for (size_t i = 1; i < tagged.size(); i += 2)
         EXPECT_EQ(tagged[i]->tag(), 0.5 * static_cast<double>(i));
     mesh.reset();
+}
+
+// Seed and attributes share the block a node or element makes on first need: each keeps its
+// own value through the other's changes and through copies.
+template <typename Object>
+void checkSeedAndAttributesApart(Object& object)
+{
+    object.setSeedType(-1);
+    EXPECT_EQ(object.getSeedType(), -1);
+    EXPECT_TRUE(object.getAttributes().empty());
+    object.setSeedIndex(42);
+    EXPECT_TRUE(object.getAttributes().empty());
+    EXPECT_FALSE(object.hasAttribute("k"));
+    object.setAttribute("k", "v");
+    object.clearAttributes();
+    EXPECT_EQ(object.getSeedIndex(), 42);
+    EXPECT_EQ(object.getSeedType(), -1);
+    object.setAttributes({{"a", "1"}});
+    object.setSeedType(3);
+    EXPECT_EQ(object.getAttribute("a"), "1");
+
+    Object copy(object);
+    object.setSeedIndex(-1);
+    object.setAttributes({});
+    EXPECT_EQ(copy.getSeedType(), 3);
+    EXPECT_EQ(copy.getSeedIndex(), 42);
+    EXPECT_EQ(copy.getAttributes(), (typename Object::AttributeMap{{"a", "1"}}));
+    EXPECT_EQ(object.getSeedIndex(), -1);
+    EXPECT_TRUE(object.getAttributes().empty());
+    copy = object;
+    EXPECT_EQ(copy.getSeedType(), 3);
+    EXPECT_EQ(copy.getSeedIndex(), -1);
+    EXPECT_TRUE(copy.getAttributes().empty());
+}
+
+TEST(BrelmObjectPool, SeedAndAttributesKeepTheirOwnValues)
+{
+    BrelmMeshNode node(1.0, 2.0, 3.0);
+    checkSeedAndAttributesApart(node);
+    BrelmMeshElement element(TRIANGLE, {1, 2, 3});
+    checkSeedAndAttributesApart(element);
 }
 
 } // namespace

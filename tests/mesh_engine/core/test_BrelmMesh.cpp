@@ -60,6 +60,29 @@ TEST(BrelmMesh, RemovalShiftsPositionsAndIgnoresUnknownIds)
     EXPECT_EQ(mesh.getElement(20), nullptr);
 }
 
+TEST(BrelmMesh, RemovingElementsAtOnceMatchesRemovingThemOneByOne)
+{
+    // Repeated ids take as many of the last objects carrying them; unknown ids are ignored.
+    auto build = [](BrelmMesh& mesh) {
+        for (int i = 1; i <= 6; ++i)
+            mesh.addElement(elementWithId(i * 10, TRIANGLE, {1, 2, 3}));
+        mesh.addElement(elementWithId(30, TRIANGLE, {4, 5, 6}));
+    };
+    const std::vector<int> doomed = {30, 999, 50, 30, 10};
+    BrelmMesh oneByOne, atOnce;
+    build(oneByOne);
+    build(atOnce);
+    for (int id : doomed)
+        oneByOne.removeElement(id);
+    atOnce.removeElements(doomed);
+    ASSERT_EQ(atOnce.getElementCount(), oneByOne.getElementCount());
+    for (int i = 0; i < atOnce.getElementCount(); ++i) {
+        EXPECT_EQ(atOnce.getElements()[i]->getId(), oneByOne.getElements()[i]->getId());
+        EXPECT_EQ(atOnce.getElements()[i]->getNodeIds(), oneByOne.getElements()[i]->getNodeIds());
+    }
+    EXPECT_EQ(atOnce.getElement(20), atOnce.getElements()[0]);
+}
+
 TEST(BrelmMesh, IncrementalMapsStayCorrectOverManyAdds)
 {
     BrelmMesh mesh;

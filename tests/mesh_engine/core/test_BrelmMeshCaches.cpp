@@ -292,6 +292,7 @@ TEST(BrelmMeshCaches, AnswerAsTheDefinitionsAfterEveryChange)
              for (int id : existingElementIds(m, 3))
                  m.removeElement(id);
          }},
+        {"elements removed at once", [](BrelmMesh& m) { m.removeElements(existingElementIds(m, 3)); }},
         {"nodes removed",
          [](BrelmMesh& m) {
              for (size_t i = 0; i < 3 && i < m.getNodes().size(); ++i)

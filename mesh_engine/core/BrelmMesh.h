@@ -57,8 +57,6 @@ public:
     int addEdge(BrelmMeshEdge* edge);
     void removeNode(int id);
     void removeElement(int id);
-    // The same as removeElement for each id in order, in one pass over the mesh.
-    void removeElements(const std::vector<int>& ids) { removeElementsBulk(ids); }
     void removeEdge(int id);
     // Remove every listed element (node) in one pass, as removing them one id at a time
     // would, at the cost of a single removal.

@@ -5,7 +5,9 @@
 #include "BrelmOctreeHangingNodeHandler.h"
 
 #include "BrelmMesh.h"
+#include "BrelmMeshIndex.h"
 #include "BrelmMeshLocalEdges.h"
+#include "BrelmRepairGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,7 +129,7 @@ public:
             m_count[a] = extents[a] > 0.0 ? perAxis : 1;
             m_cell[a] = extents[a] > 0.0 ? extents[a] / m_count[a] : 1.0;
         }
-        m_rowStart.assign(static_cast<size_t>(m_count[0]) * m_count[1] * m_count[2] + 1, 0);
+        m_rowStart.assign(static_cast<size_t>(m_count[0]) * m_count[1] * m_count[2], 0);
         std::vector<size_t> cells(m_nodes.size());
         for (size_t i = 0; i < m_nodes.size(); ++i) {
             int c[3];
@@ -135,13 +137,7 @@ public:
             cells[i] = index(c[0], c[1], c[2]);
             ++m_rowStart[cells[i]];
         }
-        uint32_t total = 0;
-        for (uint32_t& start : m_rowStart) {
-            const uint32_t count = start;
-            start = total;
-            total += count;
-        }
-        m_entries.resize(total);
+        m_entries.resize(brelm_internal::countsToStarts(m_rowStart));
         std::vector<uint32_t> fill(m_rowStart.begin(), m_rowStart.end() - 1);
         for (size_t i = 0; i < m_nodes.size(); ++i)
             m_entries[fill[cells[i]]++] = static_cast<uint32_t>(i);
@@ -243,18 +239,6 @@ std::vector<Side> distinctSides(const BrelmMesh& mesh, bool faces)
     return sides;
 }
 
-bool positionsOf(const BrelmMesh& mesh, const std::vector<int>& ids, std::vector<BrelmPoint3D>& out)
-{
-    out.clear();
-    for (int id : ids) {
-        const BrelmMeshNode* node = mesh.getNode(id);
-        if (!node)
-            return false;
-        out.push_back(node->getPosition());
-    }
-    return true;
-}
-
 bool uses(const BrelmMeshElement* element, int nodeId)
 {
     const std::vector<int>& ids = element->getNodeIds();
@@ -271,7 +255,7 @@ std::vector<BrelmHangingNodeInfo> detectOnSides(const BrelmMesh& mesh, bool face
     const NodeGrid grid(mesh);
     std::vector<BrelmPoint3D> corners;
     for (const Side& side : sides) {
-        if (!positionsOf(mesh, side.nodeIds, corners))
+        if (!brelm_internal::positionsOf(mesh, side.nodeIds, corners))
             continue;
         BrelmBoundingBox box;
         for (const BrelmPoint3D& p : corners)
@@ -368,7 +352,7 @@ bool BrelmOctreeHangingNodeHandler::isNodeConstrainedByEdge(int nodeId, int firs
     if (!mesh || nodeId == firstNodeId || nodeId == secondNodeId)
         return false;
     std::vector<BrelmPoint3D> p;
-    return positionsOf(*mesh, {nodeId, firstNodeId, secondNodeId}, p) && insideSegment(p[0], p[1], p[2]);
+    return brelm_internal::positionsOf(*mesh, std::vector<int>{nodeId, firstNodeId, secondNodeId}, p) && insideSegment(p[0], p[1], p[2]);
 }
 
 bool BrelmOctreeHangingNodeHandler::isNodeConstrainedByFace(int nodeId, const std::vector<int>& faceNodeIds,
@@ -379,5 +363,5 @@ bool BrelmOctreeHangingNodeHandler::isNodeConstrainedByFace(int nodeId, const st
         return false;
     const BrelmMeshNode* node = mesh->getNode(nodeId);
     std::vector<BrelmPoint3D> corners;
-    return node && positionsOf(*mesh, faceNodeIds, corners) && insideFace(node->getPosition(), corners);
+    return node && brelm_internal::positionsOf(*mesh, faceNodeIds, corners) && insideFace(node->getPosition(), corners);
 }

@@ -3,6 +3,7 @@
 #include "BrelmOctreeSurfaceRays.h"
 
 #include "BrelmMesh.h"
+#include "BrelmMeshIndex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,7 +129,7 @@ SurfaceRayIndex SurfaceRayIndex::build(const Entry& entry)
 
         // Bin ranges of every triangle's widened shadow, counted then filled.
         std::vector<std::array<int, 4>> ranges(triangleCount);
-        grid.rowStart.assign(static_cast<size_t>(grid.countU * grid.countV) + 1, 0);
+        grid.rowStart.assign(static_cast<size_t>(grid.countU * grid.countV), 0);
         for (size_t t = 0; t < triangleCount; ++t) {
             const auto& tri = entry.triangles[t];
             double lowU = coordinate(tri[0], grid.u), highU = lowU;
@@ -153,13 +154,7 @@ SurfaceRayIndex SurfaceRayIndex::build(const Entry& entry)
                 for (int j = r[2]; j <= r[3]; ++j)
                     ++grid.rowStart[static_cast<size_t>(i * grid.countV + j)];
         }
-        uint32_t total = 0;
-        for (uint32_t& start : grid.rowStart) {
-            const uint32_t count = start;
-            start = total;
-            total += count;
-        }
-        grid.entries.resize(total);
+        grid.entries.resize(countsToStarts(grid.rowStart));
         std::vector<uint32_t> fill(grid.rowStart.begin(), grid.rowStart.end() - 1);
         for (size_t t = 0; t < triangleCount; ++t) {
             const std::array<int, 4>& r = ranges[t];

@@ -2,6 +2,8 @@
 
 #include "BrelmTetrahedronLocator.h"
 
+#include "BrelmMeshIndex.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,7 +41,7 @@ TetrahedronLocator::TetrahedronLocator(std::vector<Tetrahedron> tetrahedra) : m_
         m_count[a] = std::max(1, std::min(256, static_cast<int>(std::ceil(extents[a] / m_cell))));
 
     const size_t cellCount = static_cast<size_t>(m_count[0]) * m_count[1] * m_count[2];
-    m_rowStart.assign(cellCount + 1, 0);
+    m_rowStart.assign(cellCount, 0);
     std::vector<std::array<int, 6>> ranges(m_tetrahedra.size());
     for (size_t t = 0; t < m_tetrahedra.size(); ++t) {
         BrelmBoundingBox box;
@@ -53,13 +55,7 @@ TetrahedronLocator::TetrahedronLocator(std::vector<Tetrahedron> tetrahedra) : m_
                 for (int k = r[2]; k <= r[5]; ++k)
                     ++m_rowStart[(static_cast<size_t>(i) * m_count[1] + j) * m_count[2] + k];
     }
-    uint32_t total = 0;
-    for (uint32_t& start : m_rowStart) {
-        const uint32_t count = start;
-        start = total;
-        total += count;
-    }
-    m_entries.resize(total);
+    m_entries.resize(countsToStarts(m_rowStart));
     std::vector<uint32_t> fill(m_rowStart.begin(), m_rowStart.end() - 1);
     for (size_t t = 0; t < m_tetrahedra.size(); ++t) {
         const std::array<int, 6>& r = ranges[t];

@@ -1,0 +1,553 @@
+// Building results out of pieces: plain and welded appends, copies, node merging, the
+// topology clean-up and finalisation, and the assembly of a two-mesh Boolean from the
+// pieces of its operands.
+#include "BrelmMeshBooleanEngine.h"
+
+#include "BrelmBooleanInternal.h"
+#include "BrelmMesh.h"
+#include "BrelmMeshEdge.h"
+#include "BrelmMeshElement.h"
+#include "BrelmMeshNode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+using namespace brelm_boolean;
+
+namespace {
+
+std::uint64_t fnv1a(std::int64_t value)
+{
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (int i = 0; i < 8; ++i) {
+        h ^= static_cast<std::uint64_t>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xffU);
+        h *= 0x100000001b3ULL;
+    }
+    return h;
+}
+
+// Welds nodes by their quantised position and keeps one copy of each triangle (in either
+// orientation) while pieces are appended to one target.
+class Welder {
+public:
+    // An exact welder joins only equal positions: the conformal copies share their curve
+    // points bit for bit, and joining distinct points closer than a quantum would collapse
+    // the small triangles between them.
+    Welder(BrelmMesh* target, double tolerance, std::size_t expectedNodes, bool exact = false)
+        : m_target(target), m_tolerance(tolerance), m_exact(exact)
+    {
+        m_inverse = 1.0 / std::max(tolerance, 1e-9);
+        m_keys.reserve(2 * static_cast<std::size_t>(target->getNodeCount()) + expectedNodes);
+        for (const BrelmMeshNode* node : target->getNodes())
+            if (node)
+                m_keys[keyOf(node->getPosition())] = node->getId();
+        for (const BrelmMeshElement* element : target->getElements()) {
+            if (!element || element->getNodeCount() <= 2)
+                continue;
+            const std::vector<int>& ids = element->getNodeIds();
+            for (std::size_t k = 2; k < ids.size(); ++k) {
+                const BrelmMeshNode* a = target->getNode(ids[0]);
+                const BrelmMeshNode* b = target->getNode(ids[k - 1]);
+                const BrelmMeshNode* c = target->getNode(ids[k]);
+                if (a && b && c)
+                    m_triangles.insert(triangleKeyOf(a->getPosition(), b->getPosition(), c->getPosition()));
+            }
+        }
+    }
+
+    // The target node for a source node, made (with its data and attributes) when no
+    // target node has its key yet.
+    int mapNode(const BrelmMeshNode& node)
+    {
+        const PointKey key = keyOf(node.getPosition());
+        auto found = m_keys.find(key);
+        if (found != m_keys.end())
+            return found->second;
+        BrelmMeshNode* copy = copyNodeData(node);
+        copy->setAttributes(node.getAttributes());
+        const int id = m_target->addNode(copy);
+        m_keys.emplace(key, id);
+        return id;
+    }
+
+    // Adds the triangle unless it collapsed or is already there.
+    bool addTriangle(int a, int b, int c, const BrelmMeshElement* source)
+    {
+        if (a == b || b == c || a == c)
+            return false;
+        const BrelmMeshNode* na = m_target->getNode(a);
+        const BrelmMeshNode* nb = m_target->getNode(b);
+        const BrelmMeshNode* nc = m_target->getNode(c);
+        if (!na || !nb || !nc)
+            return false;
+        if (!m_triangles.insert(triangleKeyOf(na->getPosition(), nb->getPosition(), nc->getPosition())).second)
+            return false;
+        auto* element = new BrelmMeshElement(TRIANGLE, {a, b, c});
+        if (source) {
+            element->setMaterialId(source->getMaterialId());
+            element->setAttributes(source->getAttributes());
+        }
+        m_target->addElement(element);
+        return true;
+    }
+
+private:
+    PointKey keyOf(const BrelmPoint3D& p) const
+    {
+        if (!m_exact)
+            return makePointKey(p, m_inverse);
+        PointKey key{};
+        const double c[3] = {p.getX() + 0.0, p.getY() + 0.0, p.getZ() + 0.0};
+        std::memcpy(key.data(), c, sizeof c);
+        return key;
+    }
+    TriangleKey triangleKeyOf(const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c) const
+    {
+        if (!m_exact)
+            return makeTriangleKey(a, b, c, m_tolerance);
+        std::array<PointKey, 3> corners = {keyOf(a), keyOf(b), keyOf(c)};
+        std::sort(corners.begin(), corners.end());
+        TriangleKey key{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                key[3 * i + j] = corners[i][j];
+        return key;
+    }
+
+    BrelmMesh* m_target;
+    double m_tolerance;
+    bool m_exact;
+    double m_inverse = 1.0;
+    std::unordered_map<PointKey, int, PointKeyHash> m_keys;
+    std::unordered_set<TriangleKey, TriangleKeyHash> m_triangles;
+};
+
+void addEdgeIfNew(BrelmMesh* target, int a, int b, const BrelmMeshEdge* source)
+{
+    if (a == b || target->findEdge(a, b))
+        return;
+    auto* edge = new BrelmMeshEdge(target->getNode(a), target->getNode(b));
+    if (source) {
+        edge->setOnBoundary(source->isOnBoundary());
+        edge->setBoundaryId(source->getBoundaryId());
+    }
+    target->addEdge(edge);
+}
+
+} // namespace
+
+namespace brelm_boolean {
+
+std::size_t PointKeyHash::operator()(const PointKey& k) const
+{
+    std::uint64_t seed = fnv1a(k[0]);
+    seed ^= fnv1a(k[1]) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    seed ^= fnv1a(k[2]) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    return static_cast<std::size_t>(seed);
+}
+
+std::size_t TriangleKeyHash::operator()(const TriangleKey& k) const
+{
+    std::uint64_t seed = 0;
+    for (int corner = 0; corner < 3; ++corner) {
+        const std::uint64_t hx = fnv1a(k[3 * corner]);
+        const std::uint64_t hy = fnv1a(k[3 * corner + 1]);
+        const std::uint64_t hz = fnv1a(k[3 * corner + 2]);
+        const std::uint64_t h = (((hz << 1) ^ hy) << 1) ^ hx;
+        seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    }
+    return static_cast<std::size_t>(seed);
+}
+
+TriangleKey makeTriangleKey(const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c, double tolerance)
+{
+    const double inverse = 1.0 / std::max(1e-9, tolerance);
+    std::array<PointKey, 3> corners = {makePointKey(a, inverse), makePointKey(b, inverse), makePointKey(c, inverse)};
+    std::sort(corners.begin(), corners.end());
+    TriangleKey key{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            key[3 * i + j] = corners[i][j];
+    return key;
+}
+
+std::vector<std::pair<int, int>> elementSides(const std::vector<int>& nodeIds)
+{
+    std::vector<std::pair<int, int>> sides;
+    const std::size_t n = nodeIds.size();
+    if (n < 2)
+        return sides;
+    sides.reserve(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const int a = nodeIds[k];
+        const int b = nodeIds[(k + 1) % n];
+        if (a != b)
+            sides.push_back(sideKey(a, b));
+    }
+    // A two-node element names its one side twice; once is enough.
+    if (n == 2 && sides.size() == 2)
+        sides.pop_back();
+    return sides;
+}
+
+BrelmMeshNode* copyNodeData(const BrelmMeshNode& source)
+{
+    auto* node = new BrelmMeshNode(source.getPosition());
+    node->setOnBoundary(source.isOnBoundary());
+    node->setBoundaryId(source.getBoundaryId());
+    node->setMarks(source.getMarks());
+    return node;
+}
+
+TriangleSoup triangleSoupOf(const BrelmMesh& mesh)
+{
+    TriangleSoup soup;
+    const auto& nodes = mesh.getNodes();
+    std::unordered_map<int, int> index;
+    index.reserve(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (!nodes[i])
+            continue;
+        index[nodes[i]->getId()] = static_cast<int>(soup.points.size());
+        soup.points.push_back(nodes[i]->getPosition());
+        soup.pointOrigin.push_back(static_cast<int>(i));
+    }
+    const auto& elements = mesh.getElements();
+    for (std::size_t e = 0; e < elements.size(); ++e) {
+        if (!elements[e] || elements[e]->getNodeCount() < 3)
+            continue;
+        const std::vector<int>& ids = elements[e]->getNodeIds();
+        for (std::size_t k = 2; k < ids.size(); ++k) {
+            auto a = index.find(ids[0]);
+            auto b = index.find(ids[k - 1]);
+            auto c = index.find(ids[k]);
+            if (a == index.end() || b == index.end() || c == index.end())
+                continue;
+            soup.triangles.push_back({a->second, b->second, c->second});
+            soup.triangleOrigin.push_back(static_cast<int>(e));
+        }
+    }
+    return soup;
+}
+
+} // namespace brelm_boolean
+
+void BrelmMeshBooleanEngine::appendMesh(BrelmMesh* target, const BrelmMesh* source) const
+{
+    if (!target || !source)
+        return;
+    std::unordered_map<int, int> map;
+    map.reserve(source->getNodes().size());
+    for (const BrelmMeshNode* node : source->getNodes())
+        if (node)
+            map[node->getId()] = target->addNode(copyNodeData(*node));
+    for (const BrelmMeshElement* element : source->getElements()) {
+        if (!element || element->getNodeIds().empty())
+            continue;
+        std::vector<int> ids;
+        ids.reserve(element->getNodeIds().size());
+        bool complete = true;
+        for (int id : element->getNodeIds()) {
+            auto it = map.find(id);
+            if (it == map.end()) {
+                complete = false;
+                break;
+            }
+            ids.push_back(it->second);
+        }
+        if (!complete)
+            continue;
+        auto* copy = new BrelmMeshElement(element->getType(), ids);
+        copy->setMaterialId(element->getMaterialId());
+        target->addElement(copy);
+    }
+    for (const BrelmMeshEdge* edge : source->getEdges()) {
+        if (!edge)
+            continue;
+        auto a = map.find(edge->getNode1Id());
+        auto b = map.find(edge->getNode2Id());
+        if (a != map.end() && b != map.end())
+            addEdgeIfNew(target, a->second, b->second, edge);
+    }
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::cloneMesh(const BrelmMesh* source) const
+{
+    if (!source)
+        return nullptr;
+    auto* copy = new BrelmMesh();
+    appendMesh(copy, source);
+    finalizeResultMesh(copy);
+    return copy;
+}
+
+void BrelmMeshBooleanEngine::appendMeshDeduplicated(BrelmMesh* target, const BrelmMesh* source,
+                                                    bool flipOrientation) const
+{
+    if (!target || !source)
+        return;
+    Welder welder(target, std::max(m_tolerance, 1e-9), source->getNodes().size());
+    std::unordered_map<int, int> map;
+    map.reserve(source->getNodes().size());
+    auto mapSourceNode = [&](int id) -> int {
+        auto it = map.find(id);
+        if (it != map.end())
+            return it->second;
+        const BrelmMeshNode* node = source->getNode(id);
+        if (!node)
+            return -1;
+        const int mapped = welder.mapNode(*node);
+        map.emplace(id, mapped);
+        return mapped;
+    };
+    if (source->getElementCount() == 0 && source->getEdgeCount() == 0) {
+        for (const BrelmMeshNode* node : source->getNodes())
+            if (node)
+                mapSourceNode(node->getId());
+        return;
+    }
+    for (const BrelmMeshElement* element : source->getElements()) {
+        if (!element || element->getNodeCount() <= 2)
+            continue;
+        const std::vector<int>& ids = element->getNodeIds();
+        for (std::size_t k = 1; k + 1 < ids.size(); ++k) {
+            const int a = mapSourceNode(ids[0]);
+            const int b = mapSourceNode(ids[k]);
+            const int c = mapSourceNode(ids[k + 1]);
+            if (a < 0 || b < 0 || c < 0)
+                continue;
+            if (flipOrientation)
+                welder.addTriangle(a, c, b, element);
+            else
+                welder.addTriangle(a, b, c, element);
+        }
+    }
+    for (const BrelmMeshEdge* edge : source->getEdges()) {
+        if (!edge)
+            continue;
+        const int a = mapSourceNode(edge->getNode1Id());
+        const int b = mapSourceNode(edge->getNode2Id());
+        if (a >= 0 && b >= 0)
+            addEdgeIfNew(target, a, b, edge);
+    }
+}
+
+// Greedy merge in node order: a node takes every later unmerged node closer than the
+// tolerance. A grid of cells one tolerance wide finds the same pairs as comparing all.
+void BrelmMeshBooleanEngine::mergeCloseNodes(BrelmMesh* mesh, double tolerance)
+{
+    if (!mesh || !(tolerance > 0.0))
+        return;
+    const std::vector<BrelmMeshNode*> nodes = mesh->getNodes();
+    const double inverse = 1.0 / tolerance;
+    if (!std::isfinite(inverse))
+        return;
+    std::unordered_map<PointKey, std::vector<int>, PointKeyHash> grid;
+    grid.reserve(nodes.size());
+    auto cellOf = [&](const BrelmPoint3D& p) {
+        return PointKey{static_cast<std::int64_t>(std::floor(p.getX() * inverse)),
+                        static_cast<std::int64_t>(std::floor(p.getY() * inverse)),
+                        static_cast<std::int64_t>(std::floor(p.getZ() * inverse))};
+    };
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i])
+            grid[cellOf(nodes[i]->getPosition())].push_back(static_cast<int>(i));
+    std::vector<char> merged(nodes.size(), 0);
+    std::unordered_map<int, int> redirect;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (!nodes[i] || merged[i])
+            continue;
+        const BrelmPoint3D p = nodes[i]->getPosition();
+        const PointKey c = cellOf(p);
+        std::vector<int> near;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz) {
+                    auto it = grid.find(PointKey{c[0] + dx, c[1] + dy, c[2] + dz});
+                    if (it == grid.end())
+                        continue;
+                    for (int j : it->second)
+                        if (static_cast<std::size_t>(j) > i && !merged[j] &&
+                            p.distanceTo(nodes[j]->getPosition()) < tolerance)
+                            near.push_back(j);
+                }
+        for (int j : near) {
+            merged[j] = 1;
+            redirect[nodes[j]->getId()] = nodes[i]->getId();
+        }
+    }
+    if (redirect.empty())
+        return;
+    for (BrelmMeshElement* element : mesh->getElements()) {
+        if (!element)
+            continue;
+        std::vector<int> ids = element->getNodeIds();
+        bool changed = false;
+        for (int& id : ids) {
+            auto it = redirect.find(id);
+            if (it != redirect.end()) {
+                id = it->second;
+                changed = true;
+            }
+        }
+        if (changed)
+            element->setNodeIds(ids);
+    }
+    std::vector<int> removed;
+    for (std::size_t i = nodes.size(); i-- > 0;)
+        if (merged[i])
+            removed.push_back(nodes[i]->getId());
+    mesh->removeNodes(removed);
+}
+
+void BrelmMeshBooleanEngine::cleanTopology(BrelmMesh* mesh)
+{
+    if (!mesh || (mesh->getElementCount() == 0 && mesh->getEdgeCount() == 0))
+        return;
+    std::unordered_set<int> used;
+    used.reserve(mesh->getNodes().size());
+    for (const BrelmMeshElement* element : mesh->getElements())
+        if (element)
+            used.insert(element->getNodeIds().begin(), element->getNodeIds().end());
+    for (const BrelmMeshEdge* edge : mesh->getEdges())
+        if (edge) {
+            used.insert(edge->getNode1Id());
+            used.insert(edge->getNode2Id());
+        }
+    std::vector<int> unused;
+    for (const BrelmMeshNode* node : mesh->getNodes())
+        if (node && !used.count(node->getId()))
+            unused.push_back(node->getId());
+    if (!unused.empty())
+        mesh->removeNodes(unused);
+}
+
+void BrelmMeshBooleanEngine::finalizeResultMesh(BrelmMesh* mesh) const
+{
+    if (!mesh)
+        return;
+    std::vector<std::pair<int, int>> saved;
+    saved.reserve(mesh->getEdges().size());
+    for (const BrelmMeshEdge* edge : mesh->getEdges())
+        if (edge && edge->getNode1Id() != edge->getNode2Id())
+            saved.push_back(sideKey(edge->getNode1Id(), edge->getNode2Id()));
+    if (mesh->getElementCount() == 0 && mesh->getEdgeCount() > 0)
+        mesh->updateEdgeTopology();
+    else
+        mesh->buildEdges();
+    for (const auto& pair : saved) {
+        BrelmMeshNode* a = mesh->getNode(pair.first);
+        BrelmMeshNode* b = mesh->getNode(pair.second);
+        if (a && b && !mesh->findEdge(pair.first, pair.second))
+            mesh->addEdge(new BrelmMeshEdge(a, b));
+    }
+    mesh->updateEdgeTopology();
+    mesh->buildConnectivity();
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::selectMeshFragments(const BrelmMesh* source, const BrelmMesh* reference,
+                                                       FragmentSelectionMode mode) const
+{
+    BrelmMesh* copy = cloneMesh(source);
+    if (!copy)
+        return new BrelmMesh();
+    if (!reference)
+        return copy;
+    const BrelmBoundingBox box = reference->getBoundingBox();
+    const std::vector<BrelmPoint3D> vertices = reference->getVertices();
+    const std::vector<std::vector<int>> faces = reference->getFaces();
+    std::vector<int> removed;
+    for (const BrelmMeshElement* element : copy->getElements()) {
+        if (!element)
+            continue;
+        const ElementRegion region = classifyElementAgainstPreparedMesh(element, copy, box, vertices, faces);
+        bool keep = false;
+        switch (mode) {
+        case KeepInside: keep = region == RegionInside; break;
+        case KeepInsideOrOnSurface: keep = region == RegionInside || region == RegionOnSurface; break;
+        case KeepOutside: keep = region == RegionOutside; break;
+        case KeepOutsideOrOnSurface: keep = region == RegionOutside || region == RegionOnSurface; break;
+        }
+        if (!keep)
+            removed.push_back(element->getId());
+    }
+    copy->removeElements(removed);
+    const_cast<BrelmMeshBooleanEngine*>(this)->cleanTopology(copy);
+    copy->buildEdges();
+    copy->buildConnectivity();
+    return copy;
+}
+
+// The pieces of each operand between the intersection curves are placed once against the
+// other operand; pieces lying on the other surface go by how the two surfaces face. A
+// symmetric difference keeps both operands' pieces, those inside the other turned over, and
+// drops the contact, where the two differences meet (keeping one copy of it would leave a
+// wall inside the result).
+BrelmMesh* BrelmMeshBooleanEngine::assembleBooleanResult(const BrelmMesh* a, const BrelmMesh* b,
+                                                         BrelmMeshBooleanOperation op) const
+{
+    auto* result = new BrelmMesh();
+    auto* self = const_cast<BrelmMeshBooleanEngine*>(this);
+    if (op != BrelmMeshBooleanOperation::Union && op != BrelmMeshBooleanOperation::Intersection &&
+        op != BrelmMeshBooleanOperation::Subtraction && op != BrelmMeshBooleanOperation::SymmetricDifference)
+        return result;
+    if (!a || !b) {
+        appendMesh(result, a ? a : b);
+        finalizeResultMesh(result);
+        return result;
+    }
+
+    const TriangleSoup soupA = triangleSoupOf(*a);
+    const TriangleSoup soupB = triangleSoupOf(*b);
+    const std::vector<PatchPlace> placeA = classifyPatches(soupA, soupB);
+    const std::vector<PatchPlace> placeB = classifyPatches(soupB, soupA);
+
+    // 0 drops a piece, 1 keeps it, 2 keeps it turned over.
+    auto decideFirst = [op](PatchPlace p) -> int {
+        switch (op) {
+        case BrelmMeshBooleanOperation::Union: return p == PatchPlace::Outside || p == PatchPlace::OnSameFacing;
+        case BrelmMeshBooleanOperation::Intersection: return p == PatchPlace::Inside || p == PatchPlace::OnSameFacing;
+        case BrelmMeshBooleanOperation::Subtraction: return p == PatchPlace::Outside || p == PatchPlace::OnOppositeFacing;
+        default: return p == PatchPlace::Outside ? 1 : p == PatchPlace::Inside ? 2 : 0;
+        }
+    };
+    auto decideSecond = [op](PatchPlace p) -> int {
+        switch (op) {
+        case BrelmMeshBooleanOperation::Union: return p == PatchPlace::Outside;
+        case BrelmMeshBooleanOperation::Intersection: return p == PatchPlace::Inside;
+        case BrelmMeshBooleanOperation::Subtraction: return p == PatchPlace::Inside ? 2 : 0;
+        default: return p == PatchPlace::Outside ? 1 : p == PatchPlace::Inside ? 2 : 0;
+        }
+    };
+
+    Welder welder(result, std::max(m_tolerance, 1e-9), soupA.points.size() + soupB.points.size(), true);
+    auto appendKept = [&](const BrelmMesh& mesh, const TriangleSoup& soup, const std::vector<PatchPlace>& places,
+                          const auto& decide) {
+        std::vector<int> mapped(soup.points.size(), -1);
+        auto map = [&](int point) {
+            if (mapped[point] < 0)
+                mapped[point] = welder.mapNode(*mesh.getNodes()[soup.pointOrigin[point]]);
+            return mapped[point];
+        };
+        for (std::size_t t = 0; t < soup.triangles.size(); ++t) {
+            const int decision = decide(places[t]);
+            if (decision == 0)
+                continue;
+            const auto& tri = soup.triangles[t];
+            const BrelmMeshElement* element = mesh.getElements()[soup.triangleOrigin[t]];
+            const int p0 = map(tri[0]), p1 = map(tri[1]), p2 = map(tri[2]);
+            if (decision == 2)
+                welder.addTriangle(p0, p2, p1, element);
+            else
+                welder.addTriangle(p0, p1, p2, element);
+        }
+    };
+    appendKept(*a, soupA, placeA, decideFirst);
+    appendKept(*b, soupB, placeB, decideSecond);
+    self->cleanTopology(result);
+    finalizeResultMesh(result);
+    return result;
+}

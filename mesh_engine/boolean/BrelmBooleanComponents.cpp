@@ -1,0 +1,370 @@
+// Connected components: elements joined through sides that exactly two elements name, free
+// edges joined through their end nodes, and every node used by neither on its own.
+#include "BrelmMeshBooleanEngine.h"
+
+#include "BrelmBooleanInternal.h"
+#include "BrelmMesh.h"
+#include "BrelmMeshEdge.h"
+#include "BrelmMeshElement.h"
+#include "BrelmMeshNode.h"
+
+#include <algorithm>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
+
+using namespace brelm_boolean;
+
+namespace {
+
+using SideMap = std::unordered_map<std::pair<int, int>, std::vector<int>, PairHash>;
+
+SideMap elementSideMap(const BrelmMesh& mesh, std::unordered_set<int>& elementNodes)
+{
+    SideMap sides;
+    const auto& elements = mesh.getElements();
+    sides.reserve(elements.size() * 2);
+    for (std::size_t e = 0; e < elements.size(); ++e) {
+        if (!elements[e] || elements[e]->getNodeCount() < 2)
+            continue;
+        for (const auto& side : elementSides(elements[e]->getNodeIds()))
+            sides[side].push_back(static_cast<int>(e));
+        elementNodes.insert(elements[e]->getNodeIds().begin(), elements[e]->getNodeIds().end());
+    }
+    return sides;
+}
+
+// Element positions grouped by breadth-first search over manifold sides.
+std::vector<std::vector<int>> elementGroups(const BrelmMesh& mesh, const SideMap& sides)
+{
+    const auto& elements = mesh.getElements();
+    std::vector<char> visited(elements.size(), 0);
+    std::vector<std::vector<int>> groups;
+    for (std::size_t start = 0; start < elements.size(); ++start) {
+        if (!elements[start] || visited[start])
+            continue;
+        std::vector<int> group;
+        std::deque<int> queue{static_cast<int>(start)};
+        visited[start] = 1;
+        while (!queue.empty()) {
+            const int e = queue.front();
+            queue.pop_front();
+            group.push_back(e);
+            if (elements[e]->getNodeCount() < 2)
+                continue;
+            for (const auto& side : elementSides(elements[e]->getNodeIds())) {
+                auto it = sides.find(side);
+                if (it == sides.end() || it->second.size() != 2)
+                    continue;
+                for (int other : it->second)
+                    if (other >= 0 && static_cast<std::size_t>(other) < elements.size() && elements[other] &&
+                        !visited[other]) {
+                        visited[other] = 1;
+                        queue.push_back(other);
+                    }
+            }
+        }
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+// Edge positions grouped through shared end nodes; only edges in `include` take part.
+std::vector<std::vector<int>> edgeGroups(const BrelmMesh& mesh, const std::vector<char>& include,
+                                         const std::vector<char>& reachable)
+{
+    const auto& edges = mesh.getEdges();
+    std::unordered_map<int, std::vector<int>> atNode;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        if (!edges[i] || !reachable[i])
+            continue;
+        atNode[edges[i]->getNode1Id()].push_back(static_cast<int>(i));
+        atNode[edges[i]->getNode2Id()].push_back(static_cast<int>(i));
+    }
+    std::vector<char> visited(edges.size(), 0);
+    std::vector<std::vector<int>> groups;
+    for (std::size_t start = 0; start < edges.size(); ++start) {
+        if (!edges[start] || !include[start] || visited[start])
+            continue;
+        std::vector<int> group;
+        std::deque<int> queue{static_cast<int>(start)};
+        visited[start] = 1;
+        while (!queue.empty()) {
+            const int e = queue.front();
+            queue.pop_front();
+            group.push_back(e);
+            for (int node : {edges[e]->getNode1Id(), edges[e]->getNode2Id()}) {
+                auto it = atNode.find(node);
+                if (it == atNode.end())
+                    continue;
+                for (int other : it->second)
+                    if (!visited[other]) {
+                        visited[other] = 1;
+                        queue.push_back(other);
+                    }
+            }
+        }
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+BrelmMeshNode* copyForComponent(const BrelmMeshNode& node)
+{
+    return copyNodeData(node);
+}
+
+} // namespace
+
+bool BrelmMeshBooleanEngine::hasMeaningfulGeometry(const BrelmMesh* mesh)
+{
+    return mesh && (mesh->getElementCount() > 0 || mesh->getEdgeCount() > 0 || mesh->getNodeCount() > 0);
+}
+
+// The pieces of the split, without making them. A piece whose nodes are all missing from
+// the mesh would be empty and is not listed.
+BrelmMeshBooleanEngine::ComponentPlan BrelmMeshBooleanEngine::planConnectedComponents(const BrelmMesh* mesh) const
+{
+    ComponentPlan plan;
+    if (!mesh)
+        return plan;
+    mesh->updateEdgeTopology();
+    const auto& nodes = mesh->getNodes();
+    const auto& edges = mesh->getEdges();
+    const auto& elements = mesh->getElements();
+    auto anyNode = [mesh](const std::vector<int>& ids) {
+        for (int id : ids)
+            if (mesh->getNode(id))
+                return true;
+        return false;
+    };
+    auto keepEdgeGroup = [&](std::vector<int> group) {
+        for (int e : group)
+            if (mesh->getNode(edges[e]->getNode1Id()) || mesh->getNode(edges[e]->getNode2Id())) {
+                plan.edgeGroups.push_back(std::move(group));
+                return;
+            }
+    };
+    if (mesh->getElementCount() == 0 && mesh->getEdgeCount() == 0) {
+        for (const BrelmMeshNode* node : nodes)
+            if (node)
+                plan.pointNodes.push_back(node->getId());
+        return plan;
+    }
+    if (mesh->getElementCount() == 0) {
+        std::vector<char> all(edges.size(), 1);
+        std::unordered_set<int> edgeNodes;
+        for (const BrelmMeshEdge* edge : edges)
+            if (edge) {
+                edgeNodes.insert(edge->getNode1Id());
+                edgeNodes.insert(edge->getNode2Id());
+            }
+        for (auto& group : edgeGroups(*mesh, all, all))
+            keepEdgeGroup(std::move(group));
+        for (const BrelmMeshNode* node : nodes)
+            if (node && !edgeNodes.count(node->getId()))
+                plan.pointNodes.push_back(node->getId());
+        return plan;
+    }
+
+    std::unordered_set<int> elementNodes;
+    const SideMap sides = elementSideMap(*mesh, elementNodes);
+    bool anyFreeEdge = false;
+    for (const BrelmMeshEdge* edge : edges)
+        if (edge && !sides.count(sideKey(edge->getNode1Id(), edge->getNode2Id())))
+            anyFreeEdge = true;
+    // Each piece's own surface, on the mesh's vertex list, for the embedded-edge test.
+    std::vector<BrelmPoint3D> vertices;
+    std::unordered_map<int, int> position;
+    if (anyFreeEdge) {
+        for (const BrelmMeshNode* node : nodes)
+            if (node) {
+                position[node->getId()] = static_cast<int>(vertices.size());
+                vertices.push_back(node->getPosition());
+            }
+    }
+    std::vector<std::vector<std::vector<int>>> surfaceFaces;
+    for (auto& group : elementGroups(*mesh, sides)) {
+        std::vector<int> ids;
+        for (int e : group)
+            ids.insert(ids.end(), elements[e]->getNodeIds().begin(), elements[e]->getNodeIds().end());
+        if (!anyNode(ids))
+            continue;
+        std::vector<std::vector<int>> faces;
+        for (int e : anyFreeEdge ? group : std::vector<int>()) {
+            std::vector<int> face;
+            for (int id : elements[e]->getNodeIds()) {
+                auto it = position.find(id);
+                if (it == position.end())
+                    break;
+                face.push_back(it->second);
+            }
+            if (face.size() == elements[e]->getNodeIds().size() && face.size() >= 3)
+                faces.push_back(std::move(face));
+        }
+        surfaceFaces.push_back(std::move(faces));
+        plan.elementGroups.push_back(std::move(group));
+    }
+    // Free edges; one lying on a surface piece is embedded: it forms a piece with the free
+    // edges at its nodes but is reached from no other edge.
+    std::vector<char> freeEdge(edges.size(), 0);
+    std::vector<char> reachable(edges.size(), 0);
+    std::unordered_set<int> freeNodes;
+    std::unordered_set<int> embeddedNodes;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const BrelmMeshEdge* edge = edges[i];
+        if (!edge || sides.count(sideKey(edge->getNode1Id(), edge->getNode2Id())))
+            continue;
+        freeEdge[i] = 1;
+        const BrelmMeshNode* a = mesh->getNode(edge->getNode1Id());
+        const BrelmMeshNode* b = mesh->getNode(edge->getNode2Id());
+        bool embedded = false;
+        if (a && b) {
+            const BrelmPoint3D pa = a->getPosition();
+            const BrelmPoint3D pb = b->getPosition();
+            const BrelmPoint3D mid = pa.midpointTo(pb);
+            for (const auto& faces : surfaceFaces)
+                if (isPointNearPreparedSurface(pa, vertices, faces) && isPointNearPreparedSurface(pb, vertices, faces) &&
+                    isPointNearPreparedSurface(mid, vertices, faces)) {
+                    embedded = true;
+                    break;
+                }
+        }
+        if (embedded) {
+            embeddedNodes.insert(edge->getNode1Id());
+            embeddedNodes.insert(edge->getNode2Id());
+        } else {
+            reachable[i] = 1;
+            freeNodes.insert(edge->getNode1Id());
+            freeNodes.insert(edge->getNode2Id());
+        }
+    }
+    for (auto& group : edgeGroups(*mesh, freeEdge, reachable))
+        keepEdgeGroup(std::move(group));
+    for (const BrelmMeshNode* node : nodes)
+        if (node && !elementNodes.count(node->getId()) && !freeNodes.count(node->getId()) &&
+            !embeddedNodes.count(node->getId()))
+            plan.pointNodes.push_back(node->getId());
+    return plan;
+}
+
+int BrelmMeshBooleanEngine::countConnectedComponents(const BrelmMesh* mesh) const
+{
+    const ComponentPlan plan = planConnectedComponents(mesh);
+    return static_cast<int>(plan.elementGroups.size() + plan.edgeGroups.size() + plan.pointNodes.size());
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::extractConnectedComponentMesh(const BrelmMesh* mesh,
+                                                                 const std::vector<int>& elementPositions) const
+{
+    if (!mesh)
+        return nullptr;
+    auto* result = new BrelmMesh();
+    const auto& elements = mesh->getElements();
+    std::unordered_map<int, int> map;
+    auto valid = [&](int position) {
+        return position >= 0 && static_cast<std::size_t>(position) < elements.size() && elements[position];
+    };
+    for (int position : elementPositions) {
+        if (!valid(position))
+            continue;
+        for (int id : elements[position]->getNodeIds()) {
+            if (map.count(id))
+                continue;
+            if (const BrelmMeshNode* node = mesh->getNode(id))
+                map[id] = result->addNode(copyForComponent(*node));
+        }
+    }
+    for (int position : elementPositions) {
+        if (!valid(position))
+            continue;
+        const BrelmMeshElement* element = elements[position];
+        std::vector<int> ids;
+        bool complete = true;
+        for (int id : element->getNodeIds()) {
+            auto it = map.find(id);
+            if (it == map.end()) {
+                complete = false;
+                break;
+            }
+            ids.push_back(it->second);
+        }
+        if (!complete)
+            continue;
+        auto* copy = new BrelmMeshElement(element->getType(), ids);
+        copy->setMaterialId(element->getMaterialId());
+        result->addElement(copy);
+    }
+    finalizeResultMesh(result);
+    return result;
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::extractEdgeComponentMesh(const BrelmMesh* mesh,
+                                                            const std::vector<int>& edgePositions) const
+{
+    if (!mesh)
+        return nullptr;
+    auto* result = new BrelmMesh();
+    const auto& edges = mesh->getEdges();
+    std::unordered_map<int, int> map;
+    auto valid = [&](int position) {
+        return position >= 0 && static_cast<std::size_t>(position) < edges.size() && edges[position];
+    };
+    for (int position : edgePositions) {
+        if (!valid(position))
+            continue;
+        for (int id : {edges[position]->getNode1Id(), edges[position]->getNode2Id()}) {
+            if (map.count(id))
+                continue;
+            if (const BrelmMeshNode* node = mesh->getNode(id))
+                map[id] = result->addNode(copyForComponent(*node));
+        }
+    }
+    for (int position : edgePositions) {
+        if (!valid(position))
+            continue;
+        const BrelmMeshEdge* edge = edges[position];
+        auto a = map.find(edge->getNode1Id());
+        auto b = map.find(edge->getNode2Id());
+        if (a == map.end() || b == map.end())
+            continue;
+        auto* copy = new BrelmMeshEdge(result->getNode(a->second), result->getNode(b->second));
+        copy->setOnBoundary(edge->isOnBoundary());
+        copy->setBoundaryId(edge->getBoundaryId());
+        result->addEdge(copy);
+    }
+    finalizeResultMesh(result);
+    return result;
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::extractPointComponentMesh(const BrelmMesh* mesh, int nodeId) const
+{
+    if (!mesh)
+        return nullptr;
+    const BrelmMeshNode* node = mesh->getNode(nodeId);
+    if (!node)
+        return nullptr;
+    auto* result = new BrelmMesh();
+    result->addNode(copyForComponent(*node));
+    finalizeResultMesh(result);
+    return result;
+}
+
+BrelmMeshBooleanEngine::MeshList BrelmMeshBooleanEngine::splitMeshIntoConnectedComponents(const BrelmMesh* mesh) const
+{
+    MeshList pieces;
+    const ComponentPlan plan = planConnectedComponents(mesh);
+    auto keep = [&pieces](BrelmMesh* piece) {
+        if (hasMeaningfulGeometry(piece))
+            pieces.emplace_back(piece);
+        else
+            delete piece;
+    };
+    for (const auto& group : plan.elementGroups)
+        keep(extractConnectedComponentMesh(mesh, group));
+    for (const auto& group : plan.edgeGroups)
+        keep(extractEdgeComponentMesh(mesh, group));
+    for (int id : plan.pointNodes)
+        keep(extractPointComponentMesh(mesh, id));
+    return pieces;
+}

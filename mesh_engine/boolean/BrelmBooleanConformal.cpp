@@ -1,0 +1,364 @@
+// Conformal mesh generation: the fusion pipeline that gives two copies carrying their
+// intersection curves as shared edges, the fused mesh of the conformal operation, and the
+// coplanar-contact answers when the operands only touch.
+#include "BrelmMeshBooleanEngine.h"
+
+#include "BrelmBooleanInternal.h"
+#include "BrelmIntersectionRetriangulator.h"
+#include "BrelmTriangleClipper.h"
+#include "BrelmTriangleSpatialGrid.h"
+#include "BrelmMesh.h"
+#include "BrelmMeshElement.h"
+#include "BrelmMeshNode.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <unordered_map>
+
+using namespace brelm_boolean;
+
+namespace {
+
+struct ConformalFusionResult {
+    std::unique_ptr<BrelmMesh> first;
+    std::unique_ptr<BrelmMesh> second;
+    std::vector<std::pair<int, int>> alignedPairs;
+    double maxAlignmentDeviation = 0.0;
+    bool success = false;
+    std::string message;
+};
+
+// A mesh of the soup's triangles. Points that came from a node keep its data and
+// attributes; triangles keep the material and attributes of their element. `interface`
+// receives the ids of the nodes the fusion made, with their points.
+BrelmMesh* meshOfSoup(const TriangleSoup& soup, const BrelmMesh& source, std::vector<std::pair<int, int>>* interface)
+{
+    auto* mesh = new BrelmMesh();
+    std::vector<int> ids(soup.points.size(), -1);
+    for (std::size_t i = 0; i < soup.points.size(); ++i) {
+        BrelmMeshNode* node = nullptr;
+        const int origin = soup.pointOrigin[i];
+        if (origin >= 0) {
+            const BrelmMeshNode& from = *source.getNodes()[origin];
+            node = copyNodeData(from);
+            node->setPosition(soup.points[i]);
+            node->setCadTag(from.getCadTag());
+            node->setAttributes(from.getAttributes());
+        } else {
+            node = new BrelmMeshNode(soup.points[i]);
+            if (interface)
+                interface->emplace_back(static_cast<int>(i), 0);
+        }
+        ids[i] = mesh->addNode(node);
+        if (origin < 0 && interface)
+            interface->back().second = ids[i];
+    }
+    for (std::size_t t = 0; t < soup.triangles.size(); ++t) {
+        const auto& tri = soup.triangles[t];
+        auto* element = new BrelmMeshElement(TRIANGLE, {ids[tri[0]], ids[tri[1]], ids[tri[2]]});
+        const int origin = soup.triangleOrigin[t];
+        if (origin >= 0 && static_cast<std::size_t>(origin) < source.getElements().size() &&
+            source.getElements()[origin]) {
+            const BrelmMeshElement& from = *source.getElements()[origin];
+            element->setMaterialId(from.getMaterialId());
+            element->setCadTag(from.getCadTag());
+            element->setSubdomainId(from.getSubdomainId());
+            element->setSeedType(from.getSeedType());
+            element->setSeedIndex(from.getSeedIndex());
+            element->setAttributes(from.getAttributes());
+        }
+        mesh->addElement(element);
+    }
+    mesh->buildEdges();
+    mesh->buildConnectivity();
+    return mesh;
+}
+
+BrelmBoundingBox soupBounds(const TriangleSoup& soup)
+{
+    BrelmBoundingBox box;
+    for (const BrelmPoint3D& p : soup.points)
+        box.expandToInclude(p);
+    return box;
+}
+
+// Runs the fusion of two meshes: triangulated working copies, the disjoint shortcut, the
+// exact refinement along the intersection curves, and the pairing of the interface nodes
+// of the two copies (which coincide, the curve points being computed once).
+ConformalFusionResult fuseConformal(const BrelmMesh& firstMesh, const BrelmMesh& secondMesh, double tolerance)
+{
+    ConformalFusionResult result;
+    TriangleSoup a = triangleSoupOf(firstMesh);
+    TriangleSoup b = triangleSoupOf(secondMesh);
+    if (a.points.empty() || b.points.empty()) {
+        result.message = "Input mesh is empty";
+        return result;
+    }
+    const BrelmBoundingBox boxA = soupBounds(a);
+    const BrelmBoundingBox boxB = soupBounds(b);
+    const bool disjoint = boxA.getMaxX() + tolerance < boxB.getMinX() || boxB.getMaxX() + tolerance < boxA.getMinX() ||
+                          boxA.getMaxY() + tolerance < boxB.getMinY() || boxB.getMaxY() + tolerance < boxA.getMinY() ||
+                          boxA.getMaxZ() + tolerance < boxB.getMinZ() || boxB.getMaxZ() + tolerance < boxA.getMinZ();
+    if (disjoint) {
+        result.first.reset(meshOfSoup(a, firstMesh, nullptr));
+        result.second.reset(meshOfSoup(b, secondMesh, nullptr));
+        result.success = true;
+        result.message = "Meshes are disjoint; nothing to fuse";
+        return result;
+    }
+    const FusionOutcome outcome = fuseSoups(a, b);
+    if (!outcome.success) {
+        result.message = outcome.message;
+        return result;
+    }
+    std::vector<std::pair<int, int>> interfaceA;
+    std::vector<std::pair<int, int>> interfaceB;
+    result.first.reset(meshOfSoup(a, firstMesh, &interfaceA));
+    result.second.reset(meshOfSoup(b, secondMesh, &interfaceB));
+    bool complete = true;
+    if (!interfaceA.empty() && !interfaceB.empty()) {
+        std::unordered_map<PointKey, int, PointKeyHash> atPosition;
+        const double inverse = 1.0 / std::max(tolerance, 1e-9);
+        for (const auto& entry : interfaceB)
+            atPosition.emplace(makePointKey(b.points[entry.first], inverse), entry.second);
+        for (const auto& entry : interfaceA) {
+            auto it = atPosition.find(makePointKey(a.points[entry.first], inverse));
+            if (it == atPosition.end()) {
+                complete = false;
+                continue;
+            }
+            const double deviation = result.first->getNode(entry.second)->getPosition().distanceTo(
+                result.second->getNode(it->second)->getPosition());
+            result.maxAlignmentDeviation = std::max(result.maxAlignmentDeviation, deviation);
+            result.alignedPairs.emplace_back(entry.second, it->second);
+        }
+    } else {
+        complete = false;
+    }
+    result.success = true;
+    result.message = complete ? "Conformal fusion completed split and interface alignment phases"
+                              : "Conformal fusion completed split phase; interface alignment incomplete";
+    return result;
+}
+
+} // namespace
+
+BrelmConformalMeshOptions BrelmMeshBooleanEngine::getDefaultConformalOptions()
+{
+    return BrelmConformalMeshOptions();
+}
+
+bool BrelmMeshBooleanEngine::generateConformalMeshes(const BrelmMesh* first, const BrelmMesh* second,
+                                                     BrelmMesh*& firstOut, BrelmMesh*& secondOut,
+                                                     const BrelmConformalMeshOptions& options)
+{
+    firstOut = nullptr;
+    secondOut = nullptr;
+    if (!first || !second) {
+        setError("Input mesh is null");
+        return false;
+    }
+    const double t = std::max(options.tolerance, m_tolerance);
+    const double m = std::max(t, options.mergeNodes ? options.nodeMergeTolerance : t);
+    ConformalFusionResult fused;
+    try {
+        fused = fuseConformal(*first, *second, t);
+    } catch (const std::exception& e) {
+        fused = ConformalFusionResult();
+        fused.message = std::string("Conformal fusion failed: ") + e.what();
+    }
+    if (fused.success && fused.first && fused.second) {
+        firstOut = fused.first.release();
+        secondOut = fused.second.release();
+        m_lastStatistics.intersectionCount = static_cast<std::int32_t>(fused.alignedPairs.size());
+    } else {
+        const std::string failure = fused.message.empty() ? std::string("Conformal fusion failed") : fused.message;
+        if (!isCoplanarFallbackError(failure) && generateConformalMeshesViaRetriangulation(first, second, firstOut, secondOut)) {
+            // The split along clipped segments stands in for the failed fusion.
+        } else {
+            setError(failure);
+            return false;
+        }
+    }
+    if (options.mergeNodes) {
+        mergeCloseNodes(firstOut, m);
+        mergeCloseNodes(secondOut, m);
+    }
+    if (!firstOut->validateMesh() || !secondOut->validateMesh()) {
+        delete firstOut;
+        delete secondOut;
+        firstOut = nullptr;
+        secondOut = nullptr;
+        setError("Conformal mesh validation failed after split");
+        return false;
+    }
+    return true;
+}
+
+// The last resort when the fusion fails: both meshes split along the clipped segments where
+// their triangles cut each other.
+bool BrelmMeshBooleanEngine::generateConformalMeshesViaRetriangulation(const BrelmMesh* first, const BrelmMesh* second,
+                                                                       BrelmMesh*& firstOut, BrelmMesh*& secondOut)
+{
+    firstOut = nullptr;
+    secondOut = nullptr;
+    if (!first || !second)
+        return false;
+    const std::vector<BrelmPoint3D> va = first->getVertices();
+    const std::vector<BrelmPoint3D> vb = second->getVertices();
+    const std::vector<std::vector<int>> fa = first->getFaces();
+    const std::vector<std::vector<int>> fb = second->getFaces();
+    BrelmTriangleSpatialGrid grid;
+    grid.build(vb, fb, 20);
+    BrelmTriangleClipper clipper;
+    clipper.setTolerance(m_tolerance);
+    std::vector<BrelmIntersectionEdge> edges;
+    for (const std::vector<int>& face : fa) {
+        if (face.size() < 3)
+            continue;
+        const BrelmPoint3D& a0 = va[face[0]];
+        const BrelmPoint3D& a1 = va[face[1]];
+        const BrelmPoint3D& a2 = va[face[2]];
+        for (int j : grid.queryCandidates(a0, a1, a2)) {
+            if (fb[j].size() < 3)
+                continue;
+            const BrelmTriangleIntersectionSegment segment =
+                clipper.computeIntersectionSegment(a0, a1, a2, vb[fb[j][0]], vb[fb[j][1]], vb[fb[j][2]]);
+            if (segment.valid)
+                edges.push_back({segment.start, segment.end});
+        }
+    }
+    if (edges.empty())
+        return false;
+    BrelmIntersectionRetriangulator retriangulator;
+    retriangulator.setTolerance(m_tolerance);
+    BrelmRetriangulationResult ra = retriangulator.retriangulate(first, edges);
+    if (!ra.success || !ra.mesh) {
+        delete ra.mesh;
+        return false;
+    }
+    BrelmRetriangulationResult rb = retriangulator.retriangulate(second, edges);
+    if (!rb.success || !rb.mesh) {
+        delete ra.mesh;
+        delete rb.mesh;
+        return false;
+    }
+    firstOut = ra.mesh;
+    secondOut = rb.mesh;
+    return true;
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::computeConformalInternal(const BrelmMesh* first, const BrelmMesh* second)
+{
+    if (!first || !second) {
+        setError("Input mesh is null");
+        return nullptr;
+    }
+    auto lowDimensional = [](const BrelmMesh* m) {
+        return m->getElementCount() == 0 && (m->getEdgeCount() > 0 || m->getNodeCount() > 0);
+    };
+    if (lowDimensional(first) || lowDimensional(second)) {
+        BrelmMesh* result = buildLowDimensionalConformalMesh(first, second);
+        updateStatisticsFromMesh(result);
+        return result;
+    }
+    BrelmConformalMeshOptions options;
+    options.tolerance = 0.0;
+    options.conformalFlagA = false;
+    options.mergeNodes = false;
+    options.nodeMergeTolerance = 0.0;
+    options.conformalFlagB = false;
+    options.conformalIntA = 0;
+    options.smoothResult = false;
+    options.smoothIterations = 0;
+    BrelmMesh* a = nullptr;
+    BrelmMesh* b = nullptr;
+    if (!generateConformalMeshes(first, second, a, b, options)) {
+        if (!isCoplanarFallbackError(m_lastError))
+            return nullptr;
+        BrelmMesh* result = performPureCoplanarBooleanFallback(first, second, BrelmMeshBooleanOperation::Conformal);
+        updateStatisticsFromMesh(result);
+        return result;
+    }
+    BrelmMesh* result = combineConformalGroupMeshes(a, b);
+    updateStatisticsFromMesh(result);
+    delete a;
+    delete b;
+    return result;
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::combineConformalGroupMeshes(const BrelmMesh* a, const BrelmMesh* b) const
+{
+    auto* result = new BrelmMesh();
+    appendMesh(result, a);
+    appendMesh(result, b);
+    const_cast<BrelmMeshBooleanEngine*>(this)->cleanTopology(result);
+    finalizeResultMesh(result);
+    return result;
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::performPureCoplanarBooleanFallback(const BrelmMesh* a, const BrelmMesh* b,
+                                                                      BrelmMeshBooleanOperation op)
+{
+    if (BrelmMesh* overlay = performPlanarCoplanarOverlayBoolean(a, b, op)) {
+        clearError();
+        return overlay;
+    }
+    switch (op) {
+    case BrelmMeshBooleanOperation::Intersection: {
+        auto* mesh = new BrelmMesh();
+        finalizeResultMesh(mesh);
+        clearError();
+        return mesh;
+    }
+    case BrelmMeshBooleanOperation::Subtraction: {
+        BrelmMesh* mesh = cloneMesh(a);
+        if (mesh)
+            clearError();
+        return mesh;
+    }
+    case BrelmMeshBooleanOperation::Union:
+    case BrelmMeshBooleanOperation::SymmetricDifference:
+    case BrelmMeshBooleanOperation::Conformal: {
+        std::unique_ptr<BrelmMesh> fa(filterCoplanarContactElements(a, b));
+        std::unique_ptr<BrelmMesh> fb(filterCoplanarContactElements(b, a));
+        auto* mesh = new BrelmMesh();
+        if (op == BrelmMeshBooleanOperation::Conformal) {
+            appendMesh(mesh, fa.get());
+            appendMesh(mesh, fb.get());
+        } else {
+            appendMeshDeduplicated(mesh, fa.get(), false);
+            appendMeshDeduplicated(mesh, fb.get(), false);
+        }
+        cleanTopology(mesh);
+        finalizeResultMesh(mesh);
+        clearError();
+        return mesh;
+    }
+    }
+    setError("Pure coplanar fallback does not support this operation");
+    m_lastStatistics.success = false;
+    return nullptr;
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::filterCoplanarContactElements(const BrelmMesh* source,
+                                                                 const BrelmMesh* reference) const
+{
+    BrelmMesh* copy = cloneMesh(source);
+    if (!copy)
+        return new BrelmMesh();
+    if (!reference)
+        return copy;
+    const std::vector<BrelmPoint3D> vertices = reference->getVertices();
+    const std::vector<std::vector<int>> faces = reference->getFaces();
+    std::vector<int> contact;
+    for (const BrelmMeshElement* element : copy->getElements())
+        if (element && isElementEmbeddedOnPreparedSurface(element, copy, vertices, faces))
+            contact.push_back(element->getId());
+    copy->removeElements(contact);
+    const_cast<BrelmMeshBooleanEngine*>(this)->cleanTopology(copy);
+    copy->buildEdges();
+    copy->buildConnectivity();
+    return copy;
+}

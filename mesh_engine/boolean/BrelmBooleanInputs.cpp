@@ -1,0 +1,344 @@
+// Questions asked of an input before a Boolean (defects to clean, curves lying on its own
+// surface, open or closed, one common plane) and the cleaned and stripped copies.
+#include "BrelmMeshBooleanEngine.h"
+
+#include "BrelmBooleanInternal.h"
+#include "BrelmMesh.h"
+#include "BrelmMeshEdge.h"
+#include "BrelmMeshElement.h"
+#include "BrelmMeshNode.h"
+#include "BrelmMeshUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+using namespace brelm_boolean;
+
+namespace {
+
+// The element check of the mesh core, with nodes found through the mesh's id index.
+bool elementIsValid(const BrelmMeshElement& element, const BrelmMesh& mesh)
+{
+    std::vector<BrelmPoint3D> p;
+    for (int id : element.getNodeIds()) {
+        const BrelmMeshNode* node = mesh.getNode(id);
+        if (!node)
+            return false;
+        p.push_back(node->getPosition());
+    }
+    if (element.getType() == TRIANGLE)
+        return p.size() == 3 && BrelmMeshUtils::calculateTriangleArea(p[0], p[1], p[2]) > 1e-12;
+    if (element.getType() == TETRAHEDRON)
+        return p.size() == 4 && std::fabs(BrelmMeshUtils::calculateTetrahedronVolume(p[0], p[1], p[2], p[3])) > 1e-15;
+    return true;
+}
+
+bool hasRepeatedId(const std::vector<int>& ids)
+{
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        for (std::size_t j = i + 1; j < ids.size(); ++j)
+            if (ids[i] == ids[j])
+                return true;
+    return false;
+}
+
+std::unordered_set<std::pair<int, int>, PairHash> allElementSides(const BrelmMesh& mesh)
+{
+    std::unordered_set<std::pair<int, int>, PairHash> sides;
+    sides.reserve(mesh.getElements().size() * 2);
+    for (const BrelmMeshElement* element : mesh.getElements())
+        if (element && element->getNodeCount() >= 2)
+            for (const auto& side : elementSides(element->getNodeIds()))
+                sides.insert(side);
+    return sides;
+}
+
+} // namespace
+
+bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh) const
+{
+    if (!mesh)
+        return false;
+    const double e = std::max(1e-8, m_tolerance);
+    const double inverse = 1.0 / e;
+    std::unordered_map<PointKey, std::vector<BrelmPoint3D>, PointKeyHash> seen;
+    seen.reserve(2 * mesh->getNodes().size() + 1);
+    for (const BrelmMeshNode* node : mesh->getNodes()) {
+        if (!node)
+            return true;
+        const BrelmPoint3D p = node->getPosition();
+        std::vector<BrelmPoint3D>& bucket = seen[makePointKey(p, inverse)];
+        for (const BrelmPoint3D& q : bucket)
+            if (q.distanceTo(p) <= e)
+                return true;
+        bucket.push_back(p);
+    }
+    std::unordered_set<TriangleKey, TriangleKeyHash> triangles;
+    triangles.reserve(2 * mesh->getElements().size() + 1);
+    for (const BrelmMeshElement* element : mesh->getElements()) {
+        if (!element || element->getNodeCount() < 3 || hasRepeatedId(element->getNodeIds()) ||
+            !elementIsValid(*element, *mesh))
+            return true;
+        const std::vector<int>& ids = element->getNodeIds();
+        const BrelmMeshNode* first = mesh->getNode(ids[0]);
+        if (!first)
+            return true;
+        for (std::size_t k = 2; k < ids.size(); ++k) {
+            const BrelmMeshNode* b = mesh->getNode(ids[k - 1]);
+            const BrelmMeshNode* c = mesh->getNode(ids[k]);
+            if (!b || !c)
+                return true;
+            if (!triangles.insert(makeTriangleKey(first->getPosition(), b->getPosition(), c->getPosition(), m_tolerance))
+                     .second)
+                return true;
+        }
+    }
+    std::unordered_set<std::pair<int, int>, PairHash> edges;
+    for (const BrelmMeshEdge* edge : mesh->getEdges()) {
+        if (!edge || edge->getNode1Id() == edge->getNode2Id() || !mesh->getNode(edge->getNode1Id()) ||
+            !mesh->getNode(edge->getNode2Id()))
+            return true;
+        if (!edges.insert(sideKey(edge->getNode1Id(), edge->getNode2Id())).second)
+            return true;
+    }
+    return false;
+}
+
+bool BrelmMeshBooleanEngine::meshHasEmbeddedLowDimensionalGeometry(const BrelmMesh* mesh) const
+{
+    if (!mesh || mesh->getElementCount() == 0 || mesh->getEdgeCount() == 0)
+        return false;
+    const auto sides = allElementSides(*mesh);
+    std::vector<BrelmPoint3D> vertices;
+    std::vector<std::vector<int>> faces;
+    bool prepared = false;
+    for (const BrelmMeshEdge* edge : mesh->getEdges()) {
+        if (!edge || sides.count(sideKey(edge->getNode1Id(), edge->getNode2Id())))
+            continue;
+        const BrelmMeshNode* a = mesh->getNode(edge->getNode1Id());
+        const BrelmMeshNode* b = mesh->getNode(edge->getNode2Id());
+        if (!a || !b)
+            continue;
+        if (!prepared) {
+            vertices = mesh->getVertices();
+            faces = mesh->getFaces();
+            prepared = true;
+        }
+        const BrelmPoint3D pa = a->getPosition();
+        const BrelmPoint3D pb = b->getPosition();
+        if (isPointNearPreparedSurface(pa, vertices, faces) && isPointNearPreparedSurface(pb, vertices, faces) &&
+            isPointNearPreparedSurface(pa.midpointTo(pb), vertices, faces))
+            return true;
+    }
+    return false;
+}
+
+bool BrelmMeshBooleanEngine::isLikelyOpenSurfaceMesh(const BrelmMesh* mesh) const
+{
+    if (!mesh)
+        return false;
+    // The edge list of the caller's mesh is rebuilt in place.
+    const_cast<BrelmMesh*>(mesh)->buildEdges();
+    if (mesh->getBoundaryEdges().empty())
+        return false;
+    std::vector<BrelmPoint3D> probes;
+    const BrelmBoundingBox box = mesh->getBoundingBox();
+    if (!box.isEmpty()) {
+        const BrelmPoint3D c = box.getCenter();
+        const double width = box.getMaxX() - box.getMinX();
+        probes.push_back(c);
+        probes.emplace_back(box.getMinX() + 0.25 * width, c.getY(), c.getZ());
+        probes.emplace_back(box.getMinX() + 0.75 * width, c.getY(), c.getZ());
+    }
+    BrelmPoint3D sum(0, 0, 0);
+    int count = 0;
+    for (const BrelmMeshNode* node : mesh->getNodes())
+        if (node) {
+            sum = sum + node->getPosition();
+            ++count;
+        }
+    if (count > 0)
+        probes.push_back(sum / static_cast<double>(count));
+    const std::vector<BrelmPoint3D> vertices = mesh->getVertices();
+    const std::vector<std::vector<int>> faces = mesh->getFaces();
+    for (const BrelmPoint3D& probe : probes)
+        if (isPointInsidePreparedSurface(probe, box, vertices, faces) && !isPointNearPreparedSurface(probe, vertices, faces))
+            return false;
+    return true;
+}
+
+bool BrelmMeshBooleanEngine::fitCommonPlane(const BrelmMesh* first, const BrelmMesh* second, double tolerance,
+                                            PlaneFrame& frame) const
+{
+    std::vector<BrelmPoint3D> points;
+    for (const BrelmMesh* mesh : {first, second})
+        if (mesh)
+            for (const BrelmMeshNode* node : mesh->getNodes())
+                if (node)
+                    points.push_back(node->getPosition());
+    if (points.size() < 3)
+        return false;
+    const std::size_t n = points.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const BrelmVector3D u(points[i], points[j]);
+            if (!(u.magnitude() > tolerance))
+                continue;
+            for (std::size_t k = j + 1; k < n; ++k) {
+                const BrelmVector3D w = u.cross(BrelmVector3D(points[i], points[k]));
+                if (!(w.magnitude() > tolerance))
+                    continue;
+                frame.origin = points[i];
+                frame.uAxis = u.normalize();
+                frame.normal = w.normalize();
+                frame.vAxis = frame.normal.cross(frame.uAxis).normalize();
+                frame.valid = true;
+                const double limit = std::max(1e-7, tolerance);
+                for (const BrelmPoint3D& p : points)
+                    if (std::fabs(BrelmVector3D(frame.origin, p).dot(frame.normal)) > limit) {
+                        frame.valid = false;
+                        return false;
+                    }
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int BrelmMeshBooleanEngine::countNonManifoldAdjacencies(const BrelmMesh* mesh) const
+{
+    if (!mesh)
+        return 0;
+    std::unordered_map<std::pair<int, int>, int, PairHash> uses;
+    for (const BrelmMeshElement* element : mesh->getElements()) {
+        if (!element || element->getNodeCount() < 2)
+            continue;
+        const bool surface = element->getType() == TRIANGLE || element->getType() == QUADRILATERAL;
+        if (!surface && element->getNodeCount() < 3)
+            continue;
+        for (const auto& side : elementSides(element->getNodeIds()))
+            ++uses[side];
+    }
+    int excess = 0;
+    for (const auto& entry : uses)
+        if (entry.second > 2)
+            excess += entry.second - 2;
+    return excess;
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::sanitizeMeshForBoolean(const BrelmMesh* mesh) const
+{
+    BrelmMesh* copy = cloneMesh(mesh);
+    if (!copy)
+        return nullptr;
+    auto* self = const_cast<BrelmMeshBooleanEngine*>(this);
+    self->mergeCloseNodes(copy, std::max(1e-8, m_tolerance));
+    std::unordered_set<TriangleKey, TriangleKeyHash> keys;
+    keys.reserve(2 * copy->getElements().size() + 1);
+    std::vector<int> dropped;
+    for (const BrelmMeshElement* element : copy->getElements()) {
+        if (!element)
+            continue;
+        const std::vector<int>& ids = element->getNodeIds();
+        bool goes = ids.size() < 3 || !elementIsValid(*element, *copy) || hasRepeatedId(ids);
+        for (std::size_t k = 2; !goes && k < ids.size(); ++k) {
+            const BrelmMeshNode* a = copy->getNode(ids[0]);
+            const BrelmMeshNode* b = copy->getNode(ids[k - 1]);
+            const BrelmMeshNode* c = copy->getNode(ids[k]);
+            goes = !a || !b || !c ||
+                   !keys.insert(makeTriangleKey(a->getPosition(), b->getPosition(), c->getPosition(), m_tolerance)).second;
+        }
+        if (goes)
+            dropped.push_back(element->getId());
+    }
+    copy->removeElements(dropped);
+    std::set<std::pair<int, int>> pairs;
+    std::vector<int> droppedEdges;
+    for (const BrelmMeshEdge* edge : copy->getEdges()) {
+        if (!edge)
+            continue;
+        const int a = edge->getNode1Id();
+        const int b = edge->getNode2Id();
+        if (a == b || !copy->getNode(a) || !copy->getNode(b) || !pairs.insert(sideKey(a, b)).second)
+            droppedEdges.push_back(edge->getId());
+    }
+    for (int id : droppedEdges)
+        copy->removeEdge(id);
+    self->cleanTopology(copy);
+    finalizeResultMesh(copy);
+    if (!hasMeaningfulGeometry(copy)) {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
+}
+
+void BrelmMeshBooleanEngine::stripEmbeddedLowDimensionalGeometry(BrelmMesh* mesh) const
+{
+    if (!mesh || mesh->getElementCount() == 0 || mesh->getEdgeCount() == 0)
+        return;
+    const auto sides = allElementSides(*mesh);
+    std::vector<BrelmPoint3D> vertices;
+    std::vector<std::vector<int>> faces;
+    bool prepared = false;
+    std::vector<int> removedEdges;
+    std::vector<int> candidates;
+    for (const BrelmMeshEdge* edge : mesh->getEdges()) {
+        if (!edge || sides.count(sideKey(edge->getNode1Id(), edge->getNode2Id())))
+            continue;
+        const BrelmMeshNode* a = mesh->getNode(edge->getNode1Id());
+        const BrelmMeshNode* b = mesh->getNode(edge->getNode2Id());
+        if (!a || !b)
+            continue;
+        if (!prepared) {
+            vertices = mesh->getVertices();
+            faces = mesh->getFaces();
+            prepared = true;
+        }
+        const BrelmPoint3D pa = a->getPosition();
+        const BrelmPoint3D pb = b->getPosition();
+        if (!isPointNearPreparedSurface(pa, vertices, faces) || !isPointNearPreparedSurface(pb, vertices, faces) ||
+            !isPointNearPreparedSurface(pa.midpointTo(pb), vertices, faces))
+            continue;
+        removedEdges.push_back(edge->getId());
+        for (int id : {edge->getNode1Id(), edge->getNode2Id()})
+            if (std::find(candidates.begin(), candidates.end(), id) == candidates.end())
+                candidates.push_back(id);
+    }
+    if (removedEdges.empty())
+        return;
+    for (int id : removedEdges)
+        mesh->removeEdge(id);
+    std::unordered_set<int> used;
+    for (const BrelmMeshElement* element : mesh->getElements())
+        if (element)
+            used.insert(element->getNodeIds().begin(), element->getNodeIds().end());
+    for (const BrelmMeshEdge* edge : mesh->getEdges())
+        if (edge) {
+            used.insert(edge->getNode1Id());
+            used.insert(edge->getNode2Id());
+        }
+    std::vector<int> unused;
+    for (int id : candidates)
+        if (mesh->getNode(id) && !used.count(id))
+            unused.push_back(id);
+    mesh->removeNodes(unused);
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::stripEmbeddedLowDimensionalClone(const BrelmMesh* mesh) const
+{
+    BrelmMesh* copy = cloneMesh(mesh);
+    if (!copy)
+        return nullptr;
+    stripEmbeddedLowDimensionalGeometry(copy);
+    finalizeResultMesh(copy);
+    if (!hasMeaningfulGeometry(copy)) {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
+}

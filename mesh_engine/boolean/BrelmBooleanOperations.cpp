@@ -1,0 +1,232 @@
+// The two-mesh Booleans: input preparation, the choice between the pairwise road and the
+// component groups, and the pairwise decisions from the meshes' relationship.
+#include "BrelmMeshBooleanEngine.h"
+
+#include "BrelmBooleanInternal.h"
+#include "BrelmMesh.h"
+
+#include <memory>
+
+using namespace brelm_boolean;
+
+namespace {
+
+bool isCurveMesh(const BrelmMesh* m)
+{
+    return m->getElementCount() == 0 && m->getEdgeCount() > 0;
+}
+bool isPointMesh(const BrelmMesh* m)
+{
+    return m->getElementCount() == 0 && m->getEdgeCount() == 0 && m->getNodeCount() > 0;
+}
+bool isLowDimensional(const BrelmMesh* m)
+{
+    return isCurveMesh(m) || isPointMesh(m);
+}
+
+} // namespace
+
+BrelmMesh* BrelmMeshBooleanEngine::computeUnion(const BrelmMesh* source, const BrelmMesh* cut)
+{
+    return computePairwise(source, cut, BrelmMeshBooleanOperation::Union);
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::computeIntersection(const BrelmMesh* source, const BrelmMesh* cut)
+{
+    return computePairwise(source, cut, BrelmMeshBooleanOperation::Intersection);
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::computeSubtraction(const BrelmMesh* source, const BrelmMesh* cut)
+{
+    return computePairwise(source, cut, BrelmMeshBooleanOperation::Subtraction);
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::computeSymmetricDifference(const BrelmMesh* source, const BrelmMesh* cut)
+{
+    return computePairwise(source, cut, BrelmMeshBooleanOperation::SymmetricDifference);
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::computePairwise(const BrelmMesh* source, const BrelmMesh* cut,
+                                                   BrelmMeshBooleanOperation operation)
+{
+    resetState();
+    if (!source || !cut) {
+        setError("Input mesh is null");
+        return nullptr;
+    }
+    // Union and intersection also drop curves lying on an input's own surface.
+    const bool strip =
+        operation == BrelmMeshBooleanOperation::Union || operation == BrelmMeshBooleanOperation::Intersection;
+    std::unique_ptr<BrelmMesh> ownedSource[2];
+    std::unique_ptr<BrelmMesh> ownedCut[2];
+    auto prepare = [&](const BrelmMesh*& mesh, std::unique_ptr<BrelmMesh>* owned, const char* name) {
+        if (meshNeedsBooleanSanitization(mesh)) {
+            owned[0].reset(sanitizeMeshForBoolean(mesh));
+            if (!owned[0]) {
+                setError(std::string(name) + " mesh became empty after boolean sanitization");
+                return false;
+            }
+            mesh = owned[0].get();
+        }
+        if (strip && meshHasEmbeddedLowDimensionalGeometry(mesh)) {
+            owned[1].reset(stripEmbeddedLowDimensionalClone(mesh));
+            if (!owned[1]) {
+                setError(std::string(name) + " mesh became empty after embedded-geometry stripping");
+                return false;
+            }
+            mesh = owned[1].get();
+        }
+        return true;
+    };
+    const BrelmMesh* s = source;
+    const BrelmMesh* c = cut;
+    if (!prepare(s, ownedSource, "Source") || !prepare(c, ownedCut, "Cut"))
+        return nullptr;
+
+    if (isLowDimensional(s) || isLowDimensional(c) ||
+        (countConnectedComponents(s) <= 1 && countConnectedComponents(c) <= 1))
+        return computeInternal(s, c, classifyMeshRelationship(s, c), operation);
+    const MeshList sourceParts = splitMeshIntoConnectedComponents(s);
+    const MeshList cutParts = splitMeshIntoConnectedComponents(c);
+    return computeBooleanForComponentGroups(sourceParts, cutParts, operation);
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::computeUnionInternal(const BrelmMesh* first, const BrelmMesh* second,
+                                                        MeshRelationship relationship)
+{
+    return computeInternal(first, second, relationship, BrelmMeshBooleanOperation::Union);
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::computeIntersectionInternal(const BrelmMesh* first, const BrelmMesh* second,
+                                                               MeshRelationship relationship)
+{
+    return computeInternal(first, second, relationship, BrelmMeshBooleanOperation::Intersection);
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::computeSubtractionInternal(const BrelmMesh* first, const BrelmMesh* second,
+                                                              MeshRelationship relationship)
+{
+    return computeInternal(first, second, relationship, BrelmMeshBooleanOperation::Subtraction);
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::computeSymmetricDifferenceInternal(const BrelmMesh* first, const BrelmMesh* second,
+                                                                      MeshRelationship relationship)
+{
+    return computeInternal(first, second, relationship, BrelmMeshBooleanOperation::SymmetricDifference);
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::computeInternal(const BrelmMesh* first, const BrelmMesh* second,
+                                                   MeshRelationship relationship, BrelmMeshBooleanOperation op)
+{
+    if (!first || !second) {
+        setError("Input mesh is null");
+        return nullptr;
+    }
+    if (isLowDimensional(first) || isLowDimensional(second) || isLikelyOpenSurfaceMesh(first) ||
+        isLikelyOpenSurfaceMesh(second))
+        return handleOpenSurfaceBoolean(first, second, op);
+
+    auto emptyMesh = [this]() {
+        auto* mesh = new BrelmMesh();
+        finalizeResultMesh(mesh);
+        return mesh;
+    };
+    auto joined = [this](const BrelmMesh* a, const BrelmMesh* b) {
+        BrelmMesh* mesh = cloneMesh(a);
+        appendMesh(mesh, b);
+        finalizeResultMesh(mesh);
+        return mesh;
+    };
+    auto conformalRoad = [this, first, second, op]() -> BrelmMesh* {
+        BrelmConformalMeshOptions options = getDefaultConformalOptions();
+        options.smoothResult = false;
+        // Merging close nodes in each copy on its own would pull their shared curve apart.
+        options.mergeNodes = false;
+        BrelmMesh* conformalFirst = nullptr;
+        BrelmMesh* conformalSecond = nullptr;
+        if (generateConformalMeshes(first, second, conformalFirst, conformalSecond, options)) {
+            BrelmMesh* result = assembleBooleanResult(conformalFirst, conformalSecond, op);
+            delete conformalFirst;
+            delete conformalSecond;
+            return result;
+        }
+        if (isCoplanarFallbackError(m_lastError)) {
+            // The conformal step's error stays set even when the fallback answers.
+            const bool hadError = m_hasError;
+            const std::string error = m_lastError;
+            BrelmMesh* result = performPureCoplanarBooleanFallback(first, second, op);
+            if (result) {
+                m_hasError = hadError;
+                m_lastError = error;
+            }
+            return result;
+        }
+        return nullptr;
+    };
+    auto mutuallyInside = [this, first, second]() {
+        return isMeshInside(first, second) && isMeshInside(second, first);
+    };
+
+    BrelmMesh* result = nullptr;
+    switch (op) {
+    case BrelmMeshBooleanOperation::Union:
+        switch (relationship) {
+        case Disjoint: result = joined(first, second); break;
+        case FirstInsideSecond: result = cloneMesh(second); break;
+        case SecondInsideFirst: result = cloneMesh(first); break;
+        case Overlapping: result = conformalRoad(); break;
+        }
+        break;
+    case BrelmMeshBooleanOperation::Intersection:
+        switch (relationship) {
+        case Disjoint: result = emptyMesh(); break;
+        case FirstInsideSecond: result = cloneMesh(first); break;
+        case SecondInsideFirst: result = cloneMesh(second); break;
+        case Overlapping: result = conformalRoad(); break;
+        }
+        break;
+    case BrelmMeshBooleanOperation::Subtraction:
+        switch (relationship) {
+        case Disjoint: result = cloneMesh(first); break;
+        case FirstInsideSecond: result = emptyMesh(); break;
+        case SecondInsideFirst: result = assembleBooleanResult(first, second, op); break;
+        case Overlapping: result = conformalRoad(); break;
+        }
+        break;
+    case BrelmMeshBooleanOperation::SymmetricDifference:
+        if (relationship == Disjoint)
+            result = joined(first, second);
+        else if (mutuallyInside())
+            result = emptyMesh();
+        else if (relationship == Overlapping)
+            result = conformalRoad();
+        else
+            result = assembleBooleanResult(first, second, op);
+        break;
+    case BrelmMeshBooleanOperation::Conformal:
+        break;
+    }
+    updateStatisticsFromMesh(result);
+    return result;
+}
+
+// Open surfaces, curves and points take another road, not part of this build.
+BrelmMesh* BrelmMeshBooleanEngine::handleOpenSurfaceBoolean(const BrelmMesh*, const BrelmMesh*,
+                                                            BrelmMeshBooleanOperation)
+{
+    setError(kOpenSurfaceUnsupported);
+    return nullptr;
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::buildLowDimensionalConformalMesh(const BrelmMesh*, const BrelmMesh*)
+{
+    setError(kOpenSurfaceUnsupported);
+    return nullptr;
+}
+
+// The exact overlay of two flat sheets in one plane; closed operands never are such sheets.
+BrelmMesh* BrelmMeshBooleanEngine::performPlanarCoplanarOverlayBoolean(const BrelmMesh*, const BrelmMesh*,
+                                                                       BrelmMeshBooleanOperation)
+{
+    return nullptr;
+}

@@ -1,0 +1,202 @@
+// Point tests against a surface: inside by a majority of five ray parities, near by the
+// distance to a triangle's plane and a barycentric containment test.
+#include "BrelmMeshBooleanEngine.h"
+
+#include "BrelmBooleanInternal.h"
+#include "BrelmMesh.h"
+#include "BrelmMeshElement.h"
+#include "BrelmMeshNode.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const BrelmVector3D kRays[5] = {
+    BrelmVector3D(1.0, 0.3713906763541037, 0.6180339887498948),
+    BrelmVector3D(0.4179603448867834, 1.0, 0.2360679774997897),
+    BrelmVector3D(0.2871745887492587, 0.5095254494944288, 1.0),
+    BrelmVector3D(-1.0, 0.414213562373095, 0.2679491924311227),
+    BrelmVector3D(0.2236067977499789, -1.0, 0.7320508075688772),
+};
+
+} // namespace
+
+bool BrelmMeshBooleanEngine::isPointInsideMesh(const BrelmPoint3D& p, const BrelmMesh* mesh) const
+{
+    if (!mesh)
+        return false;
+    return isPointInsidePreparedSurface(p, mesh->getBoundingBox(), mesh->getVertices(), mesh->getFaces());
+}
+
+bool BrelmMeshBooleanEngine::isPointInsidePreparedSurface(const BrelmPoint3D& p, const BrelmBoundingBox& box,
+                                                          const std::vector<BrelmPoint3D>& vertices,
+                                                          const std::vector<std::vector<int>>& faces) const
+{
+    if (box.isEmpty() || !box.contains(p, m_tolerance))
+        return false;
+    const double length = std::max(8.0 * box.getDiagonalLength() + 1.0, 10000.0);
+    const double mergeDistance = 10.0 * m_tolerance;
+    int insideVotes = 0;
+    for (const BrelmVector3D& direction : kRays) {
+        const BrelmPoint3D end = p + direction * length;
+        // Hits through a shared edge or vertex count once.
+        std::vector<BrelmPoint3D> hits;
+        for (const std::vector<int>& face : faces) {
+            for (std::size_t k = 2; k < face.size(); ++k) {
+                BrelmPoint3D hit;
+                if (!edgeTriangleIntersection(p, end, vertices[face[0]], vertices[face[k - 1]], vertices[face[k]], hit))
+                    continue;
+                const bool known = std::any_of(hits.begin(), hits.end(),
+                                               [&](const BrelmPoint3D& h) { return h.distanceTo(hit) <= mergeDistance; });
+                if (!known)
+                    hits.push_back(hit);
+            }
+        }
+        if (hits.size() % 2 == 1)
+            ++insideVotes;
+    }
+    return insideVotes >= 3;
+}
+
+bool BrelmMeshBooleanEngine::isPointNearMeshSurface(const BrelmPoint3D& p, const BrelmMesh* mesh) const
+{
+    if (!mesh)
+        return false;
+    return isPointNearPreparedSurface(p, mesh->getVertices(), mesh->getFaces());
+}
+
+bool BrelmMeshBooleanEngine::isPointNearPreparedSurface(const BrelmPoint3D& p, const std::vector<BrelmPoint3D>& vertices,
+                                                        const std::vector<std::vector<int>>& faces) const
+{
+    const double eps = std::max(m_tolerance, 1e-8);
+    for (const std::vector<int>& face : faces) {
+        for (std::size_t k = 2; k < face.size(); ++k) {
+            const BrelmPoint3D& a = vertices[face[0]];
+            const BrelmPoint3D& b = vertices[face[k - 1]];
+            const BrelmPoint3D& c = vertices[face[k]];
+            const BrelmVector3D m = BrelmVector3D(a, b).cross(BrelmVector3D(a, c));
+            const double length = m.magnitude();
+            if (length <= eps)
+                continue;
+            const BrelmVector3D n = m / length;
+            const double d = BrelmVector3D(a, p).dot(n);
+            if (std::fabs(d) > eps)
+                continue;
+            const BrelmPoint3D q = p - n * d;
+            const BrelmVector3D e0(a, c);
+            const BrelmVector3D e1(a, b);
+            const BrelmVector3D w(a, q);
+            const double d00 = e0.dot(e0), d01 = e0.dot(e1), d02 = e0.dot(w), d11 = e1.dot(e1), d12 = e1.dot(w);
+            const double den = d11 * d00 - d01 * d01;
+            if (std::fabs(den) <= eps)
+                continue;
+            const double u = (d11 * d02 - d12 * d01) / den;
+            const double v = (d12 * d00 - d02 * d01) / den;
+            if (u >= -eps && v >= -eps && u + v <= 1.0 + eps)
+                return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// The corners, their centroid and the midpoints of the sides of an element, or nothing
+// when a node is missing and `requireAll` is set.
+bool elementSamples(const BrelmMeshElement& element, const BrelmMesh& mesh, bool requireAll,
+                    std::vector<BrelmPoint3D>& samples)
+{
+    std::vector<BrelmPoint3D> corners;
+    for (int id : element.getNodeIds()) {
+        const BrelmMeshNode* node = mesh.getNode(id);
+        if (!node) {
+            if (requireAll)
+                return false;
+            continue;
+        }
+        corners.push_back(node->getPosition());
+    }
+    samples = corners;
+    if (corners.empty())
+        return true;
+    BrelmPoint3D centroid(0, 0, 0);
+    for (const BrelmPoint3D& c : corners)
+        centroid = centroid + c;
+    samples.push_back(centroid / static_cast<double>(corners.size()));
+    for (std::size_t k = 0; k < corners.size(); ++k)
+        samples.push_back(corners[k].midpointTo(corners[(k + 1) % corners.size()]));
+    return true;
+}
+
+} // namespace
+
+bool BrelmMeshBooleanEngine::isElementEmbeddedOnMeshSurface(const BrelmMeshElement* element,
+                                                            const BrelmMesh* elementMesh,
+                                                            const BrelmMesh* reference) const
+{
+    if (!reference)
+        return false;
+    return isElementEmbeddedOnPreparedSurface(element, elementMesh, reference->getVertices(), reference->getFaces());
+}
+
+bool BrelmMeshBooleanEngine::isElementEmbeddedOnPreparedSurface(const BrelmMeshElement* element,
+                                                                const BrelmMesh* elementMesh,
+                                                                const std::vector<BrelmPoint3D>& vertices,
+                                                                const std::vector<std::vector<int>>& faces) const
+{
+    if (!element || !elementMesh || element->getNodeCount() < 3)
+        return false;
+    std::vector<BrelmPoint3D> samples;
+    if (!elementSamples(*element, *elementMesh, true, samples))
+        return false;
+    for (const BrelmPoint3D& s : samples)
+        if (!isPointNearPreparedSurface(s, vertices, faces))
+            return false;
+    return true;
+}
+
+// A sample near the other surface votes only when no sample is clearly inside or outside,
+// so an element that touches an intersection curve goes with its interior.
+BrelmMeshBooleanEngine::ElementRegion BrelmMeshBooleanEngine::classifyElementAgainstPreparedMesh(
+    const BrelmMeshElement* element, const BrelmMesh* elementMesh, const BrelmBoundingBox& referenceBox,
+    const std::vector<BrelmPoint3D>& vertices, const std::vector<std::vector<int>>& faces) const
+{
+    if (!element || !elementMesh || element->getNodeCount() < 3)
+        return RegionOutside;
+    std::vector<BrelmPoint3D> samples;
+    elementSamples(*element, *elementMesh, false, samples);
+    const std::size_t cornerCount = samples.empty() ? 0 : (samples.size() - 1) / 2;
+    if (cornerCount < 3)
+        return RegionOutside;
+    BrelmBoundingBox box;
+    for (std::size_t k = 0; k < cornerCount; ++k)
+        box.expandToInclude(samples[k]);
+    if (box.isEmpty() || referenceBox.isEmpty() || !box.intersects(referenceBox, m_tolerance))
+        return RegionOutside;
+    int in = 0, out = 0, on = 0;
+    for (const BrelmPoint3D& s : samples) {
+        if (isPointInsidePreparedSurface(s, referenceBox, vertices, faces))
+            ++in;
+        else if (isPointNearPreparedSurface(s, vertices, faces))
+            ++on;
+        else
+            ++out;
+    }
+    if (in == 0 && out == 0)
+        return RegionOnSurface;
+    if (out == 0)
+        return RegionInside;
+    if (in == 0)
+        return RegionOutside;
+    return in < out ? RegionOutside : RegionInside;
+}
+
+BrelmMeshBooleanEngine::ElementRegion BrelmMeshBooleanEngine::classifyElementAgainstMesh(
+    const BrelmMeshElement* element, const BrelmMesh* elementMesh, const BrelmMesh* reference)
+{
+    if (!reference)
+        return RegionOutside;
+    return classifyElementAgainstPreparedMesh(element, elementMesh, reference->getBoundingBox(),
+                                              reference->getVertices(), reference->getFaces());
+}

@@ -1,0 +1,104 @@
+#pragma once
+// Shared pieces of the Boolean engine's sources: texts that several steps compare, the
+// welding keys, element sides, node copying, and the entries of the conformal fusion and
+// patch classification, which live in the one translation unit that includes CGAL.
+
+#include "BrelmMeshBooleanEngine.h"
+#include "BrelmGeometryTypes.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class BrelmMesh;
+class BrelmMeshNode;
+
+struct BrelmMeshBooleanEngine::AccelerationStructure {
+    std::map<int, std::vector<int>> cells;
+    BrelmBoundingBox bounds;
+    double cellSize = 10.0;
+};
+
+namespace brelm_boolean {
+
+inline const char* const kPureCoplanarError = "Pure coplanar triangle intersections currently not supported";
+inline const char* const kNoIntersectionsError = "No triangle intersections detected";
+inline const char* const kOpenSurfaceUnsupported =
+    "Open-surface, curve and point booleans are not available in this build";
+
+bool isCoplanarFallbackError(const std::string& lastError);
+
+// Nearest integer, halves away from zero (std::llround rounds that way).
+inline std::int64_t quantise(double value, double inverseQuantum)
+{
+    return static_cast<std::int64_t>(std::llround(value * inverseQuantum));
+}
+
+using PointKey = std::array<std::int64_t, 3>;
+using TriangleKey = std::array<std::int64_t, 9>;
+
+inline PointKey makePointKey(const BrelmPoint3D& p, double inverseQuantum)
+{
+    return {quantise(p.getX(), inverseQuantum), quantise(p.getY(), inverseQuantum), quantise(p.getZ(), inverseQuantum)};
+}
+
+TriangleKey makeTriangleKey(const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c, double tolerance);
+
+struct PointKeyHash {
+    std::size_t operator()(const PointKey& k) const;
+};
+struct TriangleKeyHash {
+    std::size_t operator()(const TriangleKey& k) const;
+};
+
+// An element side as (smaller id, larger id).
+inline std::pair<int, int> sideKey(int a, int b)
+{
+    return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+}
+struct PairHash {
+    std::size_t operator()(const std::pair<int, int>& p) const
+    {
+        return std::hash<std::uint64_t>()((static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.first)) << 32) |
+                                          static_cast<std::uint32_t>(p.second));
+    }
+};
+
+// Sides of an element: consecutive ids in cyclic order whose ids differ.
+std::vector<std::pair<int, int>> elementSides(const std::vector<int>& nodeIds);
+
+// A new node at the same position with the boundary flag, boundary id and marks.
+BrelmMeshNode* copyNodeData(const BrelmMeshNode& source);
+
+// Flat triangles of a mesh: positions and index triples, elements fanned from node 0. Each
+// point remembers its position in the mesh's node list (-1 for a point the fusion made) and
+// each triangle the position of its element (kept by the pieces a split makes of it).
+struct TriangleSoup {
+    std::vector<BrelmPoint3D> points;
+    std::vector<int> pointOrigin;
+    std::vector<std::array<int, 3>> triangles;
+    std::vector<int> triangleOrigin;
+};
+TriangleSoup triangleSoupOf(const BrelmMesh& mesh);
+
+// Conformal fusion of two triangle soups: both copies gain every intersection curve as
+// edges, the curve points computed once and shared. Returns false with a message when the
+// soups do not cross or the fusion fails.
+struct FusionOutcome {
+    bool success = false;
+    std::string message;
+    int curveEdgeCount = 0;
+};
+FusionOutcome fuseSoups(TriangleSoup& first, TriangleSoup& second);
+
+// Where each triangle of `soup` lies against the closed surface `other`: patches between
+// the edges the two soups share are classified once. On-surface triangles report whether
+// the other surface faces the same way.
+enum class PatchPlace { Inside, Outside, OnSameFacing, OnOppositeFacing };
+std::vector<PatchPlace> classifyPatches(const TriangleSoup& soup, const TriangleSoup& other);
+
+} // namespace brelm_boolean

@@ -32,17 +32,27 @@ public:
     {
         m_cell = m_tolerance > 0.0 ? m_tolerance : 1.0;
         for (const BrelmPoint3D& p : points)
-            m_usable = m_usable && fits(p);
+            m_usable = m_usable && (!finite(p) || fits(p));
         if (m_usable) {
-            for (size_t i = 0; i < points.size(); ++i)
-                m_grid[cellOf(points[i])].push_back(static_cast<int>(i));
+            for (size_t i = 0; i < points.size(); ++i) {
+                if (finite(points[i]))
+                    m_grid[cellOf(points[i])].push_back(static_cast<int>(i));
+            }
         }
+    }
+
+    // A point with an infinite or undefined coordinate is at no finite distance from any.
+    static bool finite(const BrelmPoint3D& p)
+    {
+        return std::isfinite(p.getX()) && std::isfinite(p.getY()) && std::isfinite(p.getZ());
     }
 
     // -1 when no point is that close.
     int find(const BrelmPoint3D& p) const
     {
         const double limit = m_tolerance * m_tolerance;
+        if (!finite(p))
+            return -1;
         if (!m_usable || !fits(p)) {
             for (size_t i = 0; i < m_points.size(); ++i) {
                 if (m_points[i].distanceSquaredTo(p) <= limit)
@@ -72,6 +82,8 @@ public:
     void added()
     {
         const BrelmPoint3D& p = m_points.back();
+        if (!finite(p))
+            return;
         if (!fits(p))
             m_usable = false;
         if (m_usable)
@@ -196,7 +208,11 @@ bool BrelmDelaunay3D::generateConstrainedMesh(const std::vector<BrelmPoint3D>& p
     }
 
     DuplicateFinder duplicates(working, options.duplicateTolerance);
+    // A midpoint or centroid of a point without finite coordinates is no place for a
+    // vertex: it is not added (the constraint stays missing).
     auto addSteinerPoint = [&](const BrelmPoint3D& p) {
+        if (!DuplicateFinder::finite(p))
+            return false;
         const int existing = duplicates.find(p);
         if (existing >= 0) {
             constrained[existing] = 1;

@@ -88,6 +88,7 @@ BrelmDelaunayResult BrelmOptimizedDelaunayTriangulator::bowyerWatsonTriangulatio
             coords[2 * i] = points[i].getX();
             coords[2 * i + 1] = points[i].getY();
         }
+        brelm_internal::predicates::scaleIntoExactRange(coords);
         brelm_internal::DelaunayKernel2D kernel;
         kernel.triangulate(coords.data(), static_cast<int>(points.size()));
         std::vector<std::array<int, 3>> cells, neighbors;

@@ -54,6 +54,7 @@ BrelmDelaunayResult BrelmOptimizedDelaunayTriangulator::bowyerWatsonTetrahedrali
             coords[3 * i + 1] = points[i].getY();
             coords[3 * i + 2] = points[i].getZ();
         }
+        brelm_internal::predicates::scaleIntoExactRange(coords);
         brelm_internal::DelaunayKernel3D kernel;
         kernel.triangulate(coords.data(), n);
         coords = std::vector<double>();

@@ -181,6 +181,8 @@ bool DelaunayKernel2D::insert(int p)
 bool DelaunayKernel2D::buildFirstCell(const std::vector<int>& order, std::vector<char>& placed)
 {
     const int n = static_cast<int>(order.size());
+    if (n < 3)
+        return false;
     int i0 = order[0], i1 = -1, i2 = -1;
     int k = 1;
     for (; k < n && i1 < 0; ++k) {

@@ -247,6 +247,8 @@ void DelaunayKernel3D::linkNewCells()
 bool DelaunayKernel3D::buildFirstCell(const std::vector<int>& order, std::vector<char>& placed)
 {
     const int n = static_cast<int>(order.size());
+    if (n < 4)
+        return false;
     int i0 = order[0], i1 = -1, i2 = -1, i3 = -1;
     int k = 1;
     for (; k < n && i1 < 0; ++k) {

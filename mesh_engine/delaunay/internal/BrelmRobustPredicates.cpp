@@ -395,5 +395,24 @@ int inspherePerturbed(const double* a, const double* b, const double* c, const d
     return 0;
 }
 
+void scaleIntoExactRange(std::vector<double>& coords)
+{
+    double largest = 0.0;
+    for (const double v : coords) {
+        if (std::isfinite(v))
+            largest = std::max(largest, std::fabs(v));
+    }
+    if (largest == 0.0)
+        return;
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    if (exponent == 0)
+        return;
+    for (double& v : coords) {
+        if (std::isfinite(v))
+            v = std::ldexp(v, -exponent);
+    }
+}
+
 } // namespace predicates
 } // namespace brelm_internal

@@ -18,6 +18,8 @@
 // corner in falling rank whose lift moves the answer decides); a point that repeats a
 // corner behaves as if it were that corner raised or lowered.
 
+#include <vector>
+
 namespace brelm_internal {
 namespace predicates {
 
@@ -33,6 +35,13 @@ int inspherePerturbed(const double* a, const double* b, const double* c, const d
                       long long ra, long long rb, long long rc, long long rd, long long re);
 
 inline int signOf(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
+
+// The exact evaluations hold while their products of up to five coordinates neither
+// overflow nor underflow, that is for magnitudes of roughly 1e-50 to 1e60. Multiplying
+// every coordinate by one power of two is exact and keeps every sign, so a point set is
+// brought to a largest finite magnitude in [0.5, 1) before it is triangulated. Non-finite
+// values stay as they are.
+void scaleIntoExactRange(std::vector<double>& coords);
 
 } // namespace predicates
 } // namespace brelm_internal

@@ -47,10 +47,16 @@ uint64_t hilbertKey(uint32_t* x, int dim, int bits)
 
 std::vector<int> spatialInsertionOrder(const double* coords, int n, int dim)
 {
-    std::vector<int> order(static_cast<size_t>(std::max(n, 0)));
-    for (int i = 0; i < n; ++i)
-        order[i] = i;
-    if (n < 3)
+    std::vector<int> order;
+    order.reserve(static_cast<size_t>(std::max(n, 0)));
+    for (int i = 0; i < n; ++i) {
+        bool finite = true;
+        for (int d = 0; d < dim; ++d)
+            finite = finite && std::isfinite(coords[static_cast<size_t>(i) * dim + d]);
+        if (finite)
+            order.push_back(i);
+    }
+    if (order.size() < 3)
         return order;
 
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
@@ -58,24 +64,23 @@ std::vector<int> spatialInsertionOrder(const double* coords, int n, int dim)
         lo[d] = std::numeric_limits<double>::infinity();
         hi[d] = -std::numeric_limits<double>::infinity();
     }
-    for (int i = 0; i < n; ++i) {
+    for (const int i : order) {
         for (int d = 0; d < dim; ++d) {
             const double v = coords[static_cast<size_t>(i) * dim + d];
-            if (std::isfinite(v)) {
-                lo[d] = std::min(lo[d], v);
-                hi[d] = std::max(hi[d], v);
-            }
+            lo[d] = std::min(lo[d], v);
+            hi[d] = std::max(hi[d], v);
         }
     }
     const int bits = dim == 2 ? 31 : 21;
     const double cells = static_cast<double>((1u << bits) - 1);
     std::vector<uint64_t> keys(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
+    for (const int i : order) {
         uint32_t x[3] = {0, 0, 0};
         for (int d = 0; d < dim; ++d) {
+            // The extent of coordinates near the largest doubles can overflow to infinity.
             const double extent = hi[d] - lo[d];
             const double v = coords[static_cast<size_t>(i) * dim + d];
-            double f = (extent > 0.0 && std::isfinite(v)) ? (v - lo[d]) / extent : 0.0;
+            double f = (extent > 0.0 && std::isfinite(extent)) ? (v - lo[d]) / extent : 0.0;
             f = std::min(std::max(f, 0.0), 1.0);
             x[d] = static_cast<uint32_t>(f * cells);
         }
@@ -89,7 +94,7 @@ std::vector<int> spatialInsertionOrder(const double* coords, int n, int dim)
     // split again, down to a small first round.
     const int threshold = 64;
     std::vector<std::pair<int, int>> rounds;
-    int end = n;
+    int end = static_cast<int>(order.size());
     while (end > threshold) {
         const int middle = static_cast<int>(static_cast<double>(end) * 0.125);
         rounds.emplace_back(middle, end);

@@ -9,7 +9,9 @@
 
 namespace brelm_internal {
 
-// coords holds dim (2 or 3) doubles per point; the result is a permutation of 0 .. n-1.
+// coords holds dim (2 or 3) doubles per point; the result orders the indices 0 .. n-1 of
+// the points whose coordinates are all finite. A point with an infinite or undefined
+// coordinate has no place in a triangulation and is left out (it stays unconnected).
 std::vector<int> spatialInsertionOrder(const double* coords, int n, int dim);
 
 } // namespace brelm_internal

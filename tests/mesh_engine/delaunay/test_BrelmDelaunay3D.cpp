@@ -229,3 +229,26 @@ TEST(BrelmDelaunay3D, OrientationHelpersForwardToTheCore)
     EXPECT_DOUBLE_EQ(mesher.insphere(a, b, c, d, BrelmPoint3D(0.1, 0.1, 0.1)),
                      BrelmMathUtils::inSphere(a, b, c, d, BrelmPoint3D(0.1, 0.1, 0.1)));
 }
+
+TEST(BrelmDelaunay3D, ConstraintsToANonFinitePointStayMissingWithoutSteinerPoints)
+{
+    std::vector<BrelmPoint3D> pts = bipyramid(2.0);
+    pts.emplace_back(std::nan(""), 0.0, 0.0);
+    Constraints c;
+    c.edges = {{0, 5}};
+    c.faces = {{{1, 2, 5}}};
+    BrelmMesh mesh;
+    Report report;
+    BrelmDelaunay3D mesher;
+    ASSERT_TRUE(mesher.generateConstrainedMesh(pts, c, mesh, &report, options()));
+    EXPECT_FALSE(report.success);
+    EXPECT_EQ(report.iterations, 1);
+    // Edge list: (0, 5), then the face edges (1, 2), (2, 5), (1, 5); (1, 2) is a mesh edge.
+    EXPECT_EQ(report.missingEdges, (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(report.missingFaces, std::vector<int>{0});
+    // One node per point, no midpoint or centroid of the undefined point among them.
+    EXPECT_EQ(mesh.getNodeCount(), 6);
+    int negative = 0;
+    EXPECT_NEAR(meshVolume(mesh, &negative), 0.75 * std::sqrt(3.0) * 4.0 / 3.0, 1e-12);
+    EXPECT_EQ(negative, 0);
+}

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using namespace delaunay_test;
 
@@ -124,4 +126,48 @@ TEST(BrelmTetrahedralize3D, ValidOnAGridAndOnTheGridScaledDown)
         expectValidTetrahedralisation(r, pts, false);
         EXPECT_NEAR(r.qualityScore, tri.tetrahedralize3D(gridPoints3D(7, 1.0)).qualityScore, 1e-9);
     }
+}
+
+TEST(BrelmTetrahedralize3D, SameTetrahedraAtExtremeScales)
+{
+    // Random points and a grid with its co-spherical ties. A power of two scales exactly, so
+    // the tetrahedra must not change, far beyond where products of five coordinates would
+    // overflow or underflow.
+    std::vector<BrelmPoint3D> pts = randomPoints3D(300, 5);
+    for (const BrelmPoint3D& p : gridPoints3D(4, 0.25))
+        pts.push_back(p);
+    BrelmOptimizedDelaunayTriangulator tri;
+    const auto expected = sortedCells(tri.tetrahedralize3D(pts));
+    ASSERT_FALSE(expected.empty());
+    for (const int exponent : {-900, -340, 210, 900}) {
+        std::vector<BrelmPoint3D> scaled;
+        for (const BrelmPoint3D& p : pts)
+            scaled.emplace_back(std::ldexp(p.getX(), exponent), std::ldexp(p.getY(), exponent),
+                                std::ldexp(p.getZ(), exponent));
+        const BrelmDelaunayResult r = tri.tetrahedralize3D(scaled);
+        ASSERT_TRUE(r.success) << exponent;
+        EXPECT_EQ(sortedCells(r), expected) << exponent;
+    }
+}
+
+TEST(BrelmTetrahedralize3D, NonFinitePointsStayUnconnected)
+{
+    const std::vector<BrelmPoint3D> base = randomPoints3D(200, 6);
+    BrelmOptimizedDelaunayTriangulator tri;
+    const auto expected = sortedCells(tri.tetrahedralize3D(base));
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const BrelmPoint3D& bad : {BrelmPoint3D(std::nan(""), 0.5, 0.5), BrelmPoint3D(0.5, inf, 0.5),
+                                    BrelmPoint3D(-inf, inf, std::nan(""))}) {
+        std::vector<BrelmPoint3D> pts = base;
+        pts.push_back(bad);
+        pts.push_back(bad);
+        const BrelmDelaunayResult r = tri.tetrahedralize3D(pts);
+        ASSERT_TRUE(r.success);
+        EXPECT_EQ(sortedCells(r), expected);
+    }
+    // Nothing finite to span a volume.
+    std::vector<BrelmPoint3D> mostlyBad{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {std::nan(""), 0, 1}};
+    const BrelmDelaunayResult flat = tri.tetrahedralize3D(mostlyBad);
+    EXPECT_TRUE(flat.success);
+    EXPECT_TRUE(flat.tetrahedra.empty());
 }

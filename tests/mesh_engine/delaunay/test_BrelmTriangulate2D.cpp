@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <set>
 #include <thread>
@@ -316,5 +318,32 @@ TEST(BrelmTriangulate2D, ValidOnRandomPointsAGridAndTheGridScaledDown)
         BrelmDelaunayConfig bw = plainConfig();
         bw.enableParallel = false;
         expectValidTriangulation(run(grid, bw), grid, false);
+    }
+}
+
+TEST(BrelmTriangulate2D, SameTrianglesAtExtremeScalesAndNonFinitePointsUnconnected)
+{
+    std::vector<BrelmPoint2D> pts = randomPoints2D(400, 9);
+    for (const BrelmPoint2D& p : gridPoints2D(6, 0.2))
+        pts.push_back(p);
+    const std::set<Tri> expected = triangleSet(run(pts));
+    ASSERT_FALSE(expected.empty());
+    for (const int exponent : {-900, -340, 250, 900}) {
+        std::vector<BrelmPoint2D> scaled;
+        for (const BrelmPoint2D& p : pts)
+            scaled.emplace_back(std::ldexp(p.getX(), exponent), std::ldexp(p.getY(), exponent));
+        EXPECT_EQ(triangleSet(run(scaled)), expected) << exponent;
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const BrelmPoint2D& bad : {BrelmPoint2D(std::nan(""), 0.5), BrelmPoint2D(0.5, -inf)}) {
+        std::vector<BrelmPoint2D> withBad = pts;
+        withBad.push_back(bad);
+        for (const BrelmDelaunayAlgorithm algorithm : {BOWYER_WATSON, DIVIDE_AND_CONQUER}) {
+            BrelmDelaunayConfig c = plainConfig();
+            c.algorithm = algorithm;
+            const BrelmDelaunayResult r = run(withBad, c);
+            ASSERT_TRUE(r.success);
+            EXPECT_EQ(triangleSet(r), expected) << algorithm;
+        }
     }
 }

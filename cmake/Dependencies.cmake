@@ -28,7 +28,7 @@ set(OVRA_OCC_EXCHANGE
 # enter a link, so nobody links VTK_LIBRARIES; the viewer links OVRA_VTK_LIBS.
 find_package(MPI COMPONENTS C)
 set(_ovra_vtk_modules
-    CommonCore CommonDataModel CommonExecutionModel CommonTransforms
+    CommonCore CommonDataModel CommonExecutionModel CommonSystem CommonTransforms
     FiltersCore FiltersGeneral FiltersGeometry FiltersSources
     IOLegacy
     InteractionStyle InteractionWidgets

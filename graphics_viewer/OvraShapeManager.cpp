@@ -1,5 +1,6 @@
 #include "OvraShapeManager.h"
 
+#include "AnalysisColoringHelper.h"
 #include "ShapeActorStore.h"
 
 #include <vtkProperty.h>
@@ -151,4 +152,23 @@ void OvraShapeManager::SetEdgeVisibilityForAll(bool visible)
         if (vtkActor* edge = m_store->At(i).edgeActor)
             edge->SetVisibility(visible);
     }
+}
+
+void OvraShapeManager::ApplyAnalysisColoring(const TopoDS_Shape& shape, const std::string& kind,
+    const std::vector<AnalysisColoringGrid>& grids)
+{
+    const auto entry = Find(shape);
+    if (!entry || grids.empty() || !entry->facePolyData || !entry->faceActor)
+        return;
+    if (kind == "draft")
+        AnalysisColoringHelper::ApplyDraftColoring(entry->shape, entry->facePolyData, entry->faceActor, grids);
+    else if (kind == "thickness")
+        AnalysisColoringHelper::ApplyThicknessColoring(entry->shape, entry->facePolyData, entry->faceActor, grids);
+}
+
+void OvraShapeManager::ClearAnalysisColoring(const TopoDS_Shape& shape)
+{
+    const auto entry = Find(shape);
+    if (entry && entry->facePolyData && entry->faceActor)
+        AnalysisColoringHelper::ClearAnalysisColoring(entry->facePolyData, entry->faceActor);
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 class ShapeActorStore;
+struct AnalysisColoringGrid;
 
 // One displayed shape with its actors and poly data.
 struct OVRA_GRAPHICS_VIEWER_EXPORT OvraShapeWrapper
@@ -80,6 +81,13 @@ public:
     void SetEdgeVisibility(const TopoDS_Shape& shape, bool visible);
     void SetEdgeColorForAll(double r, double g, double b);
     void SetEdgeVisibilityForAll(bool visible);
+
+    // False colours of a surface analysis on the shape's face actor: kind "draft" or
+    // "thickness"; nothing for another kind, an empty grid list or an unregistered shape.
+    void ApplyAnalysisColoring(const TopoDS_Shape& shape, const std::string& kind,
+        const std::vector<AnalysisColoringGrid>& grids);
+    // The face actor's own colour again.
+    void ClearAnalysisColoring(const TopoDS_Shape& shape);
 
     // The entry store, for checks of its bookkeeping.
     const ShapeActorStore& Store() const { return *m_store; }

@@ -32,25 +32,6 @@ namespace ovra_viewer {
 
 namespace {
 
-IMeshTools_Parameters DisplayMeshParameters(double angle, double deflection)
-{
-    IMeshTools_Parameters p;
-    p.Angle = angle;
-    p.Deflection = deflection;
-    p.AngleInterior = -1.0;
-    p.DeflectionInterior = -1.0;
-    p.MinSize = -1.0;
-    p.InParallel = Standard_True;
-    p.Relative = Standard_True;
-    p.InternalVerticesMode = Standard_True;
-    p.ControlSurfaceDeflection = Standard_True;
-    p.CleanModel = Standard_True;
-    p.AdjustMinSize = Standard_False;
-    p.ForceFaceDeflection = Standard_False;
-    p.AllowQualityDecrease = Standard_False;
-    return p;
-}
-
 vtkSmartPointer<vtkPolyData> CollectTriangles(const TopoDS_Shape& shape)
 {
     // Sizes first, so the flat arrays are allocated once.
@@ -212,6 +193,25 @@ vtkSmartPointer<vtkPolyData> MakeLinePolyData(const std::vector<double>& xyz, co
     poly->SetPoints(MakePoints(xyz));
     poly->SetLines(MakeCells(segments, 2));
     return poly;
+}
+
+IMeshTools_Parameters DisplayMeshParameters(double angle, double deflection)
+{
+    IMeshTools_Parameters p;
+    p.Angle = angle;
+    p.Deflection = deflection;
+    p.AngleInterior = -1.0;
+    p.DeflectionInterior = -1.0;
+    p.MinSize = -1.0;
+    p.InParallel = Standard_True;
+    p.Relative = Standard_True;
+    p.InternalVerticesMode = Standard_True;
+    p.ControlSurfaceDeflection = Standard_True;
+    p.CleanModel = Standard_True;
+    p.AdjustMinSize = Standard_False;
+    p.ForceFaceDeflection = Standard_False;
+    p.AllowQualityDecrease = Standard_False;
+    return p;
 }
 
 vtkSmartPointer<vtkPolyData> ShapeToFacePolyData(const TopoDS_Shape& shape)

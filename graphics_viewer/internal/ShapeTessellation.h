@@ -15,7 +15,12 @@
 
 #include <vector>
 
+#include <IMeshTools_Parameters.hxx>
+
 namespace ovra_viewer {
+
+// The display mesh settings for an angle and a relative deflection.
+IMeshTools_Parameters DisplayMeshParameters(double angle, double deflection);
 
 // Meshes the shape in place (relative deflection, in parallel; the triangulation stays on
 // its faces) and returns its triangles, nodes not shared between faces, in face explorer

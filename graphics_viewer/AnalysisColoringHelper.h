@@ -9,7 +9,7 @@
 
 #include "ovra_graphics_viewer_export.h"
 
-#include "AnalysisColoringGrid.h"
+#include "SurfaceQualityAnalyzer.h" // AnalysisColoringGrid
 
 #include <TopoDS_Shape.hxx>
 

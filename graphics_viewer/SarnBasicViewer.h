@@ -38,6 +38,7 @@
 #include <vtkTextActor.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -307,6 +308,9 @@ private:
     ShapeActorMap::iterator FindFaceEntry(const TopoDS_Shape& shape);
     // Removes the face and edge entries of the TShape from the renderer and the maps.
     void DropActorEntries(const Handle(TopoDS_TShape)& tshape);
+    // Removes every face and edge entry whose TShape keep refuses, with its actor, its
+    // manager entry and its label keys.
+    void DropShapeActorsUnless(const std::function<bool(const Handle(TopoDS_TShape)&)>& keep);
     // Shows the shape in place of the actors just dropped: the document colour, else the old
     // on-screen colour (never a highlight yellow), and the entity follows the new shape.
     void ReplaceShape(const Handle(TopoDS_TShape)& oldTShape, const TopoDS_Shape& shape, const double* oldColor);

@@ -252,24 +252,31 @@ void SarnBasicViewer::EraseLabelKeysOfTShape(const Handle(TopoDS_TShape)& tshape
     }
 }
 
-void SarnBasicViewer::PruneNullShapeActorMappings()
+void SarnBasicViewer::DropShapeActorsUnless(const std::function<bool(const Handle(TopoDS_TShape)&)>& keep)
 {
     for (ShapeActorMap* map : {&TopoDSShapeToActorMap, &TopoDSShapeEdgeToActorMap}) {
         const bool edgePass = map == &TopoDSShapeEdgeToActorMap;
         for (auto it = map->begin(); it != map->end();) {
             const Handle(TopoDS_TShape) tshape = it->first;
-            if (!DocumentShapeOf(tshape).IsNull()) {
+            if (keep(tshape)) {
                 ++it;
                 continue;
             }
             if (m_Renderer && it->second.actor)
                 m_Renderer->RemoveActor(it->second.actor);
+            // The face pass already told the manager about a TShape with both actors.
             if (m_pShapeManager && (!edgePass || TopoDSShapeToActorMap.count(tshape) == 0))
                 m_pShapeManager->RemoveOccShape(ShapeOnTShape(tshape));
             EraseLabelKeysOfTShape(tshape);
             it = map->erase(it);
         }
     }
+}
+
+void SarnBasicViewer::PruneNullShapeActorMappings()
+{
+    DropShapeActorsUnless(
+        [](const Handle(TopoDS_TShape)& tshape) { return !DocumentShapeOf(tshape).IsNull(); });
 }
 
 void SarnBasicViewer::m_Slot_RefreshAllActor()
@@ -300,22 +307,8 @@ void SarnBasicViewer::m_Slot_RefreshAllActor()
     const bool renderImmediate = m_bRenderImmediate;
     m_bRenderImmediate = false;
 
-    for (ShapeActorMap* map : {&TopoDSShapeToActorMap, &TopoDSShapeEdgeToActorMap}) {
-        const bool edgePass = map == &TopoDSShapeEdgeToActorMap;
-        for (auto it = map->begin(); it != map->end();) {
-            const Handle(TopoDS_TShape) tshape = it->first;
-            if (visibleTShapes.count(tshape.get()) != 0) {
-                ++it;
-                continue;
-            }
-            if (m_Renderer && it->second.actor)
-                m_Renderer->RemoveActor(it->second.actor);
-            if (m_pShapeManager && (!edgePass || TopoDSShapeToActorMap.count(tshape) == 0))
-                m_pShapeManager->RemoveOccShape(ShapeOnTShape(tshape));
-            EraseLabelKeysOfTShape(tshape);
-            it = map->erase(it);
-        }
-    }
+    DropShapeActorsUnless(
+        [&visibleTShapes](const Handle(TopoDS_TShape)& tshape) { return visibleTShapes.count(tshape.get()) != 0; });
 
     const std::pair<LabelKeyMap*, ShapeActorMap*> keyPasses[] = {
         {&LabelKeyToSolidTShapeMap, &TopoDSShapeToActorMap}, {&LabelKeyToEdgeTShapeMap, &TopoDSShapeEdgeToActorMap}};

@@ -160,14 +160,28 @@ void BrelmBoundingBox::setBounds(const BrelmPoint3D& p, const BrelmPoint3D& q)
     setBounds(p.getX(), p.getY(), p.getZ(), q.getX(), q.getY(), q.getZ());
 }
 
+namespace {
+
+// The smaller and the larger of two bounds; a NaN on either side makes both NaN, so the box
+// reports itself invalid whichever corner held it (std::min and std::max would keep or drop
+// it by argument order).
+void orderBounds(double a, double b, double& low, double& high)
+{
+    if (std::isnan(a) || std::isnan(b)) {
+        low = high = std::numeric_limits<double>::quiet_NaN();
+        return;
+    }
+    low = std::min(a, b);
+    high = std::max(a, b);
+}
+
+} // namespace
+
 void BrelmBoundingBox::setBounds(double x0, double y0, double z0, double x1, double y1, double z1)
 {
-    m_minX = std::min(x0, x1);
-    m_maxX = std::max(x0, x1);
-    m_minY = std::min(y0, y1);
-    m_maxY = std::max(y0, y1);
-    m_minZ = std::min(z0, z1);
-    m_maxZ = std::max(z0, z1);
+    orderBounds(x0, x1, m_minX, m_maxX);
+    orderBounds(y0, y1, m_minY, m_maxY);
+    orderBounds(z0, z1, m_minZ, m_maxZ);
     m_empty = false;
 }
 

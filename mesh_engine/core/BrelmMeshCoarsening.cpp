@@ -1,6 +1,7 @@
 // Coarsening: removes listed elements of poor shape or vanishing size and welds their
 // coincident nodes, rewriting the elements around them.
 #include "BrelmMesh.h"
+#include "BrelmElementQuality.h"
 #include "BrelmMeshUtils.h"
 
 #include <algorithm>
@@ -59,13 +60,14 @@ bool BrelmMesh::coarsenElements(const std::vector<int>& elementIds)
         std::set<int> elementsToRemove;
         std::set<int> nodesToRemove;
         std::map<int, int> replacements;
+        std::vector<BrelmPoint3D> scratch;
 
         for (int id : elementIds) {
             const BrelmMeshElement* element = getElement(id);
             if (!element)
                 continue;
-            const double quality = element->calculateQuality(ASPECT_RATIO, m_nodes);
-            const double size = element->calculateVolume(m_nodes);
+            const double quality = brelm_internal::elementQuality(*this, *element, ASPECT_RATIO, scratch);
+            const double size = brelm_internal::elementMeasure(*this, *element, scratch);
             if (quality >= kMinQuality && size >= kMinSize)
                 continue;
             elementsToRemove.insert(element->getId());

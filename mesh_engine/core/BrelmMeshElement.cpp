@@ -1,6 +1,7 @@
 #include "BrelmMeshElement.h"
 
 #include "BrelmAttributeOps.h"
+#include "BrelmElementQuality.h"
 #include "BrelmMeshNode.h"
 #include "BrelmMeshUtils.h"
 #include "BrelmObjectPool.h"
@@ -142,49 +143,22 @@ double BrelmMeshElement::calculateQuality(BrelmMeshQualityMetric metric,
                                           const std::vector<BrelmMeshNode*>& nodes) const
 {
     std::vector<BrelmPoint3D> p;
-    const size_t count = m_nodeIds.size();
-    switch (m_type) {
-    case TRIANGLE:
-        if (count != 3 || !resolvePositions(nodes, p))
-            return 0.0;
-        return BrelmMeshUtils::calculateTriangleQuality(p[0], p[1], p[2], metric);
-    case QUADRILATERAL:
-        if (count != 4 || !resolvePositions(nodes, p))
-            return 0.0;
-        return BrelmMeshUtils::calculateQuadrilateralQuality(p[0], p[1], p[2], p[3], metric);
-    case TETRAHEDRON:
-        if (count != 4 || !resolvePositions(nodes, p))
-            return 0.0;
-        return BrelmMeshUtils::calculateTetrahedronQuality(p[0], p[1], p[2], p[3], metric);
-    case HEXAHEDRON:
-        if (count != 8 || !resolvePositions(nodes, p))
-            return 0.0;
-        return BrelmMeshUtils::calculateHexahedronQuality(p.data(), metric);
-    default:
-        return 0.0;
-    }
+    const bool resolved = resolvePositions(nodes, p);
+    return brelm_internal::elementQuality(*this, resolved, p, metric);
 }
 
 double BrelmMeshElement::calculateVolume(const std::vector<BrelmMeshNode*>& nodes) const
 {
     std::vector<BrelmPoint3D> p;
-    if (m_type == TRIANGLE && m_nodeIds.size() == 3 && resolvePositions(nodes, p))
-        return BrelmMeshUtils::calculateTriangleArea(p[0], p[1], p[2]);
-    if (m_type == TETRAHEDRON && m_nodeIds.size() == 4 && resolvePositions(nodes, p))
-        return std::fabs(BrelmMeshUtils::calculateTetrahedronVolume(p[0], p[1], p[2], p[3]));
-    return 0.0;
+    const bool resolved = (m_type == TRIANGLE || m_type == TETRAHEDRON) && resolvePositions(nodes, p);
+    return brelm_internal::elementMeasure(*this, resolved, p);
 }
 
 bool BrelmMeshElement::isValidElement(const std::vector<BrelmMeshNode*>& nodes) const
 {
     std::vector<BrelmPoint3D> p;
-    if (!resolvePositions(nodes, p))
-        return false;
-    if (m_type == TRIANGLE)
-        return p.size() == 3 && BrelmMeshUtils::calculateTriangleArea(p[0], p[1], p[2]) > 1e-12;
-    if (m_type == TETRAHEDRON)
-        return p.size() == 4 && std::fabs(BrelmMeshUtils::calculateTetrahedronVolume(p[0], p[1], p[2], p[3])) > 1e-15;
-    return true;
+    const bool resolved = resolvePositions(nodes, p);
+    return brelm_internal::elementIsValid(*this, resolved, p);
 }
 
 double BrelmMeshElement::getQuality(BrelmMeshQualityMetric) const { return 0.5; }

@@ -2,6 +2,8 @@
 // and the printed statistics report.
 #include "BrelmMeshUtils.h"
 
+#include "BrelmElementQuality.h"
+
 #include "BrelmMesh.h"
 #include "BrelmPointWelder.h"
 
@@ -262,10 +264,11 @@ BrelmMeshUtils::VisualizationData BrelmMeshUtils::extractVisualizationData(const
         static const int quadTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
 
         std::vector<int> v;
+        std::vector<BrelmPoint3D> scratch;
         for (const BrelmMeshElement* element : mesh->getElements()) {
             if (!element)
                 continue;
-            const double q = element->calculateQuality(metric, mesh->getNodes());
+            const double q = brelm_internal::elementQuality(*mesh, *element, metric, scratch);
             int expected = 0;
             switch (element->getType()) {
             case TRIANGLE: expected = 3; break;

@@ -1,6 +1,7 @@
 // Statistics of a mesh and the checks of its element references.
 #include "BrelmMesh.h"
 
+#include "BrelmElementQuality.h"
 #include "BrelmMeshIndex.h"
 
 #include <string>
@@ -17,6 +18,7 @@ BrelmMesh::MeshStatistics BrelmMesh::getStatistics(BrelmMeshQualityMetric metric
     double qualitySum = 0.0;
     double lengthSum = 0.0;
     std::vector<const BrelmMeshNode*> resolved;
+    std::vector<BrelmPoint3D> scratch;
     for (const BrelmMeshElement* element : m_elements) {
         if (!element)
             continue;
@@ -30,7 +32,9 @@ BrelmMesh::MeshStatistics BrelmMesh::getStatistics(BrelmMeshQualityMetric metric
         default: break;
         }
 
-        const double q = element->calculateQuality(metric, m_nodes);
+        // Nodes found through the id index: the element's own lookup searches the whole node
+        // list whenever ids are not list positions (as after a remeshing).
+        const double q = brelm_internal::elementQuality(*this, *element, metric, scratch);
         qualitySum += q;
         if (q < stats.minQuality)
             stats.minQuality = q;
@@ -90,8 +94,9 @@ bool BrelmMesh::validateMesh() const
 std::vector<std::string> BrelmMesh::getValidationIssues() const
 {
     std::vector<std::string> issues;
+    std::vector<BrelmPoint3D> p;
     for (const BrelmMeshElement* element : m_elements) {
-        if (element && !element->isValidElement(m_nodes))
+        if (element && !brelm_internal::elementIsValid(*this, *element, p))
             issues.push_back("Element " + std::to_string(element->getId()) + " is degenerate or invalid");
     }
     buildConnectivity();

@@ -197,17 +197,36 @@ void BrelmOctreeTetrahedralizor::updateMeshWithConstraints(BrelmMesh* mesh, cons
         return;
     }
 
+    // The mesher lists the given points first, in order, then its own points; it marks only
+    // the points of some constraint, so a boundary node in none keeps its mark from here.
+    struct Mark {
+        bool onBoundary;
+        int boundaryId;
+    };
+    std::vector<Mark> marks;
+    marks.reserve(mesh->getNodes().size());
+    for (const BrelmMeshNode* node : mesh->getNodes())
+        if (node)
+            marks.push_back({node->isOnBoundary(), node->getBoundaryId()});
+
     mesh->clearElements();
     mesh->clearEdges();
     mesh->clearNodes();
     std::unordered_map<int, int> newIds;
     newIds.reserve(remeshed.getNodes().size());
+    const size_t marked = std::min(marks.size(), meshPoints.size());
+    size_t position = 0;
     for (const BrelmMeshNode* node : remeshed.getNodes()) {
         if (!node)
             continue;
         auto* copy = new BrelmMeshNode(node->getPosition());
         copy->setOnBoundary(node->isOnBoundary());
         copy->setBoundaryId(node->getBoundaryId());
+        if (!node->isOnBoundary() && position < marked && marks[position].onBoundary) {
+            copy->setOnBoundary(true);
+            copy->setBoundaryId(marks[position].boundaryId);
+        }
+        ++position;
         newIds[node->getId()] = mesh->addNode(copy);
     }
     for (const BrelmMeshElement* element : remeshed.getElements()) {

@@ -2,9 +2,12 @@
 // mesh-parameter entry (boundary recovery on) and through the octree entry with recovery
 // off. No peer runs beside it; the figures are kept for later comparison.
 //
-//   mesh_octree_bench [cells per unit length, default 32] [--skip-recovery]
+//   mesh_octree_bench [cells per unit length for the mesh-parameter entry, default 12]
+//                     [cells per unit length for the octree entry, default 32] [--skip-recovery]
 //
-// The default gives the ball about a million tetrahedra.
+// The mesh-parameter entry refines its octree further than the octree entry does for the
+// same cell edge, so each has its own count; the defaults give the ball about a million
+// tetrahedra through either.
 
 #include "BrelmMesh.h"
 #include "BrelmMeshGeomSolidInterface.h"
@@ -124,7 +127,7 @@ void report(const char* solid, const char* entry, double seconds, const BrelmMes
                 checked ? "passed" : "FAILED", f.notPositive);
 }
 
-void run(const char* name, BrelmMeshGeomSolidInterface& solid, double h, double exactVolume, bool withRecovery)
+BrelmMeshParameters meshParameters(double h)
 {
     BrelmMeshParameters m;
     m.elementSize = h;
@@ -132,8 +135,14 @@ void run(const char* name, BrelmMeshGeomSolidInterface& solid, double h, double 
     m.maxElementSize = 2 * h;
     m.octreeMaxDepth = 12;
     m.tolerance = 1e-6;
+    return m;
+}
 
+void run(const char* name, BrelmMeshGeomSolidInterface& solid, double recoveryEdge, double h, double exactVolume,
+         bool withRecovery)
+{
     if (withRecovery) {
+        const BrelmMeshParameters m = meshParameters(recoveryEdge);
         BrelmOctreeTetrahedralizor mesher;
         const Clock::time_point start = Clock::now();
         BrelmMeshGenerationResult r = mesher.generateTetrahedralMesh(&solid, m, nullptr);
@@ -143,8 +152,9 @@ void run(const char* name, BrelmMeshGeomSolidInterface& solid, double h, double 
                mesh && mesher.validateTetrahedralMesh(mesh.get()), r.message, exactVolume);
     }
 
-    // The same sizes through the octree entry, recovery off; the tree is built beforehand and
+    // The octree entry, recovery off, with the same settings; the tree is built beforehand and
     // its building timed apart.
+    const BrelmMeshParameters m = meshParameters(h);
     BrelmOctreeTetrahedralParameters p;
     p.strategy = QUALITY_OPTIMIZED;
     p.decompositionMethod = ADAPTIVE;
@@ -173,20 +183,23 @@ void run(const char* name, BrelmMeshGeomSolidInterface& solid, double h, double 
 
 int main(int argc, char** argv)
 {
-    int cells = 32;
+    int cells[2] = {12, 32};
+    int given = 0;
     bool recovery = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--skip-recovery") == 0)
             recovery = false;
-        else
-            cells = std::max(1, std::atoi(argv[i]));
+        else if (given < 2)
+            cells[given++] = std::max(1, std::atoi(argv[i]));
     }
-    const double h = 1.0 / cells;
-    std::printf("octree mesher, cell edge %.6f (%d per unit length); no peer, figures kept for later comparison\n", h,
-                cells);
+    const double recoveryEdge = 1.0 / cells[0];
+    const double h = 1.0 / cells[1];
+    std::printf("octree mesher, cell edge %.6f (%d per unit length) through the mesh-parameter entry, %.6f (%d) "
+                "through the octree entry; no peer, figures kept for later comparison\n",
+                recoveryEdge, cells[0], h, cells[1]);
     Ball ball;
-    run("ball", ball, h, 4.0 / 3.0 * M_PI, recovery);
+    run("ball", ball, recoveryEdge, h, 4.0 / 3.0 * M_PI, recovery);
     Box box;
-    run("box", box, h, 1.0, recovery);
+    run("box", box, recoveryEdge, h, 1.0, recovery);
     return 0;
 }

@@ -188,6 +188,29 @@ TEST(BrelmBoundingBox, ConstructionOrdersCornersAndStateRules)
     EXPECT_FALSE(BrelmBoundingBox(0, 0, 0, 1.5e12, 1, 1).isValid());
 }
 
+TEST(BrelmBoundingBox, ANotANumberBoundIsKeptWhicheverCornerHoldsIt)
+{
+    // A NaN on either corner of an axis leaves that axis NaN, so the box is invalid; the
+    // other axes keep their ordered bounds.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const BrelmBoundingBox boxes[] = {BrelmBoundingBox(1, 0, 0, nan, 1, 1), BrelmBoundingBox(nan, 0, 0, 1, 1, 1),
+                                      BrelmBoundingBox(BrelmPoint3D(0, 2, 0), BrelmPoint3D(1, nan, 1))};
+    for (const BrelmBoundingBox& box : boxes) {
+        EXPECT_FALSE(box.isValid());
+        EXPECT_FALSE(box.isEmpty());
+        const bool xIsNan = std::isnan(box.getMinX());
+        EXPECT_EQ(std::isnan(box.getMaxX()), xIsNan);
+        EXPECT_EQ(std::isnan(box.getMinY()), !xIsNan);
+        EXPECT_EQ(std::isnan(box.getMaxY()), !xIsNan);
+        EXPECT_EQ(box.getMinZ(), 0.0);
+        EXPECT_EQ(box.getMaxZ(), 1.0);
+    }
+    BrelmBoundingBox reset(0, 0, 0, 1, 1, 1);
+    reset.setBounds(0, 0, 0, 1, 1, nan);
+    EXPECT_FALSE(reset.isValid());
+    EXPECT_TRUE(std::isnan(reset.getMinZ()) && std::isnan(reset.getMaxZ()));
+}
+
 TEST(BrelmBoundingBox, MeasuresAndCorners)
 {
     const BrelmBoundingBox box(0, 0, 0, 2, 3, 4);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <algorithm>
 #include <cmath>
@@ -177,6 +178,48 @@ TEST(BrelmOctreeConstraints, UpdateRemeshesWithinTheGivenRegion)
     }
     EXPECT_EQ(corners, 16);
     EXPECT_TRUE(probe.validateTetrahedralMesh(mesh.get()));
+}
+
+TEST(BrelmOctreeConstraints, UpdateKeepsTheMarksOfNodesInNoConstraint)
+{
+    // The nodes at x = 0 are marked, with boundary id 3; one edge among them is the only
+    // constraint. After the remeshing every marked node, in a constraint or not, is still
+    // marked, and no unmarked node became marked.
+    OctreeProbe probe;
+    std::unique_ptr<BrelmMesh> mesh = lShape(probe);
+    std::set<std::array<double, 3>> marked;
+    std::vector<int> left;
+    std::vector<BrelmPoint3D> leftPositions;
+    for (BrelmMeshNode* node : mesh->getNodes()) {
+        const BrelmPoint3D q = node->getPosition();
+        if (q.getX() == 0.0) {
+            node->setOnBoundary(true);
+            node->setBoundaryId(3);
+            marked.insert({q.getX(), q.getY(), q.getZ()});
+            left.push_back(node->getId());
+            leftPositions.push_back(q);
+        }
+    }
+    ASSERT_EQ(marked.size(), 6u);
+    const std::vector<std::pair<int, int>> edges = {{std::min(left[0], left[1]), std::max(left[0], left[1])}};
+    std::vector<std::string> warnings;
+    probe.updateMeshWithConstraints(mesh.get(), probe.getMeshPoints(mesh.get()), probe.getMeshTetrahedra(mesh.get()),
+                                    {}, edges, 1e-6, &warnings);
+    std::set<std::array<double, 3>> after;
+    for (const BrelmMeshNode* node : mesh->getNodes()) {
+        if (!node->isOnBoundary())
+            continue;
+        const BrelmPoint3D q = node->getPosition();
+        after.insert({q.getX(), q.getY(), q.getZ()});
+    }
+    EXPECT_EQ(after, marked);
+    // The nodes in no constraint keep their own boundary id.
+    for (const BrelmMeshNode* node : mesh->getNodes()) {
+        const BrelmPoint3D q = node->getPosition();
+        const bool constrained = q.distanceTo(leftPositions[0]) == 0.0 || q.distanceTo(leftPositions[1]) == 0.0;
+        if (node->isOnBoundary() && !constrained)
+            EXPECT_EQ(node->getBoundaryId(), 3);
+    }
 }
 
 TEST(BrelmOctreeConstraints, InsertionAndPlaceholders)

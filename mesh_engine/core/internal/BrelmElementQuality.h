@@ -6,6 +6,7 @@
 #include "BrelmMesh.h"
 #include "BrelmMeshUtils.h"
 
+#include <cmath>
 #include <vector>
 
 namespace brelm_internal {
@@ -47,12 +48,52 @@ inline double elementQuality(const BrelmMeshElement& element, bool resolved, con
     }
 }
 
+// BrelmMeshElement::isValidElement of an element whose positions resolved: a triangle or a
+// tetrahedron must have a measure above the degenerate bound, other kinds are valid.
+inline bool elementIsValid(const BrelmMeshElement& element, bool resolved, const std::vector<BrelmPoint3D>& p)
+{
+    if (!resolved)
+        return false;
+    if (element.getType() == TRIANGLE)
+        return p.size() == 3 && BrelmMeshUtils::calculateTriangleArea(p[0], p[1], p[2]) > 1e-12;
+    if (element.getType() == TETRAHEDRON)
+        return p.size() == 4 && std::fabs(BrelmMeshUtils::calculateTetrahedronVolume(p[0], p[1], p[2], p[3])) > 1e-15;
+    return true;
+}
+
+// BrelmMeshElement::calculateVolume of an element whose positions resolved: a triangle's
+// area, a tetrahedron's unsigned volume, 0 for anything else.
+inline double elementMeasure(const BrelmMeshElement& element, bool resolved, const std::vector<BrelmPoint3D>& p)
+{
+    if (!resolved)
+        return 0.0;
+    if (element.getType() == TRIANGLE && p.size() == 3)
+        return BrelmMeshUtils::calculateTriangleArea(p[0], p[1], p[2]);
+    if (element.getType() == TETRAHEDRON && p.size() == 4)
+        return std::fabs(BrelmMeshUtils::calculateTetrahedronVolume(p[0], p[1], p[2], p[3]));
+    return 0.0;
+}
+
 // The element's quality with its nodes looked up in the mesh's id index.
 inline double elementQuality(const BrelmMesh& mesh, const BrelmMeshElement& element, BrelmMeshQualityMetric metric,
                              std::vector<BrelmPoint3D>& scratch)
 {
     const bool resolved = resolvePositions(element, [&mesh](int id) { return mesh.getNode(id); }, scratch);
     return elementQuality(element, resolved, scratch, metric);
+}
+
+// BrelmMeshElement::calculateVolume with the nodes looked up in the mesh's id index.
+inline double elementMeasure(const BrelmMesh& mesh, const BrelmMeshElement& element, std::vector<BrelmPoint3D>& scratch)
+{
+    const bool resolved = resolvePositions(element, [&mesh](int id) { return mesh.getNode(id); }, scratch);
+    return elementMeasure(element, resolved, scratch);
+}
+
+// BrelmMeshElement::isValidElement with the nodes looked up in the mesh's id index.
+inline bool elementIsValid(const BrelmMesh& mesh, const BrelmMeshElement& element, std::vector<BrelmPoint3D>& scratch)
+{
+    const bool resolved = resolvePositions(element, [&mesh](int id) { return mesh.getNode(id); }, scratch);
+    return elementIsValid(element, resolved, scratch);
 }
 
 } // namespace brelm_internal

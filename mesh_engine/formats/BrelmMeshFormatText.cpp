@@ -334,6 +334,12 @@ LoadResult loadFile(const std::string& path, std::string& contents)
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open())
         return LoadResult::CannotOpen;
+    // Sized once from the file's length, so a text of hundreds of megabytes is not copied
+    // again at every doubling; a stream whose length is unknown still reads in full.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size < contents.max_size())
+        contents.reserve(static_cast<std::size_t>(size));
     char buffer[1 << 16];
     while (in) {
         in.read(buffer, sizeof(buffer));

@@ -43,7 +43,8 @@ private:
 
     // A count line: missing, negative or beyond what the rest of the file can hold fails.
     int readCount(const std::string& missingMessage, const std::string& endMessage);
-    std::string readRecord(const std::string& endMessage);
+    // The next data line, valid until the next read: one buffer serves every record.
+    const std::string& readRecord(const std::string& endMessage);
     int stoiOrSilent(const std::string& text) const;
     static bool valid(const Table& table, int index) { return index >= 1 && static_cast<std::size_t>(index) < table.size(); }
     static Table newTable(int count) { return Table(static_cast<std::size_t>(count) + 1, 0); }
@@ -66,6 +67,7 @@ private:
     void setEntityAttribute(int kind, int id, const std::string& key, const std::string& value);
 
     TextCursor m_cursor;
+    std::string m_record;
     BrelmMesh& m_mesh;
     BrelmMesheditIOReport& m_report;
     int m_dimension = 3;
@@ -106,12 +108,11 @@ int MeditReader::readCount(const std::string& missingMessage, const std::string&
     return count;
 }
 
-std::string MeditReader::readRecord(const std::string& endMessage)
+const std::string& MeditReader::readRecord(const std::string& endMessage)
 {
-    std::string line;
-    if (!m_cursor.readDataLine(line))
+    if (!m_cursor.readDataLine(m_record))
         fail(endMessage);
-    return line;
+    return m_record;
 }
 
 void MeditReader::setEntityAttribute(int kind, int id, const std::string& key, const std::string& value)
@@ -130,11 +131,12 @@ void MeditReader::setEntityAttribute(int kind, int id, const std::string& key, c
 
 void MeditReader::readVertices()
 {
-    const int count = readCount("Vertices 缺少数量行", "Vertices 数据提前结束");
+    const std::string endMessage = "Vertices 数据提前结束";
+    const int count = readCount("Vertices 缺少数量行", endMessage);
     m_vertices = newTable(count);
     const char* const formatError = m_dimension == 2 ? "Vertices 2D 行格式错误" : "Vertices 3D 行格式错误";
     for (int i = 1; i <= count; ++i) {
-        const std::string line = readRecord("Vertices 数据提前结束");
+        const std::string& line = readRecord(endMessage);
         std::string_view rest(line);
         double x = 0.0, y = 0.0, z = 0.0;
         int ref = 0;
@@ -159,10 +161,11 @@ void MeditReader::readVertices()
 
 void MeditReader::readEdges()
 {
-    const int count = readCount("Edges 缺少数量行", "Edges 数据提前结束");
+    const std::string endMessage = "Edges 数据提前结束";
+    const int count = readCount("Edges 缺少数量行", endMessage);
     m_edges = newTable(count);
     for (int i = 1; i <= count; ++i) {
-        const std::string line = readRecord("Edges 数据提前结束");
+        const std::string& line = readRecord(endMessage);
         std::string_view rest(line);
         int a = 0, b = 0, ref = 0;
         if (!(brelm_format::scanInt(rest, a) && brelm_format::scanInt(rest, b) && brelm_format::scanInt(rest, ref)))
@@ -185,12 +188,13 @@ void MeditReader::readElements(const std::string& keyword, std::size_t nodeCount
     m_seenElements = true;
     if (needs3D && m_dimension != 3)
         fail("Dimension 2 不支持 " + keyword);
-    const int count = readCount(keyword + " 缺少数量行", keyword + " 数据提前结束");
+    const std::string endMessage = keyword + " 数据提前结束";
+    const int count = readCount(keyword + " 缺少数量行", endMessage);
     table = newTable(count);
     std::vector<int> indices(nodeCount);
     std::vector<int> nodeIds(nodeCount);
     for (int i = 1; i <= count; ++i) {
-        const std::string line = readRecord(keyword + " 数据提前结束");
+        const std::string& line = readRecord(endMessage);
         std::string_view rest(line);
         int ref = 0;
         bool ok = true;
@@ -214,9 +218,10 @@ void MeditReader::readElements(const std::string& keyword, std::size_t nodeCount
 
 void MeditReader::readExtraVertices(const std::string& keyword, const Table& targets, bool targetIsEdge)
 {
-    const int count = readCount(keyword + " 缺少数量行", keyword + " 数据提前结束");
+    const std::string endMessage = keyword + " 数据提前结束";
+    const int count = readCount(keyword + " 缺少数量行", endMessage);
     for (int i = 1; i <= count; ++i) {
-        const std::string line = readRecord(keyword + " 数据提前结束");
+        const std::string& line = readRecord(endMessage);
         std::string_view rest(line);
         int target = 0, k = 0;
         if (!(brelm_format::scanInt(rest, target) && brelm_format::scanInt(rest, k)))
@@ -264,9 +269,10 @@ void MeditReader::readTextLines(const std::string& keyword, const std::string& p
 void MeditReader::readNormalAtVertices()
 {
     const std::string keyword = "NormalAtVertices";
-    const int count = readCount(keyword + " 缺少数量行", keyword + " 数据提前结束");
+    const std::string endMessage = keyword + " 数据提前结束";
+    const int count = readCount(keyword + " 缺少数量行", endMessage);
     for (int i = 1; i <= count; ++i) {
-        const std::string line = readRecord(keyword + " 数据提前结束");
+        const std::string& line = readRecord(endMessage);
         std::string_view rest(line);
         int vertex = 0, normal = 0;
         if (!(brelm_format::scanInt(rest, vertex) && brelm_format::scanInt(rest, normal)))
@@ -280,9 +286,10 @@ void MeditReader::readNormalAtVertices()
 void MeditReader::readIndexedPairs(const std::string& keyword, const Table& table, int kind,
                                    const std::string& prefix, const std::string& rangeMessage)
 {
-    const int count = readCount(keyword + " 缺少数量行", keyword + " 数据提前结束");
+    const std::string endMessage = keyword + " 数据提前结束";
+    const int count = readCount(keyword + " 缺少数量行", endMessage);
     for (int i = 1; i <= count; ++i) {
-        const std::string line = readRecord(keyword + " 数据提前结束");
+        const std::string& line = readRecord(endMessage);
         std::string_view rest(line);
         int index = 0, j = 0, k = 0;
         if (!(brelm_format::scanInt(rest, index) && brelm_format::scanInt(rest, j) && brelm_format::scanInt(rest, k)))

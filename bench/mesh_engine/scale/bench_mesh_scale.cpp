@@ -92,9 +92,24 @@ private:
 struct ChildResult {
     bool ok = false;
     double wallSeconds = 0.0;
+    double cpuSeconds = 0.0; // user and system time of the whole child
     double peakMiB = 0.0;
     Figures figures;
 };
+
+double cpuSecondsOf(const rusage& usage)
+{
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// User and system time of this process so far.
+double ownCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return cpuSecondsOf(usage);
+}
 
 // Runs work in a child process; its figures come back through a pipe, its peak memory from
 // wait4.
@@ -135,6 +150,7 @@ ChildResult inChild(Work work)
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     result.wallSeconds = secondsSince(start);
+    result.cpuSeconds = cpuSecondsOf(usage);
     result.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     result.figures.decode(text);
@@ -166,6 +182,7 @@ ChildResult runProgram(const std::vector<std::string>& argv)
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     result.wallSeconds = secondsSince(start);
+    result.cpuSeconds = cpuSecondsOf(usage);
     result.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return result;
@@ -437,8 +454,10 @@ void readCase(std::vector<Row>& rows, const Block& block, const std::string& fol
         BrelmMesh mesh;
         BrelmMesheditIOReport report;
         const auto begin = Clock::now();
+        const double cpuBegin = ownCpuSeconds();
         const bool ok = BrelmMesheditIO::readMesh(path, mesh, &report);
         f.set("seconds", secondsSince(begin));
+        f.set("cpu", ownCpuSeconds() - cpuBegin);
         f.set("elements", mesh.getElementCount());
         f.set("edges", mesh.getEdgeCount());
         return ok;
@@ -448,6 +467,10 @@ void readCase(std::vector<Row>& rows, const Block& block, const std::string& fol
     rows.push_back({"read Medit file: time (s), ours vs gmsh read+write",
                     ours.ok ? fixed(oursSeconds, 2) : "failed", gmsh.ok ? fixed(gmsh.wallSeconds, 2) : "failed",
                     ratioText(oursSeconds, gmsh.wallSeconds), "< 1x"});
+    // On a loaded machine the processor time tells more than the wall time.
+    const double oursCpu = ours.figures.get("cpu");
+    rows.push_back({"read Medit file: CPU time, user + system (s)", ours.ok ? fixed(oursCpu, 2) : "failed",
+                    gmsh.ok ? fixed(gmsh.cpuSeconds, 2) : "failed", ratioText(oursCpu, gmsh.cpuSeconds), "< 1x"});
     rows.push_back({"read Medit file: peak RSS (MiB)", fixed(ours.peakMiB, 0), fixed(gmsh.peakMiB, 0),
                     ratioText(ours.peakMiB, gmsh.peakMiB), "<= 1.5x"});
     rows.push_back({"  (file of " + fixed(static_cast<double>(block.nodeCount()), 0) + " vertices, " +

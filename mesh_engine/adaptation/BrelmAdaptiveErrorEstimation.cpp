@@ -42,6 +42,16 @@ BrelmVector3D tetGradient(const BrelmMesh* mesh, const BrelmMeshElement* e)
     return BrelmVector3D(s.x() / d, s.y() / d, s.z() / d);
 }
 
+// The indicators' common screen: 0 for anything but a valid tetrahedron, 1 for a flat one,
+// otherwise -1 with the element.
+double screenTetrahedron(const BrelmMesh* mesh, int index, const BrelmMeshElement*& e)
+{
+    e = validTetrahedron(mesh, index);
+    if (!e)
+        return 0.0;
+    return tetVolume(tetCorners(mesh, e)) <= 1e-12 ? 1.0 : -1.0;
+}
+
 } // namespace
 
 double BrelmAdaptiveMeshRefinement::estimateOptimalElementSize(const BrelmMesh* mesh, const BrelmPoint3D&)
@@ -139,11 +149,9 @@ double BrelmAdaptiveMeshRefinement::calculateResidualBasedError(const BrelmMesh*
 
 double BrelmAdaptiveMeshRefinement::calculateGradientRecoveryError(const BrelmMesh* mesh, int elementIndex) const
 {
-    const BrelmMeshElement* e = validTetrahedron(mesh, elementIndex);
-    if (!e)
-        return 0.0;
-    if (tetVolume(tetCorners(mesh, e)) <= 1e-12)
-        return 1.0;
+    const BrelmMeshElement* e = nullptr;
+    if (const double fixed = screenTetrahedron(mesh, elementIndex, e); fixed >= 0.0)
+        return fixed;
     const BrelmVector3D g = computeElementGradient(mesh, elementIndex);
     const BrelmVector3D d = g - computeRecoveredGradient(mesh, elementIndex);
     const double h = calculateElementSize(mesh, elementIndex);
@@ -152,11 +160,9 @@ double BrelmAdaptiveMeshRefinement::calculateGradientRecoveryError(const BrelmMe
 
 double BrelmAdaptiveMeshRefinement::calculateHierarchicalError(const BrelmMesh* mesh, int elementIndex) const
 {
-    const BrelmMeshElement* e = validTetrahedron(mesh, elementIndex);
-    if (!e)
-        return 0.0;
-    if (tetVolume(tetCorners(mesh, e)) <= 1e-12)
-        return 1.0;
+    const BrelmMeshElement* e = nullptr;
+    if (const double fixed = screenTetrahedron(mesh, elementIndex, e); fixed >= 0.0)
+        return fixed;
     const double q = elementQuality(e);
     const double h = calculateElementSize(mesh, elementIndex);
     const double gm = computeElementGradient(mesh, elementIndex).magnitude();
@@ -168,11 +174,9 @@ double BrelmAdaptiveMeshRefinement::calculateHierarchicalError(const BrelmMesh* 
 
 double BrelmAdaptiveMeshRefinement::calculateDualWeightedError(const BrelmMesh* mesh, int elementIndex) const
 {
-    const BrelmMeshElement* e = validTetrahedron(mesh, elementIndex);
-    if (!e)
-        return 0.0;
-    if (tetVolume(tetCorners(mesh, e)) <= 1e-12)
-        return 1.0;
+    const BrelmMeshElement* e = nullptr;
+    if (const double fixed = screenTetrahedron(mesh, elementIndex, e); fixed >= 0.0)
+        return fixed;
     const double q = elementQuality(e);
     const double r = calculateResidualBasedError(mesh, elementIndex);
     const double w = 1.0 / ((resolvedPositionSum(mesh, e) * 0.25).magnitude() + 1.0);
@@ -184,11 +188,9 @@ double BrelmAdaptiveMeshRefinement::calculateDualWeightedError(const BrelmMesh* 
 
 double BrelmAdaptiveMeshRefinement::calculateZZError(const BrelmMesh* mesh, int elementIndex) const
 {
-    const BrelmMeshElement* e = validTetrahedron(mesh, elementIndex);
-    if (!e)
-        return 0.0;
-    if (tetVolume(tetCorners(mesh, e)) <= 1e-12)
-        return 1.0;
+    const BrelmMeshElement* e = nullptr;
+    if (const double fixed = screenTetrahedron(mesh, elementIndex, e); fixed >= 0.0)
+        return fixed;
     BrelmVector3D recovered;
     for (int id : e->getNodeIds())
         recovered = recovered + computeNodalRecoveredGradient(mesh, id);

@@ -2,12 +2,15 @@
 
 #include "BrelmFixedStructureOctreeOptimizer.h"
 
+#include "BrelmLatticeHexahedra.h"
 #include "BrelmMesh.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <exception>
+
+using namespace brelm_adaptation;
 
 namespace {
 
@@ -167,15 +170,7 @@ BrelmMesh* BrelmFixedStructureOctreeOptimizer::generateUniformGridMesh(const Bre
             for (std::int32_t i = 0; i <= nx; ++i)
                 ids.push_back(mesh->addNode(
                     new BrelmMeshNode(origin.getX() + i * dx, origin.getY() + j * dy, origin.getZ() + k * dz)));
-    auto at = [&](std::int32_t i, std::int32_t j, std::int32_t k) {
-        return ids[(static_cast<size_t>(k) * (ny + 1) + j) * (nx + 1) + i];
-    };
-    for (std::int32_t k = 0; k < nz; ++k)
-        for (std::int32_t j = 0; j < ny; ++j)
-            for (std::int32_t i = 0; i < nx; ++i)
-                mesh->addElement(new BrelmMeshElement(
-                    HEXAHEDRON, {at(i, j, k), at(i + 1, j, k), at(i + 1, j + 1, k), at(i, j + 1, k), at(i, j, k + 1),
-                                 at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)}));
+    addLatticeHexahedra(*mesh, ids, nx, ny, nz);
     return mesh.release();
 }
 

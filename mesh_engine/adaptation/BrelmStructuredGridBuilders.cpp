@@ -3,11 +3,14 @@
 #include "BrelmStructuredMeshGenerator.h"
 
 #include "BrelmFixedStructureOctreeOptimizer.h"
+#include "BrelmLatticeHexahedra.h"
 #include "BrelmMesh.h"
 
 #include <cmath>
 #include <exception>
 #include <thread>
+
+using namespace brelm_adaptation;
 
 namespace {
 
@@ -170,15 +173,7 @@ BrelmMesh* BrelmStructuredMeshGenerator::generateCartesianMesh(const BrelmBoundi
                     ids.push_back(mesh->addNode(new BrelmMeshNode(coords[0][static_cast<size_t>(i)],
                                                                   coords[1][static_cast<size_t>(j)],
                                                                   coords[2][static_cast<size_t>(k)])));
-        auto at = [&](std::int32_t i, std::int32_t j, std::int32_t k) {
-            return ids[(static_cast<size_t>(k) * (n[1] + 1) + j) * (n[0] + 1) + i];
-        };
-        for (std::int32_t k = 0; k < n[2]; ++k)
-            for (std::int32_t j = 0; j < n[1]; ++j)
-                for (std::int32_t i = 0; i < n[0]; ++i)
-                    mesh->addElement(new BrelmMeshElement(
-                        HEXAHEDRON, {at(i, j, k), at(i + 1, j, k), at(i + 1, j + 1, k), at(i, j + 1, k), at(i, j, k + 1),
-                                     at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)}));
+        addLatticeHexahedra(*mesh, ids, n[0], n[1], n[2]);
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -261,16 +256,8 @@ BrelmMesh* BrelmStructuredMeshGenerator::generateCylindricalMesh(const BrelmPoin
         }
         if (ids.size() < 8)
             return mesh.release();
-        auto at = [&](std::int32_t i, std::int32_t j, std::int32_t k) {
-            return ids[(static_cast<size_t>(na + 1) * k + j) * (nr + 1) + i];
-        };
         // The seam at j = na repeats j = 0 and is left open.
-        for (std::int32_t k = 0; k < nz; ++k)
-            for (std::int32_t j = 0; j < na; ++j)
-                for (std::int32_t i = 0; i < nr; ++i)
-                    mesh->addElement(new BrelmMeshElement(
-                        HEXAHEDRON, {at(i, j, k), at(i + 1, j, k), at(i + 1, j + 1, k), at(i, j + 1, k), at(i, j, k + 1),
-                                     at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)}));
+        addLatticeHexahedra(*mesh, ids, nr, na, nz);
     } catch (const std::exception&) {
         return nullptr;
     }

@@ -5,6 +5,9 @@
 #include "BrelmMesh.h"
 
 #include <array>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace adaptation_test {
@@ -58,5 +61,26 @@ inline void addTetBlock(BrelmMesh& mesh, int nx, int ny, int nz)
                     mesh.addElement(new BrelmMeshElement(TETRAHEDRON, {corner(c0), corner(c1), corner(c2), corner(c3)}));
                 }
 }
+
+// Progress reports sent to a plain function pointer, collected while a log is set.
+using ProgressLog = std::vector<std::pair<double, std::string>>;
+inline ProgressLog*& progressLog()
+{
+    static ProgressLog* log = nullptr;
+    return log;
+}
+inline void recordProgress(double value, const std::string& message)
+{
+    if (progressLog())
+        progressLog()->emplace_back(value, message);
+}
+
+// A generator's result with its mesh, which the caller owns.
+template <typename Result>
+struct Owned {
+    explicit Owned(const Result& r) : result(r), mesh(r.mesh) {}
+    Result result;
+    std::unique_ptr<BrelmMesh> mesh;
+};
 
 } // namespace adaptation_test

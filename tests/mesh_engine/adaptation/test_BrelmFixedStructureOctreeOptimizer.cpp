@@ -2,6 +2,7 @@
 
 #include "BrelmFixedStructureOctreeOptimizer.h"
 
+#include "AdaptationTestMeshes.h"
 #include "BrelmMesh.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,8 @@ namespace {
 
 const BrelmBoundingBox kUnit(0, 0, 0, 1, 1, 1);
 
-std::vector<std::pair<double, std::string>>* g_progress = nullptr;
-void recordProgress(double value, const std::string& message)
-{
-    if (g_progress)
-        g_progress->emplace_back(value, message);
-}
-
-struct Owned {
-    explicit Owned(const BrelmFixedStructureResult& r) : result(r), mesh(r.mesh) {}
-    BrelmFixedStructureResult result;
-    std::unique_ptr<BrelmMesh> mesh;
-};
+using Owned = adaptation_test::Owned<BrelmFixedStructureResult>;
+using adaptation_test::recordProgress;
 
 BrelmFixedStructureParameters withType(int type, int dx, int dy, int dz, bool symmetry = true)
 {
@@ -214,14 +205,14 @@ TEST(BrelmFixedStructureOctreeOptimizer, MeasuresAndSymmetry)
 
 TEST(BrelmFixedStructureOctreeOptimizer, StatisticsAndProgress)
 {
-    std::vector<std::pair<double, std::string>> progress;
-    g_progress = &progress;
+    adaptation_test::ProgressLog progress;
+    adaptation_test::progressLog() = &progress;
     BrelmFixedStructureOctreeOptimizer optimizer;
     optimizer.setProgressCallback(&recordProgress);
     Owned first(optimizer.generateFixedStructureMesh(kUnit, withType(0, 2, 2, 2)));
     Owned second(optimizer.generateFixedStructureMesh(kUnit, withType(0, 1, 1, 1)));
     Owned failed(optimizer.generateFixedStructureMesh(kUnit, withType(2, 1, 1, 0)));
-    g_progress = nullptr;
+    adaptation_test::progressLog() = nullptr;
     ASSERT_EQ(progress.size(), 3u * 3 - 1);
     EXPECT_EQ(progress[0], std::make_pair(0.0, std::string("Initializing fixed structure generation")));
     EXPECT_EQ(progress[1], std::make_pair(0.8, std::string("Applying post-processing optimizations")));

@@ -4,6 +4,7 @@
 #include "BrelmStructuredMeshGenerator.h"
 
 #include "BrelmFixedStructureOctreeOptimizer.h"
+#include "AdaptationTestMeshes.h"
 #include "BrelmMesh.h"
 
 #include <gtest/gtest.h>
@@ -17,18 +18,8 @@ namespace {
 
 const BrelmBoundingBox kUnit(0, 0, 0, 1, 1, 1);
 
-std::vector<std::pair<double, std::string>>* g_progress = nullptr;
-void recordProgress(double value, const std::string& message)
-{
-    if (g_progress)
-        g_progress->emplace_back(value, message);
-}
-
-struct Owned {
-    explicit Owned(const BrelmStructuredMeshResult& r) : result(r), mesh(r.mesh) {}
-    BrelmStructuredMeshResult result;
-    std::unique_ptr<BrelmMesh> mesh;
-};
+using Owned = adaptation_test::Owned<BrelmStructuredMeshResult>;
+using adaptation_test::recordProgress;
 
 BrelmPoint3D nodeAt(const BrelmMesh& mesh, size_t k) { return mesh.getNodes()[k]->getPosition(); }
 
@@ -308,8 +299,8 @@ TEST(BrelmStructuredMeshGenerator, DispatcherKinds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::pair<double, std::string>> progress;
-        g_progress = &progress;
+        adaptation_test::ProgressLog progress;
+        adaptation_test::progressLog() = &progress;
         BrelmStructuredMeshGenerator g;
         g.setProgressCallback(&recordProgress);
         BrelmStructuredMeshParameters p;
@@ -317,7 +308,7 @@ TEST(BrelmStructuredMeshGenerator, DispatcherKinds)
         p.resolution = c.resolution;
         p.spacing = c.spacing;
         Owned run(g.generateStructuredMesh(c.box, p));
-        g_progress = nullptr;
+        adaptation_test::progressLog() = nullptr;
         EXPECT_EQ(run.result.success, c.success);
         EXPECT_EQ(run.result.message, c.message);
         EXPECT_GE(run.result.generationTimeMs, 0.0);

@@ -1,0 +1,95 @@
+#include "FaceFallback.h"
+#include "ReplayCodec.h"
+#include "ReplayCodecSupport.h"
+
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepLib.hxx>
+#include <ShapeFix_Shape.hxx>
+#include <ShapeFix_Solid.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS.hxx>
+
+#include <algorithm>
+
+namespace Ovra {
+namespace ReplayCodec {
+
+using namespace detail;
+
+void healSewnShape(TopoDS_Shape& shape)
+{
+    if (shape.IsNull())
+        return;
+    try {
+        Handle(ShapeFix_Shape) fixer = new ShapeFix_Shape(shape);
+        fixer->Perform();
+        if (!fixer->Shape().IsNull())
+            shape = fixer->Shape();
+        if (shape.ShapeType() == TopAbs_SOLID) {
+            Handle(ShapeFix_Solid) solidFixer = new ShapeFix_Solid(TopoDS::Solid(shape));
+            solidFixer->Perform();
+            if (!solidFixer->Solid().IsNull())
+                shape = solidFixer->Solid();
+        }
+        BRepLib::SameParameter(shape, 1e-6, Standard_True);
+    } catch (const Standard_Failure&) {
+    } catch (...) {
+    }
+}
+
+bool sewReplayFacesIntoSolid(const ReplaySewingContext& context, double tolerance, TopoDS_Shape& out)
+{
+    BRepBuilderAPI_Sewing sewing(tolerance, Standard_True, Standard_True, Standard_True, Standard_True);
+    for (const TopoDS_Shape& face : context.faces)
+        sewing.Add(face);
+    sewing.Perform();
+    TopoDS_Shape shape = sewing.SewedShape();
+    if (shape.IsNull())
+        return false;
+    BRepLib::SameParameter(shape, std::max(1e-7, tolerance), Standard_True);
+    healSewnShape(shape);
+    logSewingDiagnostics(QStringLiteral("buildSolidFromReplay: sewing"), sewing, context.records, context.result);
+    logShapeValiditySummary(QStringLiteral("buildSolidFromReplay: sewn"), shape);
+    tryPromoteToSolid(shape, shape);
+    healSewnShape(shape);
+    logShapeValiditySummary(QStringLiteral("buildSolidFromReplay: promoted"), shape);
+    if (shape.IsNull() || !hasSolid(shape))
+        return false;
+    if (context.strictValidation && !BRepCheck_Analyzer(shape, Standard_True).IsValid())
+        return false;
+    out = shape;
+    return true;
+}
+
+bool _buildReplayShapeFromFacePayloads(const QVariantList& faces, double tolerance, TopoDS_Shape& out)
+{
+    out.Nullify();
+    if (faces.isEmpty())
+        return false;
+    ReplayEdgeCache cache;
+    BRepBuilderAPI_Sewing sewing(tolerance, Standard_True, Standard_True, Standard_True, Standard_True);
+    for (const QVariant& entry : faces) {
+        const QVariantMap face = entry.toMap();
+        TopoDS_Face rebuilt;
+        if (!rebuildFaceWithFallback(face, rebuilt, &cache)) {
+            logFacePayloadDiagnostics(QStringLiteral("_buildReplayShapeFromFacePayloads: face"), face);
+            return false;
+        }
+        sewing.Add(rebuilt);
+    }
+    try {
+        sewing.Perform();
+        const TopoDS_Shape sewn = sewing.SewedShape();
+        if (!sewn.IsNull())
+            tryPromoteToSolid(sewn, out);
+    } catch (const Standard_Failure&) {
+        out.Nullify();
+    } catch (...) {
+        out.Nullify();
+    }
+    return !out.IsNull();
+}
+
+} // namespace ReplayCodec
+} // namespace Ovra

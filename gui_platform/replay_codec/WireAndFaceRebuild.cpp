@@ -1,0 +1,234 @@
+#include "ReplayCodec.h"
+#include "ReplayCodecSupport.h"
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepLib.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_Plane.hxx>
+#include <ShapeFix_Face.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include <algorithm>
+#include <memory>
+
+namespace Ovra {
+namespace ReplayCodec {
+
+using namespace detail;
+
+namespace {
+
+// The one loop-to-wire construction behind both wire builders; a null surface means "without a
+// surface" (no p-curves, no 3-D curves built before the closed test).
+bool buildLoopWire(const QVariantMap& loop, const Handle(Geom_Surface)& surface, bool onSurface, TopoDS_Wire& out,
+                   ReplayEdgeCache* cache, const QString& prefix)
+{
+    out.Nullify();
+    const QVariantList coedges = loop.value(QStringLiteral("coedges")).toList();
+    if (coedges.isEmpty())
+        return false;
+    const auto fail = [&](const char* what) {
+        logTrimLoopDiagnostics(prefix + QLatin1String(what), loop);
+        return false;
+    };
+    try {
+        BRepBuilderAPI_MakeWire maker;
+        for (const QVariant& entry : coedges) {
+            const QVariantMap coedge = entry.toMap();
+            TopoDS_Edge edge;
+            if (!rebuildSharedEdge(coedge, cache, edge) || edge.IsNull())
+                return fail("edge rebuild failed");
+            if (onSurface && coedge.value(QStringLiteral("hasPcurve")).toBool())
+                rebuildEdgeOnSurface(coedge, surface, edge);
+            if (!readFlag(coedge, "orientation", true))
+                edge.Reverse();
+            maker.Add(edge);
+            if (maker.Error() != BRepBuilderAPI_WireDone)
+                return fail("make wire failed");
+        }
+        if (!maker.IsDone())
+            return fail("incomplete wire");
+        out = maker.Wire();
+        if (onSurface && !out.IsNull())
+            BRepLib::BuildCurves3d(out);
+        if (out.IsNull() || !BRep_Tool::IsClosed(out))
+            return fail("wire not closed");
+        if (!BRepCheck_Analyzer(out, Standard_True).IsValid())
+            return fail("wire invalid");
+        return true;
+    } catch (const Standard_Failure&) {
+        return fail("Standard_Failure");
+    } catch (...) {
+        return fail("unknown failure");
+    }
+}
+
+// A loop of a face that runs against its surface, turned into the surface's own sense: the
+// payload lists the coedges as the reversed face sees them, and the face is built forward on
+// its surface before it is reversed.
+QVariantMap loopInSurfaceSense(const QVariantMap& loop)
+{
+    QVariantList coedges = loop.value(QStringLiteral("coedges")).toList();
+    std::reverse(coedges.begin(), coedges.end());
+    for (QVariant& entry : coedges) {
+        QVariantMap coedge = entry.toMap();
+        coedge.insert(QStringLiteral("orientation"), !readFlag(coedge, "orientation", true));
+        entry = coedge;
+    }
+    QVariantMap turned = loop;
+    turned.insert(QStringLiteral("coedges"), coedges);
+    return turned;
+}
+
+void healFace(TopoDS_Face& face)
+{
+    try {
+        Handle(ShapeFix_Face) fixer = new ShapeFix_Face(face);
+        fixer->FixWireMode() = 1;
+        fixer->FixOrientationMode() = 1;
+        fixer->FixMissingSeamMode() = 1;
+        fixer->FixPeriodicDegeneratedMode() = 1;
+        fixer->Perform();
+        const TopoDS_Shape fixed = fixer->Face();
+        if (!fixed.IsNull() && fixed.ShapeType() == TopAbs_FACE) {
+            face = TopoDS::Face(fixed);
+            BRepLib::BuildCurves3d(face);
+        }
+    } catch (const Standard_Failure&) {
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+bool _buildWireFromTrimLoopOnSurface(const QVariantMap& loop, const Handle(Geom_Surface)& surface, TopoDS_Wire& out,
+                                     ReplayEdgeCache* cache)
+{
+    out.Nullify();
+    if (surface.IsNull())
+        return false;
+    return buildLoopWire(loop, surface, true, out, cache, QStringLiteral("_buildWireFromTrimLoopOnSurface: "));
+}
+
+bool _buildWireFromTrimLoop(const QVariantMap& loop, TopoDS_Wire& out, ReplayEdgeCache* cache)
+{
+    return buildLoopWire(loop, Handle(Geom_Surface)(), false, out, cache, QStringLiteral("_buildWireFromTrimLoop: "));
+}
+
+bool _buildTrimmedFaceFromPayload(const QVariantMap& face, TopoDS_Face& out, ReplayEdgeCache* cache)
+{
+    out.Nullify();
+    const QVariantMap surfaceMap = face.value(QStringLiteral("surface")).toMap();
+    if (surfaceMap.isEmpty())
+        return false;
+    Handle(Geom_Surface) surface;
+    if (!buildSurfaceFromPayload(surfaceMap, surface) || surface.IsNull())
+        return false;
+    const QVariantMap trim = face.value(QStringLiteral("trim")).toMap();
+    const QVariantList loops = trim.value(QStringLiteral("loops")).toList();
+    if (loops.isEmpty())
+        return false;
+    const bool sameSense = readFlag(trim, "sameSense", true);
+
+    TopoDS_Wire outer;
+    std::vector<TopoDS_Wire> inner;
+    for (const QVariant& entry : loops) {
+        const QVariantMap loop = entry.toMap();
+        TopoDS_Wire wire;
+        const QVariantMap built = sameSense ? loop : loopInSurfaceSense(loop);
+        if (!_buildWireFromTrimLoopOnSurface(built, surface, wire, cache) || wire.IsNull()) {
+            logTrimLoopDiagnostics(QStringLiteral("_buildTrimmedFaceFromPayload: loop failed"), loop);
+            return false;
+        }
+        if (loop.value(QStringLiteral("isOuter")).toBool()) {
+            if (!outer.IsNull()) {
+                logTrimLoopDiagnostics(QStringLiteral("_buildTrimmedFaceFromPayload: duplicate outer loop"), loop);
+                return false;
+            }
+            outer = wire;
+        } else {
+            inner.push_back(wire);
+        }
+    }
+    if (outer.IsNull()) {
+        if (inner.size() != 1)
+            return false;
+        outer = inner.front();
+        inner.clear();
+    }
+
+    // A plane's box was written in the original plane's frame, which the payload does not keep.
+    const bool plane = !Handle(Geom_Plane)::DownCast(surface).IsNull();
+    double uMin = 0.0;
+    double uMax = 0.0;
+    double vMin = 0.0;
+    double vMax = 0.0;
+    const bool hasBox = !plane && (readUvBox(trim, uMin, uMax, vMin, vMax) ||
+                                   readUvBox(surfaceMap, uMin, uMax, vMin, vMax));
+
+    std::unique_ptr<BRepBuilderAPI_MakeFace> maker;
+    try {
+        maker = std::make_unique<BRepBuilderAPI_MakeFace>(surface, outer, Standard_True);
+        if (!maker->IsDone() || maker->Face().IsNull())
+            maker.reset();
+    } catch (const Standard_Failure&) {
+        maker.reset();
+    } catch (...) {
+        maker.reset();
+    }
+    if (!maker) {
+        if (!hasBox)
+            return false;
+        maker = std::make_unique<BRepBuilderAPI_MakeFace>(surface, uMin, uMax, vMin, vMax, kReplayTolerance);
+        if (!maker->IsDone())
+            return false;
+        maker->Add(outer);
+    }
+    for (const TopoDS_Wire& wire : inner)
+        maker->Add(wire);
+    if (!maker->IsDone() || maker->Face().IsNull())
+        return false;
+    const TopoDS_Face made = maker->Face();
+    out = made;
+    if (!sameSense)
+        out.Reverse();
+
+    BRepLib::BuildCurves3d(out);
+    if (!BRepCheck_Analyzer(out, Standard_True).IsValid())
+        healFace(out);
+    return !out.IsNull();
+}
+
+TopoDS_Wire shapeToWire(const TopoDS_Shape& shape)
+{
+    if (shape.IsNull())
+        return TopoDS_Wire();
+    if (shape.ShapeType() == TopAbs_WIRE)
+        return TopoDS::Wire(shape);
+    if (shape.ShapeType() == TopAbs_EDGE) {
+        BRepBuilderAPI_MakeWire maker(TopoDS::Edge(shape));
+        if (maker.IsDone())
+            return maker.Wire();
+    } else if (shape.ShapeType() == TopAbs_FACE) {
+        const TopoDS_Wire outer = BRepTools::OuterWire(TopoDS::Face(shape));
+        if (!outer.IsNull())
+            return outer;
+        TopExp_Explorer wires(shape, TopAbs_WIRE);
+        if (wires.More())
+            return TopoDS::Wire(wires.Current());
+    }
+    BRepBuilderAPI_MakeWire maker;
+    for (TopExp_Explorer edges(shape, TopAbs_EDGE); edges.More(); edges.Next())
+        maker.Add(TopoDS::Edge(edges.Current()));
+    if (maker.IsDone())
+        return maker.Wire();
+    return TopoDS_Wire();
+}
+
+} // namespace ReplayCodec
+} // namespace Ovra

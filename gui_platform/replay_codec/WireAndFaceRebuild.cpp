@@ -7,6 +7,7 @@
 #include <BRepLib.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_ElementarySurface.hxx>
 #include <Geom_Plane.hxx>
 #include <ShapeFix_Face.hxx>
 #include <Standard_Failure.hxx>
@@ -85,6 +86,42 @@ QVariantMap loopInSurfaceSense(const QVariantMap& loop)
     return turned;
 }
 
+// The payload gives an elementary surface's frame by location, axis and X direction only, so it
+// is decoded right-handed. A surface on a left-handed frame (fillets make them) has its Y
+// direction the other way round: its p-curves and vertex parameters then lie on the mirror
+// image. The vertices tell which of the two frames the payload was written in.
+Handle(Geom_Surface) matchFrameHandedness(const Handle(Geom_Surface)& surface, const QVariantList& loops)
+{
+    const Handle(Geom_ElementarySurface) elementary = Handle(Geom_ElementarySurface)::DownCast(surface);
+    if (elementary.IsNull() || !Handle(Geom_Plane)::DownCast(surface).IsNull())
+        return surface;
+    gp_Ax3 mirroredFrame = elementary->Position();
+    mirroredFrame.YReverse();
+    const Handle(Geom_ElementarySurface) mirrored = Handle(Geom_ElementarySurface)::DownCast(elementary->Copy());
+    mirrored->SetPosition(mirroredFrame);
+    double asDecoded = 0.0;
+    double asMirrored = 0.0;
+    for (const QVariant& loop : loops) {
+        for (const QVariant& entry : loop.toMap().value(QStringLiteral("coedges")).toList()) {
+            const QVariantMap coedge = entry.toMap();
+            static const char* const keys[2][4] = {
+                {"hasStartVertexPoint", "hasStartVertexUv", "startVertexPoint", "startVertexUv"},
+                {"hasEndVertexPoint", "hasEndVertexUv", "endVertexPoint", "endVertexUv"}};
+            for (const auto& key : keys) {
+                gp_Pnt point;
+                gp_Pnt2d uv;
+                if (!coedge.value(QLatin1String(key[0])).toBool() || !coedge.value(QLatin1String(key[1])).toBool() ||
+                    !variantToPoint(coedge.value(QLatin1String(key[2])), point) ||
+                    !variantToUv(coedge.value(QLatin1String(key[3])), uv))
+                    continue;
+                asDecoded += surface->Value(uv.X(), uv.Y()).Distance(point);
+                asMirrored += mirrored->Value(uv.X(), uv.Y()).Distance(point);
+            }
+        }
+    }
+    return asMirrored < asDecoded ? Handle(Geom_Surface)(mirrored) : surface;
+}
+
 void healFace(TopoDS_Face& face)
 {
     try {
@@ -134,6 +171,10 @@ bool _buildTrimmedFaceFromPayload(const QVariantMap& face, TopoDS_Face& out, Rep
     if (loops.isEmpty())
         return false;
     const bool sameSense = readFlag(trim, "sameSense", true);
+    try {
+        surface = matchFrameHandedness(surface, loops);
+    } catch (const Standard_Failure&) {
+    }
 
     TopoDS_Wire outer;
     std::vector<TopoDS_Wire> inner;

@@ -129,6 +129,16 @@ TopoDS_Shape RotatedBox()
     return BRepBuilderAPI_Transform(BRepPrimAPI_MakeBox(10.0, 20.0, 30.0).Shape(), rotation, Standard_True).Shape();
 }
 
+// A mirror image: its cylinder lies on a left-handed frame, which the payload does not name.
+TopoDS_Shape MirroredCylinder()
+{
+    gp_Trsf mirror;
+    mirror.SetMirror(gp_Ax2(gp_Pnt(0.0, 0.0, 0.0), gp_Dir(1.0, 0.0, 0.0)));
+    const TopoDS_Shape cylinder =
+        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(3.0, 1.0, 0.0), gp_Dir(0.0, 0.0, 1.0)), 5.0, 10.0, 2.0).Shape();
+    return BRepBuilderAPI_Transform(cylinder, mirror, Standard_True).Shape();
+}
+
 TopoDS_Shape PlateThroughStep()
 {
     const std::string path = ovra_test::CaseFolder() + "/plate.step";
@@ -143,17 +153,19 @@ TopoDS_Shape PlateThroughStep()
     return reader.OneShape();
 }
 
+// Adaptive integration to a fixed precision: the fixed-order rule depends on how the faces are
+// parametrised, which a rebuild may change without changing the geometry.
 double Volume(const TopoDS_Shape& shape)
 {
     GProp_GProps props;
-    BRepGProp::VolumeProperties(shape, props);
+    BRepGProp::VolumeProperties(shape, props, 1e-10);
     return props.Mass();
 }
 
 double Area(const TopoDS_Shape& shape)
 {
     GProp_GProps props;
-    BRepGProp::SurfaceProperties(shape, props);
+    BRepGProp::SurfaceProperties(shape, props, 1e-10);
     return props.Mass();
 }
 
@@ -257,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"LoftOfBSplineSections", Loft},
                       RoundTripCase{"FilletedBox", FilletedBox},
                       RoundTripCase{"BoxWithCavity", BoxWithCavity},
-                      RoundTripCase{"PlateThroughStep", PlateThroughStep}),
+                      RoundTripCase{"PlateThroughStep", PlateThroughStep},
+                      RoundTripCase{"MirroredPartialCylinder", MirroredCylinder}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
 TEST(RoundTripShells, FiveBoxFacesGiveAnOpenShellAndNoSewnSolid)

@@ -1,3 +1,4 @@
+#include "ConicLayout.h"
 #include "PoleCurveBuilder.h"
 #include "ReplayCodec.h"
 #include "ReplayCodecSupport.h"
@@ -96,32 +97,16 @@ Handle(Geom_Curve) makeAnalyticBasisCurve(const std::vector<double>& p, const QS
     return new Geom_Ellipse(gp_Elips(frame, p[9], p[10]));
 }
 
-// Circle or ellipse edge: placement, radii and range by the short or the long layout.
+// Circle or ellipse edge over the payload's range.
 bool makeConicEdge(const std::vector<double>& p, bool circle, TopoDS_Edge& out)
 {
-    const std::size_t n = p.size();
-    const std::size_t shortForm = circle ? 9 : 10;
-    const std::size_t longForm = circle ? 12 : 13;
-    if (n < shortForm || !usable(xyzAt(p, 3)))
+    ConicEdgeLayout layout;
+    if (!readConicEdgeLayout(p, circle, layout))
         return false;
-    gp_Ax2 frame(gp_Pnt(xyzAt(p, 0)), gp_Dir(xyzAt(p, 3)));
-    std::size_t at = 6;
-    if (n >= longForm) {
-        if (usable(xyzAt(p, 6)))
-            frame = gp_Ax2(gp_Pnt(xyzAt(p, 0)), gp_Dir(xyzAt(p, 3)), gp_Dir(xyzAt(p, 6)));
-        at = 9;
-    }
-    if (circle) {
-        BRepBuilderAPI_MakeEdge maker(gp_Circ(frame, p[at]), p[at + 1], p[at + 2]);
-        if (!maker.IsDone())
-            return false;
-        out = maker.Edge();
-    } else {
-        BRepBuilderAPI_MakeEdge maker(gp_Elips(frame, p[at], p[at + 1]), p[at + 2], p[at + 3]);
-        if (!maker.IsDone())
-            return false;
-        out = maker.Edge();
-    }
+    BRepBuilderAPI_MakeEdge maker(layout.curve, layout.first, layout.last);
+    if (!maker.IsDone())
+        return false;
+    out = maker.Edge();
     return !out.IsNull();
 }
 

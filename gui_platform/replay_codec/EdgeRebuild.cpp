@@ -1,3 +1,4 @@
+#include "ConicLayout.h"
 #include "ReplayCodec.h"
 #include "ReplayCodecSupport.h"
 
@@ -35,36 +36,17 @@ void completeEdge(const QVariantMap& coedge, TopoDS_Edge& edge)
 bool makeConicBetween(const QVariantMap& curve, bool circle, const gp_Pnt& p0, const gp_Pnt& p1, TopoDS_Edge& out)
 {
     const std::vector<double> p = variantListToDoubles(curve.value(QStringLiteral("analyticParameters")).toList());
-    const std::size_t n = p.size();
-    if (n < (circle ? 9u : 10u) || !usable(xyzAt(p, 3)))
+    ConicEdgeLayout layout;
+    if (!readConicEdgeLayout(p, circle, layout))
         return false;
-    gp_Ax2 frame(gp_Pnt(xyzAt(p, 0)), gp_Dir(xyzAt(p, 3)));
-    std::size_t at = 6;
-    if (n >= (circle ? 12u : 13u)) {
-        if (usable(xyzAt(p, 6)))
-            frame = gp_Ax2(gp_Pnt(xyzAt(p, 0)), gp_Dir(xyzAt(p, 3)), gp_Dir(xyzAt(p, 6)));
-        at = 9;
-    }
-    Handle(Geom_Curve) conic;
-    double u1 = 0.0;
-    double u2 = 0.0;
-    if (circle) {
-        conic = new Geom_Circle(gp_Circ(frame, p[at]));
-        u1 = p[at + 1];
-        u2 = p[at + 2];
-    } else {
-        conic = new Geom_Ellipse(gp_Elips(frame, p[at], p[at + 1]));
-        u1 = p[at + 2];
-        u2 = p[at + 3];
-    }
     const TopoDS_Vertex v0 = BRepBuilderAPI_MakeVertex(p0).Vertex();
     const TopoDS_Vertex v1 = BRepBuilderAPI_MakeVertex(p1).Vertex();
-    BRepBuilderAPI_MakeEdge withVertices(conic, v0, v1, u1, u2);
+    BRepBuilderAPI_MakeEdge withVertices(layout.curve, v0, v1, layout.first, layout.last);
     if (withVertices.IsDone()) {
         out = withVertices.Edge();
         return true;
     }
-    BRepBuilderAPI_MakeEdge alone(conic, u1, u2);
+    BRepBuilderAPI_MakeEdge alone(layout.curve, layout.first, layout.last);
     if (alone.IsDone()) {
         out = alone.Edge();
         return true;

@@ -1,0 +1,54 @@
+#pragma once
+// The circle and ellipse layouts of an edge's "curve3d" payload: centre, normal, then either
+// the radii and the range (short form) or an X direction, the radii and the range (long form).
+
+#include "ReplayCodecSupport.h"
+
+#include <Geom_Circle.hxx>
+#include <Geom_Ellipse.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Elips.hxx>
+
+#include <vector>
+
+namespace Ovra {
+namespace ReplayCodec {
+namespace detail {
+
+struct ConicEdgeLayout
+{
+    Handle(Geom_Curve) curve;
+    double first = 0.0;
+    double last = 0.0;
+};
+
+// False for too few values or an unusable normal; kernel construction errors (negative radii,
+// an X direction along the normal) are thrown to the caller's guard.
+inline bool readConicEdgeLayout(const std::vector<double>& p, bool circle, ConicEdgeLayout& out)
+{
+    const std::size_t n = p.size();
+    if (n < (circle ? 9u : 10u) || !usable(xyzAt(p, 3)))
+        return false;
+    gp_Ax2 frame(gp_Pnt(xyzAt(p, 0)), gp_Dir(xyzAt(p, 3)));
+    std::size_t at = 6;
+    if (n >= (circle ? 12u : 13u)) {
+        if (usable(xyzAt(p, 6)))
+            frame = gp_Ax2(gp_Pnt(xyzAt(p, 0)), gp_Dir(xyzAt(p, 3)), gp_Dir(xyzAt(p, 6)));
+        at = 9;
+    }
+    if (circle) {
+        out.curve = new Geom_Circle(gp_Circ(frame, p[at]));
+        out.first = p[at + 1];
+        out.last = p[at + 2];
+    } else {
+        out.curve = new Geom_Ellipse(gp_Elips(frame, p[at], p[at + 1]));
+        out.first = p[at + 2];
+        out.last = p[at + 3];
+    }
+    return true;
+}
+
+} // namespace detail
+} // namespace ReplayCodec
+} // namespace Ovra

@@ -3,6 +3,7 @@
 #include "ReplayCodecTestSupport.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -173,13 +174,17 @@ TEST(LoopWires, FacesSharingAnEdgeThroughTheCache)
         ASSERT_TRUE(_buildTrimmedFaceFromPayload(FacePayload(box, id), face, &cache));
         faces.push_back(face);
     }
+    // The cache keeps each edge as first rebuilt, never reversed; the faces meet along them
+    // and sew into the box.
     EXPECT_EQ(cache.size(), 12u);
-    TopoDS_Compound all;
-    BRep_Builder builder;
-    builder.MakeCompound(all);
+    for (const auto& entry : cache)
+        EXPECT_EQ(entry.second.Orientation(), TopAbs_FORWARD);
+    BRepBuilderAPI_Sewing sewing(1e-7);
     for (const TopoDS_Face& face : faces)
-        builder.Add(all, face);
-    EXPECT_LT(countSubShapes(all, TopAbs_EDGE), 24);
+        sewing.Add(face);
+    sewing.Perform();
+    EXPECT_EQ(sewing.NbFreeEdges(), 0);
+    EXPECT_EQ(countSubShapes(sewing.SewedShape(), TopAbs_EDGE), 12);
 }
 
 TEST(UntrimmedFace, NaturalBoundsOrTheBox)

@@ -83,18 +83,12 @@ TEST(Primitives, CylinderAndConeBetweenTheirCaps)
     EXPECT_NEAR(Volume(shape), Volume(cone), 1e-6);
 
     // Two caps at one height.
-    QVariantList flat = faces;
-    for (QVariant& face : flat) {
-        if (face.toMap().value("surface").toMap().value("kind") == "plane") {
-            flat.removeOne(face);
-            break;
-        }
-    }
+    QVariantList flat;
     for (const QVariant& face : faces) {
-        if (face.toMap().value("surface").toMap().value("kind") == "plane") {
+        if (face.toMap().value("surface").toMap().value("kind") != "plane")
             flat.append(face);
-            break;
-        }
+        else if (flat.size() < 3)
+            flat.append(QVariantList{face, face});
     }
     EXPECT_FALSE(buildPrimitiveSolidFromFacePayloads(flat, shape));
 }

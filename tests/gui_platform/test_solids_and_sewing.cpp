@@ -258,6 +258,22 @@ TEST(SewingReport, AtMostThreeEdgesOfEachKind)
     EXPECT_TRUE(unmapped);
 }
 
+TEST(ShapeQueries, SurfaceCentroidAndEdgeDescription)
+{
+    gp_Pnt centre;
+    EXPECT_FALSE(shapeSurfaceCentroid(TopoDS_Shape(), centre));
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape();
+    ASSERT_TRUE(shapeSurfaceCentroid(box, centre));
+    EXPECT_TRUE(centre.IsEqual(gp_Pnt(0.5, 1.0, 1.5), 1e-9));
+
+    EXPECT_EQ(describeEdge(TopoDS_Edge()), (QVariantMap{{"isNull", true}}));
+    TopExp_Explorer edges(box, TopAbs_EDGE);
+    const QVariantMap edge = describeEdge(TopoDS::Edge(edges.Current()));
+    EXPECT_FALSE(edge.value("degenerated").toBool());
+    EXPECT_EQ(edge.value("vertexCount").toInt(), 2);
+    EXPECT_GT(edge.value("length").toDouble(), 0.0);
+}
+
 TEST(Healing, NullShapesStayNull)
 {
     TopoDS_Shape shape;

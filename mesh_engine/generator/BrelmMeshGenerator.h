@@ -85,6 +85,10 @@ public:
                                                      const BrelmMeshParameters& parameters);
     BrelmMeshGenerationResult generateHexahedralMeshFromSurfaceMesh(const BrelmMesh* surface,
                                                                     const BrelmMeshParameters& parameters);
+    // Hexahedral layers swept from the face's transfinite quadrilateral grid along its mean
+    // normal; true when the mesh (cleared first) received an element.
+    bool generateSweptHexMeshPublic(BrelmMeshGeomFaceInterface* face, BrelmMesh* mesh,
+                                    const BrelmMeshParameters& parameters);
     // Hexahedral meshing of a CAD solid is switched off in this build and says so.
     BrelmMeshGenerationResult generateHexahedralMesh(BrelmMeshGeomSolidInterface* solid,
                                                      const BrelmMeshParameters& parameters);
@@ -127,6 +131,14 @@ private:
                                std::vector<BrelmPoint3D>& points, const BrelmMeshSizeField* sizeField) const;
     // Appends one face's mesh to `target`; true when an element was added.
     bool generateFaceMesh(BrelmMeshGeomFaceInterface* face, BrelmMesh* target, const BrelmMeshParameters& parameters);
+
+    // Quadrilaterals over the face's parameter rectangle by transfinite interpolation of its
+    // four sides; the mesh is cleared first unless the range is empty.
+    bool generateQuadMeshOnFace(BrelmMeshGeomFaceInterface* face, BrelmMesh* mesh, const BrelmMeshParameters& parameters);
+    bool generateSweptHexMesh(BrelmMeshGeomFaceInterface* face, BrelmMesh* mesh, const BrelmMeshParameters& parameters);
+    // Unit mean normal of the face over a 3 x 3 parameter grid; +z when it has none.
+    BrelmVector3D computeSweepDirection(BrelmMeshGeomFaceInterface* face, const BrelmMeshParameters& parameters) const;
+    BrelmPoint3D computeSweepPosition(const BrelmPoint3D& base, const BrelmVector3D& direction, double distance) const;
 
     // A solid whose box has extent along every axis.
     bool validateInputGeometry(BrelmMeshGeomSolidInterface* solid) const;

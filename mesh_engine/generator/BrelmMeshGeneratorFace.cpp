@@ -4,6 +4,7 @@
 
 #include "BrelmMeshGenerator.h"
 #include "BrelmFaceMeshPaths.h"
+#include "BrelmFaceSampleSet.h"
 #include "BrelmFaceMeshingSupport.h"
 #include "BrelmWeldGrid.h"
 
@@ -13,7 +14,6 @@
 #include "BrelmMeshNode.h"
 #include "BrelmMeshSizeField.h"
 #include "BrelmMeshUtils.h"
-#include "BrelmOptimizedDelaunayTriangulator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,13 +23,20 @@
 
 namespace {
 
+using brelm_internal::FaceSampleSet;
 using brelm_internal::SurfaceSampleInfo;
 
-struct FaceSampleSet {
-    std::vector<BrelmPoint2D> uv;
-    std::vector<BrelmPoint3D> points;
-    std::vector<SurfaceSampleInfo> info;
-};
+// Even-odd test of a parameter-plane point against the boundary segments.
+bool insideSegments(double u, double v, const std::vector<std::pair<BrelmPoint2D, BrelmPoint2D>>& segments)
+{
+    bool inside = false;
+    for (const auto& s : segments) {
+        const double x0 = s.first.getX(), y0 = s.first.getY(), x1 = s.second.getX(), y1 = s.second.getY();
+        if ((y0 <= v) != (y1 <= v) && u < x0 + (x1 - x0) * (v - y0) / (y1 - y0))
+            inside = !inside;
+    }
+    return inside;
+}
 
 double targetSize(const BrelmMeshParameters& p)
 {
@@ -38,42 +45,6 @@ double targetSize(const BrelmMeshParameters& p)
     if (p.minElementSize > 0.0)
         return p.minElementSize;
     return p.useGeometricApproximationAngle ? 0.0 : 1.0;
-}
-
-// The triangulator's quality-measure selector for each of the mesh's quality metrics.
-int32_t triangulatorQualityMetric(int32_t metric)
-{
-    static const int32_t map[8] = {1, 0, 2, 4, 0, 1, 1, 0};
-    return metric >= 0 && metric < 8 ? map[metric] : 4;
-}
-
-BrelmDelaunayConfig triangulatorConfig(const BrelmMeshParameters& p)
-{
-    BrelmDelaunayConfig c;
-    if (p.surfaceAlgorithm == 1)
-        c.algorithm = BOWYER_WATSON;
-    c.qualityMetric = triangulatorQualityMetric(p.qualityMetric);
-    c.enableParallel = p.enableParallel;
-    if (!p.enableParallel)
-        c.numThreads = 0;
-    else if (p.numThreads > 0)
-        c.numThreads = p.numThreads;
-    c.enableGPU = p.enableGpu;
-    if (p.minAngle > 0.0)
-        c.minAngle = p.minAngle;
-    if (p.qualityTarget > 0.0) {
-        const double threshold = std::min(p.qualityTarget, 0.999999);
-        c.qualityThreshold = threshold;
-        c.maxAspectRatio = std::max(1.0, 1.0 / std::max(0.001, threshold));
-    }
-    if (p.maxAspectRatio > c.maxAspectRatio)
-        c.maxAspectRatio = p.maxAspectRatio;
-    if (p.tolerance > 0.0)
-        c.tolerance = p.tolerance;
-    c.enableQualityOptimization = p.optimizeQuality;
-    // Every triangle must name an unmoved sample: the samples are the mesh's nodes.
-    c.enableNodeMovement = false;
-    return c;
 }
 
 BrelmMeshGenerationResult planarQuadGrid(BrelmMeshGeomFaceInterface& face, const BrelmMeshParameters& p, double h)
@@ -129,7 +100,8 @@ BrelmMeshGenerationResult planarQuadGrid(BrelmMeshGeomFaceInterface& face, const
 // Keeps the triangles that belong to the face, oriented with its normal, and makes a node of
 // every sample and an element of every kept triangle (or of a pair of them, for quadrilaterals).
 std::unique_ptr<BrelmMesh> assembleFaceMesh(BrelmMeshGeomFaceInterface& face, const BrelmMeshParameters& p,
-                                            const FaceSampleSet& s, const BrelmDelaunayResult& r)
+                                            const FaceSampleSet& s, const BrelmDelaunayResult& r,
+                                            bool forcedConstrained)
 {
     double u0, u1, v0, v1;
     face.getParameterRangeU(u0, u1);
@@ -171,16 +143,18 @@ std::unique_ptr<BrelmMesh> assembleFaceMesh(BrelmMeshGeomFaceInterface& face, co
             us[k] = s.uv[static_cast<std::size_t>(v[k])].getX();
             vs[k] = s.uv[static_cast<std::size_t>(v[k])].getY();
         }
-        if (periodicU && !unwrap(us, pu))
+        // A face cut open along its seam is triangulated on the open rectangle: nothing spans it.
+        if (!forcedConstrained && periodicU && !unwrap(us, pu))
             continue;
-        if (periodicV && !unwrap(vs, pv))
+        if (!forcedConstrained && periodicV && !unwrap(vs, pv))
             continue;
         double uc = (us[0] + us[1] + us[2]) / 3.0, vc = (vs[0] + vs[1] + vs[2]) / 3.0;
         if (periodicU)
             uc = wrapCentre(uc, u0, pu);
         if (periodicV)
             vc = wrapCentre(vc, v0, pv);
-        if (!face.isInsideParameterSpace(uc, vc))
+        if (!forcedConstrained && (!face.isInsideParameterSpace(uc, vc) ||
+                                   (!s.boundarySegments.empty() && !insideSegments(uc, vc, s.boundarySegments))))
             continue;
         const BrelmPoint3D& a = s.points[static_cast<std::size_t>(v[0])];
         const BrelmVector3D nt = BrelmVector3D(a, s.points[static_cast<std::size_t>(v[1])])
@@ -333,40 +307,51 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateSurfaceMesh(BrelmMeshGeomF
             result.message = "Insufficient surface samples (< 3 points)";
             return result;
         }
-        if (parameters.meshType == 1 && face->getSurfaceType() == BrelmMeshGeomFaceInterface::Plane)
-            return planarQuadGrid(*face, parameters, h);
-
-        if (parameters.useSurfaceConstraints) {
-            brelm_internal::EdgeLoops loops;
-            const double tolerance = parameters.useChordalError ? parameters.chordalError : 0.0;
-            if (face->getBoundaryEdgeLoops(loops, parameters.segmentsPerEdge, tolerance)) {
-                if (std::unique_ptr<BrelmMesh> fan = brelm_internal::buildPlanarFanMesh(face, loops)) {
-                    result.message =
-                        "Planar closed-loop fan mesh generated: " + brelm_internal::countsText(*fan, "triangles");
-                    result.mesh = fan.release();
-                    return result;
-                }
-                if (std::unique_ptr<BrelmMesh> band = brelm_internal::buildStructuredPeriodicMesh(face, loops)) {
-                    result.message = "Structured periodic surface mesh generated: " +
-                                     brelm_internal::countsText(*band, "triangles");
-                    result.mesh = band.release();
-                    return result;
-                }
+        if (parameters.meshType == 1) {
+            if (face->getSurfaceType() == BrelmMeshGeomFaceInterface::Plane)
+                return planarQuadGrid(*face, parameters, h);
+            auto quads = std::make_unique<BrelmMesh>();
+            if (generateQuadMeshOnFace(face, quads.get(), parameters) && quads->getElementCount() > 0) {
+                const BrelmMesh::MeshStatistics statistics =
+                    quads->getStatistics(static_cast<BrelmMeshQualityMetric>(parameters.qualityMetric));
+                result.averageQuality = statistics.averageQuality;
+                result.minimumQuality = statistics.minQuality;
+                result.message = "TFI quadrilateral surface mesh generated: " +
+                                 brelm_internal::countsText(*quads, "elements");
+                result.mesh = quads.release();
+                return result;
             }
         }
 
-        BrelmOptimizedDelaunayTriangulator triangulator(triangulatorConfig(parameters));
-        const BrelmDelaunayResult triangulation = triangulator.triangulate2D(samples.uv);
+        if (parameters.useSurfaceConstraints) {
+            std::string roadMessage;
+            if (std::unique_ptr<BrelmMesh> road =
+                    brelm_internal::insertBoundaryLoops(*face, parameters, samples, roadMessage)) {
+                result.message = roadMessage;
+                result.mesh = road.release();
+                return result;
+            }
+        }
+        brelm_internal::weldFaceSamples(*face, h, samples);
+
+        bool forcedConstrained = false;
+        const BrelmDelaunayResult triangulation =
+            brelm_internal::triangulateFaceSamples(parameters, *face, samples, forcedConstrained);
         if (!triangulation.success || triangulation.triangles.empty()) {
             result.status = 1;
             result.message = "2D triangulation failed: " + triangulation.errorMessage;
             return result;
         }
-        std::unique_ptr<BrelmMesh> mesh = assembleFaceMesh(*face, parameters, samples, triangulation);
+        std::unique_ptr<BrelmMesh> mesh = assembleFaceMesh(*face, parameters, samples, triangulation, forcedConstrained);
         if (mesh->getElementCount() == 0) {
             result.status = 1;
             result.message = "Surface triangulation produced only degenerate elements";
             return result;
+        }
+        if (forcedConstrained) {
+            std::unique_ptr<BrelmMesh> welded = brelm_internal::weldCoincidentNodes(mesh.get(), parameters);
+            if (welded && welded->getElementCount() > 0)
+                mesh = std::move(welded);
         }
         result.status = 0;
         result.message = "Surface mesh generated: " +

@@ -22,92 +22,13 @@ struct FaceOutcome {
     std::string failure; // why a non-null face has no mesh
 };
 
-int copyNode(BrelmMesh& merged, const BrelmMeshNode& n)
-{
-    auto* copy = new BrelmMeshNode(n.getPosition());
-    copy->setOnBoundary(n.isOnBoundary());
-    copy->setBoundaryId(n.getBoundaryId());
-    copy->setCadTag(n.getCadTag());
-    copy->setSubdomainId(n.getSubdomainId());
-    copy->setSeedType(n.getSeedType());
-    copy->setSeedIndex(n.getSeedIndex());
-    copy->setMarks(n.getMarks());
-    copy->setAttributes(n.getAttributes());
-    const int id = merged.addNode(copy);
-    if (n.isOnBoundary())
-        brelm_internal::registerBoundaryNode(merged, id, n.getBoundaryId());
-    return id;
-}
-
-void absorb(BrelmMesh& merged, BrelmMeshNode& q, const BrelmMeshNode& n)
-{
-    if (n.isOnBoundary()) {
-        q.setOnBoundary(true);
-        if (q.getBoundaryId() < 0 && n.getBoundaryId() >= 0)
-            q.setBoundaryId(n.getBoundaryId());
-        brelm_internal::registerBoundaryNode(merged, q.getId(), n.getBoundaryId());
-    }
-    if (q.getCadTag() == -1 && n.getCadTag() != -1)
-        q.setCadTag(n.getCadTag());
-    if (q.getSubdomainId() == -1 && n.getSubdomainId() != -1)
-        q.setSubdomainId(n.getSubdomainId());
-    if (q.getSeedType() == -1 && n.getSeedType() != -1)
-        q.setSeedType(n.getSeedType());
-    if (q.getSeedIndex() == -1 && n.getSeedIndex() != -1)
-        q.setSeedIndex(n.getSeedIndex());
-    q.setMarks(q.getMarks() | n.getMarks());
-    q.mergeAttributes(n.getAttributes());
-}
-
 BrelmMesh* joinFaceMeshes(const std::vector<BrelmMesh*>& meshes, const BrelmMeshParameters& parameters)
 {
     const std::vector<const BrelmMesh*> views(meshes.begin(), meshes.end());
-    const double w = brelm_internal::weldDistance(parameters, views);
-    brelm_internal::WeldGrid grid(w);
-    auto merged = std::make_unique<BrelmMesh>();
-    for (const BrelmMesh* mesh : meshes) {
-        std::unordered_map<int, int> idMap;
-        idMap.reserve(mesh->getNodes().size());
-        for (const BrelmMeshNode* n : mesh->getNodes()) {
-            if (!n)
-                continue;
-            const BrelmPoint3D p = n->getPosition();
-            if (parameters.mergeCoincidentNodes) {
-                if (BrelmMeshNode* q = grid.find(p, *merged)) {
-                    idMap[n->getId()] = q->getId();
-                    absorb(*merged, *q, *n);
-                    continue;
-                }
-                const int id = copyNode(*merged, *n);
-                grid.add(p, id);
-                idMap[n->getId()] = id;
-            } else {
-                idMap[n->getId()] = copyNode(*merged, *n);
-            }
-        }
-        for (const BrelmMeshElement* e : mesh->getElements()) {
-            if (!e)
-                continue;
-            std::vector<int> ids;
-            ids.reserve(e->getNodeIds().size());
-            for (int id : e->getNodeIds()) {
-                const auto it = idMap.find(id);
-                if (it != idMap.end())
-                    ids.push_back(it->second);
-            }
-            if (ids.size() != e->getNodeIds().size())
-                continue;
-            auto* copy = new BrelmMeshElement(e->getType(), ids);
-            copy->setCadTag(e->getCadTag());
-            copy->setSubdomainId(e->getSubdomainId());
-            copy->setMaterialId(e->getMaterialId());
-            copy->setSeedType(e->getSeedType());
-            copy->setSeedIndex(e->getSeedIndex());
-            copy->setAttributes(e->getAttributes());
-            merged->addElement(copy);
-        }
-    }
-    return merged.release();
+    brelm_internal::WeldOptions options;
+    options.distance = brelm_internal::weldDistance(parameters, views);
+    options.alwaysWeld = parameters.mergeCoincidentNodes;
+    return brelm_internal::weldMeshes(views, options);
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "BrelmWeldGrid.h"
 
 #include "BrelmMesh.h"
+#include "BrelmMeshElement.h"
 #include "BrelmMeshNode.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_set>
 
 namespace brelm_internal {
 
@@ -59,6 +62,115 @@ void registerBoundaryNode(BrelmMesh& merged, int nodeId, int boundaryId)
     const std::vector<int> listed = merged.getBoundaryNodes(boundaryId);
     if (std::find(listed.begin(), listed.end(), nodeId) == listed.end())
         merged.addBoundaryNode(nodeId, boundaryId);
+}
+
+namespace {
+
+int copyNode(BrelmMesh& merged, const BrelmMeshNode& n, bool numberNodes)
+{
+    auto* copy = new BrelmMeshNode(n.getPosition());
+    if (numberNodes)
+        copy->setId(merged.getNodeCount());
+    copy->setOnBoundary(n.isOnBoundary());
+    copy->setBoundaryId(n.getBoundaryId());
+    copy->setCadTag(n.getCadTag());
+    copy->setSubdomainId(n.getSubdomainId());
+    copy->setSeedType(n.getSeedType());
+    copy->setSeedIndex(n.getSeedIndex());
+    copy->setMarks(n.getMarks());
+    copy->setAttributes(n.getAttributes());
+    const int id = merged.addNode(copy);
+    if (n.isOnBoundary())
+        registerBoundaryNode(merged, id, n.getBoundaryId());
+    return id;
+}
+
+void absorb(BrelmMesh& merged, BrelmMeshNode& q, const BrelmMeshNode& n)
+{
+    if (n.isOnBoundary()) {
+        q.setOnBoundary(true);
+        if (q.getBoundaryId() < 0 && n.getBoundaryId() >= 0)
+            q.setBoundaryId(n.getBoundaryId());
+        registerBoundaryNode(merged, q.getId(), n.getBoundaryId());
+    }
+    if (q.getCadTag() == -1 && n.getCadTag() != -1)
+        q.setCadTag(n.getCadTag());
+    if (q.getSubdomainId() == -1 && n.getSubdomainId() != -1)
+        q.setSubdomainId(n.getSubdomainId());
+    if (q.getSeedType() == -1 && n.getSeedType() != -1)
+        q.setSeedType(n.getSeedType());
+    if (q.getSeedIndex() == -1 && n.getSeedIndex() != -1)
+        q.setSeedIndex(n.getSeedIndex());
+    q.setMarks(q.getMarks() | n.getMarks());
+    q.mergeAttributes(n.getAttributes());
+}
+
+} // namespace
+
+BrelmMesh* weldMeshes(const std::vector<const BrelmMesh*>& meshes, const WeldOptions& options)
+{
+    WeldGrid grid(options.distance);
+    auto merged = std::make_unique<BrelmMesh>();
+    std::unordered_set<std::string> elementKeys;
+    int nextElement = 0;
+    for (const BrelmMesh* mesh : meshes) {
+        if (!mesh)
+            continue;
+        std::unordered_map<int, int> idMap;
+        idMap.reserve(mesh->getNodes().size());
+        for (const BrelmMeshNode* n : mesh->getNodes()) {
+            if (!n)
+                continue;
+            const BrelmPoint3D p = n->getPosition();
+            if (options.alwaysWeld) {
+                if (BrelmMeshNode* q = grid.find(p, *merged)) {
+                    idMap[n->getId()] = q->getId();
+                    absorb(*merged, *q, *n);
+                    continue;
+                }
+                const int id = copyNode(*merged, *n, options.numberNodes);
+                grid.add(p, id);
+                idMap[n->getId()] = id;
+            } else {
+                idMap[n->getId()] = copyNode(*merged, *n, options.numberNodes);
+            }
+        }
+        for (const BrelmMeshElement* e : mesh->getElements()) {
+            if (!e)
+                continue;
+            std::vector<int> ids;
+            ids.reserve(e->getNodeIds().size());
+            for (int id : e->getNodeIds()) {
+                const auto it = idMap.find(id);
+                if (it != idMap.end())
+                    ids.push_back(it->second);
+            }
+            if (ids.size() != e->getNodeIds().size())
+                continue;
+            if (options.dropCollapsedElements) {
+                std::vector<int> sorted = ids;
+                std::sort(sorted.begin(), sorted.end());
+                if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+                    continue;
+                std::string key = std::to_string(static_cast<int>(e->getType()));
+                for (int id : sorted)
+                    key += ":" + std::to_string(id);
+                if (!elementKeys.insert(key).second)
+                    continue;
+            }
+            auto* copy = new BrelmMeshElement(e->getType(), ids);
+            if (options.dropCollapsedElements)
+                copy->setId(nextElement++);
+            copy->setCadTag(e->getCadTag());
+            copy->setSubdomainId(e->getSubdomainId());
+            copy->setMaterialId(e->getMaterialId());
+            copy->setSeedType(e->getSeedType());
+            copy->setSeedIndex(e->getSeedIndex());
+            copy->setAttributes(e->getAttributes());
+            merged->addElement(copy);
+        }
+    }
+    return merged.release();
 }
 
 std::string countsText(const BrelmMesh& mesh, const char* word)

@@ -48,6 +48,23 @@ BrelmMesh* joinAndRelease(const std::vector<BrelmMesh*>& meshes, Join join)
     return join();
 }
 
+// How weldMeshes joins meshes.
+struct WeldOptions {
+    double distance = 0.0;
+    // False leaves every node apart (the caller's switch off).
+    bool alwaysWeld = true;
+    // Nodes of the joined mesh numbered 0, 1, ... in order; otherwise they get fresh ids.
+    bool numberNodes = false;
+    // Elements whose nodes welded together, or that repeat an earlier element on the same
+    // nodes, are dropped; kept elements are numbered 0, 1, ...
+    bool dropCollapsedElements = false;
+};
+
+// A new mesh holding the nodes and elements of every mesh in order, nodes within the weld
+// distance of an earlier node merged into it (boundary flags and ids, tags, marks and
+// attributes combined).
+BrelmMesh* weldMeshes(const std::vector<const BrelmMesh*>& meshes, const WeldOptions& options);
+
 // "<nodes> nodes, <elements> <word>" of a mesh.
 std::string countsText(const BrelmMesh& mesh, const char* word);
 

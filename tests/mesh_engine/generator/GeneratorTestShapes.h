@@ -73,8 +73,8 @@ private:
 // edge reported with `points` samples, the last `closingGap` away from the first.
 class DiscFace : public PlaneFace {
 public:
-    DiscFace(double r, int points, double closingGap, int edgeId = 1, bool reversed = false)
-        : PlaneFace(2 * r, 2 * r, 0.0, reversed), m_r(r), m_points(points), m_gap(closingGap), m_edgeId(edgeId) {}
+    DiscFace(double r, int points, double closingGap, int edgeId = 1, bool reversed = false, double z = 0.0)
+        : PlaneFace(2 * r, 2 * r, z, reversed), m_r(r), m_points(points), m_gap(closingGap), m_edgeId(edgeId) {}
     void getParameterRangeU(double& lo, double& hi) const override { lo = -m_r; hi = m_r; }
     void getParameterRangeV(double& lo, double& hi) const override { lo = -m_r; hi = m_r; }
     bool isInsideParameterSpace(double u, double v) const override { return u * u + v * v <= m_r * m_r + 1e-12; }
@@ -99,10 +99,13 @@ private:
 };
 
 // A cylinder wall reporting its boundary: the bottom and top circles with `ring` points
-// (both ends on the seam) and the seam, twice, with `seam` points.
+// (both ends on the seam) and the seam, twice, with `seam` points. Reported as a free-form
+// surface (a wall of revolution described by splines) it is no candidate for the band.
 class LoopedCylinderFace : public CylinderFace {
 public:
-    LoopedCylinderFace(double r, double h, int ring, int seam) : CylinderFace(r, h), m_h(h), m_ring(ring), m_seam(seam) {}
+    LoopedCylinderFace(double r, double h, int ring, int seam, SurfaceType type = Cylinder)
+        : CylinderFace(r, h), m_h(h), m_ring(ring), m_seam(seam), m_type(type) {}
+    SurfaceType getSurfaceType() const override { return m_type; }
     bool getBoundaryEdgeLoops(std::vector<std::vector<BoundaryEdgeSample>>& loops, int, double) const override
     {
         auto line = [](int id, int n, BrelmPoint2D from, BrelmPoint2D to) {
@@ -124,6 +127,34 @@ public:
 private:
     double m_h;
     int m_ring, m_seam;
+    SurfaceType m_type;
+};
+
+// A closed cylinder of radius r and height h on the z axis: the wall and two discs whose
+// circles are reported with the wall's rim points.
+class CylinderSolid : public BrelmMeshGeomSolidInterface {
+public:
+    CylinderSolid(double r, double h, int ring, int seam, BrelmMeshGeomFaceInterface::SurfaceType wallType)
+        : m_r(r), m_h(h)
+    {
+        m_faces.push_back(std::make_unique<LoopedCylinderFace>(r, h, ring, seam, wallType));
+        m_faces.push_back(std::make_unique<DiscFace>(r, ring, 0.0, 1, true, 0.0));
+        m_faces.push_back(std::make_unique<DiscFace>(r, ring, 0.0, 3, false, h));
+    }
+    int getFaceCount() const override { return static_cast<int>(m_faces.size()); }
+    BrelmMeshGeomFaceInterface* getFace(int i) const override
+    {
+        return i >= 0 && i < getFaceCount() ? m_faces[static_cast<size_t>(i)].get() : nullptr;
+    }
+    void getBoundingBox(BrelmPoint3D& lo, BrelmPoint3D& hi) const override
+    {
+        lo = BrelmPoint3D(-m_r, -m_r, 0.0);
+        hi = BrelmPoint3D(m_r, m_r, m_h);
+    }
+
+private:
+    double m_r, m_h;
+    std::vector<std::unique_ptr<BrelmMeshGeomFaceInterface>> m_faces;
 };
 
 // The rectangle origin + u e1 + v e2, u in [0, a], v in [0, b], e1 and e2 orthonormal.

@@ -1,0 +1,194 @@
+// Triangulation of a face's samples in its parameter plane through the engine's Delaunay
+// triangulator, keeping the boundary segments where they can be kept, and the copy of a
+// seam-cut face mesh whose two seam rows are welded back together.
+
+#include "BrelmFaceSampleSet.h"
+#include "BrelmWeldGrid.h"
+
+#include "BrelmMesh.h"
+#include "BrelmMeshGeomFaceInterface.h"
+#include "BrelmOptimizedDelaunayTriangulator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace brelm_internal {
+
+namespace {
+
+// The triangulator's quality-measure selector for each of the mesh's quality metrics.
+int32_t triangulatorQualityMetric(int32_t metric)
+{
+    static const int32_t map[8] = {1, 0, 2, 4, 0, 1, 1, 0};
+    return metric >= 0 && metric < 8 ? map[metric] : 4;
+}
+
+BrelmDelaunayConfig triangulatorConfig(const BrelmMeshParameters& p)
+{
+    BrelmDelaunayConfig c;
+    if (p.surfaceAlgorithm == 1)
+        c.algorithm = BOWYER_WATSON;
+    c.qualityMetric = triangulatorQualityMetric(p.qualityMetric);
+    c.enableParallel = p.enableParallel;
+    if (!p.enableParallel)
+        c.numThreads = 0;
+    else if (p.numThreads > 0)
+        c.numThreads = p.numThreads;
+    c.enableGPU = p.enableGpu;
+    if (p.minAngle > 0.0)
+        c.minAngle = p.minAngle;
+    if (p.qualityTarget > 0.0) {
+        const double threshold = std::min(p.qualityTarget, 0.999999);
+        c.qualityThreshold = threshold;
+        c.maxAspectRatio = std::max(1.0, 1.0 / std::max(0.001, threshold));
+    }
+    if (p.maxAspectRatio > c.maxAspectRatio)
+        c.maxAspectRatio = p.maxAspectRatio;
+    if (p.tolerance > 0.0)
+        c.tolerance = p.tolerance;
+    c.enableQualityOptimization = p.optimizeQuality;
+    // Every triangle must name an unmoved sample: the samples are the mesh's nodes.
+    c.enableNodeMovement = false;
+    return c;
+}
+
+// True when every constraint appears in the triangulation, as one triangle side or as a
+// chain of sides through points the triangulator placed on it.
+bool constraintsKept(const BrelmDelaunayResult& r, const std::vector<BrelmEdge>& constraints)
+{
+    if (constraints.empty())
+        return true;
+    std::unordered_map<int, std::vector<int>> around;
+    for (const BrelmTriangle& t : r.triangles) {
+        if (!t.isValid)
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            around[t.vertices[static_cast<std::size_t>(k)]].push_back(t.vertices[static_cast<std::size_t>((k + 1) % 3)]);
+            around[t.vertices[static_cast<std::size_t>((k + 1) % 3)]].push_back(t.vertices[static_cast<std::size_t>(k)]);
+        }
+    }
+    const std::size_t n = r.points.size();
+    auto valid = [n](int i) { return i >= 0 && static_cast<std::size_t>(i) < n; };
+    for (const BrelmEdge& e : constraints) {
+        if (e.start < 0 || e.end < 0 || e.start == e.end)
+            continue;
+        if (!valid(e.start) || !valid(e.end))
+            return false;
+        const BrelmPoint2D& a = r.points[static_cast<std::size_t>(e.start)];
+        const BrelmPoint2D& b = r.points[static_cast<std::size_t>(e.end)];
+        const double dx = b.getX() - a.getX(), dy = b.getY() - a.getY();
+        const double ll = dx * dx + dy * dy;
+        int at = e.start;
+        double reached = 0.0;
+        bool arrived = false;
+        for (std::size_t step = 0; step <= n && !arrived; ++step) {
+            const auto it = around.find(at);
+            if (it == around.end())
+                break;
+            int next = -1;
+            double nextT = 2.0;
+            for (int c : it->second) {
+                if (c == e.end) {
+                    arrived = true;
+                    break;
+                }
+                if (!valid(c) || !(ll > 0.0))
+                    continue;
+                const BrelmPoint2D& q = r.points[static_cast<std::size_t>(c)];
+                const double qx = q.getX() - a.getX(), qy = q.getY() - a.getY();
+                const double t = (qx * dx + qy * dy) / ll;
+                const double off = std::fabs(qx * dy - qy * dx) / ll;
+                if (off <= 1e-9 && t > reached && t < 1.0 && t < nextT) {
+                    next = c;
+                    nextT = t;
+                }
+            }
+            if (arrived || next < 0)
+                break;
+            at = next;
+            reached = nextT;
+        }
+        if (!arrived)
+            return false;
+    }
+    return true;
+}
+
+// Points the triangulator added (on constraint segments) join the samples.
+void adoptAddedPoints(const BrelmMeshGeomFaceInterface& face, const BrelmDelaunayResult& r, FaceSampleSet& s)
+{
+    for (std::size_t i = s.uv.size(); i < r.points.size(); ++i) {
+        const BrelmPoint2D& uv = r.points[i];
+        s.uv.push_back(uv);
+        s.points.push_back(face.evaluatePosition(uv.getX(), uv.getY()));
+        SurfaceSampleInfo info;
+        info.onBoundary = true;
+        s.info.push_back(info);
+    }
+}
+
+} // namespace
+
+BrelmDelaunayResult triangulateFaceSamples(const BrelmMeshParameters& parameters,
+                                           const BrelmMeshGeomFaceInterface& face, FaceSampleSet& s,
+                                           bool& forcedConstrained)
+{
+    BrelmOptimizedDelaunayTriangulator triangulator(triangulatorConfig(parameters));
+    forcedConstrained = s.seamMode && !s.constraints.empty();
+    const bool periodic = face.isUPeriodic() || face.isVPeriodic();
+    const bool manyConstraints = periodic && s.constraints.size() > 64;
+    const bool seamSetPeriodic = periodic && !s.seamEdges.empty();
+    const bool unconstrained =
+        !forcedConstrained && (seamSetPeriodic || s.coincidentBoundarySamples || manyConstraints);
+    if (s.constraints.empty() || unconstrained)
+        return triangulator.triangulate2D(s.uv);
+
+    BrelmDelaunayResult result = triangulator.constrainedTriangulate2D(s.uv, s.constraints);
+    if (!result.success || result.triangles.empty())
+        return result;
+    if (!constraintsKept(result, s.constraints)) {
+        // Once more on the boundary alone, where nothing inside can stand in a segment's way.
+        FaceSampleSet boundary;
+        boundary.constraints = s.constraints;
+        std::vector<int> oldToNew(s.uv.size(), -1);
+        for (std::size_t i = 0; i < s.uv.size(); ++i) {
+            if (!s.info[i].onBoundary)
+                continue;
+            oldToNew[i] = static_cast<int>(boundary.uv.size());
+            boundary.uv.push_back(s.uv[i]);
+            boundary.points.push_back(s.points[i]);
+            boundary.info.push_back(s.info[i]);
+        }
+        renumberConstraints(boundary.constraints, oldToNew, boundary.uv.size());
+        if (boundary.uv.size() > 2 && !boundary.constraints.empty()) {
+            BrelmOptimizedDelaunayTriangulator again(triangulatorConfig(parameters));
+            BrelmDelaunayResult retry = again.constrainedTriangulate2D(boundary.uv, boundary.constraints);
+            if (retry.success && !retry.triangles.empty() && constraintsKept(retry, boundary.constraints)) {
+                s.uv.swap(boundary.uv);
+                s.points.swap(boundary.points);
+                s.info.swap(boundary.info);
+                s.constraints.swap(boundary.constraints);
+                result = std::move(retry);
+            }
+        }
+    }
+    adoptAddedPoints(face, result, s);
+    return result;
+}
+
+std::unique_ptr<BrelmMesh> weldCoincidentNodes(const BrelmMesh* mesh, const BrelmMeshParameters& parameters)
+{
+    if (!mesh)
+        return nullptr;
+    if (mesh->getNodeCount() == 0)
+        return std::make_unique<BrelmMesh>();
+    WeldOptions options;
+    options.distance = std::max(weldDistance(parameters, {mesh}), 1e-12);
+    options.alwaysWeld = true;
+    options.numberNodes = true;
+    options.dropCollapsedElements = true;
+    return std::unique_ptr<BrelmMesh>(weldMeshes({mesh}, options));
+}
+
+} // namespace brelm_internal

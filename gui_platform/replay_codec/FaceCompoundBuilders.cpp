@@ -65,85 +65,54 @@ bool buildFaceFromSurfacePayload(const QVariantMap& surfaceMap, TopoDS_Face& out
 
 bool buildFaceCompoundFromPayloads(const QVariantList& faces, TopoDS_Shape& out)
 {
-    out.Nullify();
-    if (faces.isEmpty())
-        return false;
-    BRep_Builder builder;
-    TopoDS_Compound compound;
-    builder.MakeCompound(compound);
-    for (const QVariant& entry : faces) {
-        TopoDS_Face face;
-        if (!rebuildFaceWithFallback(entry.toMap(), face, nullptr))
+    return buildCompoundOfPayloads(faces, out, [](const QVariantMap& face, const auto& put) {
+        TopoDS_Face rebuilt;
+        if (!rebuildFaceWithFallback(face, rebuilt, nullptr))
             return false;
-        builder.Add(compound, face);
-    }
-    out = compound;
-    return !out.IsNull();
+        put(rebuilt);
+        return true;
+    });
 }
 
 bool buildWireCompoundFromPayloads(const QVariantList& faces, TopoDS_Shape& out)
 {
-    out.Nullify();
-    if (faces.isEmpty())
-        return false;
-    BRep_Builder builder;
-    TopoDS_Compound compound;
-    builder.MakeCompound(compound);
-    bool added = false;
-    for (const QVariant& entry : faces) {
-        const QVariantMap face = entry.toMap();
-        const Handle(Geom_Surface) surface = surfaceOf(face);
+    return buildCompoundOfPayloads(faces, out, [](const QVariantMap& face, const auto& put) {
         const QVariantList loops = loopsOf(face);
         if (!loops.isEmpty()) {
             TopoDS_Wire wire;
-            if (!loopWire(loops.first().toMap(), surface, wire))
+            if (!loopWire(loops.first().toMap(), surfaceOf(face), wire))
                 return false;
-            builder.Add(compound, wire);
-            added = true;
-            continue;
+            put(wire);
+            return true;
         }
         TopoDS_Face rebuilt;
         if (!rebuildFaceWithFallback(face, rebuilt, nullptr))
             return false;
         const TopoDS_Wire wire = shapeToWire(rebuilt);
         if (!wire.IsNull()) {
-            builder.Add(compound, wire);
-        } else {
-            TopExp_Explorer edges(rebuilt, TopAbs_EDGE);
-            if (!edges.More())
-                return false;
-            builder.Add(compound, edges.Current());
+            put(wire);
+            return true;
         }
-        added = true;
-    }
-    if (added)
-        out = compound;
-    return !out.IsNull();
+        TopExp_Explorer edges(rebuilt, TopAbs_EDGE);
+        if (!edges.More())
+            return false;
+        put(edges.Current());
+        return true;
+    });
 }
 
 bool buildTrimBoundaryCompoundFromPayloads(const QVariantList& faces, TopoDS_Shape& out)
 {
-    out.Nullify();
-    if (faces.isEmpty())
-        return false;
-    BRep_Builder builder;
-    TopoDS_Compound compound;
-    builder.MakeCompound(compound);
-    bool added = false;
-    for (const QVariant& entry : faces) {
-        const QVariantMap face = entry.toMap();
+    return buildCompoundOfPayloads(faces, out, [](const QVariantMap& face, const auto& put) {
         const Handle(Geom_Surface) surface = surfaceOf(face);
         for (const QVariant& loop : loopsOf(face)) {
             TopoDS_Wire wire;
             if (!loopWire(loop.toMap(), surface, wire))
                 return false;
-            builder.Add(compound, wire);
-            added = true;
+            put(wire);
         }
-    }
-    if (added)
-        out = compound;
-    return !out.IsNull();
+        return true;
+    });
 }
 
 } // namespace ReplayCodec

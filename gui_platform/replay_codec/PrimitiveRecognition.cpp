@@ -222,16 +222,9 @@ bool buildPrimitiveSolidFromFacePayloads(const QVariantList& faces, TopoDS_Shape
 
 bool buildRevolveAxisFromFacePayloads(const QVariantList& faces, TopoDS_Shape& out)
 {
-    out.Nullify();
-    if (faces.isEmpty())
-        return false;
-    BRep_Builder builder;
-    TopoDS_Compound compound;
-    builder.MakeCompound(compound);
-    for (const QVariant& entry : faces) {
-        const QVariantMap face = entry.toMap();
-        const QVariantList p = face.value(QStringLiteral("surface")).toMap().value(QStringLiteral("analyticParameters")).toList();
-        bool added = false;
+    return buildCompoundOfPayloads(faces, out, [](const QVariantMap& face, const auto& put) {
+        const QVariantList p =
+            face.value(QStringLiteral("surface")).toMap().value(QStringLiteral("analyticParameters")).toList();
         if (p.size() >= 6) {
             const gp_XYZ d(p.at(3).toDouble(), p.at(4).toDouble(), p.at(5).toDouble());
             if (d.SquareModulus() > kSmallestNormal) {
@@ -239,20 +232,17 @@ bool buildRevolveAxisFromFacePayloads(const QVariantList& faces, TopoDS_Shape& o
                 const gp_XYZ point(p.at(0).toDouble(), p.at(1).toDouble(), p.at(2).toDouble());
                 BRepBuilderAPI_MakeEdge maker(gp_Pnt(point - unit * 500.0), gp_Pnt(point + unit * 500.0));
                 if (maker.IsDone() && !maker.Edge().IsNull()) {
-                    builder.Add(compound, maker.Edge());
-                    added = true;
+                    put(maker.Edge());
+                    return true;
                 }
             }
         }
-        if (!added) {
-            TopoDS_Shape wires;
-            if (!buildWireCompoundFromPayloads(QVariantList{face}, wires) || wires.IsNull())
-                return false;
-            builder.Add(compound, wires);
-        }
-    }
-    out = compound;
-    return !out.IsNull();
+        TopoDS_Shape wires;
+        if (!buildWireCompoundFromPayloads(QVariantList{face}, wires) || wires.IsNull())
+            return false;
+        put(wires);
+        return true;
+    });
 }
 
 } // namespace ReplayCodec

@@ -202,6 +202,47 @@ BrelmMeshNode* copyNodeData(const BrelmMeshNode& source)
     return node;
 }
 
+void copyNodesOnce(const BrelmMesh& source, const std::vector<int>& ids, BrelmMesh& target,
+                   std::unordered_map<int, int>& map)
+{
+    for (int id : ids) {
+        if (map.count(id))
+            continue;
+        if (const BrelmMeshNode* node = source.getNode(id))
+            map[id] = target.addNode(copyNodeData(*node));
+    }
+}
+
+BrelmMeshElement* copyElementMapped(const BrelmMeshElement& element, const std::unordered_map<int, int>& map)
+{
+    std::vector<int> ids;
+    ids.reserve(element.getNodeIds().size());
+    for (int id : element.getNodeIds()) {
+        auto it = map.find(id);
+        if (it == map.end())
+            return nullptr;
+        ids.push_back(it->second);
+    }
+    auto* copy = new BrelmMeshElement(element.getType(), ids);
+    copy->setMaterialId(element.getMaterialId());
+    return copy;
+}
+
+std::unordered_set<int> usedNodeIds(const BrelmMesh& mesh)
+{
+    std::unordered_set<int> used;
+    used.reserve(mesh.getNodes().size());
+    for (const BrelmMeshElement* element : mesh.getElements())
+        if (element)
+            used.insert(element->getNodeIds().begin(), element->getNodeIds().end());
+    for (const BrelmMeshEdge* edge : mesh.getEdges())
+        if (edge) {
+            used.insert(edge->getNode1Id());
+            used.insert(edge->getNode2Id());
+        }
+    return used;
+}
+
 TriangleSoup triangleSoupOf(const BrelmMesh& mesh)
 {
     TriangleSoup soup;
@@ -247,22 +288,8 @@ void BrelmMeshBooleanEngine::appendMesh(BrelmMesh* target, const BrelmMesh* sour
     for (const BrelmMeshElement* element : source->getElements()) {
         if (!element || element->getNodeIds().empty())
             continue;
-        std::vector<int> ids;
-        ids.reserve(element->getNodeIds().size());
-        bool complete = true;
-        for (int id : element->getNodeIds()) {
-            auto it = map.find(id);
-            if (it == map.end()) {
-                complete = false;
-                break;
-            }
-            ids.push_back(it->second);
-        }
-        if (!complete)
-            continue;
-        auto* copy = new BrelmMeshElement(element->getType(), ids);
-        copy->setMaterialId(element->getMaterialId());
-        target->addElement(copy);
+        if (BrelmMeshElement* copy = copyElementMapped(*element, map))
+            target->addElement(copy);
     }
     for (const BrelmMeshEdge* edge : source->getEdges()) {
         if (!edge)
@@ -407,16 +434,7 @@ void BrelmMeshBooleanEngine::cleanTopology(BrelmMesh* mesh)
 {
     if (!mesh || (mesh->getElementCount() == 0 && mesh->getEdgeCount() == 0))
         return;
-    std::unordered_set<int> used;
-    used.reserve(mesh->getNodes().size());
-    for (const BrelmMeshElement* element : mesh->getElements())
-        if (element)
-            used.insert(element->getNodeIds().begin(), element->getNodeIds().end());
-    for (const BrelmMeshEdge* edge : mesh->getEdges())
-        if (edge) {
-            used.insert(edge->getNode1Id());
-            used.insert(edge->getNode2Id());
-        }
+    const std::unordered_set<int> used = usedNodeIds(*mesh);
     std::vector<int> unused;
     for (const BrelmMeshNode* node : mesh->getNodes())
         if (node && !used.count(node->getId()))

@@ -109,9 +109,17 @@ std::vector<std::vector<int>> edgeGroups(const BrelmMesh& mesh, const std::vecto
     return groups;
 }
 
-BrelmMeshNode* copyForComponent(const BrelmMeshNode& node)
+// The items at the given positions of a list, in the order given, passing over positions
+// out of range and empty slots.
+template <typename T>
+std::vector<const T*> itemsAt(const std::vector<T*>& items, const std::vector<int>& positions)
 {
-    return copyNodeData(node);
+    std::vector<const T*> chosen;
+    chosen.reserve(positions.size());
+    for (int position : positions)
+        if (position >= 0 && static_cast<std::size_t>(position) < items.size() && items[position])
+            chosen.push_back(items[position]);
+    return chosen;
 }
 
 } // namespace
@@ -260,41 +268,13 @@ BrelmMesh* BrelmMeshBooleanEngine::extractConnectedComponentMesh(const BrelmMesh
     if (!mesh)
         return nullptr;
     auto* result = new BrelmMesh();
-    const auto& elements = mesh->getElements();
+    const std::vector<const BrelmMeshElement*> chosen = itemsAt(mesh->getElements(), elementPositions);
     std::unordered_map<int, int> map;
-    auto valid = [&](int position) {
-        return position >= 0 && static_cast<std::size_t>(position) < elements.size() && elements[position];
-    };
-    for (int position : elementPositions) {
-        if (!valid(position))
-            continue;
-        for (int id : elements[position]->getNodeIds()) {
-            if (map.count(id))
-                continue;
-            if (const BrelmMeshNode* node = mesh->getNode(id))
-                map[id] = result->addNode(copyForComponent(*node));
-        }
-    }
-    for (int position : elementPositions) {
-        if (!valid(position))
-            continue;
-        const BrelmMeshElement* element = elements[position];
-        std::vector<int> ids;
-        bool complete = true;
-        for (int id : element->getNodeIds()) {
-            auto it = map.find(id);
-            if (it == map.end()) {
-                complete = false;
-                break;
-            }
-            ids.push_back(it->second);
-        }
-        if (!complete)
-            continue;
-        auto* copy = new BrelmMeshElement(element->getType(), ids);
-        copy->setMaterialId(element->getMaterialId());
-        result->addElement(copy);
-    }
+    for (const BrelmMeshElement* element : chosen)
+        copyNodesOnce(*mesh, element->getNodeIds(), *result, map);
+    for (const BrelmMeshElement* element : chosen)
+        if (BrelmMeshElement* copy = copyElementMapped(*element, map))
+            result->addElement(copy);
     finalizeResultMesh(result);
     return result;
 }
@@ -305,25 +285,11 @@ BrelmMesh* BrelmMeshBooleanEngine::extractEdgeComponentMesh(const BrelmMesh* mes
     if (!mesh)
         return nullptr;
     auto* result = new BrelmMesh();
-    const auto& edges = mesh->getEdges();
+    const std::vector<const BrelmMeshEdge*> chosen = itemsAt(mesh->getEdges(), edgePositions);
     std::unordered_map<int, int> map;
-    auto valid = [&](int position) {
-        return position >= 0 && static_cast<std::size_t>(position) < edges.size() && edges[position];
-    };
-    for (int position : edgePositions) {
-        if (!valid(position))
-            continue;
-        for (int id : {edges[position]->getNode1Id(), edges[position]->getNode2Id()}) {
-            if (map.count(id))
-                continue;
-            if (const BrelmMeshNode* node = mesh->getNode(id))
-                map[id] = result->addNode(copyForComponent(*node));
-        }
-    }
-    for (int position : edgePositions) {
-        if (!valid(position))
-            continue;
-        const BrelmMeshEdge* edge = edges[position];
+    for (const BrelmMeshEdge* edge : chosen)
+        copyNodesOnce(*mesh, {edge->getNode1Id(), edge->getNode2Id()}, *result, map);
+    for (const BrelmMeshEdge* edge : chosen) {
         auto a = map.find(edge->getNode1Id());
         auto b = map.find(edge->getNode2Id());
         if (a == map.end() || b == map.end())
@@ -345,7 +311,7 @@ BrelmMesh* BrelmMeshBooleanEngine::extractPointComponentMesh(const BrelmMesh* me
     if (!node)
         return nullptr;
     auto* result = new BrelmMesh();
-    result->addNode(copyForComponent(*node));
+    result->addNode(copyNodeData(*node));
     finalizeResultMesh(result);
     return result;
 }

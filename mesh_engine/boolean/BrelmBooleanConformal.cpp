@@ -193,6 +193,12 @@ bool BrelmMeshBooleanEngine::generateConformalMeshes(const BrelmMesh* first, con
         setError("Conformal mesh validation failed after split");
         return false;
     }
+    // Each copy is smoothed on its own; the Boolean roads turn this off so that the shared
+    // curve stays where the fusion put it.
+    if (options.smoothResult) {
+        firstOut->smoothMesh(options.smoothIterations);
+        secondOut->smoothMesh(options.smoothIterations);
+    }
     return true;
 }
 

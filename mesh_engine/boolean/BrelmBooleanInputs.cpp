@@ -58,6 +58,46 @@ std::unordered_set<std::pair<int, int>, PairHash> allElementSides(const BrelmMes
 
 } // namespace
 
+// Free edges (no element side) whose ends and midpoint lie on the mesh's own surface, in
+// edge order; with `firstOnly` the search stops at the first.
+std::vector<const BrelmMeshEdge*> BrelmMeshBooleanEngine::embeddedFreeEdges(const BrelmMesh& mesh,
+                                                                            bool firstOnly) const
+{
+    std::vector<const BrelmMeshEdge*> found;
+    if (mesh.getElementCount() == 0 || mesh.getEdgeCount() == 0)
+        return found;
+    const auto sides = allElementSides(mesh);
+    std::vector<BrelmPoint3D> vertices;
+    std::vector<std::vector<int>> faces;
+    bool prepared = false;
+    for (const BrelmMeshEdge* edge : mesh.getEdges()) {
+        if (!edge || sides.count(sideKey(edge->getNode1Id(), edge->getNode2Id())))
+            continue;
+        const BrelmMeshNode* a = mesh.getNode(edge->getNode1Id());
+        const BrelmMeshNode* b = mesh.getNode(edge->getNode2Id());
+        if (!a || !b)
+            continue;
+        if (!prepared) {
+            vertices = mesh.getVertices();
+            faces = mesh.getFaces();
+            prepared = true;
+        }
+        const BrelmPoint3D pa = a->getPosition();
+        const BrelmPoint3D pb = b->getPosition();
+        if (isPointNearPreparedSurface(pa, vertices, faces) && isPointNearPreparedSurface(pb, vertices, faces) &&
+            isPointNearPreparedSurface(pa.midpointTo(pb), vertices, faces)) {
+            found.push_back(edge);
+            if (firstOnly)
+                break;
+        }
+    }
+    return found;
+}
+
+namespace {
+
+} // namespace
+
 bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh) const
 {
     if (!mesh)
@@ -109,31 +149,7 @@ bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh)
 
 bool BrelmMeshBooleanEngine::meshHasEmbeddedLowDimensionalGeometry(const BrelmMesh* mesh) const
 {
-    if (!mesh || mesh->getElementCount() == 0 || mesh->getEdgeCount() == 0)
-        return false;
-    const auto sides = allElementSides(*mesh);
-    std::vector<BrelmPoint3D> vertices;
-    std::vector<std::vector<int>> faces;
-    bool prepared = false;
-    for (const BrelmMeshEdge* edge : mesh->getEdges()) {
-        if (!edge || sides.count(sideKey(edge->getNode1Id(), edge->getNode2Id())))
-            continue;
-        const BrelmMeshNode* a = mesh->getNode(edge->getNode1Id());
-        const BrelmMeshNode* b = mesh->getNode(edge->getNode2Id());
-        if (!a || !b)
-            continue;
-        if (!prepared) {
-            vertices = mesh->getVertices();
-            faces = mesh->getFaces();
-            prepared = true;
-        }
-        const BrelmPoint3D pa = a->getPosition();
-        const BrelmPoint3D pb = b->getPosition();
-        if (isPointNearPreparedSurface(pa, vertices, faces) && isPointNearPreparedSurface(pb, vertices, faces) &&
-            isPointNearPreparedSurface(pa.midpointTo(pb), vertices, faces))
-            return true;
-    }
-    return false;
+    return mesh && !embeddedFreeEdges(*mesh, true).empty();
 }
 
 bool BrelmMeshBooleanEngine::isLikelyOpenSurfaceMesh(const BrelmMesh* mesh) const
@@ -279,31 +295,11 @@ BrelmMesh* BrelmMeshBooleanEngine::sanitizeMeshForBoolean(const BrelmMesh* mesh)
 
 void BrelmMeshBooleanEngine::stripEmbeddedLowDimensionalGeometry(BrelmMesh* mesh) const
 {
-    if (!mesh || mesh->getElementCount() == 0 || mesh->getEdgeCount() == 0)
+    if (!mesh)
         return;
-    const auto sides = allElementSides(*mesh);
-    std::vector<BrelmPoint3D> vertices;
-    std::vector<std::vector<int>> faces;
-    bool prepared = false;
     std::vector<int> removedEdges;
     std::vector<int> candidates;
-    for (const BrelmMeshEdge* edge : mesh->getEdges()) {
-        if (!edge || sides.count(sideKey(edge->getNode1Id(), edge->getNode2Id())))
-            continue;
-        const BrelmMeshNode* a = mesh->getNode(edge->getNode1Id());
-        const BrelmMeshNode* b = mesh->getNode(edge->getNode2Id());
-        if (!a || !b)
-            continue;
-        if (!prepared) {
-            vertices = mesh->getVertices();
-            faces = mesh->getFaces();
-            prepared = true;
-        }
-        const BrelmPoint3D pa = a->getPosition();
-        const BrelmPoint3D pb = b->getPosition();
-        if (!isPointNearPreparedSurface(pa, vertices, faces) || !isPointNearPreparedSurface(pb, vertices, faces) ||
-            !isPointNearPreparedSurface(pa.midpointTo(pb), vertices, faces))
-            continue;
+    for (const BrelmMeshEdge* edge : embeddedFreeEdges(*mesh, false)) {
         removedEdges.push_back(edge->getId());
         for (int id : {edge->getNode1Id(), edge->getNode2Id()})
             if (std::find(candidates.begin(), candidates.end(), id) == candidates.end())
@@ -313,15 +309,7 @@ void BrelmMeshBooleanEngine::stripEmbeddedLowDimensionalGeometry(BrelmMesh* mesh
         return;
     for (int id : removedEdges)
         mesh->removeEdge(id);
-    std::unordered_set<int> used;
-    for (const BrelmMeshElement* element : mesh->getElements())
-        if (element)
-            used.insert(element->getNodeIds().begin(), element->getNodeIds().end());
-    for (const BrelmMeshEdge* edge : mesh->getEdges())
-        if (edge) {
-            used.insert(edge->getNode1Id());
-            used.insert(edge->getNode2Id());
-        }
+    const std::unordered_set<int> used = usedNodeIds(*mesh);
     std::vector<int> unused;
     for (int id : candidates)
         if (mesh->getNode(id) && !used.count(id))

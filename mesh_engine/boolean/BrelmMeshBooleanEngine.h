@@ -25,6 +25,7 @@
 #include <vector>
 
 class BrelmMesh;
+class BrelmMeshEdge;
 class BrelmMeshElement;
 
 enum class BrelmMeshBooleanOperation : std::int32_t {
@@ -213,6 +214,7 @@ private:
     // Input predicates and preparation (BrelmBooleanInputs.cpp).
     bool meshNeedsBooleanSanitization(const BrelmMesh* mesh) const;
     bool meshHasEmbeddedLowDimensionalGeometry(const BrelmMesh* mesh) const;
+    std::vector<const BrelmMeshEdge*> embeddedFreeEdges(const BrelmMesh& mesh, bool firstOnly) const;
     bool isLikelyOpenSurfaceMesh(const BrelmMesh* mesh) const;
     bool fitCommonPlane(const BrelmMesh* first, const BrelmMesh* second, double tolerance, PlaneFrame& frame) const;
     int countNonManifoldAdjacencies(const BrelmMesh* mesh) const;

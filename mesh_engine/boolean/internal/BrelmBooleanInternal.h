@@ -11,10 +11,13 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 class BrelmMesh;
+class BrelmMeshElement;
 class BrelmMeshNode;
 
 struct BrelmMeshBooleanEngine::AccelerationStructure {
@@ -73,6 +76,18 @@ std::vector<std::pair<int, int>> elementSides(const std::vector<int>& nodeIds);
 
 // A new node at the same position with the boundary flag, boundary id and marks.
 BrelmMeshNode* copyNodeData(const BrelmMeshNode& source);
+
+// Adds to `target` a copy (copyNodeData) of each node of `source` named in `ids` that is not
+// in `map` yet, and records its new id there. Ids without a node are passed over.
+void copyNodesOnce(const BrelmMesh& source, const std::vector<int>& ids, BrelmMesh& target,
+                   std::unordered_map<int, int>& map);
+
+// A new element of the same type and material over the mapped node ids, or null when one
+// of its nodes has no entry in `map`.
+BrelmMeshElement* copyElementMapped(const BrelmMeshElement& element, const std::unordered_map<int, int>& map);
+
+// Ids of the nodes that an element or an edge of the mesh uses.
+std::unordered_set<int> usedNodeIds(const BrelmMesh& mesh);
 
 // Flat triangles of a mesh: positions and index triples, elements fanned from node 0. Each
 // point remembers its position in the mesh's node list (-1 for a point the fusion made) and

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <random>
+#include <set>
 
 using namespace boolean_test;
 using Op = BrelmMeshBooleanOperation;
@@ -182,6 +183,7 @@ TEST(MeshBooleanRoad, ConformalCopiesShareTheirCurveNodes)
     BrelmMeshBooleanEngine engine;
     BrelmConformalMeshOptions options;
     options.mergeNodes = false;
+    options.smoothResult = false;
     BrelmMesh* ca = nullptr;
     BrelmMesh* cb = nullptr;
     ASSERT_TRUE(engine.generateConformalMeshes(a.get(), b.get(), ca, cb, options)) << engine.getLastError();
@@ -192,6 +194,48 @@ TEST(MeshBooleanRoad, ConformalCopiesShareTheirCurveNodes)
     EXPECT_NEAR(volume(*ca), volume(*a), 1e-9);
     EXPECT_TRUE(closedAndOriented(*ca));
     EXPECT_TRUE(closedAndOriented(*cb));
+}
+
+TEST(MeshBooleanRoad, ConformalCopiesAreSmoothedWhenAsked)
+{
+    const auto a = makeBox(0, 0, 0, 2, 2, 2);
+    const auto b = makeSphere(2, 2, 2, 1.2, 16, 8);
+    auto copies = [&](bool smooth, int iterations) {
+        BrelmMeshBooleanEngine engine;
+        BrelmConformalMeshOptions options;
+        options.mergeNodes = false;
+        options.smoothResult = smooth;
+        options.smoothIterations = iterations;
+        BrelmMesh* ca = nullptr;
+        BrelmMesh* cb = nullptr;
+        EXPECT_TRUE(engine.generateConformalMeshes(a.get(), b.get(), ca, cb, options)) << engine.getLastError();
+        return std::make_pair(std::unique_ptr<BrelmMesh>(ca), std::unique_ptr<BrelmMesh>(cb));
+    };
+    // Nodes of `to` found at no position of `from` (the fusion may number nodes differently
+    // from one run to the next).
+    auto movedNodes = [](const BrelmMesh& from, const BrelmMesh& to) {
+        EXPECT_EQ(from.getNodeCount(), to.getNodeCount());
+        EXPECT_EQ(from.getElementCount(), to.getElementCount());
+        std::set<std::array<double, 3>> at;
+        for (const BrelmMeshNode* n : from.getNodes())
+            at.insert({n->getPosition().getX(), n->getPosition().getY(), n->getPosition().getZ()});
+        int moved = 0;
+        for (const BrelmMeshNode* n : to.getNodes())
+            moved += !at.count({n->getPosition().getX(), n->getPosition().getY(), n->getPosition().getZ()});
+        return moved;
+    };
+    const auto plain = copies(false, 5);
+    ASSERT_TRUE(plain.first && plain.second);
+    const auto smoothed = copies(true, 5);
+    ASSERT_TRUE(smoothed.first && smoothed.second);
+    EXPECT_GT(movedNodes(*plain.first, *smoothed.first), 0);
+    EXPECT_GT(movedNodes(*plain.second, *smoothed.second), 0);
+    EXPECT_GT(std::fabs(area(*smoothed.first) - area(*plain.first)), 1e-6);
+    // No iteration asked for: nothing moves.
+    const auto none = copies(true, 0);
+    ASSERT_TRUE(none.first && none.second);
+    EXPECT_EQ(movedNodes(*plain.first, *none.first), 0);
+    EXPECT_EQ(movedNodes(*plain.second, *none.second), 0);
 }
 
 TEST(MeshBooleanRoad, ListsFoldFromLeftToRight)

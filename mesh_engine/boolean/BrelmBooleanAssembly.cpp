@@ -19,15 +19,101 @@ using namespace brelm_boolean;
 
 namespace {
 
-std::uint64_t fnv1a(std::int64_t value)
+// A strong 64-bit mix (the finaliser of splitmix64): keys with equal low bits spread.
+std::uint64_t mixBits(std::int64_t value)
 {
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (int i = 0; i < 8; ++i) {
-        h ^= static_cast<std::uint64_t>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xffU);
-        h *= 0x100000001b3ULL;
-    }
-    return h;
+    std::uint64_t x = static_cast<std::uint64_t>(value);
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return x;
 }
+
+// Three node ids in ascending order: one triangle in either orientation.
+using IdTriple = std::array<int, 3>;
+struct IdTripleHash {
+    std::size_t operator()(const IdTriple& t) const
+    {
+        return static_cast<std::size_t>(
+            mixBits((static_cast<std::int64_t>(t[0]) << 32) ^ static_cast<std::uint32_t>(t[1])) ^
+            mixBits(static_cast<std::int64_t>(t[2]) * 0x9e3779b97f4a7c15LL));
+    }
+};
+IdTriple sortedTriple(int a, int b, int c)
+{
+    if (a > b)
+        std::swap(a, b);
+    if (b > c)
+        std::swap(b, c);
+    if (a > b)
+        std::swap(a, b);
+    return {a, b, c};
+}
+
+// Keys to ints in one open-addressed array with linear probing: no allocation per entry,
+// which matters for the hundreds of thousands of points and triangles of a large weld.
+// The hash must spread its low bits.
+template <typename Key, typename Hash>
+class FlatTable {
+public:
+    explicit FlatTable(std::size_t expected = 0) { rehash(2 * expected); }
+
+    // The entry of the key (and true) after storing `value` when the key is new; the
+    // existing entry (and false) otherwise.
+    std::pair<int*, bool> emplace(const Key& key, int value)
+    {
+        if (2 * (m_count + 1) > m_keys.size())
+            rehash(2 * m_keys.size());
+        const std::size_t i = slot(key);
+        if (m_used[i])
+            return {&m_values[i], false};
+        m_used[i] = 1;
+        m_keys[i] = key;
+        m_values[i] = value;
+        ++m_count;
+        return {&m_values[i], true};
+    }
+
+    const int* find(const Key& key) const
+    {
+        const std::size_t i = slot(key);
+        return m_used[i] ? &m_values[i] : nullptr;
+    }
+
+private:
+    std::size_t slot(const Key& key) const
+    {
+        const std::size_t mask = m_keys.size() - 1;
+        std::size_t i = Hash()(key) & mask;
+        while (m_used[i] && !(m_keys[i] == key))
+            i = (i + 1) & mask;
+        return i;
+    }
+
+    void rehash(std::size_t wanted)
+    {
+        std::size_t size = 16;
+        while (size < wanted)
+            size *= 2;
+        std::vector<Key> keys(size);
+        std::vector<int> values(size);
+        std::vector<char> used(size, 0);
+        keys.swap(m_keys);
+        values.swap(m_values);
+        used.swap(m_used);
+        m_count = 0;
+        for (std::size_t i = 0; i < used.size(); ++i)
+            if (used[i])
+                emplace(keys[i], values[i]);
+    }
+
+    std::vector<Key> m_keys;
+    std::vector<int> m_values;
+    std::vector<char> m_used;
+    std::size_t m_count = 0;
+};
 
 // Welds nodes by their quantised position and keeps one copy of each triangle (in either
 // orientation) while pieces are appended to one target.
@@ -40,10 +126,10 @@ public:
         : m_target(target), m_tolerance(tolerance), m_exact(exact)
     {
         m_inverse = 1.0 / std::max(tolerance, 1e-9);
-        m_keys.reserve(2 * static_cast<std::size_t>(target->getNodeCount()) + expectedNodes);
+        m_keys = FlatTable<PointKey, PointKeyHash>(static_cast<std::size_t>(target->getNodeCount()) + expectedNodes);
         for (const BrelmMeshNode* node : target->getNodes())
             if (node)
-                m_keys[keyOf(node->getPosition())] = node->getId();
+                *m_keys.emplace(keyOf(node->getPosition()), 0).first = node->getId();
         for (const BrelmMeshElement* element : target->getElements()) {
             if (!element || element->getNodeCount() <= 2)
                 continue;
@@ -52,7 +138,14 @@ public:
                 const BrelmMeshNode* a = target->getNode(ids[0]);
                 const BrelmMeshNode* b = target->getNode(ids[k - 1]);
                 const BrelmMeshNode* c = target->getNode(ids[k]);
-                if (a && b && c)
+                if (!a || !b || !c)
+                    continue;
+                if (m_exact)
+                    m_exactTriangles.emplace(sortedTriple(*m_keys.find(keyOf(a->getPosition())),
+                                                          *m_keys.find(keyOf(b->getPosition())),
+                                                          *m_keys.find(keyOf(c->getPosition()))),
+                                             0);
+                else
                     m_triangles.insert(triangleKeyOf(a->getPosition(), b->getPosition(), c->getPosition()));
             }
         }
@@ -62,15 +155,22 @@ public:
     // target node has its key yet.
     int mapNode(const BrelmMeshNode& node)
     {
-        const PointKey key = keyOf(node.getPosition());
-        auto found = m_keys.find(key);
-        if (found != m_keys.end())
-            return found->second;
+        const auto entry = m_keys.emplace(keyOf(node.getPosition()), 0);
+        if (!entry.second)
+            return *entry.first;
         BrelmMeshNode* copy = copyNodeData(node);
         copy->setAttributes(node.getAttributes());
-        const int id = m_target->addNode(copy);
-        m_keys.emplace(key, id);
-        return id;
+        *entry.first = m_target->addNode(copy);
+        return *entry.first;
+    }
+
+    // The target node at a position, made as a plain node when there is none yet.
+    int mapPoint(const BrelmPoint3D& position)
+    {
+        const auto entry = m_keys.emplace(keyOf(position), 0);
+        if (entry.second)
+            *entry.first = m_target->addNode(new BrelmMeshNode(position));
+        return *entry.first;
     }
 
     // Adds the triangle unless it collapsed or is already there.
@@ -78,6 +178,13 @@ public:
     {
         if (a == b || b == c || a == c)
             return false;
+        if (m_exact) {
+            // Positions and target ids correspond one to one here, so ids name the triangle.
+            if (!m_exactTriangles.emplace(sortedTriple(a, b, c), 0).second)
+                return false;
+            addElement(a, b, c, source);
+            return true;
+        }
         const BrelmMeshNode* na = m_target->getNode(a);
         const BrelmMeshNode* nb = m_target->getNode(b);
         const BrelmMeshNode* nc = m_target->getNode(c);
@@ -85,16 +192,21 @@ public:
             return false;
         if (!m_triangles.insert(triangleKeyOf(na->getPosition(), nb->getPosition(), nc->getPosition())).second)
             return false;
+        addElement(a, b, c, source);
+        return true;
+    }
+
+private:
+    void addElement(int a, int b, int c, const BrelmMeshElement* source)
+    {
         auto* element = new BrelmMeshElement(TRIANGLE, {a, b, c});
         if (source) {
             element->setMaterialId(source->getMaterialId());
             element->setAttributes(source->getAttributes());
         }
         m_target->addElement(element);
-        return true;
     }
 
-private:
     PointKey keyOf(const BrelmPoint3D& p) const
     {
         if (!m_exact)
@@ -121,8 +233,9 @@ private:
     double m_tolerance;
     bool m_exact;
     double m_inverse = 1.0;
-    std::unordered_map<PointKey, int, PointKeyHash> m_keys;
+    FlatTable<PointKey, PointKeyHash> m_keys;
     std::unordered_set<TriangleKey, TriangleKeyHash> m_triangles;
+    FlatTable<IdTriple, IdTripleHash> m_exactTriangles;
 };
 
 void addEdgeIfNew(BrelmMesh* target, int a, int b, const BrelmMeshEdge* source)
@@ -143,19 +256,18 @@ namespace brelm_boolean {
 
 std::size_t PointKeyHash::operator()(const PointKey& k) const
 {
-    std::uint64_t seed = fnv1a(k[0]);
-    seed ^= fnv1a(k[1]) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-    seed ^= fnv1a(k[2]) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-    return static_cast<std::size_t>(seed);
+    return static_cast<std::size_t>(mixBits(static_cast<std::int64_t>(
+        mixBits(static_cast<std::int64_t>(mixBits(k[0]) ^ static_cast<std::uint64_t>(k[1]))) ^
+        static_cast<std::uint64_t>(k[2]))));
 }
 
 std::size_t TriangleKeyHash::operator()(const TriangleKey& k) const
 {
     std::uint64_t seed = 0;
     for (int corner = 0; corner < 3; ++corner) {
-        const std::uint64_t hx = fnv1a(k[3 * corner]);
-        const std::uint64_t hy = fnv1a(k[3 * corner + 1]);
-        const std::uint64_t hz = fnv1a(k[3 * corner + 2]);
+        const std::uint64_t hx = mixBits(k[3 * corner]);
+        const std::uint64_t hy = mixBits(k[3 * corner + 1]);
+        const std::uint64_t hz = mixBits(k[3 * corner + 2]);
         const std::uint64_t h = (((hz << 1) ^ hy) << 1) ^ hx;
         seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
     }
@@ -241,6 +353,75 @@ std::unordered_set<int> usedNodeIds(const BrelmMesh& mesh)
             used.insert(edge->getNode2Id());
         }
     return used;
+}
+
+BrelmMesh* weldKeptPieces(const BrelmMesh& a, const TriangleSoup& soupA, const BrelmMesh& b, const TriangleSoup& soupB,
+                          BrelmMeshBooleanOperation op, double tolerance)
+{
+    const std::vector<PatchPlace> placeA = classifyPatches(soupA, soupB);
+    const std::vector<PatchPlace> placeB = classifyPatches(soupB, soupA);
+
+    // 0 drops a piece, 1 keeps it, 2 keeps it turned over.
+    auto decideFirst = [op](PatchPlace p) -> int {
+        switch (op) {
+        case BrelmMeshBooleanOperation::Union: return p == PatchPlace::Outside || p == PatchPlace::OnSameFacing;
+        case BrelmMeshBooleanOperation::Intersection: return p == PatchPlace::Inside || p == PatchPlace::OnSameFacing;
+        case BrelmMeshBooleanOperation::Subtraction: return p == PatchPlace::Outside || p == PatchPlace::OnOppositeFacing;
+        default: return p == PatchPlace::Outside ? 1 : p == PatchPlace::Inside ? 2 : 0;
+        }
+    };
+    auto decideSecond = [op](PatchPlace p) -> int {
+        switch (op) {
+        case BrelmMeshBooleanOperation::Union: return p == PatchPlace::Outside;
+        case BrelmMeshBooleanOperation::Intersection: return p == PatchPlace::Inside;
+        case BrelmMeshBooleanOperation::Subtraction: return p == PatchPlace::Inside ? 2 : 0;
+        default: return p == PatchPlace::Outside ? 1 : p == PatchPlace::Inside ? 2 : 0;
+        }
+    };
+
+    auto* result = new BrelmMesh();
+    Welder welder(result, std::max(tolerance, 1e-9), soupA.points.size() + soupB.points.size(), true);
+    auto appendKept = [&](const BrelmMesh& mesh, const TriangleSoup& soup, const std::vector<PatchPlace>& places,
+                          const auto& decide) {
+        std::vector<int> mapped(soup.points.size(), -1);
+        auto map = [&](int point) {
+            if (mapped[point] < 0) {
+                const int origin = soup.pointOrigin[point];
+                mapped[point] = origin >= 0 ? welder.mapNode(*mesh.getNodes()[origin]) : welder.mapPoint(soup.points[point]);
+            }
+            return mapped[point];
+        };
+        for (std::size_t t = 0; t < soup.triangles.size(); ++t) {
+            const int decision = decide(places[t]);
+            if (decision == 0)
+                continue;
+            const auto& tri = soup.triangles[t];
+            const int origin = soup.triangleOrigin[t];
+            const BrelmMeshElement* element = origin >= 0 ? mesh.getElements()[origin] : nullptr;
+            const int p0 = map(tri[0]), p1 = map(tri[1]), p2 = map(tri[2]);
+            if (decision == 2)
+                welder.addTriangle(p0, p2, p1, element);
+            else
+                welder.addTriangle(p0, p1, p2, element);
+        }
+    };
+    appendKept(a, soupA, placeA, decideFirst);
+    appendKept(b, soupB, placeB, decideSecond);
+    return result;
+}
+
+int countAlignedCurvePoints(const TriangleSoup& a, const TriangleSoup& b, double tolerance)
+{
+    const double inverse = 1.0 / std::max(tolerance, 1e-9);
+    std::unordered_set<PointKey, PointKeyHash> curveB;
+    for (std::size_t i = 0; i < b.points.size(); ++i)
+        if (b.pointOrigin[i] < 0)
+            curveB.insert(makePointKey(b.points[i], inverse));
+    int aligned = 0;
+    for (std::size_t i = 0; i < a.points.size(); ++i)
+        if (a.pointOrigin[i] < 0 && curveB.count(makePointKey(a.points[i], inverse)))
+            ++aligned;
+    return aligned;
 }
 
 TriangleSoup triangleSoupOf(const BrelmMesh& mesh)
@@ -507,65 +688,17 @@ BrelmMesh* BrelmMeshBooleanEngine::selectMeshFragments(const BrelmMesh* source, 
 BrelmMesh* BrelmMeshBooleanEngine::assembleBooleanResult(const BrelmMesh* a, const BrelmMesh* b,
                                                          BrelmMeshBooleanOperation op) const
 {
-    auto* result = new BrelmMesh();
-    auto* self = const_cast<BrelmMeshBooleanEngine*>(this);
     if (op != BrelmMeshBooleanOperation::Union && op != BrelmMeshBooleanOperation::Intersection &&
         op != BrelmMeshBooleanOperation::Subtraction && op != BrelmMeshBooleanOperation::SymmetricDifference)
-        return result;
+        return new BrelmMesh();
     if (!a || !b) {
+        auto* result = new BrelmMesh();
         appendMesh(result, a ? a : b);
         finalizeResultMesh(result);
         return result;
     }
-
-    const TriangleSoup soupA = triangleSoupOf(*a);
-    const TriangleSoup soupB = triangleSoupOf(*b);
-    const std::vector<PatchPlace> placeA = classifyPatches(soupA, soupB);
-    const std::vector<PatchPlace> placeB = classifyPatches(soupB, soupA);
-
-    // 0 drops a piece, 1 keeps it, 2 keeps it turned over.
-    auto decideFirst = [op](PatchPlace p) -> int {
-        switch (op) {
-        case BrelmMeshBooleanOperation::Union: return p == PatchPlace::Outside || p == PatchPlace::OnSameFacing;
-        case BrelmMeshBooleanOperation::Intersection: return p == PatchPlace::Inside || p == PatchPlace::OnSameFacing;
-        case BrelmMeshBooleanOperation::Subtraction: return p == PatchPlace::Outside || p == PatchPlace::OnOppositeFacing;
-        default: return p == PatchPlace::Outside ? 1 : p == PatchPlace::Inside ? 2 : 0;
-        }
-    };
-    auto decideSecond = [op](PatchPlace p) -> int {
-        switch (op) {
-        case BrelmMeshBooleanOperation::Union: return p == PatchPlace::Outside;
-        case BrelmMeshBooleanOperation::Intersection: return p == PatchPlace::Inside;
-        case BrelmMeshBooleanOperation::Subtraction: return p == PatchPlace::Inside ? 2 : 0;
-        default: return p == PatchPlace::Outside ? 1 : p == PatchPlace::Inside ? 2 : 0;
-        }
-    };
-
-    Welder welder(result, std::max(m_tolerance, 1e-9), soupA.points.size() + soupB.points.size(), true);
-    auto appendKept = [&](const BrelmMesh& mesh, const TriangleSoup& soup, const std::vector<PatchPlace>& places,
-                          const auto& decide) {
-        std::vector<int> mapped(soup.points.size(), -1);
-        auto map = [&](int point) {
-            if (mapped[point] < 0)
-                mapped[point] = welder.mapNode(*mesh.getNodes()[soup.pointOrigin[point]]);
-            return mapped[point];
-        };
-        for (std::size_t t = 0; t < soup.triangles.size(); ++t) {
-            const int decision = decide(places[t]);
-            if (decision == 0)
-                continue;
-            const auto& tri = soup.triangles[t];
-            const BrelmMeshElement* element = mesh.getElements()[soup.triangleOrigin[t]];
-            const int p0 = map(tri[0]), p1 = map(tri[1]), p2 = map(tri[2]);
-            if (decision == 2)
-                welder.addTriangle(p0, p2, p1, element);
-            else
-                welder.addTriangle(p0, p1, p2, element);
-        }
-    };
-    appendKept(*a, soupA, placeA, decideFirst);
-    appendKept(*b, soupB, placeB, decideSecond);
-    self->cleanTopology(result);
+    BrelmMesh* result = weldKeptPieces(*a, triangleSoupOf(*a), *b, triangleSoupOf(*b), op, m_tolerance);
+    const_cast<BrelmMeshBooleanEngine*>(this)->cleanTopology(result);
     finalizeResultMesh(result);
     return result;
 }

@@ -9,6 +9,7 @@
 #include "BrelmMeshNode.h"
 
 #include <algorithm>
+#include <climits>
 #include <deque>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,20 +18,49 @@ using namespace brelm_boolean;
 
 namespace {
 
-using SideMap = std::unordered_map<std::pair<int, int>, std::vector<int>, PairHash>;
+// Element sides, each with the positions of the elements that name it (once per naming),
+// in one array sorted by side: no table entry or list is made per side.
+class SideMap {
+public:
+    using Entry = std::pair<std::pair<int, int>, int>;
+
+    void add(const std::pair<int, int>& side, int element) { m_entries.emplace_back(side, element); }
+    void finish() { std::sort(m_entries.begin(), m_entries.end()); }
+
+    // The entries of a side, as [first, last).
+    std::pair<const Entry*, const Entry*> find(const std::pair<int, int>& side) const
+    {
+        auto first = std::lower_bound(m_entries.begin(), m_entries.end(), Entry(side, INT_MIN));
+        auto last = first;
+        while (last != m_entries.end() && last->first == side)
+            ++last;
+        return {m_entries.data() + (first - m_entries.begin()), m_entries.data() + (last - m_entries.begin())};
+    }
+    bool count(const std::pair<int, int>& side) const
+    {
+        const auto range = find(side);
+        return range.first != range.second;
+    }
+    void reserve(std::size_t n) { m_entries.reserve(n); }
+
+private:
+    std::vector<Entry> m_entries;
+};
 
 SideMap elementSideMap(const BrelmMesh& mesh, std::unordered_set<int>& elementNodes)
 {
     SideMap sides;
     const auto& elements = mesh.getElements();
-    sides.reserve(elements.size() * 2);
+    sides.reserve(elements.size() * 3);
+    elementNodes.reserve(mesh.getNodes().size());
     for (std::size_t e = 0; e < elements.size(); ++e) {
         if (!elements[e] || elements[e]->getNodeCount() < 2)
             continue;
         for (const auto& side : elementSides(elements[e]->getNodeIds()))
-            sides[side].push_back(static_cast<int>(e));
+            sides.add(side, static_cast<int>(e));
         elementNodes.insert(elements[e]->getNodeIds().begin(), elements[e]->getNodeIds().end());
     }
+    sides.finish();
     return sides;
 }
 
@@ -53,11 +83,11 @@ std::vector<std::vector<int>> elementGroups(const BrelmMesh& mesh, const SideMap
             if (elements[e]->getNodeCount() < 2)
                 continue;
             for (const auto& side : elementSides(elements[e]->getNodeIds())) {
-                auto it = sides.find(side);
-                if (it == sides.end() || it->second.size() != 2)
+                const auto range = sides.find(side);
+                if (range.second - range.first != 2)
                     continue;
-                for (int other : it->second)
-                    if (other >= 0 && static_cast<std::size_t>(other) < elements.size() && elements[other] &&
+                for (const SideMap::Entry* entry = range.first; entry != range.second; ++entry)
+                    if (const int other = entry->second; other >= 0 && static_cast<std::size_t>(other) < elements.size() && elements[other] &&
                         !visited[other]) {
                         visited[other] = 1;
                         queue.push_back(other);

@@ -83,6 +83,16 @@ BrelmBoundingBox soupBounds(const TriangleSoup& soup)
     return box;
 }
 
+// Boxes farther apart than the tolerance along some axis.
+bool soupsApart(const TriangleSoup& a, const TriangleSoup& b, double tolerance)
+{
+    const BrelmBoundingBox boxA = soupBounds(a);
+    const BrelmBoundingBox boxB = soupBounds(b);
+    return boxA.getMaxX() + tolerance < boxB.getMinX() || boxB.getMaxX() + tolerance < boxA.getMinX() ||
+           boxA.getMaxY() + tolerance < boxB.getMinY() || boxB.getMaxY() + tolerance < boxA.getMinY() ||
+           boxA.getMaxZ() + tolerance < boxB.getMinZ() || boxB.getMaxZ() + tolerance < boxA.getMinZ();
+}
+
 // Runs the fusion of two meshes: triangulated working copies, the disjoint shortcut, the
 // exact refinement along the intersection curves, and the pairing of the interface nodes
 // of the two copies (which coincide, the curve points being computed once).
@@ -95,12 +105,7 @@ ConformalFusionResult fuseConformal(const BrelmMesh& firstMesh, const BrelmMesh&
         result.message = "Input mesh is empty";
         return result;
     }
-    const BrelmBoundingBox boxA = soupBounds(a);
-    const BrelmBoundingBox boxB = soupBounds(b);
-    const bool disjoint = boxA.getMaxX() + tolerance < boxB.getMinX() || boxB.getMaxX() + tolerance < boxA.getMinX() ||
-                          boxA.getMaxY() + tolerance < boxB.getMinY() || boxB.getMaxY() + tolerance < boxA.getMinY() ||
-                          boxA.getMaxZ() + tolerance < boxB.getMinZ() || boxB.getMaxZ() + tolerance < boxA.getMinZ();
-    if (disjoint) {
+    if (soupsApart(a, b, tolerance)) {
         result.first.reset(meshOfSoup(a, firstMesh, nullptr));
         result.second.reset(meshOfSoup(b, secondMesh, nullptr));
         result.success = true;
@@ -200,6 +205,41 @@ bool BrelmMeshBooleanEngine::generateConformalMeshes(const BrelmMesh* first, con
         secondOut->smoothMesh(options.smoothIterations);
     }
     return true;
+}
+
+// The Boolean road's fusion without the two conformal meshes: the fused soups are placed and
+// welded straight into the result. This gives what generateConformalMeshes with the road's
+// options followed by assembleBooleanResult gives (those options merge and smooth nothing,
+// and copies made from soups always validate), without making, checking and reading back
+// two large meshes. Null when the fusion does not succeed; the caller then takes the
+// general road with its fallbacks and messages.
+BrelmMesh* BrelmMeshBooleanEngine::fusedBooleanResult(const BrelmMesh* first, const BrelmMesh* second,
+                                                      BrelmMeshBooleanOperation op)
+{
+    if (!first || !second)
+        return nullptr;
+    const double t = std::max(getDefaultConformalOptions().tolerance, m_tolerance);
+    TriangleSoup a = triangleSoupOf(*first);
+    TriangleSoup b = triangleSoupOf(*second);
+    if (a.points.empty() || b.points.empty())
+        return nullptr;
+    int aligned = 0;
+    if (!soupsApart(a, b, t)) {
+        FusionOutcome outcome;
+        try {
+            outcome = fuseSoups(a, b);
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+        if (!outcome.success)
+            return nullptr;
+        aligned = countAlignedCurvePoints(a, b, t);
+    }
+    m_lastStatistics.intersectionCount = aligned;
+    BrelmMesh* result = weldKeptPieces(*first, a, *second, b, op, m_tolerance);
+    cleanTopology(result);
+    finalizeResultMesh(result);
+    return result;
 }
 
 // The last resort when the fusion fails: both meshes split along the clipped segments where

@@ -14,15 +14,15 @@
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
-#include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #include <CGAL/Side_of_triangle_mesh.h>
 #include <CGAL/Surface_mesh.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <numeric>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace brelm_boolean {
 
@@ -52,29 +52,92 @@ struct OriginVisitor : public PMP::Corefinement::Default_visitor<Mesh> {
     }
 };
 
+// The question CGAL's is_polygon_soup_a_polygon_mesh answers, for triangles, in sorted
+// arrays instead of a tree of every edge: no triangle names a point twice, no directed side
+// occurs twice, and the triangles around each point form one fan (joined across shared
+// sides); the last makes every point a manifold vertex.
+bool isTriangleSurface(const std::vector<std::array<std::size_t, 3>>& triangles)
+{
+    struct Side {
+        std::size_t from, to;
+        std::size_t corner; // the triangle's corner at `from`: 3 × triangle + position
+        bool operator<(const Side& o) const { return from < o.from || (from == o.from && to < o.to); }
+    };
+    const std::size_t n = triangles.size();
+    std::vector<Side> sides;
+    sides.reserve(3 * n);
+    std::size_t largest = 0;
+    for (std::size_t t = 0; t < n; ++t) {
+        const auto& tri = triangles[t];
+        if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2])
+            return false;
+        for (std::size_t k = 0; k < 3; ++k) {
+            sides.push_back({tri[k], tri[(k + 1) % 3], 3 * t + k});
+            largest = std::max(largest, tri[k]);
+        }
+    }
+    std::sort(sides.begin(), sides.end());
+    for (std::size_t i = 1; i < sides.size(); ++i)
+        if (sides[i].from == sides[i - 1].from && sides[i].to == sides[i - 1].to)
+            return false;
+    // Corners at one point are joined across each side that two triangles share.
+    std::vector<std::size_t> parent(3 * n);
+    std::iota(parent.begin(), parent.end(), std::size_t(0));
+    auto root = [&parent](std::size_t i) {
+        while (parent[i] != i) {
+            parent[i] = parent[parent[i]];
+            i = parent[i];
+        }
+        return i;
+    };
+    auto join = [&](std::size_t a, std::size_t b) { parent[root(a)] = root(b); };
+    auto next = [](std::size_t corner) { return corner - corner % 3 + (corner % 3 + 1) % 3; };
+    for (const Side& side : sides) {
+        if (side.from > side.to)
+            continue; // each shared side once
+        const Side twin{side.to, side.from, 0};
+        auto it = std::lower_bound(sides.begin(), sides.end(), twin);
+        if (it == sides.end() || it->from != twin.from || it->to != twin.to)
+            continue;
+        join(side.corner, next(it->corner));
+        join(next(side.corner), it->corner);
+    }
+    std::vector<std::size_t> fanOf(largest + 1, SIZE_MAX);
+    for (std::size_t corner = 0; corner < 3 * n; ++corner) {
+        const std::size_t point = triangles[corner / 3][corner % 3];
+        const std::size_t fan = root(corner);
+        if (fanOf[point] == SIZE_MAX)
+            fanOf[point] = fan;
+        else if (fanOf[point] != fan)
+            return false;
+    }
+    return true;
+}
+
 bool toSurfaceMesh(const TriangleSoup& soup, Mesh& mesh)
 {
     std::vector<Point> points;
     points.reserve(soup.points.size());
     for (const BrelmPoint3D& p : soup.points)
         points.emplace_back(p.getX(), p.getY(), p.getZ());
-    std::vector<std::vector<std::size_t>> polygons;
-    polygons.reserve(soup.triangles.size());
+    std::vector<std::array<std::size_t, 3>> triangles;
+    triangles.reserve(soup.triangles.size());
     for (const auto& t : soup.triangles)
-        polygons.push_back({static_cast<std::size_t>(t[0]), static_cast<std::size_t>(t[1]), static_cast<std::size_t>(t[2])});
-    std::vector<int> pointOrigin = soup.pointOrigin;
-    if (!PMP::is_polygon_soup_a_polygon_mesh(polygons)) {
+        triangles.push_back({static_cast<std::size_t>(t[0]), static_cast<std::size_t>(t[1]), static_cast<std::size_t>(t[2])});
+    const std::size_t given = points.size();
+    if (isTriangleSurface(triangles)) {
+        PMP::polygon_soup_to_polygon_mesh(points, triangles, mesh);
+    } else {
         // A pinched vertex gets one copy per fan; the copies keep the position.
-        const std::size_t before = points.size();
+        std::vector<std::vector<std::size_t>> polygons;
+        polygons.reserve(triangles.size());
+        for (const auto& t : triangles)
+            polygons.push_back({t[0], t[1], t[2]});
         PMP::orient_polygon_soup(points, polygons);
-        for (std::size_t i = before; i < points.size(); ++i)
-            pointOrigin.push_back(-1);
-        if (!PMP::is_polygon_soup_a_polygon_mesh(polygons))
+        if (!PMP::is_polygon_soup_a_polygon_mesh(polygons) || polygons.size() != soup.triangles.size())
             return false;
+        PMP::polygon_soup_to_polygon_mesh(points, polygons, mesh);
     }
-    if (polygons.size() != soup.triangles.size())
-        return false;
-    PMP::polygon_soup_to_polygon_mesh(points, polygons, mesh);
     if (mesh.number_of_faces() != soup.triangles.size())
         return false;
     auto faceOrigin = mesh.add_property_map<FaceIndex, int>(kFaceOrigin, -1).first;
@@ -84,20 +147,28 @@ bool toSurfaceMesh(const TriangleSoup& soup, Mesh& mesh)
         faceOrigin[face] = soup.triangleOrigin[f++];
     std::size_t v = 0;
     for (VertexIndex vertex : mesh.vertices()) {
-        vertexOrigin[vertex] = v < pointOrigin.size() ? pointOrigin[v] : -1;
+        // Copies made for pinched vertices come after the given points.
+        vertexOrigin[vertex] = v < given ? soup.pointOrigin[v] : -1;
         ++v;
     }
     return true;
 }
 
-void fromSurfaceMesh(const Mesh& mesh, TriangleSoup& soup)
+// Appends the mesh's points and triangles to the soup.
+void appendSurfaceMesh(const Mesh& mesh, TriangleSoup& soup)
 {
-    soup = TriangleSoup();
+    const int offset = static_cast<int>(soup.points.size());
+    if (offset == 0) {
+        soup.points.reserve(mesh.number_of_vertices());
+        soup.pointOrigin.reserve(mesh.number_of_vertices());
+        soup.triangles.reserve(mesh.number_of_faces());
+        soup.triangleOrigin.reserve(mesh.number_of_faces());
+    }
     auto faceOrigin = mesh.property_map<FaceIndex, int>(kFaceOrigin).first;
     auto vertexOrigin = mesh.property_map<VertexIndex, int>(kVertexOrigin).first;
     std::vector<int> index(mesh.number_of_vertices() + mesh.number_of_removed_vertices(), -1);
     for (VertexIndex v : mesh.vertices()) {
-        index[v] = static_cast<int>(soup.points.size());
+        index[v] = static_cast<int>(soup.points.size()) - offset;
         const Point& p = mesh.point(v);
         soup.points.emplace_back(p.x(), p.y(), p.z());
         // Vertices the refinement added carry the map's default, -1.
@@ -108,10 +179,21 @@ void fromSurfaceMesh(const Mesh& mesh, TriangleSoup& soup)
         int k = 0;
         for (VertexIndex v : CGAL::vertices_around_face(mesh.halfedge(f), mesh))
             if (k < 3)
-                t[k++] = index[v];
+                t[k++] = index[v] + offset;
         soup.triangles.push_back(t);
         soup.triangleOrigin.push_back(faceOrigin[f]);
     }
+}
+
+// A strong 64-bit mix (the finaliser of splitmix64): positions with equal low bits spread.
+std::uint64_t mixBits(std::uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return x;
 }
 
 // Exact bit pattern of a position: the fused copies share their curve points bit for bit.
@@ -122,10 +204,7 @@ struct ExactKey {
 struct ExactKeyHash {
     std::size_t operator()(const ExactKey& k) const
     {
-        std::size_t h = std::hash<std::uint64_t>()(k.x);
-        h ^= std::hash<std::uint64_t>()(k.y) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-        h ^= std::hash<std::uint64_t>()(k.z) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-        return h;
+        return static_cast<std::size_t>(mixBits(mixBits(mixBits(k.x) ^ k.y) ^ k.z));
     }
 };
 ExactKey exactKey(const BrelmPoint3D& p)
@@ -165,15 +244,6 @@ std::array<int, 3> rotated(int a, int b, int c)
         return {c, a, b};
     return {a, b, c};
 }
-struct TripleHash {
-    std::size_t operator()(const std::array<int, 3>& t) const
-    {
-        std::size_t h = std::hash<int>()(t[0]);
-        h ^= std::hash<int>()(t[1]) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-        h ^= std::hash<int>()(t[2]) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-        return h;
-    }
-};
 
 int findRoot(std::vector<int>& parent, int i)
 {
@@ -208,6 +278,12 @@ std::vector<TriangleSoup> splitSurfaces(const TriangleSoup& soup)
         parent[r1] = r0;
         parent[r2] = r0;
     }
+    bool single = true;
+    const int firstRoot = soup.triangles.empty() ? -1 : findRoot(parent, soup.triangles[0][0]);
+    for (std::size_t t = 1; single && t < soup.triangles.size(); ++t)
+        single = findRoot(parent, soup.triangles[t][0]) == firstRoot;
+    if (single && !soup.triangles.empty())
+        return {soup};
     std::unordered_map<int, int> surfaceOf;
     std::vector<TriangleSoup> surfaces;
     std::vector<std::unordered_map<int, int>> local;
@@ -234,16 +310,6 @@ std::vector<TriangleSoup> splitSurfaces(const TriangleSoup& soup)
         surface.triangleOrigin.push_back(soup.triangleOrigin[t]);
     }
     return surfaces;
-}
-
-void appendSoup(TriangleSoup& target, const TriangleSoup& piece)
-{
-    const int offset = static_cast<int>(target.points.size());
-    target.points.insert(target.points.end(), piece.points.begin(), piece.points.end());
-    target.pointOrigin.insert(target.pointOrigin.end(), piece.pointOrigin.begin(), piece.pointOrigin.end());
-    for (const auto& t : piece.triangles)
-        target.triangles.push_back({t[0] + offset, t[1] + offset, t[2] + offset});
-    target.triangleOrigin.insert(target.triangleOrigin.end(), piece.triangleOrigin.begin(), piece.triangleOrigin.end());
 }
 
 bool boxesMeet(const Mesh& a, const Mesh& b)
@@ -277,13 +343,6 @@ FusionOutcome fuseSoups(TriangleSoup& first, TriangleSoup& second)
                 outcome.message = "Conformal fusion failed: an input is not an edge-manifold triangle surface";
                 return outcome;
             }
-        // The refinement needs surfaces that do not cut themselves.
-        for (const std::vector<Mesh>* side : {&meshesA, &meshesB})
-            for (const Mesh& mesh : *side)
-                if (PMP::does_self_intersect(mesh)) {
-                    outcome.message = "Conformal fusion failed: an input surface intersects itself";
-                    return outcome;
-                }
         int curveEdges = 0;
         OriginVisitor visitor;
         for (Mesh& a : meshesA) {
@@ -294,8 +353,18 @@ FusionOutcome fuseSoups(TriangleSoup& first, TriangleSoup& second)
                 auto constrainedB = b.add_property_map<EdgeIndex, bool>("e:brelm_curve", false).first;
                 for (EdgeIndex e : a.edges())
                     constrainedA[e] = false;
-                PMP::corefine(a, b, CGAL::parameters::edge_is_constrained_map(constrainedA).visitor(visitor),
-                              CGAL::parameters::edge_is_constrained_map(constrainedB));
+                // The refinement needs surfaces that do not cut themselves where they meet
+                // the other; it checks the triangles there and throws.
+                try {
+                    PMP::corefine(a, b,
+                                  CGAL::parameters::edge_is_constrained_map(constrainedA)
+                                      .visitor(visitor)
+                                      .throw_on_self_intersection(true),
+                                  CGAL::parameters::edge_is_constrained_map(constrainedB));
+                } catch (const PMP::Corefinement::Self_intersection_exception&) {
+                    outcome.message = "Conformal fusion failed: an input surface intersects itself";
+                    return outcome;
+                }
                 for (EdgeIndex e : a.edges())
                     if (constrainedA[e])
                         ++curveEdges;
@@ -307,15 +376,10 @@ FusionOutcome fuseSoups(TriangleSoup& first, TriangleSoup& second)
         }
         first = TriangleSoup();
         second = TriangleSoup();
-        TriangleSoup piece;
-        for (const Mesh& a : meshesA) {
-            fromSurfaceMesh(a, piece);
-            appendSoup(first, piece);
-        }
-        for (const Mesh& b : meshesB) {
-            fromSurfaceMesh(b, piece);
-            appendSoup(second, piece);
-        }
+        for (const Mesh& a : meshesA)
+            appendSurfaceMesh(a, first);
+        for (const Mesh& b : meshesB)
+            appendSurfaceMesh(b, second);
         outcome.curveEdgeCount = curveEdges;
         outcome.success = true;
     } catch (const std::exception& e) {
@@ -336,28 +400,34 @@ std::vector<PatchPlace> classifyPatches(const TriangleSoup& soup, const Triangle
     const std::vector<int> own = positionIds(soup, ids);
     const std::vector<int> theirs = positionIds(other, ids);
 
-    // Edges and triangles of the other surface, by position.
-    std::unordered_set<std::uint64_t> otherEdges;
-    otherEdges.reserve(other.triangles.size() * 2);
-    std::unordered_set<std::array<int, 3>, TripleHash> otherTriangles;
+    // Edges and triangles of the other surface, by position, sorted for lookups.
+    std::vector<std::uint64_t> otherEdges;
+    otherEdges.reserve(other.triangles.size() * 3);
+    std::vector<std::array<int, 3>> otherTriangles;
     otherTriangles.reserve(other.triangles.size());
     for (const auto& t : other.triangles) {
         const int a = theirs[t[0]], b = theirs[t[1]], c = theirs[t[2]];
-        otherEdges.insert(edgeCode(a, b));
-        otherEdges.insert(edgeCode(b, c));
-        otherEdges.insert(edgeCode(c, a));
-        otherTriangles.insert(rotated(a, b, c));
+        otherEdges.push_back(edgeCode(a, b));
+        otherEdges.push_back(edgeCode(b, c));
+        otherEdges.push_back(edgeCode(c, a));
+        otherTriangles.push_back(rotated(a, b, c));
     }
+    std::sort(otherEdges.begin(), otherEdges.end());
+    otherEdges.erase(std::unique(otherEdges.begin(), otherEdges.end()), otherEdges.end());
+    std::sort(otherTriangles.begin(), otherTriangles.end());
+    auto otherHasTriangle = [&otherTriangles](const std::array<int, 3>& t) {
+        return std::binary_search(otherTriangles.begin(), otherTriangles.end(), t);
+    };
 
     // Triangles that coincide with one of the other surface lie on it.
     std::vector<char> onSurface(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const auto& t = soup.triangles[i];
         const int a = own[t[0]], b = own[t[1]], c = own[t[2]];
-        if (otherTriangles.count(rotated(a, b, c))) {
+        if (otherHasTriangle(rotated(a, b, c))) {
             places[i] = PatchPlace::OnSameFacing;
             onSurface[i] = 1;
-        } else if (otherTriangles.count(rotated(a, c, b))) {
+        } else if (otherHasTriangle(rotated(a, c, b))) {
             places[i] = PatchPlace::OnOppositeFacing;
             onSurface[i] = 1;
         }
@@ -365,39 +435,48 @@ std::vector<PatchPlace> classifyPatches(const TriangleSoup& soup, const Triangle
 
     // Patches: triangles joined across edges used by exactly two of them that the other
     // surface does not share (every intersection curve is such a shared edge).
-    std::unordered_map<std::uint64_t, std::vector<int>> edgeUse;
-    edgeUse.reserve(n * 2);
+    std::vector<std::pair<std::uint64_t, int>> edgeUse;
+    edgeUse.reserve(n * 3);
     for (std::size_t i = 0; i < n; ++i) {
         if (onSurface[i])
             continue;
         const auto& t = soup.triangles[i];
         for (int k = 0; k < 3; ++k)
-            edgeUse[edgeCode(own[t[k]], own[t[(k + 1) % 3]])].push_back(static_cast<int>(i));
+            edgeUse.emplace_back(edgeCode(own[t[k]], own[t[(k + 1) % 3]]), static_cast<int>(i));
     }
+    std::sort(edgeUse.begin(), edgeUse.end());
     std::vector<int> parent(n);
     std::iota(parent.begin(), parent.end(), 0);
-    for (const auto& entry : edgeUse) {
-        if (entry.second.size() != 2 || otherEdges.count(entry.first))
-            continue;
-        const int ra = findRoot(parent, entry.second[0]);
-        const int rb = findRoot(parent, entry.second[1]);
-        if (ra != rb)
-            parent[ra] = rb;
+    for (std::size_t run = 0; run < edgeUse.size();) {
+        std::size_t end = run + 1;
+        while (end < edgeUse.size() && edgeUse[end].first == edgeUse[run].first)
+            ++end;
+        if (end - run == 2 && !std::binary_search(otherEdges.begin(), otherEdges.end(), edgeUse[run].first)) {
+            const int ra = findRoot(parent, edgeUse[run].second);
+            const int rb = findRoot(parent, edgeUse[run + 1].second);
+            if (ra != rb)
+                parent[ra] = rb;
+        }
+        run = end;
     }
 
-    // One exact side test per patch, at the centroid of its largest triangle.
-    std::unordered_map<int, int> representative;
+    // One exact side test per patch, at the centroid of its largest triangle (the first
+    // of the largest).
+    std::vector<int> representative(n, -1);
+    std::vector<int> roots;
     for (std::size_t i = 0; i < n; ++i) {
         if (onSurface[i])
             continue;
         const int root = findRoot(parent, static_cast<int>(i));
-        auto it = representative.find(root);
-        if (it == representative.end())
-            representative.emplace(root, static_cast<int>(i));
-        else if (twiceArea(soup, soup.triangles[i]) > twiceArea(soup, soup.triangles[it->second]))
-            it->second = static_cast<int>(i);
+        int& chosen = representative[root];
+        if (chosen < 0) {
+            chosen = static_cast<int>(i);
+            roots.push_back(root);
+        } else if (twiceArea(soup, soup.triangles[i]) > twiceArea(soup, soup.triangles[chosen])) {
+            chosen = static_cast<int>(i);
+        }
     }
-    if (representative.empty())
+    if (roots.empty())
         return places;
 
     Mesh reference;
@@ -422,16 +501,16 @@ std::vector<PatchPlace> classifyPatches(const TriangleSoup& soup, const Triangle
     }
     CGAL::Side_of_triangle_mesh<Mesh, Kernel> side(reference);
 
-    std::unordered_map<int, PatchPlace> patchPlace;
-    for (const auto& entry : representative) {
-        const auto& t = soup.triangles[entry.second];
+    std::vector<PatchPlace> patchPlace(n, PatchPlace::Outside);
+    for (int root : roots) {
+        const auto& t = soup.triangles[representative[root]];
         const BrelmPoint3D& p0 = soup.points[t[0]];
         const BrelmPoint3D& p1 = soup.points[t[1]];
         const BrelmPoint3D& p2 = soup.points[t[2]];
         const Point centroid((p0.getX() + p1.getX() + p2.getX()) / 3.0, (p0.getY() + p1.getY() + p2.getY()) / 3.0,
                              (p0.getZ() + p1.getZ() + p2.getZ()) / 3.0);
         const CGAL::Bounded_side where = side(centroid);
-        patchPlace[entry.first] = where == CGAL::ON_BOUNDED_SIDE ? PatchPlace::Inside : PatchPlace::Outside;
+        patchPlace[root] = where == CGAL::ON_BOUNDED_SIDE ? PatchPlace::Inside : PatchPlace::Outside;
     }
     for (std::size_t i = 0; i < n; ++i)
         if (!onSurface[i])

@@ -22,17 +22,20 @@ namespace {
 // The element check of the mesh core, with nodes found through the mesh's id index.
 bool elementIsValid(const BrelmMeshElement& element, const BrelmMesh& mesh)
 {
-    std::vector<BrelmPoint3D> p;
+    BrelmPoint3D p[4];
+    std::size_t count = 0;
     for (int id : element.getNodeIds()) {
         const BrelmMeshNode* node = mesh.getNode(id);
         if (!node)
             return false;
-        p.push_back(node->getPosition());
+        if (count < 4)
+            p[count] = node->getPosition();
+        ++count;
     }
     if (element.getType() == TRIANGLE)
-        return p.size() == 3 && BrelmMeshUtils::calculateTriangleArea(p[0], p[1], p[2]) > 1e-12;
+        return count == 3 && BrelmMeshUtils::calculateTriangleArea(p[0], p[1], p[2]) > 1e-12;
     if (element.getType() == TETRAHEDRON)
-        return p.size() == 4 && std::fabs(BrelmMeshUtils::calculateTetrahedronVolume(p[0], p[1], p[2], p[3])) > 1e-15;
+        return count == 4 && std::fabs(BrelmMeshUtils::calculateTetrahedronVolume(p[0], p[1], p[2], p[3])) > 1e-15;
     return true;
 }
 
@@ -94,30 +97,39 @@ std::vector<const BrelmMeshEdge*> BrelmMeshBooleanEngine::embeddedFreeEdges(cons
     return found;
 }
 
-namespace {
-
-} // namespace
-
 bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh) const
 {
     if (!mesh)
         return false;
+    // Two nodes in one cell of the tolerance grid closer than the tolerance: cells are
+    // compared after sorting by cell, so no table entry is made per node.
     const double e = std::max(1e-8, m_tolerance);
     const double inverse = 1.0 / e;
-    std::unordered_map<PointKey, std::vector<BrelmPoint3D>, PointKeyHash> seen;
-    seen.reserve(2 * mesh->getNodes().size() + 1);
+    std::vector<std::pair<PointKey, BrelmPoint3D>> cells;
+    cells.reserve(mesh->getNodes().size());
     for (const BrelmMeshNode* node : mesh->getNodes()) {
         if (!node)
             return true;
         const BrelmPoint3D p = node->getPosition();
-        std::vector<BrelmPoint3D>& bucket = seen[makePointKey(p, inverse)];
-        for (const BrelmPoint3D& q : bucket)
-            if (q.distanceTo(p) <= e)
-                return true;
-        bucket.push_back(p);
+        cells.emplace_back(makePointKey(p, inverse), p);
     }
-    std::unordered_set<TriangleKey, TriangleKeyHash> triangles;
-    triangles.reserve(2 * mesh->getElements().size() + 1);
+    std::sort(cells.begin(), cells.end(),
+              [](const std::pair<PointKey, BrelmPoint3D>& a, const std::pair<PointKey, BrelmPoint3D>& b) {
+                  return a.first < b.first;
+              });
+    for (std::size_t start = 0; start < cells.size();) {
+        std::size_t end = start + 1;
+        while (end < cells.size() && cells[end].first == cells[start].first)
+            ++end;
+        for (std::size_t i = start; i < end; ++i)
+            for (std::size_t j = i + 1; j < end; ++j)
+                if (cells[i].second.distanceTo(cells[j].second) <= e)
+                    return true;
+        start = end;
+    }
+    // A triangle named twice (in any orientation): the keys are sorted and compared.
+    std::vector<TriangleKey> triangles;
+    triangles.reserve(mesh->getElements().size());
     for (const BrelmMeshElement* element : mesh->getElements()) {
         if (!element || element->getNodeCount() < 3 || hasRepeatedId(element->getNodeIds()) ||
             !elementIsValid(*element, *mesh))
@@ -131,11 +143,12 @@ bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh)
             const BrelmMeshNode* c = mesh->getNode(ids[k]);
             if (!b || !c)
                 return true;
-            if (!triangles.insert(makeTriangleKey(first->getPosition(), b->getPosition(), c->getPosition(), m_tolerance))
-                     .second)
-                return true;
+            triangles.push_back(makeTriangleKey(first->getPosition(), b->getPosition(), c->getPosition(), m_tolerance));
         }
     }
+    std::sort(triangles.begin(), triangles.end());
+    if (std::adjacent_find(triangles.begin(), triangles.end()) != triangles.end())
+        return true;
     std::unordered_set<std::pair<int, int>, PairHash> edges;
     for (const BrelmMeshEdge* edge : mesh->getEdges()) {
         if (!edge || edge->getNode1Id() == edge->getNode2Id() || !mesh->getNode(edge->getNode1Id()) ||

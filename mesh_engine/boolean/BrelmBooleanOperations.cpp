@@ -138,6 +138,8 @@ BrelmMesh* BrelmMeshBooleanEngine::computeInternal(const BrelmMesh* first, const
         return mesh;
     };
     auto conformalRoad = [this, first, second, op]() -> BrelmMesh* {
+        if (BrelmMesh* result = fusedBooleanResult(first, second, op))
+            return result;
         BrelmConformalMeshOptions options = getDefaultConformalOptions();
         options.smoothResult = false;
         // Merging close nodes in each copy on its own would pull their shared curve apart.

@@ -275,6 +275,7 @@ private:
                                                    BrelmMesh*& firstOut, BrelmMesh*& secondOut);
     BrelmMesh* computeConformalInternal(const BrelmMesh* first, const BrelmMesh* second);
     BrelmMesh* combineConformalGroupMeshes(const BrelmMesh* a, const BrelmMesh* b) const;
+    BrelmMesh* fusedBooleanResult(const BrelmMesh* first, const BrelmMesh* second, BrelmMeshBooleanOperation op);
 
     double m_tolerance = 1e-6;
     bool m_useGPU = false;

@@ -1,7 +1,7 @@
 // The union of two closed meshes of 200,000 triangles each (a sphere with a crossing torus,
 // and two offset spheres) by the Boolean engine beside CGAL's corefinement union on a
-// Surface_mesh with the same kernel, built from the same arrays. Prints both times, the
-// ratio, and whether our result is closed with CGAL's volume.
+// Surface_mesh with the same kernel, built from the same arrays. Prints both times (medians of
+// turns taken in alternation), the ratio, and whether our result is closed with CGAL's volume.
 #include "BrelmMesh.h"
 #include "BrelmMeshBooleanEngine.h"
 #include "BrelmMeshElement.h"
@@ -13,6 +13,7 @@
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/Surface_mesh.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -130,21 +131,39 @@ double seconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void runCase(const char* name, const Arrays& a, const Arrays& b)
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The two sides take turns, so that a loaded machine slows both alike; each time printed is
+// the median of its runs.
+void runCase(const char* name, const Arrays& a, const Arrays& b, int runs)
 {
     const std::unique_ptr<BrelmMesh> ma = toBrelm(a);
     const std::unique_ptr<BrelmMesh> mb = toBrelm(b);
     BrelmMeshBooleanEngine engine;
-    auto start = std::chrono::steady_clock::now();
-    std::unique_ptr<BrelmMesh> ours(engine.computeUnion(ma.get(), mb.get()));
-    const double ourTime = seconds(start);
+    std::unique_ptr<BrelmMesh> ours;
+    Mesh cu;
+    bool cgalOk = false;
+    std::vector<double> ourTimes, cgalTimes;
+    for (int run = 0; run < runs; ++run) {
+        ours.reset();
+        auto start = std::chrono::steady_clock::now();
+        ours.reset(engine.computeUnion(ma.get(), mb.get()));
+        ourTimes.push_back(seconds(start));
 
-    Mesh ca, cb, cu;
-    toCgal(a, ca);
-    toCgal(b, cb);
-    start = std::chrono::steady_clock::now();
-    const bool cgalOk = PMP::corefine_and_compute_union(ca, cb, cu);
-    const double cgalTime = seconds(start);
+        Mesh ca, cb;
+        cu = Mesh();
+        toCgal(a, ca);
+        toCgal(b, cb);
+        start = std::chrono::steady_clock::now();
+        cgalOk = PMP::corefine_and_compute_union(ca, cb, cu);
+        cgalTimes.push_back(seconds(start));
+    }
+    const double ourTime = median(ourTimes);
+    const double cgalTime = median(cgalTimes);
     const double cgalVolume = cgalOk ? CGAL::to_double(PMP::volume(cu)) : std::nan("");
 
     bool closed = false;
@@ -167,13 +186,15 @@ void runCase(const char* name, const Arrays& a, const Arrays& b)
 
 int main(int argc, char** argv)
 {
-    // Optional: slices per sphere (default 500, giving 200,000 triangles per operand).
+    // Optional: slices per sphere (default 500, giving 200,000 triangles per operand) and
+    // runs per side (default 3).
     const int n = argc > 1 ? std::atoi(argv[1]) : 500;
+    const int runs = std::max(1, argc > 2 ? std::atoi(argv[2]) : 3);
     std::printf("Union of two closed meshes: BrelmMeshBooleanEngine::computeUnion beside "
-                "CGAL corefine_and_compute_union (Surface_mesh, EPICK)\n");
+                "CGAL corefine_and_compute_union (Surface_mesh, EPICK); median of %d turns each\n", runs);
     std::printf("%-22s %8s %8s\n", "case", "tris A", "tris B");
     // 2 * 500 * 200 = 200,000 triangles each.
-    runCase("sphere and torus", sphere(0, 0, 0, 1.0, n, 2 * n / 5 + 1), torus(0.8, 0.1, 0.05, 0.9, 0.35, n, 2 * n / 5));
-    runCase("two offset spheres", sphere(0, 0, 0, 1.0, n, 2 * n / 5 + 1), sphere(0.7, 0.3, 0.2, 0.9, n, 2 * n / 5 + 1));
+    runCase("sphere and torus", sphere(0, 0, 0, 1.0, n, 2 * n / 5 + 1), torus(0.8, 0.1, 0.05, 0.9, 0.35, n, 2 * n / 5), runs);
+    runCase("two offset spheres", sphere(0, 0, 0, 1.0, n, 2 * n / 5 + 1), sphere(0.7, 0.3, 0.2, 0.9, n, 2 * n / 5 + 1), runs);
     return 0;
 }

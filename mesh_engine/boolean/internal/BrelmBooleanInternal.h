@@ -116,4 +116,15 @@ FusionOutcome fuseSoups(TriangleSoup& first, TriangleSoup& second);
 enum class PatchPlace { Inside, Outside, OnSameFacing, OnOppositeFacing };
 std::vector<PatchPlace> classifyPatches(const TriangleSoup& soup, const TriangleSoup& other);
 
+// The pieces of two conformal soups that a Boolean keeps, welded by position into a new
+// mesh (not yet cleaned or finalised). Each soup's origins index the node and element lists
+// of its mesh, whose data the result's nodes and triangles take; points without an origin
+// become plain nodes.
+BrelmMesh* weldKeptPieces(const BrelmMesh& a, const TriangleSoup& soupA, const BrelmMesh& b, const TriangleSoup& soupB,
+                          BrelmMeshBooleanOperation op, double tolerance);
+
+// How many points the fusion made in `a` have one the fusion made in `b` at the same
+// position (quantised by the tolerance): the aligned interface pairs.
+int countAlignedCurvePoints(const TriangleSoup& a, const TriangleSoup& b, double tolerance);
+
 } // namespace brelm_boolean

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -131,6 +132,15 @@ double seconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Processor time of this thread: both sides run on it, and a loaded machine distorts it far
+// less than wall time.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -147,11 +157,13 @@ void runCase(const char* name, const Arrays& a, const Arrays& b, int runs)
     std::unique_ptr<BrelmMesh> ours;
     Mesh cu;
     bool cgalOk = false;
-    std::vector<double> ourTimes, cgalTimes;
+    std::vector<double> ourTimes, cgalTimes, ourCpu, cgalCpu;
     for (int run = 0; run < runs; ++run) {
         ours.reset();
         auto start = std::chrono::steady_clock::now();
+        double cpu = threadSeconds();
         ours.reset(engine.computeUnion(ma.get(), mb.get()));
+        ourCpu.push_back(threadSeconds() - cpu);
         ourTimes.push_back(seconds(start));
 
         Mesh ca, cb;
@@ -159,7 +171,9 @@ void runCase(const char* name, const Arrays& a, const Arrays& b, int runs)
         toCgal(a, ca);
         toCgal(b, cb);
         start = std::chrono::steady_clock::now();
+        cpu = threadSeconds();
         cgalOk = PMP::corefine_and_compute_union(ca, cb, cu);
+        cgalCpu.push_back(threadSeconds() - cpu);
         cgalTimes.push_back(seconds(start));
     }
     const double ourTime = median(ourTimes);
@@ -174,6 +188,8 @@ void runCase(const char* name, const Arrays& a, const Arrays& b, int runs)
         if (closed)
             ourVolume = CGAL::to_double(PMP::volume(check));
     }
+    std::printf("%-22s %8zu %8zu | processor time: ours %7.3f s  cgal %7.3f s  ratio %5.2f\n", name, a.triangles.size(),
+                b.triangles.size(), median(ourCpu), median(cgalCpu), median(ourCpu) / median(cgalCpu));
     std::printf("%-22s %8zu %8zu | ours %8.3f s  cgal %8.3f s  ratio %5.2f | triangles %8d / %8zu | closed %s  "
                 "volume %.12f / %.12f  rel.diff %.2e%s\n",
                 name, a.triangles.size(), b.triangles.size(), ourTime, cgalTime, ourTime / cgalTime,

@@ -1,5 +1,7 @@
 #include "OvraInteractorStyleRubberBand3D.h"
 
+#include "ViewerCameraPresets.h"
+
 #include <vtkCamera.h>
 #include <vtkObjectFactory.h>
 #include <vtkRenderWindow.h>
@@ -33,12 +35,6 @@ void OvraInteractorStyleRubberBand3D::Zoom(double factor)
         camera->SetParallelScale(camera->GetParallelScale() / factor);
     else
         camera->Dolly(factor);
-
-    renderer->ResetCameraClippingRange();
-    double range[2];
-    camera->GetClippingRange(range);
-    const double distance = camera->GetDistance();
-    const double reach = (camera->GetParallelProjection() ? camera->GetParallelScale() : distance) * 6.0;
-    camera->SetClippingRange(std::min(range[0], std::max(distance - reach, 0.01)), std::max(range[1], distance + reach));
+    WidenClippingRange(renderer, camera);
     interactor->Render();
 }

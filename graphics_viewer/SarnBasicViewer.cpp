@@ -158,6 +158,7 @@ void SarnBasicViewer::InitMainRender()
 
     m_pWheelTimer = new QTimer(this);
     connect(m_pWheelTimer, &QTimer::timeout, m_pWheelTimer, [this] { Q_EMIT signal_wheeel_mvoe(); }, Qt::DirectConnection);
+    connect(this, &SarnBasicViewer::signal_wheeel_mvoe, this, &SarnBasicViewer::m_Slot_Handle_wheel);
 
     m_Renderer->AddActor(m_TitleTextActor);
 

@@ -13,6 +13,7 @@
 #include "ovra_graphics_viewer_export.h"
 
 #include "ActorSizeCuller.h"
+#include "OvraPickTypes.h"
 #include "OvraVtkNativeWidget.h"
 #include "ShapeLabelMgr.h" // TShapeHandleLess
 #include "SnapResult.h"
@@ -47,12 +48,15 @@
 
 class QAction;
 class QMenu;
+class QMouseEvent;
+class QWheelEvent;
 class OvraExplodedViewManager;
 class OvraInteractorStyleRubberBand3D;
 class OvraShapeManager;
 class OvraViewCubeWidget;
 class ViewerBackgroundGrid;
 class ViewerCenterAxes;
+class vtkCamera;
 class vtkRenderWindowInteractor;
 
 class OVRA_GRAPHICS_VIEWER_EXPORT SarnBasicViewer : public OvraVtkNativeWidget
@@ -182,6 +186,20 @@ public:
     void DisableGridAndAxisBound();
     void EnableGridAndAxisBound();
 
+    // ---- actor merging (display only) -------------------------------------------------------
+    // n merged actors over the list in order, the first r = size mod n groups one actor longer;
+    // each draws its group's poly data with a copy of its first actor's property. Throws
+    // std::invalid_argument "Invalid number of actors to merge into." when n < 1 or n > size.
+    static std::vector<vtkSmartPointer<vtkActor>> MergeActors(std::vector<vtkSmartPointer<vtkActor>>& actors, int n);
+    // Replaces the renderer's poly-data actors by n merged ones and renders; other actors stay.
+    // A bad n changes nothing and writes "Invalid number of actors to merge into." (level 2).
+    void MergeRenderActors(vtkRenderer* renderer, int n);
+    void MergeActorAsOne(vtkRenderer* renderer);
+    void MergeActorAsOne();
+    void MergeActorByNumber(int n);
+    // After a merge: the merged actors out, the unmerged ones back, render.
+    void SeparateRenderActors();
+
 public Q_SLOTS:
     void m_Slot_RefreshSelectedActor();
     void m_Slot_RefreshAllActor();
@@ -197,6 +215,8 @@ public Q_SLOTS:
     void m_Slot_HideCenterAxis();
     void m_Slot_ResetCamera();
     void m_Slot_ForceWindowRender();
+    // Stops the (never started) wheel timer once 100 ms passed since the previous call.
+    void m_Slot_Handle_wheel();
 
 Q_SIGNALS:
     void m_signal_SelectionChanged();
@@ -207,6 +227,24 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Every event reaches the running draw operation first (moves 1, left release 3, right
+    // release 6), then a left release picks, a right click opens the context menu, and every
+    // release not taken by the view cube emits m_signal_SelectionChanged.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // Culling, grid and axes refit, a parallel camera kept back and the clipping range widened.
+    void wheelEvent(QWheelEvent* event) override;
+
+    // Point pick under the cursor (the event is not read): toggles the nearest hit's sub-shape
+    // at edge and face level, the nearest unselected body at body level; clears first without
+    // Control.
+    void OnLButtonDownMultiPicker(QMouseEvent* event);
+    // Rectangle pick from the press to the release position: mode 1 dragged right, else 2.
+    void OnLButtonDownRectPicker(QMouseEvent* event);
+    bool GetRectangelCoord(int& x1, int& y1, int& x2, int& y2);
+    // Whether the release moved along both axes from the press.
+    bool isRectangleSelection();
     // Times the bridge's paint and counts the frame.
     void paintGL() override;
 
@@ -316,4 +354,13 @@ private:
     void ReplaceShape(const Handle(TopoDS_TShape)& oldTShape, const TopoDS_Shape& shape, const double* oldColor);
     // The no-polygon warning, once per shape and key set.
     void WarnNoPolygons(const TopoDS_Shape& shape, std::unordered_set<std::string>& warned);
+    // Toggles the sub-shape of the nearest hit in the selection list.
+    void HandlePickedSubShape(std::vector<PickResultsOutput>& hits);
+    // The world point under the interactor's event position on the near plane.
+    void WorldPointUnderCursor(double world[3]);
+    // Offers the click to the view cube at the logical and the device position (and at the
+    // interactor's position when asked).
+    bool ViewCubeTakes(QMouseEvent* event, bool withInteractorPosition);
+
+    bool m_bActorsMerged = false;
 };

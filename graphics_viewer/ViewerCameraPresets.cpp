@@ -3,6 +3,9 @@
 #include <vtkCamera.h>
 #include <vtkRenderer.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 struct PresetGeometry
@@ -48,4 +51,32 @@ void ApplyCameraPreset(vtkRenderer* renderer, ViewerCameraPreset preset)
     camera->SetPosition(focal[0] + g.direction[0] * d, focal[1] + g.direction[1] * d, focal[2] + g.direction[2] * d);
     camera->SetViewUp(g.viewUp);
     renderer->ResetCameraClippingRange();
+}
+
+void WidenClippingRange(vtkRenderer* renderer, vtkCamera* camera)
+{
+    if (!renderer || !camera)
+        return;
+    renderer->ResetCameraClippingRange();
+    double range[2];
+    camera->GetClippingRange(range);
+    const double distance = camera->GetDistance();
+    const double reach = 6.0 * (camera->GetParallelProjection() ? camera->GetParallelScale() : distance);
+    camera->SetClippingRange(std::min(range[0], std::max(distance - reach, 0.01)), std::max(range[1], distance + reach));
+}
+
+void KeepParallelCameraBack(vtkCamera* camera)
+{
+    if (!camera || !camera->GetParallelProjection())
+        return;
+    double d[3];
+    camera->GetDirectionOfProjection(d);
+    const double want = std::hypot(d[0], d[1]) * camera->GetParallelScale() * 5.6 + 100.0;
+    const double distance = camera->GetDistance();
+    if (want <= distance)
+        return;
+    double position[3];
+    camera->GetPosition(position);
+    const double back = want - distance;
+    camera->SetPosition(position[0] - back * d[0], position[1] - back * d[1], position[2] - back * d[2]);
 }

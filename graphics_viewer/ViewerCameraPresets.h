@@ -5,6 +5,7 @@
 
 #include "ovra_graphics_viewer_export.h"
 
+class vtkCamera;
 class vtkRenderer;
 
 enum class ViewerCameraPreset
@@ -20,3 +21,12 @@ enum class ViewerCameraPreset
 
 // Nothing for a null renderer.
 OVRA_GRAPHICS_VIEWER_EXPORT void ApplyCameraPreset(vtkRenderer* renderer, ViewerCameraPreset preset);
+
+// Resets the clipping range to the visible props, then widens it to six view extents (the
+// parallel scale, or the distance in perspective) on each side of the focal distance, the near
+// plane no closer than 0.01; a wider range is kept.
+OVRA_GRAPHICS_VIEWER_EXPORT void WidenClippingRange(vtkRenderer* renderer, vtkCamera* camera);
+
+// Moves a parallel camera back along its direction of projection, focal point fixed, until
+// its distance is at least |d.xy| * 5.6 * parallel scale + 100; nothing in perspective.
+OVRA_GRAPHICS_VIEWER_EXPORT void KeepParallelCameraBack(vtkCamera* camera);

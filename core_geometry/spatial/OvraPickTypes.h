@@ -57,4 +57,6 @@ struct OVRA_CORE_GEOMETRY_EXPORT PickResultsOutput : PickResult
 
     // The face of the hit triangle (the same face as subShape).
     TopoDS_Shape hitFace;
+    // The whole top-level shape (one of the viewer's candidates) that holds the hit.
+    TopoDS_Shape shape;
 };

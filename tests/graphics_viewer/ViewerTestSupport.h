@@ -40,6 +40,10 @@ class TestViewer : public SarnBasicViewer
 {
 public:
     using SarnBasicViewer::EraseLabelKeysOfTShape;
+    using SarnBasicViewer::GetRectangelCoord;
+    using SarnBasicViewer::isRectangleSelection;
+    using SarnBasicViewer::OnLButtonDownMultiPicker;
+    using SarnBasicViewer::OnLButtonDownRectPicker;
     using SarnBasicViewer::formatPerformanceData;
     using SarnBasicViewer::HighlightEdgeShape;
     using SarnBasicViewer::HighlightFaceShape;

@@ -8,6 +8,7 @@
 #include "BrelmGeometryTypes.h"
 #include "BrelmMeshParameters.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,6 +18,7 @@ class BrelmMesh;
 class BrelmMeshGeomFaceInterface;
 class BrelmMeshGeomSolidInterface;
 class BrelmMeshSizeField;
+struct BrelmDelaunayResult;
 
 // Figures of the generator's last optimisation or validation run.
 struct BRELM_MESH_EXPORT BrelmMeshGenerationStatistics {
@@ -64,6 +66,13 @@ public:
     // own worker settings.
     bool applyLaplacianSmoothing(BrelmMesh* mesh, int32_t iterations);
     bool laplacianSmoothing(BrelmMesh* mesh, int32_t iterations);
+    // Interior nodes pulled towards their neighbours' centroid, a move kept only when it
+    // raises the node's patch quality; sweeps until nothing moves.
+    bool performQualityOrientedSmoothing(BrelmMesh* mesh, const BrelmMeshParameters& parameters);
+    // One sweep moving interior nodes a tenth of the way to their neighbours' centroid.
+    void performCentroidalVoronoiSmoothing(BrelmMesh* mesh, const BrelmMeshParameters& parameters);
+    // Step factor of a node whose patch has the given quality: bolder for worse patches.
+    double calculateAdaptiveRelaxation(double quality) const;
 
     // Surface and, by meshType, volume mesh of one solid; a list of solids is meshed in
     // order and the meshes merged into one.
@@ -73,6 +82,16 @@ public:
     // Tetrahedra filling a solid, through the octree mesher over the solid's meshed faces.
     BrelmMeshGenerationResult generateTetrahedralMesh(BrelmMeshGeomSolidInterface* solid,
                                                       const BrelmMeshParameters& parameters);
+    // Tetrahedra of a point set through the constrained Delaunay mesher, then quality
+    // optimised.
+    BrelmMeshGenerationResult generateTetrahedralMeshDelaunay(const std::vector<BrelmPoint3D>& points,
+                                                              const BrelmMeshParameters& parameters);
+    // A Delaunay mesh of a solid from its face samples and interior points: triangles of the
+    // points' plane projection for meshType 0, else tetrahedra filling the solid. The
+    // existing mesh, when given, bounds the solid and (if asked) constrains the volume mesh.
+    BrelmMeshGenerationResult generateDelaunayMesh(BrelmMeshGeomSolidInterface* solid,
+                                                   const BrelmMeshParameters& parameters,
+                                                   const BrelmMesh* existingMesh);
 
     // Surface meshing: one face, or a list of faces whose meshes are welded into one.
     BrelmMeshGenerationResult generateSurfaceMesh(BrelmMeshGeomFaceInterface* face,
@@ -139,6 +158,45 @@ private:
     // Unit mean normal of the face over a 3 x 3 parameter grid; +z when it has none.
     BrelmVector3D computeSweepDirection(BrelmMeshGeomFaceInterface* face, const BrelmMeshParameters& parameters) const;
     BrelmPoint3D computeSweepPosition(const BrelmPoint3D& base, const BrelmVector3D& direction, double distance) const;
+
+    // Points inside the solid on a grid whose spacing follows the size field.
+    void generateInteriorPoints(BrelmMeshGeomSolidInterface* solid, const BrelmMeshParameters& parameters,
+                                const BrelmMesh* existingMesh, std::vector<BrelmPoint3D>& points) const;
+    BrelmMesh* convertDelaunayResultToMesh(const BrelmDelaunayResult& result, const BrelmMeshParameters& parameters,
+                                           const BrelmMesh* existingMesh) const;
+    // The Delaunay road of a solid run to a finished mesh that is measured and dropped;
+    // answers whether it could be built.
+    bool generateDelaunayMeshInternal(BrelmMeshGeomSolidInterface* solid, const BrelmMeshParameters& parameters);
+    // generateTetrahedralMesh into a mesh the caller owns; true when it holds an element.
+    bool generateVolumeMesh(BrelmMeshGeomSolidInterface* solid, BrelmMesh* surfaceMesh, BrelmMesh* target,
+                            const BrelmMeshParameters& parameters);
+
+    // Unconstrained Delaunay triangulation of points into `mesh` (triangles in z = 0 when the
+    // points are flat); the twins differ only in their failure line.
+    bool performBowyerWatson(const std::vector<BrelmPoint3D>& points, BrelmMesh* mesh);
+    bool performDelaunayTriangulation(const std::vector<BrelmPoint3D>& points, BrelmMesh* mesh);
+    double insphere(const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c, const BrelmPoint3D& d,
+                    const BrelmPoint3D& e) const;
+    double orient3d(const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c, const BrelmPoint3D& d) const;
+
+    // Index-list tetrahedralisation: one starting tetrahedron of input points, every further
+    // point splitting the tetrahedra that contain it.
+    bool findInitialTetrahedron(const std::vector<BrelmPoint3D>& points, std::vector<int>& tetrahedron) const;
+    bool isPointInsideTetrahedron(const BrelmPoint3D& point, const std::vector<BrelmPoint3D>& points,
+                                  const std::vector<int>& tetrahedron) const;
+    void insertPointToDelaunayTriangulation(const std::vector<BrelmPoint3D>& points,
+                                            std::vector<std::vector<int>>& tetrahedra, std::size_t index) const;
+    void removeSuperTetrahedron(std::vector<std::vector<int>>& tetrahedra) const;
+    bool parallelDelaunayTetrahedralization(const std::vector<BrelmPoint3D>& points,
+                                            std::vector<std::vector<int>>& tetrahedra,
+                                            const BrelmMeshParameters& parameters) const;
+    bool parallelPointInsertion(const std::vector<BrelmPoint3D>& points, std::vector<std::vector<int>>& tetrahedra,
+                                const BrelmMeshParameters& parameters) const;
+    double tetrahedronVolume(const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c,
+                             const BrelmPoint3D& d) const;
+    bool buildMeshFromDelaunayResult(const std::vector<BrelmPoint3D>& points,
+                                     const std::vector<std::vector<int>>& tetrahedra, BrelmMesh* mesh,
+                                     const BrelmMeshParameters& parameters) const;
 
     // A solid whose box has extent along every axis.
     bool validateInputGeometry(BrelmMeshGeomSolidInterface* solid) const;

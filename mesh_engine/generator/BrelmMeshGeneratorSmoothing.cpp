@@ -1,6 +1,10 @@
-// Laplacian smoothing of a mesh in place: an inverse-distance-weighted step per node that
-// a move must improve the node's patch quality to survive, run over worker threads that
-// each write only their own entries.
+// Node relaxation of a mesh in place, Jacobi style: every sweep computes each node's next
+// position from one snapshot, over worker threads that write only their own entries, then
+// writes all positions back. Laplacian smoothing takes an inverse-distance-weighted step
+// that must improve the node's patch quality; the quality-oriented pass steps towards the
+// neighbours' centroid by a factor set by the patch quality; the centroidal pass takes one
+// tenth of that step. A move that would turn one of the node's positive tetrahedra
+// non-positive is refused.
 
 #include "BrelmMeshGenerator.h"
 #include "BrelmGeneratorParallel.h"
@@ -12,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -91,7 +97,8 @@ bool isMeasured(const BrelmMeshElement& e)
     return (e.getType() == TRIANGLE && e.getNodeCount() == 3) || (e.getType() == TETRAHEDRON && e.getNodeCount() == 4);
 }
 
-double patchQuality(const SmoothingState& s, std::size_t index, const BrelmPoint3D& at)
+double patchQuality(const SmoothingState& s, std::size_t index, const BrelmPoint3D& at,
+                    BrelmMeshQualityMetric metric = ASPECT_RATIO)
 {
     double sum = 0.0;
     int count = 0;
@@ -103,14 +110,110 @@ double patchQuality(const SmoothingState& s, std::size_t index, const BrelmPoint
         if (!cornerPositions(s, *it->second, index, at, p))
             continue;
         const double q = it->second->getType() == TRIANGLE
-                             ? BrelmMeshUtils::calculateTriangleQuality(p[0], p[1], p[2], ASPECT_RATIO)
-                             : BrelmMeshUtils::calculateTetrahedronQuality(p[0], p[1], p[2], p[3], ASPECT_RATIO);
+                             ? BrelmMeshUtils::calculateTriangleQuality(p[0], p[1], p[2], metric)
+                             : BrelmMeshUtils::calculateTetrahedronQuality(p[0], p[1], p[2], p[3], metric);
         if (q > 0.0) {
             sum += q;
             ++count;
         }
     }
     return count > 0 ? sum / count : 0.0;
+}
+
+// Snapshot of the mesh's nodes, their neighbours and their elements, gathered once per pass.
+void buildState(const BrelmMesh& mesh, SmoothingState& s)
+{
+    s.nodes = mesh.getNodes();
+    const std::size_t n = s.nodes.size();
+    s.current.resize(n);
+    s.next.resize(n);
+    s.neighbours.resize(n);
+    s.elements.resize(n);
+    s.indexOfNode.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!s.nodes[i])
+            continue;
+        s.current[i] = s.nodes[i]->getPosition();
+        s.next[i] = s.current[i];
+        s.indexOfNode.emplace(s.nodes[i]->getId(), i);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!s.nodes[i])
+            continue;
+        s.neighbours[i] = mesh.getNodeNeighbors(s.nodes[i]->getId());
+        s.elements[i] = mesh.getNodeElements(s.nodes[i]->getId());
+    }
+    s.elementById.reserve(mesh.getElements().size());
+    for (const BrelmMeshElement* e : mesh.getElements())
+        if (e)
+            s.elementById.emplace(e->getId(), e);
+}
+
+// False when moving node i to `moved` would turn one of its positive tetrahedra
+// non-positive.
+bool keepsTetrahedraPositive(const SmoothingState& s, std::size_t i, const BrelmPoint3D& moved)
+{
+    for (int id : s.elements[i]) {
+        const auto it = s.elementById.find(id);
+        if (it == s.elementById.end() || it->second->getType() != TETRAHEDRON || it->second->getNodeCount() != 4)
+            continue;
+        BrelmPoint3D after[4], before[4];
+        if (!cornerPositions(s, *it->second, i, moved, after) || !cornerPositions(s, *it->second, i, s.current[i], before))
+            continue;
+        if (signedTetVolume(before[0], before[1], before[2], before[3]) > 0.0 &&
+            !(signedTetVolume(after[0], after[1], after[2], after[3]) > 0.0))
+            return false;
+    }
+    return true;
+}
+
+// Mean of the snapshot positions of the node's known neighbours; its own when none is known.
+BrelmPoint3D neighbourCentroid(const SmoothingState& s, std::size_t i)
+{
+    double x = 0.0, y = 0.0, z = 0.0;
+    int count = 0;
+    for (int id : s.neighbours[i]) {
+        const auto it = s.indexOfNode.find(id);
+        if (it == s.indexOfNode.end())
+            continue;
+        const BrelmPoint3D& q = s.current[it->second];
+        x += q.getX();
+        y += q.getY();
+        z += q.getZ();
+        ++count;
+    }
+    return count > 0 ? BrelmPoint3D(x / count, y / count, z / count) : s.current[i];
+}
+
+// Workers of a pass: one per 64 nodes at most, capped by the configured count (the
+// hardware's when below 1); one while parallelism is off.
+int workerCount(bool parallel, int configured, std::size_t nodes)
+{
+    if (!parallel || nodes < 64)
+        return 1;
+    int limit = configured;
+    if (limit < 1)
+        limit = static_cast<int>(std::thread::hardware_concurrency());
+    return std::min(std::max(static_cast<int>((nodes + 63) / 64), 1), std::max(limit, 1));
+}
+
+// Writes the sweep's positions back and makes them the next snapshot.
+void writeBack(SmoothingState& s)
+{
+    for (std::size_t i = 0; i < s.nodes.size(); ++i) {
+        if (!s.nodes[i])
+            continue;
+        s.nodes[i]->setPosition(s.next[i]);
+        s.current[i] = s.next[i];
+    }
+}
+
+long long movedNodes(const SmoothingState& s)
+{
+    long long moved = 0;
+    for (long long m : s.moves)
+        moved += m;
+    return moved;
 }
 
 void smoothNode(SmoothingState& s, std::size_t i, int worker)
@@ -204,54 +307,90 @@ bool BrelmMeshGenerator::laplacianSmoothing(BrelmMesh* mesh, int32_t iterations)
     mesh->buildEdges();
 
     SmoothingState s;
-    s.nodes = mesh->getNodes();
+    buildState(*mesh, s);
     const std::size_t n = s.nodes.size();
-    s.current.resize(n);
-    s.next.resize(n);
-    s.neighbours.resize(n);
-    s.elements.resize(n);
-    s.indexOfNode.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!s.nodes[i])
-            continue;
-        s.current[i] = s.nodes[i]->getPosition();
-        s.indexOfNode.emplace(s.nodes[i]->getId(), i);
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!s.nodes[i])
-            continue;
-        s.neighbours[i] = mesh->getNodeNeighbors(s.nodes[i]->getId());
-        s.elements[i] = mesh->getNodeElements(s.nodes[i]->getId());
-    }
-    s.elementById.reserve(mesh->getElements().size());
-    for (const BrelmMeshElement* e : mesh->getElements())
-        if (e)
-            s.elementById.emplace(e->getId(), e);
 
-    int workers = 1;
-    if (m_parallelSmoothing && n >= 64) {
-        int limit = m_smoothingThreadCount;
-        if (limit < 1)
-            limit = static_cast<int>(std::thread::hardware_concurrency());
-        workers = std::min(std::max(static_cast<int>((n + 63) / 64), 1), std::max(limit, 1));
-    }
+    const int workers = workerCount(m_parallelSmoothing, m_smoothingThreadCount, n);
 
     bool anyMoved = false;
     for (int32_t pass = 0; pass < iterations; ++pass) {
         s.moves.assign(static_cast<std::size_t>(workers), 0);
         brelm_internal::runParallel(n, workers, [&s](std::size_t i, int worker) { smoothNode(s, i, worker); });
-        long long moved = 0;
-        for (long long m : s.moves)
-            moved += m;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!s.nodes[i])
-                continue;
-            s.nodes[i]->setPosition(s.next[i]);
-            s.current[i] = s.next[i];
-        }
+        const long long moved = movedNodes(s);
+        writeBack(s);
         if (moved == 0)
             break;
         anyMoved = true;
     }
     return anyMoved;
+}
+
+double BrelmMeshGenerator::calculateAdaptiveRelaxation(double quality) const
+{
+    if (quality < 0.3)
+        return 0.8;
+    if (quality < 0.6)
+        return 0.5;
+    return 0.2;
+}
+
+bool BrelmMeshGenerator::performQualityOrientedSmoothing(BrelmMesh* mesh, const BrelmMeshParameters& parameters)
+{
+    if (!mesh)
+        return false;
+    try {
+        mesh->buildConnectivity();
+        SmoothingState s;
+        buildState(*mesh, s);
+        const std::size_t n = s.nodes.size();
+        const int sweeps = std::max(parameters.maxIterations, 1);
+        const int workers = workerCount(parameters.enableParallel, parameters.numThreads, n);
+        const auto metric = static_cast<BrelmMeshQualityMetric>(parameters.qualityMetric);
+        auto step = [this, &s, metric](std::size_t i, int worker) {
+            const BrelmMeshNode* node = s.nodes[i];
+            s.next[i] = s.current[i];
+            if (!node || node->isOnBoundary())
+                return;
+            const double before = patchQuality(s, i, s.current[i], metric);
+            const BrelmPoint3D c = neighbourCentroid(s, i);
+            const BrelmPoint3D candidate = s.current[i] + (c - s.current[i]) * calculateAdaptiveRelaxation(before);
+            if (patchQuality(s, i, candidate, metric) > before + 1e-12 && keepsTetrahedraPositive(s, i, candidate)) {
+                s.next[i] = candidate;
+                ++s.moves[static_cast<std::size_t>(worker)];
+            }
+        };
+        bool moved = true;
+        for (int sweep = 1; moved && sweep <= sweeps; ++sweep) {
+            s.moves.assign(static_cast<std::size_t>(workers), 0);
+            brelm_internal::runParallel(n, workers, step);
+            moved = movedNodes(s) > 0;
+            writeBack(s);
+            reportProgress(0.3 + 0.4 * sweep / sweeps, "Quality-oriented smoothing iteration " + std::to_string(sweep));
+        }
+        return true;
+    } catch (const std::exception& e) {
+        reportProgress(0.0, std::string("Quality-oriented smoothing failed: ") + e.what());
+        return false;
+    }
+}
+
+void BrelmMeshGenerator::performCentroidalVoronoiSmoothing(BrelmMesh* mesh, const BrelmMeshParameters& parameters)
+{
+    if (!mesh)
+        return;
+    mesh->buildConnectivity();
+    SmoothingState s;
+    buildState(*mesh, s);
+    const std::size_t n = s.nodes.size();
+    const int workers = workerCount(parameters.enableParallel, parameters.numThreads, n);
+    brelm_internal::runParallel(n, workers, [&s](std::size_t i, int) {
+        const BrelmMeshNode* node = s.nodes[i];
+        s.next[i] = s.current[i];
+        if (!node || node->isOnBoundary())
+            return;
+        const BrelmPoint3D candidate = s.current[i] + (neighbourCentroid(s, i) - s.current[i]) * 0.1;
+        if (keepsTetrahedraPositive(s, i, candidate))
+            s.next[i] = candidate;
+    });
+    writeBack(s);
 }

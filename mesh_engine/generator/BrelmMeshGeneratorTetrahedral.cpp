@@ -3,8 +3,13 @@
 // octree mesher.
 
 #include "BrelmMeshGenerator.h"
+#include "BrelmGeneratorVolume.h"
 
 #include "BrelmMesh.h"
+#include "BrelmMeshElement.h"
+#include "BrelmMeshNode.h"
+#include "BrelmOctreeSurfaceRays.h"
+#include "BrelmOctreeTetrahedralizor.h"
 #include "BrelmMeshGeomSolidInterface.h"
 #include "BrelmMeshSizeField.h"
 
@@ -13,6 +18,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <unordered_set>
 
 namespace {
 
@@ -52,6 +58,84 @@ void calibrateSizes(BrelmMeshParameters& p, const BrelmMeshSizeField& field, con
 }
 
 } // namespace
+
+namespace brelm_internal {
+
+void orientTetrahedraPositive(BrelmMesh& mesh)
+{
+    for (BrelmMeshElement* e : mesh.getElements()) {
+        if (!e || e->getType() != TETRAHEDRON || e->getNodeCount() != 4)
+            continue;
+        std::vector<int> ids = e->getNodeIds();
+        const BrelmMeshNode* n[4];
+        bool complete = true;
+        for (int k = 0; k < 4; ++k)
+            complete = complete && (n[k] = mesh.getNode(ids[k])) != nullptr;
+        if (!complete)
+            continue;
+        const BrelmPoint3D p0 = n[0]->getPosition();
+        const double volume = BrelmVector3D(p0, n[1]->getPosition())
+                                  .dot(BrelmVector3D(p0, n[2]->getPosition()).cross(BrelmVector3D(p0, n[3]->getPosition())));
+        if (volume < 0.0) {
+            std::swap(ids[1], ids[2]);
+            e->setNodeIds(ids);
+        }
+    }
+}
+
+namespace {
+
+// The octree mesher's surface index, whose axis rays only meet the triangles of one bin.
+class OctreeSurfaceIndex : private BrelmOctreeTetrahedralizor {
+public:
+    static SurfaceMeshCacheHandle of(const BrelmMesh& surface) { return getSurfaceMeshCacheEntry(&surface); }
+};
+
+} // namespace
+
+int removeTetrahedraOutside(BrelmMesh& mesh, const BrelmMesh& surface)
+{
+    if (surface.getElementCount() == 0)
+        return 0;
+    const auto index = OctreeSurfaceIndex::of(surface);
+    if (!index)
+        return 0;
+    std::vector<int> outside;
+    for (const BrelmMeshElement* e : mesh.getElements()) {
+        if (!e || e->getType() != TETRAHEDRON || e->getNodeCount() != 4)
+            continue;
+        BrelmPoint3D c(0.0, 0.0, 0.0);
+        bool complete = true;
+        for (int id : e->getNodeIds()) {
+            const BrelmMeshNode* n = mesh.getNode(id);
+            if (!n) {
+                complete = false;
+                break;
+            }
+            c = c + n->getPosition() * 0.25;
+        }
+        if (complete && !isInsideSurface(*index, c))
+            outside.push_back(e->getId());
+    }
+    if (outside.empty())
+        return 0;
+    mesh.removeElements(outside);
+    std::unordered_set<int> used;
+    for (const BrelmMeshElement* e : mesh.getElements())
+        if (e)
+            used.insert(e->getNodeIds().begin(), e->getNodeIds().end());
+    std::vector<int> unused;
+    for (const BrelmMeshNode* n : mesh.getNodes())
+        if (n && !used.count(n->getId()))
+            unused.push_back(n->getId());
+    mesh.removeNodes(unused);
+    mesh.invalidateTopology();
+    mesh.buildEdges();
+    mesh.buildConnectivity();
+    return static_cast<int>(outside.size());
+}
+
+} // namespace brelm_internal
 
 bool BrelmMeshGenerator::extractBoundaryPoints(BrelmMeshGeomSolidInterface* solid,
                                                const BrelmMeshParameters& parameters,
@@ -109,15 +193,67 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateTetrahedralMesh(BrelmMeshG
             surface.reset(s.mesh);
             faceErrors = s.errors;
         }
-        // The octree tetrahedral mesher is not part of this build yet: the volume cannot be
-        // filled, and the call says so instead of returning a mesh of the wrong kind.
-        result.status = 1;
-        result.message = "Octree tetrahedral mesher is not available";
-        result.warnings = faceErrors;
+        BrelmOctreeTetrahedralizor mesher;
+        result = mesher.generateTetrahedralMesh(solid, working, surface.get());
+        if (result.mesh) {
+            // The octree's boundary cells reach past the solid; only the solid is kept.
+            if (surface && brelm_internal::removeTetrahedraOutside(*result.mesh, *surface) > 0) {
+                const BrelmMesh::MeshStatistics statistics =
+                    result.mesh->getStatistics(static_cast<BrelmMeshQualityMetric>(working.qualityMetric));
+                result.averageQuality = statistics.averageQuality;
+                result.minimumQuality = statistics.minQuality;
+                result.estimatedMemoryBytes = static_cast<int64_t>(184) * result.mesh->getNodeCount() +
+                                              static_cast<int64_t>(128) * result.mesh->getElementCount();
+            }
+            brelm_internal::orientTetrahedraPositive(*result.mesh);
+        }
+        // Faces the surface mesher could not mesh are named to the caller.
+        result.warnings.insert(result.warnings.end(), faceErrors.begin(), faceErrors.end());
     } catch (const std::exception& e) {
+        delete result.mesh;
         result = BrelmMeshGenerationResult();
         result.status = 1;
         result.message = std::string("Tetrahedral mesh generation exception: ") + e.what();
     }
     return result;
+}
+
+bool BrelmMeshGenerator::generateVolumeMesh(BrelmMeshGeomSolidInterface* solid, BrelmMesh* /*surfaceMesh*/,
+                                            BrelmMesh* target, const BrelmMeshParameters& parameters)
+{
+    if (!solid || !target)
+        return false;
+    BrelmMeshGenerationResult r = generateTetrahedralMesh(solid, parameters);
+    std::unique_ptr<BrelmMesh> generated(r.mesh);
+    if (r.status != 0 || !generated)
+        return false;
+    target->clearElements();
+    target->clearEdges();
+    target->clearNodes();
+    target->invalidateTopology();
+    for (const BrelmMeshNode* n : generated->getNodes()) {
+        if (!n)
+            continue;
+        auto copy = std::make_unique<BrelmMeshNode>(n->getPosition());
+        copy->setId(n->getId());
+        copy->setOnBoundary(n->isOnBoundary());
+        copy->setCadTag(n->getCadTag());
+        copy->setMarks(n->getMarks());
+        copy->setAttributes(n->getAttributes());
+        const int id = target->addNode(copy.release());
+        if (n->isOnBoundary() && n->getCadTag() >= 0)
+            target->addBoundaryNode(id, n->getCadTag());
+    }
+    for (const BrelmMeshElement* e : generated->getElements()) {
+        if (!e)
+            continue;
+        auto copy = std::make_unique<BrelmMeshElement>(e->getType(), e->getNodeIds());
+        copy->setId(e->getId());
+        copy->setMaterialId(e->getMaterialId());
+        copy->setAttributes(e->getAttributes());
+        target->addElement(copy.release());
+    }
+    target->buildEdges();
+    target->buildConnectivity();
+    return target->getElementCount() > 0;
 }

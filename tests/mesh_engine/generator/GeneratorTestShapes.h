@@ -5,6 +5,7 @@
 #include "BrelmMeshGeomFaceInterface.h"
 #include "BrelmMeshGeomSolidInterface.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -219,6 +220,151 @@ private:
     }
     BrelmPoint3D m_lo, m_hi;
     std::vector<std::unique_ptr<RectFace>> m_faces;
+};
+
+// A disc of radius r in the plane z = z0, parameters (x, y); reversed, its normal is -z.
+class CapFace : public PlaneFace {
+public:
+    CapFace(double r, double z0, bool reversed) : PlaneFace(2 * r, 2 * r, z0, reversed), m_r(r) {}
+    void getParameterRangeU(double& lo, double& hi) const override { lo = -m_r; hi = m_r; }
+    void getParameterRangeV(double& lo, double& hi) const override { lo = -m_r; hi = m_r; }
+    bool isInsideParameterSpace(double u, double v) const override { return u * u + v * v <= m_r * m_r + 1e-12; }
+
+private:
+    double m_r;
+};
+
+// The solid cylinder of radius r between z = 0 and z = h: its wall and two caps, normals
+// outward; inside tests by the analytic shape.
+class AnalyticCylinderSolid : public BrelmMeshGeomSolidInterface {
+public:
+    AnalyticCylinderSolid(double r, double h) : m_r(r), m_h(h), m_wall(r, h), m_bottom(r, 0.0, true), m_top(r, h, false) {}
+    int getFaceCount() const override { return 3; }
+    BrelmMeshGeomFaceInterface* getFace(int i) const override
+    {
+        BrelmMeshGeomFaceInterface* faces[3] = {const_cast<CylinderFace*>(&m_wall), const_cast<CapFace*>(&m_bottom),
+                                                const_cast<CapFace*>(&m_top)};
+        return i >= 0 && i < 3 ? faces[i] : nullptr;
+    }
+    void getBoundingBox(BrelmPoint3D& lo, BrelmPoint3D& hi) const override
+    {
+        lo = BrelmPoint3D(-m_r, -m_r, 0.0);
+        hi = BrelmPoint3D(m_r, m_r, m_h);
+    }
+    double getVolume() const override { return M_PI * m_r * m_r * m_h; }
+    bool isPointInside(const BrelmPoint3D& p, double tolerance) const override
+    {
+        return std::hypot(p.getX(), p.getY()) <= m_r + tolerance && p.getZ() >= -tolerance &&
+               p.getZ() <= m_h + tolerance;
+    }
+    // Exact distance to the cylinder's boundary, inside or out.
+    double distanceToSurface(const BrelmPoint3D& p, double) const override
+    {
+        const double radial = std::hypot(p.getX(), p.getY()) - m_r;
+        const double axial = std::max(-p.getZ(), p.getZ() - m_h);
+        if (radial <= 0.0 && axial <= 0.0)
+            return std::min(-radial, -axial);
+        return std::hypot(std::max(radial, 0.0), std::max(axial, 0.0));
+    }
+
+private:
+    double m_r, m_h;
+    CylinderFace m_wall;
+    CapFace m_bottom, m_top;
+};
+
+// The rectangle [0, a] x [0, b] of the plane z = z0 less the disc of radius r around
+// (cx, cy); reversed, its normal is -z.
+class HoledRectFace : public PlaneFace {
+public:
+    HoledRectFace(double a, double b, double z0, double cx, double cy, double r, bool reversed)
+        : PlaneFace(a, b, z0, reversed), m_cx(cx), m_cy(cy), m_r(r) {}
+    bool isInsideParameterSpace(double u, double v) const override
+    {
+        return PlaneFace::isInsideParameterSpace(u, v) && std::hypot(u - m_cx, v - m_cy) >= m_r - 1e-12;
+    }
+    int getLoopCount() const override { return 2; }
+
+private:
+    double m_cx, m_cy, m_r;
+};
+
+// The wall of a round hole of radius r around the vertical axis through (cx, cy), from
+// z = 0 to z = h; its normal points into the hole, out of the material.
+class HoleWallFace : public BrelmMeshGeomFaceInterface {
+public:
+    HoleWallFace(double cx, double cy, double r, double h) : m_cx(cx), m_cy(cy), m_r(r), m_h(h) {}
+    void getParameterRangeU(double& lo, double& hi) const override { lo = 0.0; hi = 2.0 * M_PI; }
+    void getParameterRangeV(double& lo, double& hi) const override { lo = 0.0; hi = m_h; }
+    void evaluate(double u, double v, BrelmPoint3D* p, BrelmVector3D* du, BrelmVector3D* dv, BrelmVector3D* duu,
+                  BrelmVector3D* dvv, BrelmVector3D* duv) const override
+    {
+        const double c = std::cos(u), s = std::sin(u);
+        if (p) *p = BrelmPoint3D(m_cx + m_r * c, m_cy + m_r * s, v);
+        if (du) *du = BrelmVector3D(-m_r * s, m_r * c, 0);
+        if (dv) *dv = BrelmVector3D(0, 0, 1);
+        if (duu) *duu = BrelmVector3D(-m_r * c, -m_r * s, 0);
+        if (dvv) *dvv = BrelmVector3D();
+        if (duv) *duv = BrelmVector3D();
+    }
+    int getLoopCount() const override { return 2; }
+    bool isInsideParameterSpace(double, double v) const override { return v >= -1e-12 && v <= m_h + 1e-12; }
+    bool isUPeriodic() const override { return true; }
+    double getUPeriod() const override { return 2.0 * M_PI; }
+    bool isOrientationReversed() const override { return true; }
+    SurfaceType getSurfaceType() const override { return Cylinder; }
+
+private:
+    double m_cx, m_cy, m_r, m_h;
+};
+
+// The plate [0, a] x [0, b] x [0, c] with a round hole of radius r through its middle;
+// inside and distance queries by the analytic shape.
+class PlateWithHoleSolid : public BrelmMeshGeomSolidInterface {
+public:
+    PlateWithHoleSolid(double a, double b, double c, double r) : m_a(a), m_b(b), m_c(c), m_r(r)
+    {
+        const BrelmVector3D X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+        m_faces.push_back(std::make_unique<HoledRectFace>(a, b, 0.0, a / 2, b / 2, r, true));
+        m_faces.push_back(std::make_unique<HoledRectFace>(a, b, c, a / 2, b / 2, r, false));
+        m_faces.push_back(std::make_unique<RectFace>(BrelmPoint3D(0, 0, 0), X, Z, a, c));
+        m_faces.push_back(std::make_unique<RectFace>(BrelmPoint3D(0, b, 0), Z, X, c, a));
+        m_faces.push_back(std::make_unique<RectFace>(BrelmPoint3D(0, 0, 0), Z, Y, c, b));
+        m_faces.push_back(std::make_unique<RectFace>(BrelmPoint3D(a, 0, 0), Y, Z, b, c));
+        m_faces.push_back(std::make_unique<HoleWallFace>(a / 2, b / 2, r, c));
+    }
+    int getFaceCount() const override { return static_cast<int>(m_faces.size()); }
+    BrelmMeshGeomFaceInterface* getFace(int i) const override
+    {
+        return i >= 0 && i < getFaceCount() ? m_faces[static_cast<size_t>(i)].get() : nullptr;
+    }
+    void getBoundingBox(BrelmPoint3D& lo, BrelmPoint3D& hi) const override
+    {
+        lo = BrelmPoint3D(0, 0, 0);
+        hi = BrelmPoint3D(m_a, m_b, m_c);
+    }
+    double getVolume() const override { return m_a * m_b * m_c - M_PI * m_r * m_r * m_c; }
+    bool isPointInside(const BrelmPoint3D& p, double t) const override
+    {
+        return p.getX() >= -t && p.getX() <= m_a + t && p.getY() >= -t && p.getY() <= m_b + t && p.getZ() >= -t &&
+               p.getZ() <= m_c + t && axisDistance(p) >= m_r - t;
+    }
+    // Exact inside the material; outside, the distance to the box or to the hole's wall.
+    double distanceToSurface(const BrelmPoint3D& p, double) const override
+    {
+        const double gx = std::max(-p.getX(), p.getX() - m_a), gy = std::max(-p.getY(), p.getY() - m_b),
+                     gz = std::max(-p.getZ(), p.getZ() - m_c);
+        const double hole = axisDistance(p) - m_r;
+        if (gx <= 0 && gy <= 0 && gz <= 0)
+            return hole >= 0 ? std::min({-gx, -gy, -gz, hole}) : std::min(-hole, -gz);
+        return std::sqrt(std::max(gx, 0.0) * std::max(gx, 0.0) + std::max(gy, 0.0) * std::max(gy, 0.0) +
+                         std::max(gz, 0.0) * std::max(gz, 0.0));
+    }
+
+private:
+    double axisDistance(const BrelmPoint3D& p) const { return std::hypot(p.getX() - m_a / 2, p.getY() - m_b / 2); }
+    double m_a, m_b, m_c, m_r;
+    std::vector<std::unique_ptr<BrelmMeshGeomFaceInterface>> m_faces;
 };
 
 } // namespace generator_test

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 using quality_test::addElement;
@@ -168,4 +170,68 @@ TEST(BrelmMeshGenerator, ConstantsAndInitialState)
     copy.cancel();
     EXPECT_TRUE(copy.m_cancelRequested);
     EXPECT_FALSE(generator.m_cancelRequested);
+}
+
+TEST(BrelmMeshGeneratorSmoothing, RelaxationPassesAgreeAcrossWorkers)
+{
+    BrelmMeshGenerator generator;
+    for (const auto& [quality, factor] : std::vector<std::pair<double, double>>{
+             {0.0, 0.8}, {0.29, 0.8}, {0.3, 0.5}, {0.59, 0.5}, {0.6, 0.2}, {1.0, 0.2}})
+        EXPECT_EQ(generator.calculateAdaptiveRelaxation(quality), factor) << quality;
+
+    // Quality-oriented and centroidal passes: serial and four workers give the same nodes,
+    // boundary nodes stay and tetrahedra stay positive under the quality-oriented pass.
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<std::vector<std::array<double, 3>>> results;
+        for (bool parallel : {false, true}) {
+            BrelmMesh mesh;
+            quality_test::buildJitteredGrid(mesh, 6, 1.0, 0.3, 11u);
+            for (BrelmMeshNode* n : mesh.getNodes()) {
+                const BrelmPoint3D p = n->getPosition();
+                n->setOnBoundary(p.getX() == 0.0 || p.getY() == 0.0 || p.getZ() == 0.0 || p.getX() == 6.0 ||
+                                 p.getY() == 6.0 || p.getZ() == 6.0);
+            }
+            const auto before = positions(mesh);
+            BrelmMeshParameters p;
+            p.enableParallel = parallel;
+            p.numThreads = 4;
+            p.maxIterations = 3;
+            if (pass == 0) {
+                const double quality = mesh.getStatistics(ASPECT_RATIO).averageQuality;
+                EXPECT_TRUE(generator.performQualityOrientedSmoothing(&mesh, p));
+                EXPECT_GT(mesh.getStatistics(ASPECT_RATIO).averageQuality, quality);
+            } else {
+                generator.performCentroidalVoronoiSmoothing(&mesh, p);
+            }
+            const auto after = positions(mesh);
+            EXPECT_NE(after, before);
+            for (std::size_t i = 0; i < after.size(); ++i)
+                if (mesh.getNodes()[i]->isOnBoundary())
+                    EXPECT_EQ(after[i], before[i]);
+            if (pass == 0)
+                for (const BrelmMeshElement* e : mesh.getElements())
+                    EXPECT_GT(quality_test::signedJacobian(mesh, *e), 0.0);
+            results.push_back(after);
+        }
+        EXPECT_EQ(results[0], results[1]) << pass;
+    }
+
+    // A tenth of the way to the neighbours' centroid.
+    BrelmMesh fan;
+    buildFan(fan, 0.2, 0.1);
+    generator.performCentroidalVoronoiSmoothing(&fan, BrelmMeshParameters());
+    EXPECT_NEAR(fan.getNode(5)->getPosition().getX(), 0.2 + 0.1 * (0.5 - 0.2), 1e-12);
+    EXPECT_NEAR(fan.getNode(5)->getPosition().getY(), 0.1 + 0.1 * (0.5 - 0.1), 1e-12);
+    generator.performCentroidalVoronoiSmoothing(nullptr, BrelmMeshParameters());
+
+    // An empty mesh still reports its first sweep and succeeds.
+    BrelmMesh empty;
+    EXPECT_FALSE(generator.performQualityOrientedSmoothing(nullptr, BrelmMeshParameters()));
+    testing::internal::CaptureStdout();
+    generator.reportProgress(1.0, "reset");
+    BrelmMeshParameters once;
+    once.maxIterations = 1;
+    EXPECT_TRUE(generator.performQualityOrientedSmoothing(&empty, once));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("70% - Quality-oriented smoothing iteration 1"), std::string::npos) << out;
 }

@@ -1,0 +1,433 @@
+#include "BrelmMeshGenerator.h"
+#include "GeneratorTestShapes.h"
+
+#include "BrelmDelaunayTypes.h"
+#include "BrelmMesh.h"
+
+#include "../quality/QualityTestMeshes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BrelmMeshGeneratorTestAccess {
+public:
+    static bool volumeMesh(BrelmMeshGenerator& g, BrelmMeshGeomSolidInterface* solid, BrelmMesh* target,
+                           const BrelmMeshParameters& p)
+    {
+        return g.generateVolumeMesh(solid, nullptr, target, p);
+    }
+    static bool bowyerWatson(BrelmMeshGenerator& g, const std::vector<BrelmPoint3D>& points, BrelmMesh* mesh)
+    {
+        return g.performBowyerWatson(points, mesh);
+    }
+    static bool delaunay(BrelmMeshGenerator& g, const std::vector<BrelmPoint3D>& points, BrelmMesh* mesh)
+    {
+        return g.performDelaunayTriangulation(points, mesh);
+    }
+    static void interior(const BrelmMeshGenerator& g, BrelmMeshGeomSolidInterface* solid, const BrelmMeshParameters& p,
+                         std::vector<BrelmPoint3D>& points)
+    {
+        g.generateInteriorPoints(solid, p, nullptr, points);
+    }
+    static BrelmMesh* convert(const BrelmMeshGenerator& g, const BrelmDelaunayResult& r, const BrelmMeshParameters& p,
+                              const BrelmMesh* existing)
+    {
+        return g.convertDelaunayResultToMesh(r, p, existing);
+    }
+    static bool internalRoad(BrelmMeshGenerator& g, BrelmMeshGeomSolidInterface* solid, const BrelmMeshParameters& p)
+    {
+        return g.generateDelaunayMeshInternal(solid, p);
+    }
+    static bool initial(const BrelmMeshGenerator& g, const std::vector<BrelmPoint3D>& points, std::vector<int>& t)
+    {
+        return g.findInitialTetrahedron(points, t);
+    }
+    static void insert(const BrelmMeshGenerator& g, const std::vector<BrelmPoint3D>& points,
+                       std::vector<std::vector<int>>& t, std::size_t i)
+    {
+        g.insertPointToDelaunayTriangulation(points, t, i);
+    }
+    static void removeSuper(const BrelmMeshGenerator& g, std::vector<std::vector<int>>& t)
+    {
+        g.removeSuperTetrahedron(t);
+    }
+    static bool tetrahedralize(const BrelmMeshGenerator& g, const std::vector<BrelmPoint3D>& points,
+                               std::vector<std::vector<int>>& t, const BrelmMeshParameters& p)
+    {
+        return g.parallelDelaunayTetrahedralization(points, t, p);
+    }
+    static bool insertAll(const BrelmMeshGenerator& g, const std::vector<BrelmPoint3D>& points,
+                          std::vector<std::vector<int>>& t)
+    {
+        return g.parallelPointInsertion(points, t, BrelmMeshParameters());
+    }
+    static bool inside(const BrelmMeshGenerator& g, const BrelmPoint3D& p, const std::vector<BrelmPoint3D>& points,
+                       const std::vector<int>& t)
+    {
+        return g.isPointInsideTetrahedron(p, points, t);
+    }
+    static double volume(const BrelmMeshGenerator& g, const BrelmPoint3D& a, const BrelmPoint3D& b,
+                         const BrelmPoint3D& c, const BrelmPoint3D& d)
+    {
+        return g.tetrahedronVolume(a, b, c, d);
+    }
+    static bool build(const BrelmMeshGenerator& g, const std::vector<BrelmPoint3D>& points,
+                      const std::vector<std::vector<int>>& t, BrelmMesh* mesh)
+    {
+        return g.buildMeshFromDelaunayResult(points, t, mesh, BrelmMeshParameters());
+    }
+    static double insphere(const BrelmMeshGenerator& g, const BrelmPoint3D& a, const BrelmPoint3D& b,
+                           const BrelmPoint3D& c, const BrelmPoint3D& d, const BrelmPoint3D& e)
+    {
+        return g.insphere(a, b, c, d, e);
+    }
+    static double orient3d(const BrelmMeshGenerator& g, const BrelmPoint3D& a, const BrelmPoint3D& b,
+                           const BrelmPoint3D& c, const BrelmPoint3D& d)
+    {
+        return g.orient3d(a, b, c, d);
+    }
+};
+
+namespace {
+
+using Access = BrelmMeshGeneratorTestAccess;
+
+std::unique_ptr<BrelmMesh> take(const BrelmMeshGenerationResult& r)
+{
+    return std::unique_ptr<BrelmMesh>(r.mesh);
+}
+
+// Sum of the tetrahedra's volumes; every tetrahedron must be positive.
+double positiveVolume(const BrelmMesh& mesh)
+{
+    double volume = 0.0;
+    for (const BrelmMeshElement* e : mesh.getElements()) {
+        if (e->getType() != TETRAHEDRON)
+            continue;
+        const double j = quality_test::signedJacobian(mesh, *e);
+        EXPECT_GT(j, 0.0) << "element " << e->getId();
+        volume += j / 6.0;
+    }
+    return volume;
+}
+
+std::vector<BrelmPoint3D> unitCubeWithCentre()
+{
+    std::vector<BrelmPoint3D> points;
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i)
+                points.emplace_back(i, j, k);
+    points.emplace_back(0.5, 0.5, 0.5);
+    return points;
+}
+
+struct SolidCase {
+    const char* name;
+    std::function<std::unique_ptr<BrelmMeshGeomSolidInterface>()> make;
+    double volume;
+    double relativeTolerance;
+};
+
+std::vector<SolidCase> solidCases()
+{
+    return {
+        {"box", [] { return std::make_unique<generator_test::BoxSolid>(0, 0, 0, 2, 1, 1); }, 2.0, 0.02},
+        {"cylinder", [] { return std::make_unique<generator_test::AnalyticCylinderSolid>(1.0, 2.0); }, 2.0 * M_PI, 0.06},
+    };
+}
+
+} // namespace
+
+// The box answers no inside or distance query (the octree goes by the surface mesh); the
+// cylinder answers both (the octree goes by distances).
+TEST(BrelmMeshGeneratorVolume, OctreeRoadFillsBoxAndCylinderWithPositiveTetrahedra)
+{
+    for (const SolidCase& c : solidCases()) {
+        SCOPED_TRACE(c.name);
+        auto solid = c.make();
+        BrelmMeshGenerator generator;
+        BrelmMeshParameters p;
+        p.elementSize = 0.5;
+        p.minElementSize = 0.25;
+        p.maxElementSize = 1.0;
+        const BrelmMeshGenerationResult r = generator.generateTetrahedralMesh(solid.get(), p);
+        auto mesh = take(r);
+        ASSERT_EQ(r.status, 0) << r.message;
+        ASSERT_TRUE(mesh);
+        EXPECT_GT(mesh->getElementCountByType(TETRAHEDRON), 50);
+        EXPECT_NEAR(positiveVolume(*mesh), c.volume, c.relativeTolerance * c.volume);
+
+        // The private copy into a caller's mesh keeps ids and elements.
+        BrelmMesh target;
+        EXPECT_TRUE(Access::volumeMesh(generator, solid.get(), &target, p));
+        EXPECT_EQ(target.getElementCountByType(TETRAHEDRON), mesh->getElementCountByType(TETRAHEDRON));
+        EXPECT_EQ(target.getNodeCount(), mesh->getNodeCount());
+    }
+    BrelmMeshGenerator generator;
+    const BrelmMeshGenerationResult r = generator.generateTetrahedralMesh(nullptr, BrelmMeshParameters());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.message, "Invalid solid interface");
+    BrelmMesh target;
+    EXPECT_FALSE(Access::volumeMesh(generator, nullptr, &target, BrelmMeshParameters()));
+}
+
+TEST(BrelmMeshGeneratorVolume, PointSetsTetrahedralisedByTheConstrainedMesher)
+{
+    BrelmMeshGenerator generator;
+    const BrelmMeshParameters p;
+    const std::vector<BrelmPoint3D> three = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    EXPECT_EQ(generator.generateTetrahedralMeshDelaunay(three, p).message,
+              "Need at least 4 non-coplanar points for tetrahedralization");
+    // Four coplanar points pass the count test and fail in the mesher.
+    const std::vector<BrelmPoint3D> flat = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    const BrelmMeshGenerationResult f = generator.generateTetrahedralMeshDelaunay(flat, p);
+    EXPECT_EQ(f.status, 1);
+    EXPECT_EQ(f.message, "Delaunay tetrahedralization failed");
+    EXPECT_EQ(f.mesh, nullptr);
+
+    const BrelmMeshGenerationResult r = generator.generateTetrahedralMeshDelaunay(unitCubeWithCentre(), p);
+    auto mesh = take(r);
+    ASSERT_EQ(r.status, 0) << r.message;
+    EXPECT_EQ(r.message, "Delaunay tetrahedralization completed");
+    ASSERT_TRUE(mesh);
+    EXPECT_NEAR(positiveVolume(*mesh), 1.0, 1e-9);
+}
+
+TEST(BrelmMeshGeneratorVolume, TriangulatorTwinsGiveTetrahedraOrFlatTriangles)
+{
+    BrelmMeshGenerator generator;
+    BrelmMesh mesh;
+    ASSERT_TRUE(Access::bowyerWatson(generator, unitCubeWithCentre(), &mesh));
+    EXPECT_EQ(mesh.getNodeCount(), 9);
+    for (int id = 0; id < 9; ++id)
+        EXPECT_TRUE(mesh.getNode(id)) << id;
+    EXPECT_NEAR(positiveVolume(mesh), 1.0, 1e-9);
+
+    // Heights that differ by less than 1e-8 give triangles in z = 0.
+    const std::vector<BrelmPoint3D> flat = {{0, 0, 5}, {1, 0, 5 + 1e-9}, {1, 1, 5}, {0, 1, 5}};
+    BrelmMesh planar;
+    ASSERT_TRUE(Access::delaunay(generator, flat, &planar));
+    EXPECT_EQ(planar.getElementCountByType(TRIANGLE), 2);
+    for (const BrelmMeshNode* n : planar.getNodes())
+        EXPECT_EQ(n->getPosition().getZ(), 0.0);
+
+    // Refusals leave the target untouched.
+    EXPECT_FALSE(Access::bowyerWatson(generator, {{0, 0, 0}, {1, 0, 0}}, &planar));
+    EXPECT_EQ(planar.getElementCount(), 2);
+    EXPECT_FALSE(Access::delaunay(generator, flat, nullptr));
+
+    const BrelmPoint3D a(0, 0, 0), b(1, 0, 0), c(0, 1, 0), d(0, 0, 1);
+    EXPECT_LT(Access::orient3d(generator, a, b, c, d) * Access::orient3d(generator, a, c, b, d), 0.0);
+    EXPECT_NE(Access::insphere(generator, a, b, c, d, BrelmPoint3D(0.2, 0.2, 0.2)),
+              Access::insphere(generator, a, b, c, d, BrelmPoint3D(5, 5, 5)));
+}
+
+TEST(BrelmMeshGeneratorVolume, DelaunayRoadFillsTheSolidNotItsBox)
+{
+    for (const SolidCase& c : solidCases()) {
+        SCOPED_TRACE(c.name);
+        auto solid = c.make();
+        BrelmMeshGenerator generator;
+        BrelmMeshParameters p;
+        p.elementSize = 0.25;
+        p.minElementSize = 0.1;
+        p.tolerance = 1e-6;
+        const BrelmMeshGenerationResult r = generator.generateDelaunayMesh(solid.get(), p, nullptr);
+        auto mesh = take(r);
+        ASSERT_EQ(r.status, 0) << r.message;
+        EXPECT_EQ(r.message, "Constrained Delaunay mesh generated successfully");
+        ASSERT_TRUE(mesh);
+        EXPECT_EQ(r.estimatedMemoryBytes, mesh->getNodeCount() * 184LL + mesh->getElementCount() * 128LL);
+        EXPECT_NEAR(positiveVolume(*mesh), c.volume, c.relativeTolerance * c.volume);
+        // No node of the mesh stands outside the solid (the box corners of the cylinder).
+        for (const BrelmMeshNode* n : mesh->getNodes()) {
+            const BrelmPoint3D q = n->getPosition();
+            if (std::string(c.name) == "cylinder")
+                EXPECT_LE(std::hypot(q.getX(), q.getY()), 1.0 + 1e-9);
+        }
+        EXPECT_TRUE(Access::internalRoad(generator, solid.get(), p));
+    }
+
+    BrelmMeshGenerator generator;
+    generator_test::BoxSolid box(0, 0, 0, 1, 1, 1);
+    BrelmMeshParameters p;
+    EXPECT_EQ(generator.generateDelaunayMesh(nullptr, p, nullptr).message, "Invalid solid interface");
+    p.elementSize = 0.0;
+    EXPECT_EQ(generator.generateDelaunayMesh(&box, p, nullptr).message, "Failed to extract boundary points");
+    EXPECT_FALSE(Access::internalRoad(generator, nullptr, p));
+
+    // meshType 0: the points' plane projection triangulated, nodes in z = 0.
+    p.elementSize = 0.5;
+    p.meshType = 0;
+    const BrelmMeshGenerationResult planar = generator.generateDelaunayMesh(&box, p, nullptr);
+    auto mesh = take(planar);
+    ASSERT_EQ(planar.status, 0) << planar.message;
+    EXPECT_EQ(planar.message, "Delaunay surface mesh generation successful");
+    EXPECT_GT(mesh->getElementCountByType(TRIANGLE), 0);
+    EXPECT_EQ(planar.elapsedSeconds, 0.0);
+    EXPECT_EQ(planar.estimatedMemoryBytes, 0);
+}
+
+TEST(BrelmMeshGeneratorVolume, InteriorGridAxes)
+{
+    // A solid without faces: only its box bounds the interior grid.
+    struct BoxOnly : BrelmMeshGeomSolidInterface {
+        BrelmPoint3D lo, hi;
+        int getFaceCount() const override { return 0; }
+        BrelmMeshGeomFaceInterface* getFace(int) const override { return nullptr; }
+        void getBoundingBox(BrelmPoint3D& a, BrelmPoint3D& b) const override
+        {
+            a = lo;
+            b = hi;
+        }
+    };
+    BrelmMeshGenerator generator;
+    BoxOnly flat;
+    flat.lo = BrelmPoint3D(0, 0, 3);
+    flat.hi = BrelmPoint3D(1, 1, 3);
+    BrelmMeshParameters p;
+    p.elementSize = 0.25;
+    p.minElementSize = 0.25;
+    p.maxElementSize = 0.25;
+    std::vector<BrelmPoint3D> points;
+    Access::interior(generator, &flat, p, points);
+    ASSERT_FALSE(points.empty());
+    for (const BrelmPoint3D& q : points) {
+        EXPECT_EQ(q.getZ(), 3.0);
+        // The lower bound itself is never a grid value.
+        EXPECT_GT(q.getX(), 0.0);
+        EXPECT_LT(q.getX(), 1.0);
+    }
+
+    // A walk longer than 48 values is replaced by 48 evenly spread ones.
+    BoxOnly rod;
+    rod.lo = BrelmPoint3D(0, 0, 0);
+    rod.hi = BrelmPoint3D(100, 1, 1);
+    p.elementSize = p.minElementSize = p.maxElementSize = 0.01;
+    points.clear();
+    Access::interior(generator, &rod, p, points);
+    ASSERT_FALSE(points.empty());
+    double largest = 0.0;
+    std::vector<double> xs;
+    for (const BrelmPoint3D& q : points)
+        if (q.getY() == points.front().getY() && q.getZ() == points.front().getZ())
+            xs.push_back(q.getX());
+    EXPECT_EQ(xs.size(), 48u);
+    for (double x : xs)
+        largest = std::max(largest, x);
+    EXPECT_LT(largest, 100.0 * 48.0 / 49.0 + 1e-9);
+}
+
+TEST(BrelmMeshGeneratorVolume, ConversionMatchesBoundaryNodesAndDropsOutsideTetrahedra)
+{
+    BrelmMeshGenerator generator;
+    BrelmMeshParameters p;
+    p.tolerance = 1e-6;
+    BrelmDelaunayResult r;
+    r.success = true;
+    r.points3D = unitCubeWithCentre();
+    r.points3D.emplace_back(5, 5, 5);
+    r.tetrahedra = {BrelmTetrahedron(0, 1, 2, 8), BrelmTetrahedron(1, 2, 4, 9), BrelmTetrahedron(0, 1, 2, 42)};
+    // The existing mesh: the unit cube's surface, its nodes on boundary 7 with mark 4.
+    generator_test::BoxSolid cube(0, 0, 0, 1, 1, 1);
+    BrelmMeshParameters surface;
+    surface.meshType = 0;
+    surface.elementSize = 1.0;
+    auto existing = take(generator.generateMesh(&cube, surface));
+    ASSERT_TRUE(existing);
+    for (BrelmMeshNode* n : existing->getNodes()) {
+        n->setOnBoundary(true);
+        n->setBoundaryId(7);
+        n->setMarks(4);
+    }
+    std::unique_ptr<BrelmMesh> mesh(Access::convert(generator, r, p, existing.get()));
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->getElementCount(), 1);
+    EXPECT_EQ(mesh->getElements()[0]->getId(), 0);
+    EXPECT_GT(quality_test::signedJacobian(*mesh, *mesh->getElements()[0]), 0.0);
+    EXPECT_TRUE(mesh->getNode(0)->isOnBoundary());
+    EXPECT_EQ(mesh->getNode(0)->getBoundaryId(), 7);
+    EXPECT_EQ(mesh->getNode(0)->getMarks(), 4u);
+    EXPECT_FALSE(mesh->getNode(8)->isOnBoundary());
+
+    BrelmDelaunayResult failed;
+    EXPECT_EQ(Access::convert(generator, failed, p, nullptr), nullptr);
+}
+
+TEST(BrelmMeshGeneratorVolume, DelaunayInternalRoadReportsItsSteps)
+{
+    generator_test::BoxSolid box(0, 0, 0, 1, 1, 1);
+    BrelmMeshGenerator generator;
+    BrelmMeshParameters p;
+    p.elementSize = 0.5;
+    testing::internal::CaptureStdout();
+    const bool built = Access::internalRoad(generator, &box, p);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(built);
+    for (const char* line : {"[BrelmMeshGenerator] 0% - Starting GPU-accelerated Delaunay mesh generation\n",
+                             "[BrelmMeshGenerator] 20% - Boundary points extracted\n",
+                             "[BrelmMeshGenerator] 40% - Interior points generated\n",
+                             "[BrelmMeshGenerator] 50% - Point sets merged\n",
+                             "[BrelmMeshGenerator] 80% - Delaunay tetrahedralization\n",
+                             "[BrelmMeshGenerator] 100% - GPU-accelerated Delaunay mesh generation completed\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line;
+}
+
+TEST(BrelmMeshGeneratorVolume, IncrementalInsertionOnIndexLists)
+{
+    BrelmMeshGenerator generator;
+    // Points 0 to 3 coplanar, 4 above them: the first tetrahedron takes 4.
+    const std::vector<BrelmPoint3D> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}};
+    std::vector<int> first;
+    ASSERT_TRUE(Access::initial(generator, points, first));
+    EXPECT_EQ(first, (std::vector<int>{0, 1, 2, 4}));
+    EXPECT_FALSE(Access::initial(generator, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, first));
+
+    // Inside tests count faces, edges and vertices as inside.
+    const std::vector<BrelmPoint3D> tet = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    EXPECT_TRUE(Access::inside(generator, BrelmPoint3D(0.1, 0.1, 0.1), tet, {0, 1, 2, 3}));
+    EXPECT_TRUE(Access::inside(generator, BrelmPoint3D(0.5, 0.5, 0.0), tet, {0, 1, 2, 3}));
+    EXPECT_FALSE(Access::inside(generator, BrelmPoint3D(0.6, 0.6, 0.1), tet, {0, 1, 2, 3}));
+    EXPECT_FALSE(Access::inside(generator, BrelmPoint3D(0.1, 0.1, 0.1), tet, {0, 1, 2}));
+    EXPECT_DOUBLE_EQ(Access::volume(generator, tet[0], tet[1], tet[2], tet[3]), 1.0 / 6.0);
+    EXPECT_DOUBLE_EQ(Access::volume(generator, tet[0], tet[2], tet[1], tet[3]), -1.0 / 6.0);
+
+    // A point on the face two tetrahedra share (here on its edge 0-1) splits both: eight,
+    // four of them flat.
+    const std::vector<BrelmPoint3D> pair = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, -1, -1},
+                                            {0.5, 0.0, 0.0}};
+    std::vector<std::vector<int>> tetrahedra = {{0, 1, 2, 3}, {0, 2, 1, 4}, {9}};
+    Access::insert(generator, pair, tetrahedra, 5);
+    ASSERT_EQ(tetrahedra.size(), 8u);
+    int flat = 0;
+    for (const auto& t : tetrahedra)
+        if (std::fabs(Access::volume(generator, pair[t[0]], pair[t[1]], pair[t[2]], pair[t[3]])) < 1e-15)
+            ++flat;
+    EXPECT_EQ(flat, 4);
+    EXPECT_EQ(tetrahedra[0], (std::vector<int>{5, 0, 1, 2}));
+    Access::insert(generator, pair, tetrahedra, 99);
+    EXPECT_EQ(tetrahedra.size(), 8u);
+
+    // The super-tetrahedron removal drops entries touching the four highest indices in use.
+    std::vector<std::vector<int>> list = {{0, 1, 2, 3}, {0, 1, 2, 4}, {5, 6, 7, 8}, {0, 1, 2}};
+    Access::removeSuper(generator, list);
+    EXPECT_EQ(list, (std::vector<std::vector<int>>{{0, 1, 2, 3}, {0, 1, 2, 4}, {0, 1, 2}}));
+
+    std::vector<std::vector<int>> all;
+    EXPECT_FALSE(Access::tetrahedralize(generator, {{0, 0, 0}}, all, BrelmMeshParameters()));
+    EXPECT_FALSE(Access::insertAll(generator, points, all));
+    all = {{0, 1, 2, 3}};
+    EXPECT_TRUE(Access::insertAll(generator, tet, all));
+
+    BrelmMesh mesh;
+    ASSERT_TRUE(Access::build(generator, tet, {{0, 1, 2, 3}, {1, 2}}, &mesh));
+    EXPECT_EQ(mesh.getNodeCount(), 4);
+    EXPECT_EQ(mesh.getElementCountByType(TETRAHEDRON), 1);
+    EXPECT_FALSE(Access::build(generator, tet, {}, nullptr));
+}

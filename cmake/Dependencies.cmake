@@ -100,6 +100,18 @@ if(OVRA_BUILD_BENCH)
   else()
     message(WARNING "TetGen library not found: the tetrahedral quality benchmark runs without its peer")
   endif()
+  # gmsh's library, whose HXT mesher is a peer of the generator's tetrahedral benchmark
+  # (scripts/install-deps.sh --bench); without it that benchmark runs without HXT.
+  find_path(OVRA_GMSH_INCLUDE_DIR gmsh.h)
+  find_library(OVRA_GMSH_LIBRARY gmsh)
+  if(OVRA_GMSH_INCLUDE_DIR AND OVRA_GMSH_LIBRARY)
+    add_library(ovra_gmsh INTERFACE)
+    target_include_directories(ovra_gmsh INTERFACE ${OVRA_GMSH_INCLUDE_DIR})
+    target_link_libraries(ovra_gmsh INTERFACE ${OVRA_GMSH_LIBRARY})
+    target_compile_definitions(ovra_gmsh INTERFACE OVRA_HAVE_GMSH)
+  else()
+    message(WARNING "gmsh library not found: the tetrahedral generator benchmark runs without HXT")
+  endif()
   # FCL 0.7, the peer of the collision benchmark (scripts/install-deps.sh --bench); without it
   # that benchmark is not built.
   # An Eigen found earlier through a find module leaves no Eigen3::Eigen for FCL's targets.

@@ -33,6 +33,8 @@ BENCH_PACKAGES=(
   libtet1.5-dev
   # FCL: the collision engine's peer
   libfcl-dev
+  # gmsh's library: its HXT mesher is a peer of the generator's tetrahedral meshing
+  libgmsh-dev
 )
 
 if [ "${1:-}" = "--bench" ]; then

@@ -84,6 +84,24 @@ bool PointOfInsideSolid(const TopoDS_Shape& inner, const TopoDS_Shape& outer, do
     return false;
 }
 
+// Everything of the parts that the candidate list depends on: each part's box (a marker for a
+// void one) and volume.
+std::vector<double> BroadPhaseKey(const std::vector<OvraModelPart>& parts)
+{
+    std::vector<double> key;
+    key.reserve(parts.size() * 8);
+    for (const OvraModelPart& part : parts) {
+        double e[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        const bool isVoid = part.box.IsVoid();
+        if (!isVoid)
+            part.box.Get(e[0], e[1], e[2], e[3], e[4], e[5]);
+        key.push_back(isVoid ? 1.0 : 0.0);
+        key.insert(key.end(), e, e + 6);
+        key.push_back(part.volume);
+    }
+    return key;
+}
+
 } // namespace
 
 OvraCollisionEngine::OvraCollisionEngine() : m_fuzzyTolerance(0.05) {}
@@ -103,11 +121,13 @@ void OvraCollisionEngine::setStrategy(const OvraCollisionConfig& config, const O
     m_sceneStats = stats;
     m_fuzzyTolerance = FuzzyFrom(config, stats);
     m_triCache.clear();
+    m_candidatesValid = false;
 }
 
 void OvraCollisionEngine::setFuzzyTolerance(double tolerance)
 {
     m_fuzzyTolerance = std::max(tolerance, 0.0);
+    m_candidatesValid = false;
 }
 
 double OvraCollisionEngine::pairTolerance() const
@@ -146,21 +166,20 @@ std::vector<OvraCollisionResult> OvraCollisionEngine::compute(const std::vector<
     const Clock::time_point start = Clock::now();
     OvraCollisionMetrics run;
     run.partCount = static_cast<std::int32_t>(parts.size());
-    const int partCount = static_cast<int>(parts.size());
 
-    // Broad phase.
+    // Broad phase, with the candidates in the order the pairs are classified. The candidates
+    // depend only on the parts' boxes and volumes under the engine's settings: while those are
+    // the same as in the last run, its list is used again.
     Clock::time_point phase = Clock::now();
-    PairList candidates;
-    if (!m_config.strictMode && m_config.spaceIndex != SpaceIndexType::None && parts.size() > 10) {
-        buildSpaceIndex(parts);
-        candidates = generateCandidatePairs(parts);
+    const std::vector<double> broadKey = BroadPhaseKey(parts);
+    const bool reuse = m_config.enableCache && m_candidatesValid && broadKey == m_candidateKey;
+    if (!reuse) {
+        m_candidatesValid = false;
+        m_candidates = orderedCandidates(parts);
+        m_candidateKey = broadKey;
+        m_candidatesValid = true;
     }
-    if (candidates.empty()) {
-        candidates.reserve(static_cast<std::size_t>(partCount) * (partCount - 1) / 2);
-        for (int i = 0; i < partCount; ++i)
-            for (int j = i + 1; j < partCount; ++j)
-                candidates.emplace_back(i, j);
-    }
+    const PairList& candidates = m_candidates;
     run.candidatePairs = static_cast<std::int32_t>(candidates.size());
     run.broadPhaseSeconds = SecondsSince(phase);
 
@@ -178,18 +197,6 @@ std::vector<OvraCollisionResult> OvraCollisionEngine::compute(const std::vector<
     run.cacheSeconds = SecondsSince(phase);
 
     const double pairTol = pairTolerance();
-    if (m_config.priority == CollisionPriority::OverlapFirst) {
-        std::vector<std::pair<double, std::pair<int, int>>> keyed;
-        keyed.reserve(candidates.size());
-        for (const auto& pair : candidates)
-            keyed.emplace_back(OverlapEstimate(parts[pair.first].box, parts[pair.second].box, pairTol), pair);
-        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-            return a.first > b.first || (a.first == b.first && a.second < b.second);
-        });
-        for (std::size_t k = 0; k < keyed.size(); ++k)
-            candidates[k] = keyed[k].second;
-    }
-
 #ifdef _OPENMP
     run.threadCount = omp_get_max_threads();
 #endif
@@ -238,6 +245,35 @@ std::vector<OvraCollisionResult> OvraCollisionEngine::compute(const std::vector<
     if (metrics)
         *metrics = run;
     return results;
+}
+
+OvraCollisionEngine::PairList OvraCollisionEngine::orderedCandidates(const std::vector<OvraModelPart>& parts)
+{
+    const int partCount = static_cast<int>(parts.size());
+    PairList candidates;
+    if (!m_config.strictMode && m_config.spaceIndex != SpaceIndexType::None && parts.size() > 10) {
+        buildSpaceIndex(parts);
+        candidates = generateCandidatePairs(parts);
+    }
+    if (candidates.empty()) {
+        candidates.reserve(static_cast<std::size_t>(partCount) * (partCount - 1) / 2);
+        for (int i = 0; i < partCount; ++i)
+            for (int j = i + 1; j < partCount; ++j)
+                candidates.emplace_back(i, j);
+    }
+    if (m_config.priority == CollisionPriority::OverlapFirst) {
+        const double pairTol = pairTolerance();
+        std::vector<std::pair<double, std::pair<int, int>>> keyed;
+        keyed.reserve(candidates.size());
+        for (const auto& pair : candidates)
+            keyed.emplace_back(OverlapEstimate(parts[pair.first].box, parts[pair.second].box, pairTol), pair);
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            return a.first > b.first || (a.first == b.first && a.second < b.second);
+        });
+        for (std::size_t k = 0; k < keyed.size(); ++k)
+            candidates[k] = keyed[k].second;
+    }
+    return candidates;
 }
 
 OvraCollisionResult OvraCollisionEngine::processPair(int i, int j, const std::vector<OvraModelPart>& parts,
@@ -314,19 +350,16 @@ OvraCollisionResult OvraCollisionEngine::processPair(int i, int j, const std::ve
         }
 
         if (m_config.finePhase == FinePhaseType::MeshBoolean) {
-            // Crossing triangles first: the triangle distance only measures edges and corners.
-            if (triBVHIntersect(i, j, contactTol)) {
+            // A yes or no is all the verdict needs: the walk stops at the first triangle pair
+            // that crosses or comes within the contact tolerance, and never measures how far
+            // apart parts that do not touch are.
+            const MeshContact contact = triBVHTouching(i, j, contactTol);
+            if (contact == MeshContact::Touching) {
                 markTouching(true);
                 return result;
             }
-            double distance = 0.0;
-            bool touching = false;
-            if (triBVHDistance(i, j, contactTol, distance, touching)) {
-                result.minDistance = distance;
-                if (touching || (std::isfinite(distance) && distance <= contactTol))
-                    markTouching(touching);
-                else
-                    settleClear(result, parts);
+            if (contact == MeshContact::Apart) {
+                settleClear(result, parts);
                 return result;
             }
         }

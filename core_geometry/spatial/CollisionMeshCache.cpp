@@ -103,6 +103,8 @@ std::int32_t BuildRange(OvraCollisionEngine::TriBVH& bvh, std::vector<Primitive>
 void BuildHierarchy(OvraCollisionEngine::TriBVH& bvh)
 {
     bvh.nodes.clear();
+    bvh.triangleBoxes.clear();
+    bvh.triangleNormals.clear();
     if (bvh.triangles.empty())
         return;
     std::vector<Primitive> prims(bvh.triangles.size());
@@ -137,6 +139,13 @@ void BuildHierarchy(OvraCollisionEngine::TriBVH& bvh)
             stack.push_back(node.left);
     }
     bvh.triangles = std::move(ordered);
+    bvh.triangleBoxes.reserve(bvh.triangles.size());
+    bvh.triangleNormals.reserve(bvh.triangles.size());
+    for (std::size_t t = 0; t < bvh.triangles.size(); ++t) {
+        const OvraCollisionGeometry::Triangle triangle = bvh.TriangleAt(static_cast<std::int32_t>(t));
+        bvh.triangleBoxes.push_back(OvraCollisionGeometry::TriangleBox(triangle.v[0], triangle.v[1], triangle.v[2]));
+        bvh.triangleNormals.push_back(OvraCollisionGeometry::UnitNormalOf(triangle));
+    }
 }
 
 std::vector<FaceBoxEntry> FaceBoxes(const TopoDS_Shape& shape)

@@ -24,14 +24,19 @@ bool Usable(const std::shared_ptr<TriBVH>& bvh)
 
 // Walks the node pairs of two hierarchies whose boxes overlap within tol, meeting each pair
 // once (a pair of inner nodes splits both), and runs `leaves` on every pair of leaves; stops
-// as soon as `leaves` answers true.
+// as soon as `leaves` answers true. With a budget, each node pair met spends one and the walk
+// gives up (false, the budget left at 0) once none is left.
 template <typename LeafTest>
-bool DualTraversal(const TriBVH& a, const TriBVH& b, double tol, LeafTest leaves)
+bool DualTraversal(const TriBVH& a, const TriBVH& b, double tol, LeafTest leaves, std::int64_t* budget = nullptr)
 {
     std::vector<NodePair> stack;
     stack.reserve(64);
     stack.emplace_back(a.Root(), b.Root());
     while (!stack.empty()) {
+        if (budget && (*budget)-- <= 0) {
+            *budget = 0;
+            return false;
+        }
         const NodePair top = stack.back();
         stack.pop_back();
         const TriBVH::Node& na = a.nodes[top.first];
@@ -114,6 +119,51 @@ bool OvraCollisionEngine::triBVHIntersect(int i, int j, double eps) const
         }
         return false;
     });
+}
+
+OvraCollisionEngine::MeshContact OvraCollisionEngine::triBVHTouching(int i, int j, double eps) const
+{
+    if (!InRange(m_triCache, i, j))
+        return MeshContact::Unknown;
+    // The engine's run holds the caches unchanged while it tests pairs.
+    const TriBVH* a = m_triCache[i].get();
+    const TriBVH* b = m_triCache[j].get();
+    const auto framed = [](const TriBVH& bvh) {
+        return !bvh.nodes.empty() && bvh.triangleBoxes.size() == bvh.triangles.size()
+               && bvh.triangleNormals.size() == bvh.triangles.size();
+    };
+    if (!a || !b || !framed(*a) || !framed(*b))
+        return MeshContact::Unknown;
+    std::int64_t budget = m_config.bvhMaxIterations > 0 ? m_config.bvhMaxIterations : 10000000;
+    // Only node pairs within reach are walked; a triangle pair that passes the box test and
+    // that neither plane separates is tested for crossing first, then for a distance within
+    // eps.
+    const bool touching = DualTraversal(
+        *a, *b, eps,
+        [&](const TriBVH::Node& la, const TriBVH::Node& lb) {
+            for (std::int32_t ta = la.first; ta < la.first + la.count; ++ta) {
+                const Aabb& boxA = a->triangleBoxes[ta];
+                if (!OverlapWithin(boxA, lb.box, eps))
+                    continue;
+                const Triangle triA = a->TriangleAt(ta);
+                const Vec3& normalA = a->triangleNormals[ta];
+                for (std::int32_t tb = lb.first; tb < lb.first + lb.count; ++tb) {
+                    if (!OverlapWithin(boxA, b->triangleBoxes[tb], eps))
+                        continue;
+                    const Triangle triB = b->TriangleAt(tb);
+                    if (PlaneSeparates(triA, normalA, triB, eps)
+                        || PlaneSeparates(triB, b->triangleNormals[tb], triA, eps))
+                        continue;
+                    if (TrianglesCross(triA, triB, eps) || TrianglesWithin(triA, triB, eps))
+                        return true;
+                }
+            }
+            return false;
+        },
+        &budget);
+    if (touching)
+        return MeshContact::Touching;
+    return budget > 0 ? MeshContact::Apart : MeshContact::Unknown;
 }
 
 bool OvraCollisionEngine::triBVHDistance(int i, int j, double eps, double& distance, bool& touching) const

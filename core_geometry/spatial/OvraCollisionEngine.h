@@ -44,7 +44,8 @@ public:
     // The pairs (first index below second) that are not Clear, in candidate order. Fewer than
     // two parts give nothing and leave the metrics alone. Caches are reused while
     // enableCache is set and their entry count equals the part count: a caller that changes
-    // the parts but not their number calls setStrategy first (or uses a fresh engine).
+    // the parts but not their number calls setStrategy first (or uses a fresh engine). The
+    // candidate pairs are found again only when a part's box or volume changed.
     std::vector<OvraCollisionResult> compute(const std::vector<OvraModelPart>& parts,
                                              const ProgressCallback& progress = ProgressCallback(),
                                              OvraCollisionMetrics* metrics = nullptr);
@@ -74,6 +75,9 @@ private:
     // How far apart two parts may be and still have to reach the narrow phase's decision.
     double reachTolerance() const;
 
+    // The candidate pairs of a run in the order they are classified: the index's pairs (all
+    // pairs without one) and, with OverlapFirst, the largest box overlap first.
+    PairList orderedCandidates(const std::vector<OvraModelPart>& parts);
     void buildSpaceIndex(const std::vector<OvraModelPart>& parts);
     PairList generateCandidatePairs(const std::vector<OvraModelPart>& parts);
 
@@ -84,6 +88,10 @@ private:
     bool triBVHPossibleOverlap(int i, int j, double tol) const;
     bool triBVHIntersect(int i, int j, double eps) const;
     bool triBVHDistance(int i, int j, double eps, double& distance, bool& touching) const;
+    // The mesh fine phase's verdict: do triangles of the two parts cross or come within eps?
+    // Unknown without usable caches or once bvhMaxIterations node pairs were met.
+    enum class MeshContact { Unknown, Touching, Apart };
+    MeshContact triBVHTouching(int i, int j, double eps) const;
     bool triOctreeIntersect(int i, int j, double eps, double& distance, bool& touching) const;
     bool faceBVHPossibleOverlap(int i, int j, double tol, std::vector<std::pair<int, int>>& facePairs) const;
     bool faceOctreePossibleOverlap(int i, int j, double tol, std::vector<std::pair<int, int>>& facePairs) const;
@@ -108,4 +116,8 @@ private:
     std::vector<std::shared_ptr<TriBVH>> m_triCache;
     std::vector<std::shared_ptr<FaceBVH>> m_faceBVHCache;
     std::vector<std::shared_ptr<FaceOctree>> m_faceOctreeCache;
+    // The last run's candidates and the part boxes and volumes they were found for.
+    PairList m_candidates;
+    std::vector<double> m_candidateKey;
+    bool m_candidatesValid = false;
 };

@@ -246,10 +246,66 @@ inline bool PointInTriangle(const Vec3& P, const Vec3& c0, const Vec3& c1, const
     return 1.0 - beta - gamma >= -eps && beta >= -eps && gamma >= -eps;
 }
 
-inline bool TrianglesIntersect(const Triangle& a, const Triangle& b, double eps)
+// Is either triangle within eps of the other: the distance test of TriangleTriangleDistance2,
+// stopping at the first of its fifteen measures that is within reach.
+inline bool TrianglesWithin(const Triangle& a, const Triangle& b, double eps)
 {
-    if (!OverlapWithin(TriangleBox(a.v[0], a.v[1], a.v[2]), TriangleBox(b.v[0], b.v[1], b.v[2]), eps))
+    const double eps2 = eps * eps;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            if (SegmentSegmentDistance2(a.v[i], a.v[(i + 1) % 3], b.v[j], b.v[(j + 1) % 3]) <= eps2)
+                return true;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (PointTriangleDistance2(a.v[i], b.v[0], b.v[1], b.v[2]) <= eps2
+            || PointTriangleDistance2(b.v[i], a.v[0], a.v[1], a.v[2]) <= eps2)
+            return true;
+    }
+    return false;
+}
+
+// Unit normal of the triangle's plane; zero for a degenerate triangle.
+inline Vec3 UnitNormalOf(const Triangle& t)
+{
+    const Vec3 n = Cross(t.v[1] - t.v[0], t.v[2] - t.v[0]);
+    const double length2 = Norm2(n);
+    return length2 > 1e-300 ? n * (1.0 / std::sqrt(length2)) : Vec3{};
+}
+
+// A cheap proof that neither TrianglesCross nor TrianglesWithin can answer true for the pair:
+// every corner of `b` lies on one side of the plane of `a` (unit normal `normalA`), the
+// nearest at a distance m beyond what their slacks reach. Within eps needs m <= eps. A point
+// whose barycentric coordinates in b are all at least -eps lies at least m - 2 eps x (farthest
+// corner distance) from the plane of a; an edge of a crossing b, or a's corner within eps of
+// the plane of b and projecting into it, needs such a point at 0, or within eps, of that
+// plane. An edge of b meets the plane at a parameter within [-eps, 1 + eps] only when
+// m <= eps x (farthest corner distance), which the same bound covers. 1 % spare for rounding;
+// a degenerate `a` proves nothing.
+inline bool PlaneSeparates(const Triangle& a, const Vec3& normalA, const Triangle& b, double eps)
+{
+    const Vec3& n = normalA;
+    if (n.x == 0.0 && n.y == 0.0 && n.z == 0.0)
         return false;
+    const double s0 = Dot(b.v[0] - a.v[0], n);
+    const double s1 = Dot(b.v[1] - a.v[0], n);
+    const double s2 = Dot(b.v[2] - a.v[0], n);
+    double nearest = 0.0;
+    double farthest = 0.0;
+    if (s0 > 0.0 && s1 > 0.0 && s2 > 0.0) {
+        nearest = std::min({s0, s1, s2});
+        farthest = std::max({s0, s1, s2});
+    } else if (s0 < 0.0 && s1 < 0.0 && s2 < 0.0) {
+        nearest = -std::max({s0, s1, s2});
+        farthest = -std::min({s0, s1, s2});
+    } else {
+        return false;
+    }
+    return nearest > 1.01 * eps * (1.0 + 2.0 * farthest) + 1e-12;
+}
+
+// TrianglesIntersect without its box test, for callers that hold the triangles' boxes.
+inline bool TrianglesCross(const Triangle& a, const Triangle& b, double eps)
+{
     for (int k = 0; k < 3; ++k) {
         if (SegmentCrossesTriangle(a.v[k], a.v[(k + 1) % 3], b.v[0], b.v[1], b.v[2], eps))
             return true;
@@ -259,6 +315,13 @@ inline bool TrianglesIntersect(const Triangle& a, const Triangle& b, double eps)
     if (PointInTriangle(a.v[0], b.v[0], b.v[1], b.v[2], eps))
         return true;
     return PointInTriangle(b.v[0], a.v[0], a.v[1], a.v[2], eps);
+}
+
+inline bool TrianglesIntersect(const Triangle& a, const Triangle& b, double eps)
+{
+    if (!OverlapWithin(TriangleBox(a.v[0], a.v[1], a.v[2]), TriangleBox(b.v[0], b.v[1], b.v[2]), eps))
+        return false;
+    return TrianglesCross(a, b, eps);
 }
 
 } // namespace OvraCollisionGeometry

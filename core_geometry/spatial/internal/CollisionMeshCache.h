@@ -28,6 +28,10 @@ struct OvraCollisionEngine::TriBVH
 
     std::vector<OvraCollisionGeometry::Vec3> vertices; // global frame
     std::vector<std::array<std::int32_t, 3>> triangles;
+    // The box and the unit normal of each triangle, in the order of `triangles`: the pair
+    // tests read them for every triangle pair they meet.
+    std::vector<OvraCollisionGeometry::Aabb> triangleBoxes;
+    std::vector<OvraCollisionGeometry::Vec3> triangleNormals;
     std::vector<Node> nodes; // the root is the last node
     // Largest deflection of the faces' triangulations: how far the exact surface may lie
     // from the triangles.
@@ -69,7 +73,7 @@ void MeshShape(const TopoDS_Shape& shape, double deflection);
 std::shared_ptr<OvraCollisionEngine::TriBVH> ExtractTriBVH(const TopoDS_Shape& shape);
 
 // Hierarchy over the triangles already in `bvh` (leaves of at most 8 triangles, made
-// contiguous).
+// contiguous) and the triangles' boxes and normals.
 void BuildHierarchy(OvraCollisionEngine::TriBVH& bvh);
 
 // Face boxes of the shape (triangulation used where present); faces with a void box get no

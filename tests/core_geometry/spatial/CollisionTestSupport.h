@@ -29,6 +29,7 @@
 struct OvraCollisionEngineInspector
 {
     using Engine = OvraCollisionEngine;
+    using MeshContact = Engine::MeshContact;
 
     static void BuildIndex(Engine& e, const std::vector<OvraModelPart>& parts) { e.buildSpaceIndex(parts); }
     static std::vector<std::pair<int, int>> Candidates(Engine& e, const std::vector<OvraModelPart>& parts)
@@ -44,6 +45,10 @@ struct OvraCollisionEngineInspector
     static std::vector<std::shared_ptr<Engine::FaceOctree>>& FaceOctreeCache(Engine& e) { return e.m_faceOctreeCache; }
     static bool PossibleOverlap(const Engine& e, int i, int j, double tol) { return e.triBVHPossibleOverlap(i, j, tol); }
     static bool Intersect(const Engine& e, int i, int j, double eps) { return e.triBVHIntersect(i, j, eps); }
+    static MeshContact Touching(const Engine& e, int i, int j, double eps)
+    {
+        return e.triBVHTouching(i, j, eps);
+    }
     static bool Distance(const Engine& e, int i, int j, double eps, double& d, bool& touching)
     {
         return e.triBVHDistance(i, j, eps, d, touching);

@@ -328,6 +328,43 @@ TEST(CollisionEngineTest, CachesAreReusedUntilTheStrategyChanges)
     EXPECT_NE(Inspector::TriCache(engine)[0], rebuilt);
 }
 
+TEST(CollisionEngineTest, CandidatesAreFoundAgainOnlyWhenABoxChanged)
+{
+    // Twelve cubes 5 apart, the first two overlapping: the grid index finds that one pair
+    // only. No triangle cache is involved, so a moved part reaches the exact phase with its
+    // new shape.
+    OvraCollisionConfig config;
+    config.midPhase = MidPhaseType::GJK_EPA;
+    std::vector<TopoDS_Shape> shapes = RowOfCubes(12, 5.0);
+    shapes[1] = Cube(0.5, 0, 0);
+    OvraCollisionEngine engine(config, StatsOf(shapes));
+    OvraCollisionMetrics metrics;
+    EXPECT_EQ(PairSet(engine.compute(Parts(shapes), {}, &metrics)), (std::set<std::pair<int, int>>{{0, 1}}));
+    EXPECT_EQ(metrics.candidatePairs, 1);
+    EXPECT_EQ(PairSet(engine.compute(Parts(shapes), {}, &metrics)), (std::set<std::pair<int, int>>{{0, 1}}));
+    EXPECT_EQ(metrics.candidatePairs, 1);
+
+    // The last cube moved onto the one before it: the index is asked again.
+    shapes[11] = Cube(50.5, 0, 0);
+    EXPECT_EQ(PairSet(engine.compute(Parts(shapes), {}, &metrics)),
+              (std::set<std::pair<int, int>>{{0, 1}, {10, 11}}));
+    EXPECT_EQ(metrics.candidatePairs, 2);
+
+    // A fuzzy tolerance wide enough to join the neighbours 1.5 apart (in grid cells of their
+    // own): the same parts, but their boxes grow by the new reach and the pairs follow.
+    std::vector<TopoDS_Shape> row = RowOfCubes(12, 2.5);
+    row[1] = Cube(0.5, 0, 0);
+    const std::vector<OvraModelPart> parts = Parts(row);
+    OvraCollisionEngine fast(OvraCollisionConfig::createFastConfig(), StatsOf(row));
+    EXPECT_EQ(fast.compute(parts, {}, &metrics).size(), 1u);
+    EXPECT_EQ(metrics.candidatePairs, 1);
+    fast.setFuzzyTolerance(1.6);
+    std::set<std::pair<int, int>> joined{{0, 1}};
+    for (int k = 2; k < 11; ++k)
+        joined.emplace(k, k + 1);
+    EXPECT_EQ(PairSet(fast.compute(parts)), joined);
+}
+
 TEST(CollisionEngineTest, MeshTestsAllowForTheMeshDeflection)
 {
     // Two coarse spheres that touch: their meshes stay apart by about twice the deflection,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 using namespace collision_test;
 using namespace OvraCollisionGeometry;
@@ -125,6 +126,118 @@ TEST(CollisionPrimitiveTest, TriangleIntersectionCases)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(TrianglesIntersect(row.a, row.b, row.eps), row.expected);
     }
+}
+
+TEST(CollisionPrimitiveTest, PlaneSeparationNeverHidesACrossingOrAContact)
+{
+    // Random pairs of triangles of every size and shape, close to each other and at every
+    // angle, with tolerances from tiny to large (where the crossing test's relative slack
+    // reaches far): whenever a plane separates them, neither the crossing test nor the
+    // distance test may answer true.
+    std::mt19937 random(7u);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const auto point = [&](const Vec3& centre, double size) {
+        return Vec3{centre.x + size * unit(random), centre.y + size * unit(random), centre.z + size * unit(random)};
+    };
+    const double sizes[] = {1e-3, 0.05, 1.0, 40.0};
+    const double tolerances[] = {1e-7, 1e-3, 0.02, 0.3};
+    int separated = 0;
+    int meeting = 0;
+    for (int k = 0; k < 60000; ++k) {
+        const double sizeA = sizes[k % 4];
+        const double sizeB = sizes[(k / 4) % 4];
+        const double eps = tolerances[(k / 16) % 4];
+        const Vec3 centre{unit(random), unit(random), unit(random)};
+        const Triangle a = Tri(point(centre, sizeA), point(centre, sizeA), point(centre, sizeA));
+        // The second triangle starts within a few tolerances or sizes of the first, or is a
+        // sliver reaching towards it from far off.
+        const int shape = (k / 64) % 3;
+        const double reach = (shape == 0 ? eps : sizeA) * 3.0;
+        const Vec3 near = point(a.v[k % 3], reach);
+        const Vec3 far = shape == 2 ? point(near, 20.0 * sizeB) : point(near, sizeB);
+        const Triangle b = Tri(near, far, point(far, shape == 2 ? 0.01 * sizeB : sizeB));
+        const bool within = TriangleTriangleDistance2(a, b) <= eps * eps;
+        ASSERT_EQ(TrianglesWithin(a, b, eps), within);
+        const bool meets = TrianglesCross(a, b, eps) || within;
+        meeting += meets ? 1 : 0;
+        for (const bool fromA : {true, false}) {
+            const bool separates = fromA ? PlaneSeparates(a, UnitNormalOf(a), b, eps)
+                                         : PlaneSeparates(b, UnitNormalOf(b), a, eps);
+            separated += separates ? 1 : 0;
+            ASSERT_FALSE(separates && meets) << "pair " << k << (fromA ? ", plane of a" : ", plane of b");
+        }
+    }
+    // Both kinds are well represented, and the test does reject: it keeps the contact walk
+    // cheap.
+    EXPECT_GT(meeting, 5000);
+    EXPECT_GT(separated, 10000);
+
+    struct Row
+    {
+        const char* name;
+        Triangle a, b;
+        double eps;
+        bool meets;
+        bool separates;
+    };
+    const Row rows[] = {
+        {"parallel, 1 apart", Tri({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), Tri({0, 0, 1}, {1, 0, 1}, {0, 1, 1}), 0.1, false,
+         true},
+        {"crossing", Tri({-2, -2, 0}, {2, -2, 0}, {0, 2, 0}), Tri({0, 0, -1}, {0.2, 0, 1}, {-0.2, 0, 1}), 1e-9, true,
+         false},
+        // 0.05 above the plane, five times eps, yet the upright edge, 10 long, meets the plane
+        // within its parameter slack of 0.01, over the inside of a.
+        {"upright edge within the slack", Tri({0, 0, 0}, {1, 0, 0}, {0, 1, 0}),
+         Tri({0.2, 0.2, 0.05}, {0.2, 0.2, 10}, {0.3, 0.2, 10}), 0.01, true, false},
+        {"degenerate plane", Tri({0, 0, 0}, {1, 0, 0}, {2, 0, 0}), Tri({0, 0, 5}, {1, 0, 5}, {0, 1, 5}), 0.1, false,
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(TrianglesCross(row.a, row.b, row.eps) || TrianglesWithin(row.a, row.b, row.eps), row.meets);
+        EXPECT_EQ(PlaneSeparates(row.a, UnitNormalOf(row.a), row.b, row.eps), row.separates);
+    }
+}
+
+TEST(CollisionQueryTest, ContactWalkTellsCrossingTouchingApartAndUnknown)
+{
+    using Contact = Inspector::MeshContact;
+    struct Row
+    {
+        const char* name;
+        std::shared_ptr<TriBVH> a, b;
+        double eps;
+        Contact expected;
+    };
+    const Row rows[] = {
+        {"crossing cubes", MeshOf(Cube(0, 0, 0)), MeshOf(Cube(0.5, 0.5, 0.5)), 1e-7, Contact::Touching},
+        {"shared face", MeshOf(Cube(0, 0, 0)), MeshOf(Cube(1, 0, 0)), 1e-6, Contact::Touching},
+        // The crossing test's slack is relative to the edges, so the gap is kept far below
+        // the unit edges.
+        {"gap of 0.01 within eps", MeshOf(Cube(0, 0, 0)), MeshOf(Cube(1.01, 0.2, 0.1)), 0.0101, Contact::Touching},
+        {"gap of 0.01 beyond eps", MeshOf(Cube(0, 0, 0)), MeshOf(Cube(1.01, 0.2, 0.1)), 0.005, Contact::Apart},
+        {"box inside a box", MeshOf(Cube(0, 0, 0)), MeshOf(Box(0.25, 0.25, 0.25, 0.5, 0.5, 0.5)), 1e-7,
+         Contact::Apart},
+        {"crossing spheres", MeshOf(Sphere(0, 0, 0, 1.0)), MeshOf(Sphere(1.5, 0, 0, 1.0)), 1e-7, Contact::Touching},
+        {"no triangles for one", MeshOf(Cube(0, 0, 0)), nullptr, 0.1, Contact::Unknown},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto engine = EngineWith({row.a, row.b});
+        EXPECT_EQ(Inspector::Touching(*engine, 0, 1, row.eps), row.expected);
+        EXPECT_EQ(Inspector::Touching(*engine, 0, 1, row.eps), Inspector::Touching(*engine, 1, 0, row.eps));
+    }
+    auto engine = EngineWith({MeshOf(Cube(0, 0, 0)), MeshOf(Cube(0.5, 0, 0))});
+    EXPECT_EQ(Inspector::Touching(*engine, 0, 2, 0.1), Contact::Unknown);
+    EXPECT_EQ(Inspector::Touching(*engine, -1, 0, 0.1), Contact::Unknown);
+
+    // Out of node pairs the walk knows nothing, and the engine leaves the pair to the exact
+    // phase instead of calling it clear.
+    OvraCollisionConfig config;
+    config.bvhMaxIterations = 3;
+    OvraCollisionEngine limited(config, OvraSceneStats());
+    Inspector::TriCache(limited) = {MeshOf(Sphere(0, 0, 0, 1.0)), MeshOf(Sphere(1.5, 0, 0, 1.0))};
+    EXPECT_EQ(Inspector::Touching(limited, 0, 1, 0.01), Contact::Unknown);
 }
 
 TEST(CollisionQueryTest, MissingEntriesAnswerAsNothingKnown)

@@ -2,16 +2,13 @@
 
 #include "CollisionIndex.h"
 #include "CollisionMeshCache.h"
+#include "SolidPointTest.h"
 
 #include <BRepAlgoAPI_Common.hxx>
-#include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
-#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
 
 #include <algorithm>
 #include <chrono>
@@ -66,22 +63,6 @@ bool BoxWithin(const Bnd_Box& inner, const Bnd_Box& outer, double slack)
         if (i0[k] < o0[k] - slack || i1[k] > o1[k] + slack)
             return false;
     return true;
-}
-
-// Is a point of `inner` inside (or on) one of the solids of `outer`?
-bool PointOfInsideSolid(const TopoDS_Shape& inner, const TopoDS_Shape& outer, double tol)
-{
-    TopExp_Explorer vertex(inner, TopAbs_VERTEX);
-    if (!vertex.More())
-        return false;
-    const gp_Pnt point = BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current()));
-    for (TopExp_Explorer solid(outer, TopAbs_SOLID); solid.More(); solid.Next()) {
-        BRepClass3d_SolidClassifier classifier(solid.Current(), point, tol);
-        const TopAbs_State state = classifier.State();
-        if (state == TopAbs_IN || state == TopAbs_ON)
-            return true;
-    }
-    return false;
 }
 
 // Everything of the parts that the candidate list depends on: each part's box (a marker for a
@@ -429,9 +410,9 @@ void OvraCollisionEngine::settleClear(OvraCollisionResult& result, const std::ve
     const double slack = 2.0 * std::max(tol, meshSlack(result.firstIndex, result.secondIndex));
     bool nested = false;
     if (BoxWithin(b.box, a.box, slack))
-        nested = PointOfInsideSolid(b.shape, a.shape, tol);
+        nested = OvraSolidPoint::FirstVertexInside(b.shape, a.shape, tol, true);
     if (!nested && BoxWithin(a.box, b.box, slack))
-        nested = PointOfInsideSolid(a.shape, b.shape, tol);
+        nested = OvraSolidPoint::FirstVertexInside(a.shape, b.shape, tol, true);
     if (!nested)
         return;
     result.state = OvraCollisionResult::Intersect;

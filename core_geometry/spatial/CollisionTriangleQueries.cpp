@@ -29,6 +29,8 @@ bool Usable(const std::shared_ptr<TriBVH>& bvh)
 template <typename LeafTest>
 bool DualTraversal(const TriBVH& a, const TriBVH& b, double tol, LeafTest leaves, std::int64_t* budget = nullptr)
 {
+    // Nodes of a built hierarchy hold triangles, so their boxes are never void.
+    const double reach = 2.0 * std::max(tol, 0.0);
     std::vector<NodePair> stack;
     stack.reserve(64);
     stack.emplace_back(a.Root(), b.Root());
@@ -41,7 +43,7 @@ bool DualTraversal(const TriBVH& a, const TriBVH& b, double tol, LeafTest leaves
         stack.pop_back();
         const TriBVH::Node& na = a.nodes[top.first];
         const TriBVH::Node& nb = b.nodes[top.second];
-        if (!OverlapWithin(na.box, nb.box, tol))
+        if (!BoxesMeet(na.box, nb.box, reach))
             continue;
         const bool leafA = na.IsLeaf();
         const bool leafB = nb.IsLeaf();
@@ -135,20 +137,37 @@ OvraCollisionEngine::MeshContact OvraCollisionEngine::triBVHTouching(int i, int 
     if (!a || !b || !framed(*a) || !framed(*b))
         return MeshContact::Unknown;
     std::int64_t budget = m_config.bvhMaxIterations > 0 ? m_config.bvhMaxIterations : 10000000;
-    // Only node pairs within reach are walked; a triangle pair that passes the box test and
-    // that neither plane separates is tested for crossing first, then for a distance within
-    // eps.
+    const double reach = 2.0 * std::max(eps, 0.0);
+    // Only node pairs within reach are walked. A triangle pair is tested for crossing first,
+    // then for a distance within eps, once it passes the box test and no plane separates it:
+    // neither the plane of one triangle from the other's whole leaf, nor from the other
+    // triangle.
     const bool touching = DualTraversal(
         *a, *b, eps,
         [&](const TriBVH::Node& la, const TriBVH::Node& lb) {
+            // Bit k: triangle lb.first + k has all of leaf la beyond its plane.
+            std::uint64_t beyondB = 0;
+            if (lb.count <= 64) {
+                for (std::int32_t k = 0; k < lb.count; ++k) {
+                    const std::int32_t tb = lb.first + k;
+                    const Vec3& normal = b->triangleNormals[tb];
+                    if (PlaneSeparatesBox(normal, Dot(normal, b->vertices[b->triangles[tb][0]]), la.box, eps))
+                        beyondB |= std::uint64_t{1} << k;
+                }
+            }
             for (std::int32_t ta = la.first; ta < la.first + la.count; ++ta) {
                 const Aabb& boxA = a->triangleBoxes[ta];
-                if (!OverlapWithin(boxA, lb.box, eps))
+                if (!BoxesMeet(boxA, lb.box, reach))
                     continue;
                 const Triangle triA = a->TriangleAt(ta);
                 const Vec3& normalA = a->triangleNormals[ta];
+                if (PlaneSeparatesBox(normalA, Dot(normalA, triA.v[0]), lb.box, eps))
+                    continue;
                 for (std::int32_t tb = lb.first; tb < lb.first + lb.count; ++tb) {
-                    if (!OverlapWithin(boxA, b->triangleBoxes[tb], eps))
+                    const std::int32_t k = tb - lb.first;
+                    if (k < 64 && ((beyondB >> k) & 1u))
+                        continue;
+                    if (!BoxesMeet(boxA, b->triangleBoxes[tb], reach))
                         continue;
                     const Triangle triB = b->TriangleAt(tb);
                     if (PlaneSeparates(triA, normalA, triB, eps)

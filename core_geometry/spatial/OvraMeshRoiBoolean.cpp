@@ -1,11 +1,11 @@
 #include "OvraMeshRoiBoolean.h"
 
 #include "MeshRoiRegion.h"
+#include "SolidPointTest.h"
 
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBndLib.hxx>
-#include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -313,21 +313,6 @@ TopoDS_Shape CutSlabs(const TopoDS_Shape& shape, const double g[6], const Bnd_Bo
     return work;
 }
 
-// Is a point of `inner` inside one of the solids of `outer`?
-bool PointInside(const TopoDS_Shape& inner, const TopoDS_Shape& outer, double tol)
-{
-    TopExp_Explorer vertex(inner, TopAbs_VERTEX);
-    if (!vertex.More())
-        return false;
-    const gp_Pnt point = BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current()));
-    for (TopExp_Explorer solid(outer, TopAbs_SOLID); solid.More(); solid.Next()) {
-        BRepClass3d_SolidClassifier classifier(solid.Current(), point, tol);
-        if (classifier.State() == TopAbs_IN)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 OvraMeshRoiResult OvraMeshRoiBoolean::compute(const TopoDS_Shape& shapeA, const TopoDS_Shape& shapeB,
@@ -356,9 +341,9 @@ OvraMeshRoiResult OvraMeshRoiBoolean::compute(const TopoDS_Shape& shapeA, const 
         if (region.IsVoid()) {
             // No triangles meet, yet one shape may lie wholly inside the other: their common
             // part is then the inner shape, found in its own box.
-            if (PointInside(shapeB, shapeA, tol))
+            if (OvraSolidPoint::FirstVertexInside(shapeB, shapeA, tol, false))
                 BRepBndLib::Add(shapeB, region, Standard_True);
-            else if (PointInside(shapeA, shapeB, tol))
+            else if (OvraSolidPoint::FirstVertexInside(shapeA, shapeB, tol, false))
                 BRepBndLib::Add(shapeA, region, Standard_True);
             if (region.IsVoid()) {
                 result.empty = true;

@@ -303,6 +303,39 @@ inline bool PlaneSeparates(const Triangle& a, const Vec3& normalA, const Triangl
     return nearest > 1.01 * eps * (1.0 + 2.0 * farthest) + 1e-12;
 }
 
+// PlaneSeparates for every triangle inside `box` at once: the box's corners stand in for the
+// triangle's (its nearest corner is no farther, its farthest no nearer, so the bound only gets
+// stricter). `offset` is the normal's dot product with a point of the plane.
+inline bool PlaneSeparatesBox(const Vec3& normal, double offset, const Aabb& box, double eps)
+{
+    if (normal.x == 0.0 && normal.y == 0.0 && normal.z == 0.0)
+        return false;
+    const double centre = 0.5 * ((box.lo[0] + box.hi[0]) * normal.x + (box.lo[1] + box.hi[1]) * normal.y
+                                 + (box.lo[2] + box.hi[2]) * normal.z)
+                          - offset;
+    const double radius = 0.5 * ((box.hi[0] - box.lo[0]) * std::abs(normal.x) + (box.hi[1] - box.lo[1]) * std::abs(normal.y)
+                                 + (box.hi[2] - box.lo[2]) * std::abs(normal.z));
+    double nearest = 0.0;
+    double farthest = 0.0;
+    if (centre - radius > 0.0) {
+        nearest = centre - radius;
+        farthest = centre + radius;
+    } else if (centre + radius < 0.0) {
+        nearest = -(centre + radius);
+        farthest = -(centre - radius);
+    } else {
+        return false;
+    }
+    return nearest > 1.01 * eps * (1.0 + 2.0 * farthest) + 1e-12;
+}
+
+// OverlapWithin for boxes known not to be void, with the reach (twice the tolerance) given.
+inline bool BoxesMeet(const Aabb& a, const Aabb& b, double reach)
+{
+    return a.lo[0] - b.hi[0] <= reach && b.lo[0] - a.hi[0] <= reach && a.lo[1] - b.hi[1] <= reach
+           && b.lo[1] - a.hi[1] <= reach && a.lo[2] - b.hi[2] <= reach && b.lo[2] - a.hi[2] <= reach;
+}
+
 // TrianglesIntersect without its box test, for callers that hold the triangles' boxes.
 inline bool TrianglesCross(const Triangle& a, const Triangle& b, double eps)
 {

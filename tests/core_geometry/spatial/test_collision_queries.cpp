@@ -132,8 +132,8 @@ TEST(CollisionPrimitiveTest, PlaneSeparationNeverHidesACrossingOrAContact)
 {
     // Random pairs of triangles of every size and shape, close to each other and at every
     // angle, with tolerances from tiny to large (where the crossing test's relative slack
-    // reaches far): whenever a plane separates them, neither the crossing test nor the
-    // distance test may answer true.
+    // reaches far): whenever a plane separates them, or one triangle's plane a box around the
+    // other, neither the crossing test nor the distance test may answer true.
     std::mt19937 random(7u);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     const auto point = [&](const Vec3& centre, double size) {
@@ -165,6 +165,16 @@ TEST(CollisionPrimitiveTest, PlaneSeparationNeverHidesACrossingOrAContact)
                                          : PlaneSeparates(b, UnitNormalOf(b), a, eps);
             separated += separates ? 1 : 0;
             ASSERT_FALSE(separates && meets) << "pair " << k << (fromA ? ", plane of a" : ", plane of b");
+            // The same with the other triangle's box, grown a little as a leaf's box would be.
+            const Triangle& plane = fromA ? a : b;
+            const Triangle& other = fromA ? b : a;
+            Aabb box = TriangleBox(other.v[0], other.v[1], other.v[2]);
+            box.Add(point(other.v[0], 0.5 * (fromA ? sizeB : sizeA)));
+            const Vec3 normal = UnitNormalOf(plane);
+            const bool boxSeparates = PlaneSeparatesBox(normal, Dot(normal, plane.v[0]), box, eps);
+            separated += boxSeparates ? 1 : 0;
+            ASSERT_FALSE(boxSeparates && meets) << "pair " << k << (fromA ? ", plane of a" : ", plane of b")
+                                                << " against a box";
         }
     }
     // Both kinds are well represented, and the test does reject: it keeps the contact walk
@@ -196,6 +206,10 @@ TEST(CollisionPrimitiveTest, PlaneSeparationNeverHidesACrossingOrAContact)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(TrianglesCross(row.a, row.b, row.eps) || TrianglesWithin(row.a, row.b, row.eps), row.meets);
         EXPECT_EQ(PlaneSeparates(row.a, UnitNormalOf(row.a), row.b, row.eps), row.separates);
+        const Vec3 normal = UnitNormalOf(row.a);
+        EXPECT_EQ(PlaneSeparatesBox(normal, Dot(normal, row.a.v[0]), TriangleBox(row.b.v[0], row.b.v[1], row.b.v[2]),
+                                    row.eps),
+                  row.separates);
     }
 }
 

@@ -265,22 +265,21 @@ void RunLayout(const char* name, double side)
         parts.push_back(OvraModelPart::fromShape(shapes[i], "Part_" + std::to_string(i)));
 
     omp_set_num_threads(1);
+    // The two sides take turns, so that a change in the machine's load falls on both.
     // Cold: a fresh engine's first run (it builds its caches), against FCL's model build,
     // setup and collide.
     std::vector<double> engineCold;
+    std::vector<double> fclCold;
     std::vector<OvraCollisionResult> results;
     OvraCollisionMetrics metrics;
-    for (int r = 0; r < kRepeats; ++r) {
-        OvraCollisionEngine engine(config, stats);
-        const Clock::time_point start = Clock::now();
-        results = engine.compute(parts, {}, &metrics);
-        engineCold.push_back(Seconds(start));
-    }
-    std::vector<double> fclCold;
     FclScene fcl;
     PairSet fclPairs;
     for (int r = 0; r < kRepeats; ++r) {
-        const Clock::time_point start = Clock::now();
+        OvraCollisionEngine engine(config, stats);
+        Clock::time_point start = Clock::now();
+        results = engine.compute(parts, {}, &metrics);
+        engineCold.push_back(Seconds(start));
+        start = Clock::now();
         fcl.Build(shapes);
         fclPairs = FclManagerPass(fcl);
         fclCold.push_back(Seconds(start));
@@ -290,14 +289,12 @@ void RunLayout(const char* name, double side)
     OvraCollisionEngine engine(config, stats);
     engine.compute(parts);
     std::vector<double> engineWarm;
-    for (int r = 0; r < kRepeats; ++r) {
-        const Clock::time_point start = Clock::now();
-        results = engine.compute(parts, {}, &metrics);
-        engineWarm.push_back(Seconds(start));
-    }
     std::vector<double> fclWarm;
     for (int r = 0; r < kRepeats; ++r) {
-        const Clock::time_point start = Clock::now();
+        Clock::time_point start = Clock::now();
+        results = engine.compute(parts, {}, &metrics);
+        engineWarm.push_back(Seconds(start));
+        start = Clock::now();
         fclPairs = FclManagerPass(fcl);
         fclWarm.push_back(Seconds(start));
     }

@@ -19,18 +19,6 @@ using namespace brelm_boolean;
 
 namespace {
 
-// A strong 64-bit mix (the finaliser of splitmix64): keys with equal low bits spread.
-std::uint64_t mixBits(std::int64_t value)
-{
-    std::uint64_t x = static_cast<std::uint64_t>(value);
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ULL;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebULL;
-    x ^= x >> 31;
-    return x;
-}
-
 // Three node ids in ascending order: one triangle in either orientation.
 using IdTriple = std::array<int, 3>;
 struct IdTripleHash {

@@ -185,17 +185,6 @@ void appendSurfaceMesh(const Mesh& mesh, TriangleSoup& soup)
     }
 }
 
-// A strong 64-bit mix (the finaliser of splitmix64): positions with equal low bits spread.
-std::uint64_t mixBits(std::uint64_t x)
-{
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ULL;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebULL;
-    x ^= x >> 31;
-    return x;
-}
-
 // Exact bit pattern of a position: the fused copies share their curve points bit for bit.
 struct ExactKey {
     std::uint64_t x, y, z;

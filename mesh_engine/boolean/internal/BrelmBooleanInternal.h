@@ -35,6 +35,18 @@ inline const char* const kOpenSurfaceUnsupported =
 
 bool isCoplanarFallbackError(const std::string& lastError);
 
+// A strong 64-bit mix (the finaliser of splitmix64), for hashes whose keys share low bits
+// (quantised coordinates, raw bits of doubles, node ids).
+inline std::uint64_t mixBits(std::uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return x;
+}
+
 // Nearest integer, halves away from zero (std::llround rounds that way).
 inline std::int64_t quantise(double value, double inverseQuantum)
 {

@@ -2,6 +2,9 @@
 #include "OvraMeshRoiBoolean.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TopoDS_Face.hxx>
 #include <gp_Pnt.hxx>
 
 #include <gtest/gtest.h>
@@ -218,4 +221,29 @@ TEST(MeshRoiBooleanTest, TriangleBoxesCoverTheMeshedShape)
     all.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
     EXPECT_NEAR(lo[0], 1.0, 1e-12);
     EXPECT_NEAR(hi[2], 4.0, 1e-12);
+}
+
+TEST(MeshRoiBooleanTest, AFaceWithoutASurfaceIsRefusedBeforeTheKernelSeesIt)
+{
+    // A face made from a triangulation alone, as a mesh import gives; the kernel's Boolean
+    // crashes on it, so it must never get that far.
+    Handle(Poly_Triangulation) triangles = new Poly_Triangulation(3, 1, Standard_False);
+    triangles->SetNode(1, gp_Pnt(0.2, 0.2, 0.5));
+    triangles->SetNode(2, gp_Pnt(0.8, 0.2, 0.5));
+    triangles->SetNode(3, gp_Pnt(0.2, 0.8, 0.5));
+    triangles->SetTriangle(1, Poly_Triangle(1, 2, 3));
+    TopoDS_Face meshOnly;
+    BRep_Builder().MakeFace(meshOnly, triangles);
+
+    for (const bool fallback : {false, true}) {
+        OvraMeshRoiBooleanConfig config;
+        config.fallbackFull = fallback;
+        const OvraMeshRoiResult first = OvraMeshRoiBoolean::compute(meshOnly, Box(0, 0, 0, 1, 1, 1), config, 1e-4);
+        const OvraMeshRoiResult second = OvraMeshRoiBoolean::compute(Box(0, 0, 0, 1, 1, 1), meshOnly, config, 1e-4);
+        for (const OvraMeshRoiResult* result : {&first, &second}) {
+            EXPECT_EQ(result->message, "One or both input shapes have a face without a surface.");
+            EXPECT_TRUE(result->shape.IsNull());
+            EXPECT_FALSE(result->empty);
+        }
+    }
 }

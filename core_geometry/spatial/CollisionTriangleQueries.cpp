@@ -91,6 +91,17 @@ bool InRange(const Cache& cache, int i, int j)
     return i >= 0 && j >= 0 && i < size && j < size;
 }
 
+// The face BVH and the face octree keep the same face boxes; a pair missing either cache may overlap.
+template <typename Cache>
+bool CachedFacesOverlap(const Cache& cache, int i, int j, double tol, std::vector<std::pair<int, int>>& facePairs)
+{
+    if (!InRange(cache, i, j) || !cache[i] || !cache[j])
+        return true;
+    if (cache[i]->faces.empty())
+        return false;
+    return FacesOverlap(cache[i]->faces, cache[j]->faces, tol, facePairs);
+}
+
 } // namespace
 
 bool OvraCollisionEngine::triBVHPossibleOverlap(int i, int j, double tol) const
@@ -353,29 +364,13 @@ bool OvraCollisionEngine::triOctreeIntersect(int i, int j, double eps, double& d
 bool OvraCollisionEngine::faceBVHPossibleOverlap(int i, int j, double tol,
                                                  std::vector<std::pair<int, int>>& facePairs) const
 {
-    if (!InRange(m_faceBVHCache, i, j))
-        return true;
-    const std::shared_ptr<FaceBVH> a = m_faceBVHCache[i];
-    const std::shared_ptr<FaceBVH> b = m_faceBVHCache[j];
-    if (!a || !b)
-        return true;
-    if (a->faces.empty())
-        return false;
-    return FacesOverlap(a->faces, b->faces, tol, facePairs);
+    return CachedFacesOverlap(m_faceBVHCache, i, j, tol, facePairs);
 }
 
 bool OvraCollisionEngine::faceOctreePossibleOverlap(int i, int j, double tol,
                                                     std::vector<std::pair<int, int>>& facePairs) const
 {
-    if (!InRange(m_faceOctreeCache, i, j))
-        return true;
-    const std::shared_ptr<FaceOctree> a = m_faceOctreeCache[i];
-    const std::shared_ptr<FaceOctree> b = m_faceOctreeCache[j];
-    if (!a || !b)
-        return true;
-    if (a->faces.empty())
-        return false;
-    return FacesOverlap(a->faces, b->faces, tol, facePairs);
+    return CachedFacesOverlap(m_faceOctreeCache, i, j, tol, facePairs);
 }
 
 double OvraCollisionEngine::meshSlack(int i, int j) const

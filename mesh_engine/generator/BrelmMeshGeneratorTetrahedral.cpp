@@ -14,6 +14,7 @@
 #include "BrelmMeshSizeField.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -192,6 +193,25 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateTetrahedralMesh(BrelmMeshG
             BrelmMeshGenerationResult s = generateSurfaceMesh(faces, working);
             surface.reset(s.mesh);
             faceErrors = s.errors;
+        }
+        // The surface is filled with tetrahedra that keep its nodes; the octree mesher's
+        // cells only follow the solid by steps, and take what the fill cannot tell apart.
+        const auto start = std::chrono::steady_clock::now();
+        if (surface) {
+            if (std::unique_ptr<BrelmMesh> filled = brelm_internal::fillSurfaceMesh(*surface, working.elementSize, solid)) {
+                result.mesh = filled.release();
+                result.message = "Tetrahedral mesh generation completed successfully";
+                result.elapsedSeconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                const BrelmMesh::MeshStatistics statistics =
+                    result.mesh->getStatistics(static_cast<BrelmMeshQualityMetric>(working.qualityMetric));
+                result.averageQuality = statistics.averageQuality;
+                result.minimumQuality = statistics.minQuality;
+                result.estimatedMemoryBytes = static_cast<int64_t>(184) * result.mesh->getNodeCount() +
+                                              static_cast<int64_t>(128) * result.mesh->getElementCount();
+                result.warnings = faceErrors;
+                return result;
+            }
         }
         BrelmOctreeTetrahedralizor mesher;
         result = mesher.generateTetrahedralMesh(solid, working, surface.get());

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,6 +137,51 @@ struct SolidCase {
     double relativeTolerance;
 };
 
+// Faces of the tetrahedra that only one tetrahedron has; edges of those faces used an odd
+// number of times (open) or more than twice (non-manifold); faces in more than two
+// tetrahedra.
+struct BoundaryFigures {
+    std::size_t boundaryFaces = 0;
+    std::size_t openEdges = 0;
+    std::size_t nonManifoldEdges = 0;
+    std::size_t overusedFaces = 0;
+};
+
+BoundaryFigures boundaryOf(const BrelmMesh& mesh)
+{
+    std::map<std::array<int, 3>, int> faces;
+    for (const BrelmMeshElement* e : mesh.getElements()) {
+        if (e->getType() != TETRAHEDRON)
+            continue;
+        const std::vector<int>& n = e->getNodeIds();
+        static const int f[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+        for (const auto& k : f) {
+            std::array<int, 3> key = {n[k[0]], n[k[1]], n[k[2]]};
+            std::sort(key.begin(), key.end());
+            ++faces[key];
+        }
+    }
+    BoundaryFigures b;
+    std::map<std::pair<int, int>, int> edges;
+    for (const auto& [key, count] : faces) {
+        if (count > 2)
+            ++b.overusedFaces;
+        if (count != 1)
+            continue;
+        ++b.boundaryFaces;
+        ++edges[{key[0], key[1]}];
+        ++edges[{key[0], key[2]}];
+        ++edges[{key[1], key[2]}];
+    }
+    for (const auto& [key, count] : edges) {
+        if (count % 2 != 0)
+            ++b.openEdges;
+        else if (count > 2)
+            ++b.nonManifoldEdges;
+    }
+    return b;
+}
+
 std::vector<SolidCase> solidCases()
 {
     return {
@@ -162,6 +210,7 @@ TEST(BrelmMeshGeneratorVolume, OctreeRoadFillsBoxAndCylinderWithPositiveTetrahed
         ASSERT_TRUE(mesh);
         EXPECT_GT(mesh->getElementCountByType(TETRAHEDRON), 50);
         EXPECT_NEAR(positiveVolume(*mesh), c.volume, c.relativeTolerance * c.volume);
+        EXPECT_EQ(boundaryOf(*mesh).openEdges, 0u);
 
         // The private copy into a caller's mesh keeps ids and elements.
         BrelmMesh target;
@@ -430,4 +479,35 @@ TEST(BrelmMeshGeneratorVolume, IncrementalInsertionOnIndexLists)
     EXPECT_EQ(mesh.getNodeCount(), 4);
     EXPECT_EQ(mesh.getElementCountByType(TETRAHEDRON), 1);
     EXPECT_FALSE(Access::build(generator, tet, {}, nullptr));
+}
+
+// The plate answers inside and distance queries; its surface mesh does not close up where
+// the faces meet (the holed faces are cut on their own), and the fill keeps to the solid.
+TEST(BrelmMeshGeneratorVolume, PlateWithHoleKeepsItsVolumeAndAClosedBoundary)
+{
+    generator_test::PlateWithHoleSolid solid(2.0, 1.0, 0.25, 0.25);
+    BrelmMeshGenerator generator;
+    BrelmMeshParameters p;
+    p.elementSize = 0.1;
+    p.minElementSize = 0.05;
+    p.maxElementSize = 0.2;
+    const BrelmMeshGenerationResult r = generator.generateTetrahedralMesh(&solid, p);
+    auto mesh = take(r);
+    ASSERT_EQ(r.status, 0) << r.message;
+    ASSERT_TRUE(mesh);
+    EXPECT_GT(mesh->getElementCountByType(TETRAHEDRON), 500);
+    // The hole's wall is a polygon of chords, so a little less than the round hole is cut.
+    EXPECT_NEAR(positiveVolume(*mesh), solid.getVolume(), 0.01 * solid.getVolume());
+    const BoundaryFigures b = boundaryOf(*mesh);
+    EXPECT_GT(b.boundaryFaces, 0u);
+    EXPECT_EQ(b.openEdges, 0u);
+    EXPECT_EQ(b.nonManifoldEdges, 0u);
+    EXPECT_EQ(b.overusedFaces, 0u);
+    // Nothing is left in the hole.
+    for (const BrelmMeshElement* e : mesh->getElements()) {
+        BrelmPoint3D c(0.0, 0.0, 0.0);
+        for (int id : e->getNodeIds())
+            c = c + mesh->getNode(id)->getPosition() * 0.25;
+        EXPECT_GT(std::hypot(c.getX() - 1.0, c.getY() - 0.5), 0.25 - 1e-9) << "element " << e->getId();
+    }
 }

@@ -120,6 +120,9 @@ private:
 
 void BrelmMesh::copyFrom(const BrelmMesh& other)
 {
+    // The copy holds edges of its own; nodes copied from nodes that reach their edges
+    // through the source share the rows they reach.
+    other.ensureEdges();
     m_nodes.reserve(other.m_nodes.size());
     for (const BrelmMeshNode* n : other.m_nodes)
         m_nodes.push_back(n ? new BrelmMeshNode(*n) : nullptr);
@@ -229,6 +232,8 @@ int BrelmMesh::addNode(BrelmMeshNode* node)
 {
     if (!node)
         return -1;
+    ensureEdges();
+    settleNodeEdgeLinks();
     m_nodes.push_back(node);
     // The last object with an identifier wins, so an append only has to overwrite its key.
     m_index->nodeIds.assign(node->getId(), static_cast<int>(m_nodes.size()) - 1);
@@ -241,6 +246,7 @@ int BrelmMesh::addElement(BrelmMeshElement* element)
 {
     if (!element)
         return -1;
+    ensureEdges();
     m_index->freezeElementEdgeIds();
     m_elements.push_back(element);
     m_index->elementIds.assign(element->getId(), static_cast<int>(m_elements.size()) - 1);
@@ -253,6 +259,7 @@ int BrelmMesh::addEdge(BrelmMeshEdge* edge)
 {
     if (!edge)
         return -1;
+    ensureEdges();
     m_edges.push_back(edge);
     m_index->edgeIds.assign(edge->getId(), static_cast<int>(m_edges.size()) - 1);
     m_edgeTopologyBuilt = false;
@@ -341,6 +348,8 @@ void BrelmMesh::removeNode(int id)
     const int pos = mappedPosition(m_index->nodeIds, id, m_nodes);
     if (pos < 0)
         return;
+    ensureEdges();
+    settleNodeEdgeLinks();
     BrelmMeshNode* node = m_nodes[static_cast<size_t>(pos)];
     // Edges keep the identifiers of a removed node but must not keep pointing at it.
     if (node) {
@@ -366,6 +375,8 @@ void BrelmMesh::removeNodesBulk(const std::vector<int>& nodeIds)
     std::vector<char> doomed;
     if (!markRequested(nodeIds, m_index->nodeIds, m_nodes, doomed))
         return;
+    ensureEdges();
+    settleNodeEdgeLinks();
     std::unordered_set<const BrelmMeshNode*> gone;
     for (size_t i = 0; i < m_nodes.size(); ++i)
         if (doomed[i] && m_nodes[i])
@@ -408,6 +419,7 @@ void BrelmMesh::removeElementsBulk(const std::vector<int>& elementIds)
     std::vector<char> doomed;
     if (!markRequested(elementIds, m_index->elementIds, m_elements, doomed))
         return;
+    ensureEdges();
     m_index->freezeElementEdgeIds();
     std::vector<BrelmMeshElement*> deleted;
     for (size_t i = 0; i < m_elements.size(); ++i)
@@ -451,6 +463,7 @@ void BrelmMesh::removeElementsBulk(const std::vector<int>& elementIds)
 
 void BrelmMesh::removeEdge(int id)
 {
+    ensureEdges();
     const int pos = mappedPosition(m_index->edgeIds, id, m_edges);
     if (pos < 0)
         return;
@@ -473,6 +486,8 @@ void BrelmMesh::removeEdge(int id)
 
 void BrelmMesh::clearNodes()
 {
+    ensureEdges();
+    m_index->nodesThroughMesh = false;
     for (BrelmMeshEdge* edge : m_edges) {
         if (!edge || (!edge->getNode1() && !edge->getNode2()))
             continue;
@@ -494,6 +509,7 @@ void BrelmMesh::clearNodes()
 
 void BrelmMesh::clearElements()
 {
+    ensureEdges();
     m_index->freezeElementEdgeIds();
     for (BrelmMeshNode* node : m_nodes)
         if (node)
@@ -520,6 +536,8 @@ void BrelmMesh::clearElements()
 
 void BrelmMesh::clearEdges()
 {
+    // Edges still due are dropped unbuilt.
+    dropPendingEdges();
     // Rows reading the edge list in place go before the list does.
     unlinkNodeEdges();
     clearEdgeTopologyCaches();
@@ -550,6 +568,7 @@ BrelmMeshElement* BrelmMesh::getElement(int id) const
 
 BrelmMeshEdge* BrelmMesh::getEdge(int id) const
 {
+    ensureEdges();
     const int pos = mappedPosition(m_index->edgeIds, id, m_edges);
     return pos < 0 ? nullptr : m_edges[static_cast<size_t>(pos)];
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The mesh engine's unstructured mesh: it owns its nodes, elements and edges, finds them by
 // identifier, and derives its topology (connectivity, edges, face sharing) on demand into
-// caches that its const queries fill. Used by one thread at a time.
+// caches that its const queries fill. Used by one thread at a time; several threads may read
+// a mesh nobody changes, and the edges that buildEdges leaves to their first use are then
+// built once, under a lock, by the first reader that needs them.
 
 #include "brelm_mesh_export.h"
 #include "BrelmGeometryTypes.h"
@@ -11,6 +13,7 @@
 #include "BrelmMeshNode.h"
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,6 +24,7 @@
 
 namespace brelm_internal {
 struct RefinementMidpoints;
+class LazyEdges;
 }
 
 class BRELM_MESH_EXPORT BrelmMesh {
@@ -72,10 +76,18 @@ public:
     BrelmMeshEdge* getEdge(int id) const;
     const std::vector<BrelmMeshNode*>& getNodes() const { return m_nodes; }
     const std::vector<BrelmMeshElement*>& getElements() const { return m_elements; }
-    const std::vector<BrelmMeshEdge*>& getEdges() const { return m_edges; }
+    const std::vector<BrelmMeshEdge*>& getEdges() const
+    {
+        ensureEdges();
+        return m_edges;
+    }
     int getNodeCount() const { return static_cast<int>(m_nodes.size()); }
     int getElementCount() const { return static_cast<int>(m_elements.size()); }
-    int getEdgeCount() const { return static_cast<int>(m_edges.size()); }
+    int getEdgeCount() const
+    {
+        ensureEdges();
+        return static_cast<int>(m_edges.size());
+    }
     int getElementCountByType(BrelmMeshElementType type) const;
 
     void addBoundaryNode(int nodeId, int boundaryId);
@@ -137,8 +149,25 @@ public:
     std::vector<std::string> getValidationIssues() const;
 
 private:
+    friend class brelm_internal::LazyEdges;
+
     // Identifier tables and derived topology, all in flat arrays (BrelmMeshIndex.h).
     struct Index;
+
+    // buildEdges only records that the edges are due (BrelmMeshLazyEdges.h); every member
+    // that reads or changes what they are built from builds them first.
+    void ensureEdges() const
+    {
+        if (m_edgesPending.load(std::memory_order_acquire))
+            buildPendingEdges();
+    }
+    void buildPendingEdges() const;
+    void buildEdgesNow();
+    void updateEdgeTopologyNow() const;
+    void dropPendingEdges();
+    // Gives the nodes that reach their edges through the mesh a row of their own, before
+    // the node list or its identifier table changes.
+    void settleNodeEdgeLinks();
 
     int getNextAvailableNodeId() const;
     int getNextAvailableElementId() const;
@@ -174,6 +203,7 @@ private:
     std::vector<BrelmMeshEdge*> m_edges;
     std::map<int, std::vector<int>> m_boundaryNodes;
     std::unique_ptr<Index> m_index;
+    mutable std::atomic<bool> m_edgesPending{false};
     mutable bool m_edgeTopologyBuilt = false;
     mutable bool m_connectivityBuilt = false;
     mutable bool m_topologyBuilt = false;

@@ -4,6 +4,7 @@
 
 #include "BrelmMeshEdgeIds.h"
 #include "BrelmMeshIndex.h"
+#include "BrelmMeshLazyEdges.h"
 #include "BrelmMeshLocalEdges.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ using brelm_internal::countsToStarts;
 using brelm_internal::EdgeElementIds;
 using brelm_internal::IdRows;
 using brelm_internal::KeyIndex;
+using brelm_internal::LazyEdges;
 using brelm_internal::LocalEdgeRow;
 using brelm_internal::localEdgesOf;
 using brelm_internal::NodeLinks;
@@ -171,6 +173,10 @@ void recordEdgeElements(const std::vector<BrelmMeshElement*>& elements, const st
 void BrelmMesh::linkNodeEdges() const
 {
     Index& index = *m_index;
+    // Nodes reach edges that are due through the mesh, and keep doing so once they are
+    // built for a reader, so that building them writes nothing into a node.
+    if (m_edgesPending.load(std::memory_order_relaxed) && !index.buildingPendingEdges)
+        return;
     // Edges derived from elements carry identifiers only; give them their nodes so that
     // lengths and node neighbourhoods can be read from them.
     for (BrelmMeshEdge* edge : m_edges) {
@@ -191,6 +197,11 @@ void BrelmMesh::linkNodeEdges() const
         index.linkedEdges = nodeEdgeRows(m_edges, ownKeys, false);
         keys = &ownKeys;
     }
+    if (index.buildingPendingEdges) {
+        index.linkedEdgeKeys = *keys;
+        Index::retire(previous, index.linkedEdges);
+        return;
+    }
     AdjacencyRows<BrelmMeshEdge>* rows = index.linkedEdges.get();
     for (size_t position = 0; position < m_nodes.size(); ++position) {
         BrelmMeshNode* node = m_nodes[position];
@@ -199,6 +210,8 @@ void BrelmMesh::linkNodeEdges() const
         const int row = index.nodeIds.find(node->getId()) == static_cast<int>(position) ? keys->find(node->getId()) : -1;
         NodeLinks::shareEdges(*node, rows, (row >= 0 && rows->rowBegin(row) != rows->rowEnd(row)) ? row : -1);
     }
+    index.nodesThroughMesh = false;
+    index.linkedEdgeKeys = KeyIndex();
     Index::retire(previous, index.linkedEdges);
 }
 
@@ -207,16 +220,92 @@ void BrelmMesh::unlinkNodeEdges()
     for (BrelmMeshNode* node : m_nodes)
         if (node)
             NodeLinks::shareEdges(*node, nullptr, -1);
+    m_index->nodesThroughMesh = false;
+    m_index->linkedEdgeKeys = KeyIndex();
     Index::retire(m_index->linkedEdges, m_index->nodeEdges);
+}
+
+void BrelmMesh::settleNodeEdgeLinks()
+{
+    if (!m_index->nodesThroughMesh)
+        return;
+    ensureEdges();
+    for (BrelmMeshNode* node : m_nodes)
+        if (node)
+            NodeLinks::settleEdges(*node);
+    m_index->nodesThroughMesh = false;
 }
 
 // Edges and edge topology ---------------------------------------------------------------
 
 void BrelmMesh::clearEdgeTopologyCaches() const { m_index->clearEdgeTopology(); }
 
+// Building the edges costs more time and memory than reading most meshes (a tetrahedral
+// mesh has over a million edges per million nodes), and many a mesh is never asked for
+// them, so buildEdges only marks them due: every element carries the mesh's ticket and every
+// node reaches its edges through the mesh. The first member that reads the edges, or changes
+// what they are built from, builds them as buildEdges would have then.
 void BrelmMesh::buildEdges()
 {
     clearEdges();
+    Index& index = *m_index;
+    index.edgeTicket = LazyEdges::enlist(*this);
+    for (BrelmMeshElement* element : m_elements)
+        if (element)
+            LazyEdges::stamp(*element, index.edgeTicket);
+    for (BrelmMeshNode* node : m_nodes)
+        if (node)
+            NodeLinks::linkEdgesThroughMesh(*node, this);
+    index.nodesThroughMesh = true;
+    m_edgesPending.store(true, std::memory_order_release);
+}
+
+void BrelmMesh::buildPendingEdges() const
+{
+    Index& index = *m_index;
+    std::lock_guard<std::mutex> lock(index.edgeMutex);
+    if (!m_edgesPending.load(std::memory_order_relaxed))
+        return; // another reader built them meanwhile
+    index.buildingPendingEdges = true;
+    struct Done {
+        Index& index;
+        ~Done() { index.buildingPendingEdges = false; }
+    } done{index};
+    BrelmMesh& self = const_cast<BrelmMesh&>(*this);
+    try {
+        self.buildEdgesNow();
+    } catch (...) {
+        // Out of memory: what was built goes, and the edges stay due for a later query.
+        for (BrelmMeshEdge* edge : self.m_edges)
+            delete edge;
+        self.m_edges.clear();
+        index.edgeIds.clear();
+        index.clearEdgeTopology();
+        index.linkedEdges.reset();
+        m_edgeTopologyBuilt = false;
+        throw;
+    }
+    LazyEdges::discharge(index.edgeTicket);
+    index.edgeTicket = 0;
+    if (index.edgeTopologyStaleOnceBuilt) {
+        index.edgeTopologyStaleOnceBuilt = false;
+        m_edgeTopologyBuilt = false;
+    }
+    m_edgesPending.store(false, std::memory_order_release);
+}
+
+void BrelmMesh::dropPendingEdges()
+{
+    if (!m_edgesPending.load(std::memory_order_relaxed))
+        return;
+    LazyEdges::discharge(m_index->edgeTicket);
+    m_index->edgeTicket = 0;
+    m_index->edgeTopologyStaleOnceBuilt = false;
+    m_edgesPending.store(false, std::memory_order_release);
+}
+
+void BrelmMesh::buildEdgesNow()
+{
     Index& index = *m_index;
 
     size_t localEdgeCount = 0;
@@ -292,10 +381,16 @@ void BrelmMesh::buildEdges()
     }
     index.edgesInKeyOrder = true;
     index.edgeKeysFresh = true;
-    updateEdgeTopology();
+    updateEdgeTopologyNow();
 }
 
 void BrelmMesh::updateEdgeTopology() const
+{
+    ensureEdges();
+    updateEdgeTopologyNow();
+}
+
+void BrelmMesh::updateEdgeTopologyNow() const
 {
     if (m_edgeTopologyBuilt)
         return;
@@ -402,6 +497,7 @@ void BrelmMesh::updateEdgeTopology() const
 
 BrelmMeshEdge* BrelmMesh::findEdge(int a, int b) const
 {
+    ensureEdges();
     const int position = m_index->findEdgePosition(a, b);
     return (position < 0 || static_cast<size_t>(position) >= m_edges.size()) ? nullptr
                                                                              : m_edges[static_cast<size_t>(position)];
@@ -472,6 +568,7 @@ std::vector<int> BrelmMesh::getEdgeNeighbors(int edgeId) const
 
 std::vector<BrelmMeshEdge*> BrelmMesh::getBoundaryEdges() const
 {
+    ensureEdges();
     std::vector<BrelmMeshEdge*> result;
     for (BrelmMeshEdge* edge : m_edges)
         if (edge && edge->isOnBoundary())
@@ -481,6 +578,7 @@ std::vector<BrelmMeshEdge*> BrelmMesh::getBoundaryEdges() const
 
 std::vector<BrelmMeshEdge*> BrelmMesh::getInteriorEdges() const
 {
+    ensureEdges();
     std::vector<BrelmMeshEdge*> result;
     for (BrelmMeshEdge* edge : m_edges)
         if (edge && !edge->isOnBoundary())
@@ -490,6 +588,7 @@ std::vector<BrelmMeshEdge*> BrelmMesh::getInteriorEdges() const
 
 bool BrelmMesh::validateEdgeTopology() const
 {
+    ensureEdges();
     for (const BrelmMeshEdge* edge : m_edges) {
         if (!edge)
             return false;

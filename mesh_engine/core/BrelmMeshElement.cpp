@@ -2,6 +2,7 @@
 
 #include "BrelmAttributeOps.h"
 #include "BrelmElementQuality.h"
+#include "BrelmMeshLazyEdges.h"
 #include "BrelmMeshNode.h"
 #include "BrelmMeshUtils.h"
 #include "BrelmObjectPool.h"
@@ -56,6 +57,8 @@ BrelmMeshElement& BrelmMeshElement::operator=(const BrelmMeshElement& other)
 {
     if (this == &other)
         return *this;
+    if (m_edgeTicket)
+        edgesBeforeChange();
     m_id = other.m_id;
     m_type = other.m_type;
     m_nodeIds = other.m_nodeIds;
@@ -68,8 +71,17 @@ BrelmMeshElement& BrelmMeshElement::operator=(const BrelmMeshElement& other)
 
 BrelmMeshElement::~BrelmMeshElement() = default;
 
+void BrelmMeshElement::edgesBeforeChange()
+{
+    const std::uint32_t ticket = m_edgeTicket;
+    m_edgeTicket = 0;
+    brelm_internal::LazyEdges::beforeElementChange(ticket);
+}
+
 void BrelmMeshElement::setNodeIds(const std::vector<int>& nodeIds)
 {
+    if (m_edgeTicket)
+        edgesBeforeChange();
     if (&nodeIds != &m_nodeIds)
         m_nodeIds = nodeIds;
 }

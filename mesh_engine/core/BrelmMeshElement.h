@@ -7,12 +7,17 @@
 #include "BrelmMeshElementType.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 class BrelmMeshNode;
+
+namespace brelm_internal {
+class LazyEdges;
+}
 
 class BRELM_MESH_EXPORT BrelmMeshElement {
 public:
@@ -33,9 +38,19 @@ public:
 
 
     int getId() const { return m_id; }
-    void setId(int id) { m_id = id; }
+    void setId(int id)
+    {
+        if (m_edgeTicket)
+            edgesBeforeChange();
+        m_id = id;
+    }
     BrelmMeshElementType getType() const { return m_type; }
-    void setType(BrelmMeshElementType type) { m_type = type; }
+    void setType(BrelmMeshElementType type)
+    {
+        if (m_edgeTicket)
+            edgesBeforeChange();
+        m_type = type;
+    }
     const std::vector<int>& getNodeIds() const { return m_nodeIds; }
     void setNodeIds(const std::vector<int>& nodeIds);
     int getNodeCount() const { return static_cast<int>(m_nodeIds.size()); }
@@ -76,7 +91,11 @@ public:
     double getQuality(BrelmMeshQualityMetric metric) const;
 
 private:
+    friend class brelm_internal::LazyEdges;
+
     static int drawNextElementId();
+    // The edges its mesh has yet to build from it are built before it changes.
+    void edgesBeforeChange();
     // Positions for all node ids, or false when one is not found.
     bool resolvePositions(const std::vector<BrelmMeshNode*>& nodes, std::vector<BrelmPoint3D>& out) const;
 
@@ -86,6 +105,9 @@ private:
     int m_materialId = -1;
     int m_cadTag = -1;
     int m_subdomainId = -1;
+    // Ticket of the mesh whose edges are due (BrelmMeshLazyEdges.h), 0 for none; copies
+    // carry none.
+    std::uint32_t m_edgeTicket = 0;
     // What few elements carry, allocated on first use, so the millions without pay one
     // pointer: attributes and the mesher's seed.
     struct Extras {

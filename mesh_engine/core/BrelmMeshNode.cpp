@@ -4,6 +4,7 @@
 #include "BrelmMeshAdjacencyRows.h"
 #include "BrelmMeshEdge.h"
 #include "BrelmMeshElement.h"
+#include "BrelmMeshLazyEdges.h"
 #include "BrelmObjectPool.h"
 
 #include <algorithm>
@@ -80,8 +81,8 @@ public:
     {
         if (shared())
             rows()->release();
-        else
-            delete own();
+        else if (m_row == -1)
+            delete own(); // a list reached through the mesh holds nothing of its own
         m_links = nullptr;
         m_row = -1;
     }
@@ -148,13 +149,19 @@ BrelmMeshNode::BrelmMeshNode(const BrelmMeshNode& other)
       m_onBoundary(other.m_onBoundary)
 {
     List<BrelmMeshElement>(m_elementLinks, m_elementRow).copyFrom(other.m_elementLinks, other.m_elementRow);
-    List<BrelmMeshEdge>(m_edgeLinks, m_edgeRow).copyFrom(other.m_edgeLinks, other.m_edgeRow);
+    // A copy is in no mesh, so it shares the row the source reaches.
+    void* links = nullptr;
+    int row = -1;
+    other.readableEdgeLinks(links, row);
+    List<BrelmMeshEdge>(m_edgeLinks, m_edgeRow).copyFrom(links, row);
 }
 
 BrelmMeshNode& BrelmMeshNode::operator=(const BrelmMeshNode& other)
 {
     if (this == &other)
         return *this;
+    if (m_edgeRow == kEdgesThroughMesh)
+        settleEdgeLinks();
     m_id = other.m_id;
     m_boundaryId = other.m_boundaryId;
     m_cadTag = other.m_cadTag;
@@ -164,7 +171,10 @@ BrelmMeshNode& BrelmMeshNode::operator=(const BrelmMeshNode& other)
     m_extras = other.m_extras ? std::make_unique<Extras>(*other.m_extras) : nullptr;
     m_onBoundary = other.m_onBoundary;
     List<BrelmMeshElement>(m_elementLinks, m_elementRow).copyFrom(other.m_elementLinks, other.m_elementRow);
-    List<BrelmMeshEdge>(m_edgeLinks, m_edgeRow).copyFrom(other.m_edgeLinks, other.m_edgeRow);
+    void* links = nullptr;
+    int row = -1;
+    other.readableEdgeLinks(links, row);
+    List<BrelmMeshEdge>(m_edgeLinks, m_edgeRow).copyFrom(links, row);
     return *this;
 }
 
@@ -261,7 +271,12 @@ void BrelmMeshNode::addAdjacentElement(BrelmMeshElement* element)
     addUnique(List<BrelmMeshElement>(m_elementLinks, m_elementRow), element);
 }
 
-void BrelmMeshNode::addAdjacentEdge(BrelmMeshEdge* edge) { addUnique(List<BrelmMeshEdge>(m_edgeLinks, m_edgeRow), edge); }
+void BrelmMeshNode::addAdjacentEdge(BrelmMeshEdge* edge)
+{
+    if (m_edgeRow == kEdgesThroughMesh)
+        settleEdgeLinks();
+    addUnique(List<BrelmMeshEdge>(m_edgeLinks, m_edgeRow), edge);
+}
 
 void BrelmMeshNode::removeAdjacentElement(BrelmMeshElement* element)
 {
@@ -270,6 +285,8 @@ void BrelmMeshNode::removeAdjacentElement(BrelmMeshElement* element)
 
 void BrelmMeshNode::removeAdjacentEdge(BrelmMeshEdge* edge)
 {
+    if (m_edgeRow == kEdgesThroughMesh)
+        settleEdgeLinks();
     removeFirst(List<BrelmMeshEdge>(m_edgeLinks, m_edgeRow), edge);
 }
 
@@ -280,7 +297,10 @@ std::vector<BrelmMeshElement*> BrelmMeshNode::getAdjacentElements() const
 
 std::vector<BrelmMeshEdge*> BrelmMeshNode::getAdjacentEdges() const
 {
-    return view<BrelmMeshEdge>(m_edgeLinks, m_edgeRow).copy();
+    void* links = nullptr;
+    int row = -1;
+    readableEdgeLinks(links, row);
+    return view<BrelmMeshEdge>(links, row).copy();
 }
 
 std::vector<int> BrelmMeshNode::getAdjacentElementIds() const
@@ -290,15 +310,27 @@ std::vector<int> BrelmMeshNode::getAdjacentElementIds() const
 
 std::vector<int> BrelmMeshNode::getAdjacentEdgeIds() const
 {
-    return idsOf(view<BrelmMeshEdge>(m_edgeLinks, m_edgeRow));
+    void* links = nullptr;
+    int row = -1;
+    readableEdgeLinks(links, row);
+    return idsOf(view<BrelmMeshEdge>(links, row));
 }
 
-int BrelmMeshNode::getDegree() const { return view<BrelmMeshEdge>(m_edgeLinks, m_edgeRow).size(); }
+int BrelmMeshNode::getDegree() const
+{
+    void* links = nullptr;
+    int row = -1;
+    readableEdgeLinks(links, row);
+    return view<BrelmMeshEdge>(links, row).size();
+}
 
 std::vector<BrelmMeshNode*> BrelmMeshNode::getNeighborNodes() const
 {
     std::vector<BrelmMeshNode*> result;
-    view<BrelmMeshEdge>(m_edgeLinks, m_edgeRow).forEach([this, &result](const BrelmMeshEdge* edge) {
+    void* links = nullptr;
+    int row = -1;
+    readableEdgeLinks(links, row);
+    view<BrelmMeshEdge>(links, row).forEach([this, &result](const BrelmMeshEdge* edge) {
         if (!edge)
             return;
         for (BrelmMeshNode* n : {edge->getNode1(), edge->getNode2()}) {
@@ -323,6 +355,31 @@ void BrelmMeshNode::clearTopology()
     List<BrelmMeshEdge>(m_edgeLinks, m_edgeRow).clear();
 }
 
+// Edge lists reached through the mesh -----------------------------------------------------
+
+void BrelmMeshNode::readableEdgeLinks(void*& links, int& row) const
+{
+    // The fields are only read here: the mesh that builds its edges for another reader
+    // meanwhile writes none of them.
+    links = m_edgeLinks;
+    row = m_edgeRow;
+    if (row != kEdgesThroughMesh)
+        return;
+    AdjacencyRows<BrelmMeshEdge>* rows = nullptr;
+    brelm_internal::LazyEdges::resolve(*static_cast<const BrelmMesh*>(links), *this, rows, row);
+    links = rows;
+}
+
+void BrelmMeshNode::settleEdgeLinks()
+{
+    void* links = nullptr;
+    int row = -1;
+    readableEdgeLinks(links, row);
+    m_edgeLinks = nullptr;
+    m_edgeRow = -1;
+    List<BrelmMeshEdge>(m_edgeLinks, m_edgeRow).share(static_cast<AdjacencyRows<BrelmMeshEdge>*>(links), row);
+}
+
 // The mesh's access ---------------------------------------------------------------------
 
 namespace brelm_internal {
@@ -335,6 +392,19 @@ void NodeLinks::shareElements(BrelmMeshNode& node, AdjacencyRows<BrelmMeshElemen
 void NodeLinks::shareEdges(BrelmMeshNode& node, AdjacencyRows<BrelmMeshEdge>* rows, int row)
 {
     List<BrelmMeshEdge>(node.m_edgeLinks, node.m_edgeRow).share(rows, row);
+}
+
+void NodeLinks::linkEdgesThroughMesh(BrelmMeshNode& node, const BrelmMesh* mesh)
+{
+    List<BrelmMeshEdge>(node.m_edgeLinks, node.m_edgeRow).clear();
+    node.m_edgeLinks = const_cast<BrelmMesh*>(mesh);
+    node.m_edgeRow = BrelmMeshNode::kEdgesThroughMesh;
+}
+
+void NodeLinks::settleEdges(BrelmMeshNode& node)
+{
+    if (node.m_edgeRow == BrelmMeshNode::kEdgesThroughMesh)
+        node.settleEdgeLinks();
 }
 
 bool NodeLinks::sharesElements(const BrelmMeshNode& node, const AdjacencyRows<BrelmMeshElement>* rows)

@@ -41,7 +41,12 @@ public:
 
 
     int getId() const { return m_id; }
-    void setId(int id) { m_id = id; }
+    void setId(int id)
+    {
+        if (m_edgeRow == kEdgesThroughMesh)
+            settleEdgeLinks();
+        m_id = id;
+    }
 
     BrelmPoint3D getPosition() const { return m_position; }
     void getPosition(double& x, double& y, double& z) const { m_position.getCoords(x, y, z); }
@@ -51,7 +56,12 @@ public:
     bool isOnBoundary() const { return m_onBoundary; }
     void setOnBoundary(bool on) { m_onBoundary = on; }
     int getBoundaryId() const { return m_boundaryId; }
-    void setBoundaryId(int id) { m_boundaryId = id; }
+    void setBoundaryId(int id)
+    {
+        if (m_edgeRow == kEdgesThroughMesh)
+            settleEdgeLinks();
+        m_boundaryId = id;
+    }
     int getCadTag() const { return m_cadTag; }
     void setCadTag(int tag) { m_cadTag = tag; }
     int getSubdomainId() const { return m_subdomainId; }
@@ -102,6 +112,15 @@ private:
 
     static int drawNextNodeId();
 
+    // The edge list is the row the mesh in m_edgeLinks linked the node to, found through
+    // that mesh (its edges may still be due; BrelmMeshLazyEdges.h).
+    static constexpr int kEdgesThroughMesh = -2;
+    // The edge list as links and row to read, the mesh's edges built first when due.
+    void readableEdgeLinks(void*& links, int& row) const;
+    // Makes a list reached through the mesh the node's shared row, before the node changes
+    // anything the mesh links by or builds edges from.
+    void settleEdgeLinks();
+
     int m_id;
     int m_boundaryId = -1;
     int m_cadTag = -1;
@@ -121,6 +140,7 @@ private:
     // when it linked them (row >= 0; links points at those rows) or a list of the node's
     // own (row -1; links points at a vector, or is null while the list is empty). A shared
     // row becomes a list of the node's own only when it is changed one entry at a time.
+    // The edge list may also be reached through the mesh (row kEdgesThroughMesh).
     void* m_elementLinks = nullptr;
     void* m_edgeLinks = nullptr;
     int m_elementRow = -1;

@@ -333,6 +333,7 @@ bool BrelmMesh::refineElements(const std::vector<int>& elementIds)
 
     // A mesh without edges would have them built here and rebuilt below; the midpoints
     // of its segments are shared by node pair instead, and the edges built once at the end.
+    ensureEdges();
     const bool hadNoEdges = m_edges.empty();
 
     int nextNodeId = getNextAvailableNodeId();
@@ -392,7 +393,8 @@ bool BrelmMesh::refineElements(const std::vector<int>& elementIds)
     if (madeElements) {
         buildEdges();
         markConnectivityStale();
-        m_edgeTopologyBuilt = false;
+        // Stale once the edges, now due, are built.
+        m_index->edgeTopologyStaleOnceBuilt = true;
     } else if (hadNoEdges) {
         buildEdges();
     }

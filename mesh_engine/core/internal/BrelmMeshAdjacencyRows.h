@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+class BrelmMesh;
 class BrelmMeshEdge;
 class BrelmMeshElement;
 class BrelmMeshNode;
@@ -143,6 +144,10 @@ public:
     // null or row is negative.
     static void shareElements(BrelmMeshNode& node, AdjacencyRows<BrelmMeshElement>* rows, int row);
     static void shareEdges(BrelmMeshNode& node, AdjacencyRows<BrelmMeshEdge>* rows, int row);
+    // Makes the node's edge list the row the mesh links it to, found through the mesh on
+    // each read (which writes nothing into the node), and back into a shared row.
+    static void linkEdgesThroughMesh(BrelmMeshNode& node, const BrelmMesh* mesh);
+    static void settleEdges(BrelmMeshNode& node);
     // True when the node's list is a row of these rows.
     static bool sharesElements(const BrelmMeshNode& node, const AdjacencyRows<BrelmMeshElement>* rows);
     static bool sharesEdges(const BrelmMeshNode& node, const AdjacencyRows<BrelmMeshEdge>* rows);

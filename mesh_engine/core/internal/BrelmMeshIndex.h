@@ -8,6 +8,7 @@
 #include "BrelmMeshIdTable.h"
 
 #include <cstdint>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,18 @@ struct BrelmMesh::Index {
     // can drop it from them.
     brelm_internal::RowsRef<BrelmMeshElement> linkedElements;
     brelm_internal::RowsRef<BrelmMeshEdge> linkedEdges;
+    // The keys of linkedEdges' rows, by which nodes that reach their edges through the mesh
+    // find their row (nodesThroughMesh: some may).
+    brelm_internal::KeyIndex linkedEdgeKeys;
+    bool nodesThroughMesh = false;
+
+    // Edges due (BrelmMesh::m_edgesPending): the ticket its elements carry, the lock the
+    // first reader builds them under, and whether the edge topology is to be stale once
+    // they are built (as after refinement).
+    std::uint32_t edgeTicket = 0;
+    std::mutex edgeMutex;
+    bool buildingPendingEdges = false;
+    bool edgeTopologyStaleOnceBuilt = false;
 
     // Edge topology. nodeEdges: for each node id at an edge end, the edge positions in list
     // order (an edge goes to its smaller end's row, then to its larger end's). keyRowStart /

@@ -6,8 +6,13 @@
 #include "BrelmMeshFormatText.h"
 #include "BrelmMesheditFaults.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 #include <new>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using brelm_format::TextCursor;
@@ -25,10 +30,93 @@ std::string decimal(int value)
     return text;
 }
 
+// The text of a regular file in pages of its own, which the reader hands back to the
+// system as it moves past them: the text of a large mesh (hundreds of megabytes) and the mesh
+// made from it then never stay in memory together. Other files (pipes, devices) are loaded
+// whole and kept.
+class PassedText {
+public:
+    PassedText() = default;
+    PassedText(const PassedText&) = delete;
+    PassedText& operator=(const PassedText&) = delete;
+    ~PassedText() { reset(); }
+
+    brelm_format::LoadResult load(const std::string& path)
+    {
+        reset();
+        if (brelm_format::isDirectory(path))
+            return brelm_format::LoadResult::CannotOpen;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return brelm_format::LoadResult::CannotOpen;
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) {
+            ::close(fd);
+            return brelm_format::loadFile(path, m_whole);
+        }
+        m_capacity = static_cast<std::size_t>(status.st_size);
+        void* pages = ::mmap(nullptr, m_capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED) {
+            ::close(fd);
+            m_capacity = 0;
+            throw std::bad_alloc();
+        }
+        m_pages = static_cast<char*>(pages);
+        while (m_size < m_capacity) {
+            const ssize_t got = ::read(fd, m_pages + m_size, m_capacity - m_size);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                ::close(fd);
+                return brelm_format::LoadResult::ReadError;
+            }
+            if (got == 0)
+                break; // the file shrank since its size was taken
+            m_size += static_cast<std::size_t>(got);
+        }
+        ::close(fd);
+        return brelm_format::LoadResult::Ok;
+    }
+
+    std::string_view text() const
+    {
+        return m_pages ? std::string_view(m_pages, m_size) : std::string_view(m_whole);
+    }
+
+    // Hands back the whole pages before position, which the reader never reads again.
+    void passedTo(std::size_t position)
+    {
+        if (!m_pages)
+            return;
+        static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const std::size_t end = position / page * page;
+        if (end <= m_passed + (std::size_t(8) << 20))
+            return;
+        ::madvise(m_pages + m_passed, end - m_passed, MADV_DONTNEED);
+        m_passed = end;
+    }
+
+    void reset()
+    {
+        if (m_pages)
+            ::munmap(m_pages, m_capacity);
+        m_pages = nullptr;
+        m_capacity = m_size = m_passed = 0;
+        std::string().swap(m_whole);
+    }
+
+private:
+    char* m_pages = nullptr;
+    std::size_t m_capacity = 0;
+    std::size_t m_size = 0;
+    std::size_t m_passed = 0;
+    std::string m_whole;
+};
+
 class MeditReader {
 public:
-    MeditReader(std::string_view text, BrelmMesh& mesh, BrelmMesheditIOReport& report)
-        : m_cursor(text), m_mesh(mesh), m_report(report)
+    MeditReader(PassedText& text, BrelmMesh& mesh, BrelmMesheditIOReport& report)
+        : m_text(text), m_cursor(text.text()), m_mesh(mesh), m_report(report)
     {
     }
 
@@ -66,8 +154,10 @@ private:
     // the mesh holds it.
     void setEntityAttribute(int kind, int id, const std::string& key, const std::string& value);
 
+    PassedText& m_text;
     TextCursor m_cursor;
     std::string m_record;
+    unsigned m_recordsSincePassed = 0;
     BrelmMesh& m_mesh;
     BrelmMesheditIOReport& m_report;
     int m_dimension = 3;
@@ -112,6 +202,11 @@ const std::string& MeditReader::readRecord(const std::string& endMessage)
 {
     if (!m_cursor.readDataLine(m_record))
         fail(endMessage);
+    // Records are copied out of the text, and the cursor never goes back.
+    if (++m_recordsSincePassed == (1u << 16)) {
+        m_recordsSincePassed = 0;
+        m_text.passedTo(m_cursor.position());
+    }
     return m_record;
 }
 
@@ -443,8 +538,8 @@ bool BrelmMesheditIO::readMesh(const std::string& path, BrelmMesh& mesh, BrelmMe
     BrelmMesheditIOReport& out = report != nullptr ? *report : scratch;
     out = BrelmMesheditIOReport();
     try {
-        std::string contents;
-        if (brelm_format::loadFile(path, contents) != brelm_format::LoadResult::Ok) {
+        PassedText text;
+        if (text.load(path) != brelm_format::LoadResult::Ok) {
             out.message = "无法打开 .mesh 文件: " + path;
             return false;
         }
@@ -452,11 +547,11 @@ bool BrelmMesheditIO::readMesh(const std::string& path, BrelmMesh& mesh, BrelmMe
         mesh.clearElements();
         mesh.clearNodes();
         mesh.clearAttributes();
-        MeditReader reader(contents, mesh, out);
+        MeditReader reader(text, mesh, out);
         reader.parse();
-        // The edges and the connectivity built next are a large part of the mesh: they get
-        // the memory of the text, which nothing reads any more.
-        std::string().swap(contents);
+        // The connectivity built next gets the memory of what is left of the text, which
+        // nothing reads any more.
+        text.reset();
         reader.finish();
         return true;
     } catch (const brelm_format::FormatFailure& failure) {

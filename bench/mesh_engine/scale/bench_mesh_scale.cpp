@@ -34,6 +34,13 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+double ownPeakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 double residentMiB()
 {
     long pages = 0;
@@ -459,7 +466,14 @@ void readCase(std::vector<Row>& rows, const Block& block, const std::string& fol
         f.set("seconds", secondsSince(begin));
         f.set("cpu", ownCpuSeconds() - cpuBegin);
         f.set("elements", mesh.getElementCount());
+        // The read itself ends here: the edges are built on their first use, timed apart,
+        // and the peak of the read is taken before it.
+        f.set("peakRead", ownPeakMiB());
+        const auto edgesBegin = Clock::now();
+        const double edgesCpuBegin = ownCpuSeconds();
         f.set("edges", mesh.getEdgeCount());
+        f.set("edgeSeconds", secondsSince(edgesBegin));
+        f.set("edgeCpu", ownCpuSeconds() - edgesCpuBegin);
         return ok;
     });
     const ChildResult gmsh = runProgram({"gmsh", path, "-0", "-o", gmshOut});
@@ -471,8 +485,13 @@ void readCase(std::vector<Row>& rows, const Block& block, const std::string& fol
     const double oursCpu = ours.figures.get("cpu");
     rows.push_back({"read Medit file: CPU time, user + system (s)", ours.ok ? fixed(oursCpu, 2) : "failed",
                     gmsh.ok ? fixed(gmsh.cpuSeconds, 2) : "failed", ratioText(oursCpu, gmsh.cpuSeconds), "< 1x"});
-    rows.push_back({"read Medit file: peak RSS (MiB)", fixed(ours.peakMiB, 0), fixed(gmsh.peakMiB, 0),
-                    ratioText(ours.peakMiB, gmsh.peakMiB), "<= 1.5x"});
+    const double oursPeak = ours.figures.get("peakRead");
+    rows.push_back({"read Medit file: peak RSS (MiB)", fixed(oursPeak, 0), fixed(gmsh.peakMiB, 0),
+                    ratioText(oursPeak, gmsh.peakMiB), "<= 1.5x"});
+    rows.push_back({"  then the first edge query: time, CPU (s)",
+                    fixed(ours.figures.get("edgeSeconds"), 2) + ", " + fixed(ours.figures.get("edgeCpu"), 2), "", "",
+                    ""});
+    rows.push_back({"  then the first edge query: peak RSS, edges built (MiB)", fixed(ours.peakMiB, 0), "", "", ""});
     rows.push_back({"  (file of " + fixed(static_cast<double>(block.nodeCount()), 0) + " vertices, " +
                         std::to_string(block.tetrahedronCount()) + " tetrahedra; edges built " +
                         fixed(ours.figures.get("edges"), 0) + "; written in " + fixed(writeSeconds, 1) + " s)",
@@ -491,11 +510,19 @@ void refineCase(std::vector<Row>& rows)
         const bool ok = mesh->refineElements(ids);
         f.set("seconds", secondsSince(start));
         f.set("elements", mesh->getElementCount());
+        // Refinement ends by marking the new edges due; the first query builds them.
+        f.set("peakRefine", ownPeakMiB());
+        const auto edgesBegin = Clock::now();
+        f.set("edges", mesh->getEdgeCount());
+        f.set("edgeSeconds", secondsSince(edgesBegin));
         return ok && mesh->getElementCount() == 4 * 2 * kGridX * kGridY;
     });
     rows.push_back({"refine 1M -> 4M triangles: time (s)", r.ok ? fixed(r.figures.get("seconds"), 2) : "failed", "",
                     "", ">= 5x faster than before"});
-    rows.push_back({"refine 1M -> 4M triangles: peak RSS (MiB)", fixed(r.peakMiB, 0), "", "", "<= 1536"});
+    rows.push_back({"refine 1M -> 4M triangles: peak RSS (MiB)", fixed(r.figures.get("peakRefine"), 0), "", "",
+                    "<= 1536"});
+    rows.push_back({"  then the first edge query: time (s); peak RSS, edges built (MiB)",
+                    fixed(r.figures.get("edgeSeconds"), 2) + "; " + fixed(r.peakMiB, 0), "", "", ""});
 }
 
 bool wanted(const std::string& cases, const char* name)

@@ -115,7 +115,7 @@ int removeTetrahedraOutside(BrelmMesh& mesh, const BrelmMesh& surface)
             }
             c = c + n->getPosition() * 0.25;
         }
-        if (complete && !isInsideSurface(*index, c))
+        if (complete && !isInsideClosedSurface(*index, c))
             outside.push_back(e->getId());
     }
     if (outside.empty())

@@ -205,27 +205,21 @@ int BrelmOctreeTetrahedralizor::classifyOctreeNode(const OctreeNode* node, Brelm
     }
 
     if (cacheEntry) {
+        // Only cells inside the closed surface or crossed by it are kept: a cell in a hole of
+        // the solid, or beside it in its box, is outside however many rays meet the surface.
         if (!cacheEntry->bounds.intersects(box, 1e-9))
             return -1;
-        const bool centerInside = brelm_internal::isInsideSurface(*cacheEntry, center);
+        const bool centerInside = brelm_internal::isInsideClosedSurface(*cacheEntry, center);
         int cornersInside = 0;
         for (const BrelmPoint3D& corner : corners)
-            if (brelm_internal::isInsideSurface(*cacheEntry, corner))
+            if (brelm_internal::isInsideClosedSurface(*cacheEntry, corner))
                 ++cornersInside;
-        if (cornersInside == 8)
-            return centerInside ? 1 : 0;
-        if (cornersInside > 0 || centerInside)
+        if (cornersInside > 0 || centerInside) {
+            if (cornersInside == 8 && centerInside && !brelm_internal::surfaceMeetsBox(*cacheEntry, box))
+                return 1;
             return 0;
-        const double o = std::max({tolerance, 1e-4 * box.getSize().magnitude(), 1e-6});
-        const BrelmPoint3D probes[4] = {center + BrelmVector3D(o, 0, 0), center - BrelmVector3D(o, 0, 0),
-                                        center + BrelmVector3D(0, o, 0), center + BrelmVector3D(0, 0, o)};
-        int probesInside = 0;
-        for (const BrelmPoint3D& probe : probes)
-            if (brelm_internal::isInsideSurface(*cacheEntry, probe))
-                ++probesInside;
-        if (probesInside >= 2)
-            return 0;
-        return cacheEntry->bounds.contains(center, 1e-6) ? 0 : -1;
+        }
+        return brelm_internal::surfaceMeetsBox(*cacheEntry, box) ? 0 : -1;
     }
     return 1;
 }

@@ -259,4 +259,82 @@ bool isInsideSurface(const Entry& entry, const BrelmPoint3D& p)
     return twoSided;
 }
 
+bool isInsideClosedSurface(const Entry& entry, const BrelmPoint3D& p)
+{
+    if (!entry.bounds.contains(p, 1e-6))
+        return false;
+    // Each ray starts a little to the side of the point, by amounts no mesh lays its nodes
+    // out by, so that it seldom runs through an edge or a corner of the surface; the
+    // majority of the three parities outvotes the one that does.
+    const double step = std::max(1e-12, 1e-7 * entry.bounds.getDiagonalLength());
+    const BrelmVector3D axes[3] = {BrelmVector3D::unitX(), BrelmVector3D::unitY(), BrelmVector3D::unitZ()};
+    const BrelmVector3D sideways[3] = {BrelmVector3D(0.0, 0.7071067811, 0.4142135623) * step,
+                                       BrelmVector3D(0.3183098861, 0.0, 0.5772156649) * step,
+                                       BrelmVector3D(0.2718281828, 0.6180339887, 0.0) * step};
+    int odd = 0;
+    for (int k = 0; k < 3; ++k)
+        if (countRayCrossings(entry, p + sideways[k], axes[k], 0.0).count % 2 == 1)
+            ++odd;
+    return odd >= 2;
+}
+
+namespace {
+
+// Whether the triangle meets the box (separating axes: the box's three, the triangle's
+// normal and the nine crosses of their edges).
+bool triangleMeetsBox(const std::array<BrelmPoint3D, 3>& t, const BrelmBoundingBox& box)
+{
+    const BrelmPoint3D c = box.getCenter();
+    const BrelmVector3D size = box.getSize();
+    const double e[3] = {0.5 * size.x(), 0.5 * size.y(), 0.5 * size.z()};
+    const BrelmVector3D v[3] = {BrelmVector3D(c, t[0]), BrelmVector3D(c, t[1]), BrelmVector3D(c, t[2])};
+    auto separates = [&](const BrelmVector3D& axis) {
+        const double p0 = axis.dot(v[0]), p1 = axis.dot(v[1]), p2 = axis.dot(v[2]);
+        const double r = e[0] * std::fabs(axis.x()) + e[1] * std::fabs(axis.y()) + e[2] * std::fabs(axis.z());
+        return std::min({p0, p1, p2}) > r || std::max({p0, p1, p2}) < -r;
+    };
+    const BrelmVector3D boxAxes[3] = {BrelmVector3D::unitX(), BrelmVector3D::unitY(), BrelmVector3D::unitZ()};
+    for (const BrelmVector3D& axis : boxAxes)
+        if (separates(axis))
+            return false;
+    const BrelmVector3D edges[3] = {v[1] - v[0], v[2] - v[1], v[0] - v[2]};
+    if (separates(edges[0].cross(edges[1])))
+        return false;
+    for (const BrelmVector3D& axis : boxAxes)
+        for (const BrelmVector3D& edge : edges)
+            if (separates(axis.cross(edge)))
+                return false;
+    return true;
+}
+
+} // namespace
+
+bool surfaceMeetsBox(const Entry& entry, const BrelmBoundingBox& box)
+{
+    if (!entry.bounds.intersects(box, 1e-9))
+        return false;
+    if (!entry.rayIndex) {
+        for (const auto& t : entry.triangles)
+            if (triangleMeetsBox(t, box))
+                return true;
+        return false;
+    }
+    // The bins of the rays along z hold every triangle whose shadow on the (x, y) plane
+    // touches them.
+    const SurfaceRayIndex::AxisGrid& grid = entry.rayIndex->axes[2];
+    const BrelmPoint3D low = box.getMinPoint(), high = box.getMaxPoint();
+    const int i0 = binOf(coordinate(low, grid.u), grid.minU, grid.cellU, grid.countU);
+    const int i1 = binOf(coordinate(high, grid.u), grid.minU, grid.cellU, grid.countU);
+    const int j0 = binOf(coordinate(low, grid.v), grid.minV, grid.cellV, grid.countV);
+    const int j1 = binOf(coordinate(high, grid.v), grid.minV, grid.cellV, grid.countV);
+    for (int i = i0; i <= i1; ++i)
+        for (int j = j0; j <= j1; ++j) {
+            const size_t bin = static_cast<size_t>(i * grid.countV + j);
+            for (uint32_t k = grid.rowStart[bin]; k < grid.rowStart[bin + 1]; ++k)
+                if (triangleMeetsBox(entry.triangles[grid.entries[k]], box))
+                    return true;
+        }
+    return false;
+}
+
 } // namespace brelm_internal

@@ -47,4 +47,13 @@ RayCrossings countRayCrossings(const BrelmOctreeTetrahedralizor::SurfaceMeshCach
 // directions, or hits close by on both sides of one axis.
 bool isInsideSurface(const BrelmOctreeTetrahedralizor::SurfaceMeshCacheEntry& entry, const BrelmPoint3D& p);
 
+// Whether p lies inside the closed surface: the majority of the crossing parities of three
+// axis rays, each started a hair to the side of p so that it misses the surface's edges.
+// Unlike isInsideSurface, a point in a hole or a gap that rays meet surface on both sides
+// of is outside.
+bool isInsideClosedSurface(const BrelmOctreeTetrahedralizor::SurfaceMeshCacheEntry& entry, const BrelmPoint3D& p);
+
+// Whether some triangle of the entry meets the box.
+bool surfaceMeetsBox(const BrelmOctreeTetrahedralizor::SurfaceMeshCacheEntry& entry, const BrelmBoundingBox& box);
+
 } // namespace brelm_internal

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -142,6 +143,55 @@ TEST(BrelmOctreeBuild, BoxSurfaceClassifiesCellsByRays)
     std::unique_ptr<OctreeNode> far(cell(BrelmBoundingBox(3, 3, 3, 4, 4, 4), 1));
     EXPECT_EQ(probe.classifyOctreeNode(far.get(), nullptr, nullptr, false), 1);
     EXPECT_EQ(probe.classifyOctreeNode(nullptr, nullptr, entry.get(), false), -1);
+}
+
+// Two unit cubes a unit apart: rays from the gap between them meet surface on both sides,
+// yet the gap is outside, and so is every cell there.
+TEST(BrelmOctreeBuild, SurfaceModeKeepsOnlyCellsInsideOrCrossed)
+{
+    OctreeProbe probe;
+    setSizes(probe, 0.25, 0.25, 1.0);
+    std::unique_ptr<BrelmMesh> surface(boxSurface(BrelmPoint3D(0, 0, 0), BrelmPoint3D(1, 1, 1)));
+    std::unique_ptr<BrelmMesh> second(boxSurface(BrelmPoint3D(2, 0, 0), BrelmPoint3D(3, 1, 1)));
+    std::map<int, int> ids;
+    for (const BrelmMeshNode* n : second->getNodes())
+        ids[n->getId()] = surface->addNode(new BrelmMeshNode(n->getPosition()));
+    for (const BrelmMeshElement* e : second->getElements())
+        surface->addElement(new BrelmMeshElement(
+            TRIANGLE, {ids[e->getNodeIds()[0]], ids[e->getNodeIds()[1]], ids[e->getNodeIds()[2]]}));
+    // A cubic root, so that cell faces fall on the cubes' faces.
+    ShapelessSolid solid(BrelmPoint3D(0, 0, 0), BrelmPoint3D(4, 4, 4));
+    std::unique_ptr<OctreeNode> root(
+        probe.buildOctreeWrapper(&solid, BrelmBoundingBox(0, 0, 0, 4, 4, 4), 6, 0.25, surface.get()));
+    ASSERT_TRUE(root);
+    const BrelmBoundingBox cubes[2] = {BrelmBoundingBox(0, 0, 0, 1, 1, 1), BrelmBoundingBox(2, 0, 0, 3, 1, 1)};
+    double inside = 0.0;
+    for (const OctreeNode* leaf : leavesOf(root.get())) {
+        EXPECT_TRUE(leaf->bounds.intersects(cubes[0], 1e-9) || leaf->bounds.intersects(cubes[1], 1e-9))
+            << "leaf centred at " << leaf->bounds.getCenter().getX();
+        const BrelmPoint3D c = leaf->bounds.getCenter();
+        if (cubes[0].contains(c, 0.0) || cubes[1].contains(c, 0.0))
+            inside += boxVolume(leaf->bounds);
+    }
+    EXPECT_NEAR(inside, 2.0, 1e-12);
+
+    const auto entry = probe.getSurfaceMeshCacheEntry(surface.get());
+    ASSERT_TRUE(entry);
+    const struct {
+        BrelmBoundingBox box;
+        int expected;
+    } cells[] = {{BrelmBoundingBox(1.25, 0.25, 0.25, 1.75, 0.75, 0.75), -1},
+                 {BrelmBoundingBox(1.1, 0.1, 0.1, 1.9, 0.9, 0.9), -1},
+                 {BrelmBoundingBox(2.25, 0.25, 0.25, 2.75, 0.75, 0.75), 1},
+                 // Crossed by a cube's face, no corner inside.
+                 {BrelmBoundingBox(1.75, -0.5, -0.5, 2.25, 1.5, 1.5), 0},
+                 // Corners in the cubes, centre in the gap.
+                 {BrelmBoundingBox(0.5, 0.25, 0.25, 2.5, 0.75, 0.75), 0}};
+    for (const auto& c : cells) {
+        std::unique_ptr<OctreeNode> node(cell(c.box, 1));
+        EXPECT_EQ(probe.classifyOctreeNode(node.get(), nullptr, entry.get(), false), c.expected)
+            << c.box.getMinPoint().getX() << " " << c.box.getMaxPoint().getX();
+    }
 }
 
 TEST(BrelmOctreeBuild, DistanceClassificationOfSphereCells)

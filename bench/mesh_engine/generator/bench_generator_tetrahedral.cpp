@@ -3,11 +3,12 @@
 // solid. Every mesh is measured by the same code: tetrahedra per second, the smallest
 // dihedral angle and the mean radius ratio (1 for the regular tetrahedron).
 //
-//   mesh_generator_bench [scale, default 1]
+//   mesh_generator_bench [scale, default 1] [one case: box, cylinder or plate]
 //
-// The peers get our own surface mesh of the solid when it is closed; otherwise (a surface
-// left open where faces meet) gmsh meshes the same shape's surface at the same size, and
-// both peers take that. TetGen runs with pq1.414 and a volume bound chosen so that its count
+// The peers get the boundary of our tetrahedral mesh: a closed surface of the very
+// triangles our volume step ended on (the face meshes of the analytic solids need not
+// close up node to node where faces meet). Should ours fail, gmsh meshes the same shape's
+// surface at the same size, and both peers take that. TetGen runs with pq1.414 and a volume bound chosen so that its count
 // lands within 20% of ours; the timed run is the last one. Our time is the whole call
 // (surface, volume, recovery and clean-up); the peers' time is their volume step alone.
 //
@@ -21,7 +22,6 @@
 #include "BrelmMeshElement.h"
 #include "BrelmMeshGenerator.h"
 #include "BrelmMeshNode.h"
-#include "BrelmMeshRepair.h"
 
 #ifdef OVRA_HAVE_TETGEN
 #include <dlfcn.h>
@@ -145,32 +145,39 @@ TetMesh fromBrelm(const BrelmMesh& mesh)
     return m;
 }
 
-// Our surface of the solid, when it is closed.
-bool ourSurface(BrelmMeshGeomSolidInterface& solid, const BrelmMeshParameters& p, Surface& s)
+// The boundary of our tetrahedral mesh (faces of one tetrahedron), outward: a closed
+// surface made of the very triangles our volume step kept.
+bool boundaryOf(const TetMesh& m, Surface& s)
 {
-    std::vector<BrelmMeshGeomFaceInterface*> faces;
-    for (int i = 0; i < solid.getFaceCount(); ++i)
-        faces.push_back(solid.getFace(i));
-    BrelmMeshGenerator generator;
-    BrelmMeshParameters surface = p;
-    surface.meshType = 0;
-    std::unique_ptr<BrelmMesh> mesh(generator.generateSurfaceMesh(faces, surface).mesh);
-    if (!mesh || mesh->getElementCount() == 0)
-        return false;
-    BrelmMeshRepair repair;
-    if (!repair.detectHoles(mesh.get()).empty())
-        return false;
-    std::unordered_map<int, std::size_t> index;
-    for (const BrelmMeshNode* n : mesh->getNodes()) {
-        index[n->getId()] = s.points.size();
-        const BrelmPoint3D q = n->getPosition();
-        s.points.push_back({q.getX(), q.getY(), q.getZ()});
+    static const int faces[4][3] = {{1, 2, 3}, {0, 3, 2}, {0, 1, 3}, {0, 2, 1}};
+    std::map<std::array<std::size_t, 3>, std::pair<int, std::array<std::size_t, 3>>> count;
+    for (const auto& t : m.tets)
+        for (const auto& f : faces) {
+            std::array<std::size_t, 3> face = {t[f[0]], t[f[1]], t[f[2]]};
+            std::array<std::size_t, 3> key = face;
+            std::sort(key.begin(), key.end());
+            auto& entry = count[key];
+            ++entry.first;
+            entry.second = face;
+        }
+    std::unordered_map<std::size_t, std::size_t> index;
+    for (const auto& [key, entry] : count) {
+        if (entry.first != 1)
+            continue;
+        std::array<std::size_t, 3> triangle;
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t v = entry.second[static_cast<std::size_t>(k)];
+            auto it = index.find(v);
+            if (it == index.end()) {
+                it = index.emplace(v, s.points.size()).first;
+                s.points.push_back(m.points[v]);
+            }
+            triangle[static_cast<std::size_t>(k)] = it->second;
+        }
+        s.triangles.push_back(triangle);
     }
-    for (const BrelmMeshElement* e : mesh->getElements())
-        if (e->getType() == TRIANGLE)
-            s.triangles.push_back({index[e->getNodeIds()[0]], index[e->getNodeIds()[1]], index[e->getNodeIds()[2]]});
-    s.source = "our surface";
-    return true;
+    s.source = "the boundary of our mesh";
+    return !s.triangles.empty();
 }
 
 #ifdef OVRA_HAVE_GMSH
@@ -384,6 +391,7 @@ struct Case {
 int main(int argc, char** argv)
 {
     const double scale = argc > 1 ? std::max(0.1, std::atof(argv[1])) : 1.0;
+    const std::string only = argc > 2 ? argv[2] : "";
 #ifdef OVRA_HAVE_GMSH
     gmsh::initialize();
     gmsh::option::setNumber("General.Terminal", 0);
@@ -417,15 +425,19 @@ int main(int argc, char** argv)
 
     std::printf("Tetrahedral meshing, one thread; rates are tetrahedra per second of the timed step\n");
     for (Case& c : cases) {
+        if (!only.empty() && only != c.name)
+            continue;
         BrelmMeshParameters p;
         p.elementSize = c.h;
         p.minElementSize = c.h / 2.0;
         p.maxElementSize = 2.0 * c.h;
         p.octreeMaxDepth = 8;
+        p.uvMaxSamplesPerDimension = 1000;
         p.enableParallel = false;
         p.numThreads = 1;
 
         Figures ours;
+        TetMesh ourMesh;
         {
             BrelmMeshGenerator generator;
             const Clock::time_point start = Clock::now();
@@ -433,7 +445,8 @@ int main(int argc, char** argv)
             ours.seconds = secondsSince(start);
             std::unique_ptr<BrelmMesh> mesh(r.mesh);
             if (r.status == 0 && mesh) {
-                measure(fromBrelm(*mesh), ours);
+                ourMesh = fromBrelm(*mesh);
+                measure(ourMesh, ours);
                 ours.ok = ours.tets > 0;
             }
             ours.note = r.message;
@@ -441,7 +454,7 @@ int main(int argc, char** argv)
         row(c.name, "ours", ours, nullptr);
 
         Surface surface;
-        bool haveSurface = ourSurface(*c.solid, p, surface);
+        bool haveSurface = ours.ok && boundaryOf(ourMesh, surface);
 #ifdef OVRA_HAVE_GMSH
         if (!haveSurface) {
             surface = Surface();
@@ -458,6 +471,7 @@ int main(int argc, char** argv)
         }
         std::printf("%-9s peers mesh %s: %zu points, %zu triangles\n", c.name, surface.source.c_str(),
                     surface.points.size(), surface.triangles.size());
+        std::fflush(stdout);
 #ifdef OVRA_HAVE_TETGEN
         row(c.name, "TetGen", runTetGenMatched(surface, c.volume, ours.ok ? ours.tets : 200000), &ours);
 #endif

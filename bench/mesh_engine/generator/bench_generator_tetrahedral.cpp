@@ -432,7 +432,11 @@ int main(int argc, char** argv)
         p.minElementSize = c.h / 2.0;
         p.maxElementSize = 2.0 * c.h;
         p.octreeMaxDepth = 8;
+        // Faces sampled to the element size rather than to at most 50 points a side.
         p.uvMaxSamplesPerDimension = 1000;
+        // The default tolerance (0.1) is also the distance at which the faces' nodes are
+        // welded, which would fold meshes finer than that onto themselves.
+        p.tolerance = 1e-6;
         p.enableParallel = false;
         p.numThreads = 1;
 

@@ -1,0 +1,204 @@
+// The manager object, its accessors, the deferred viewer batch and the coalesced refreshes.
+
+#include "SarnTopGUIManager.h"
+
+#include "OvraFeatureTreeMgr.h"
+#include "OvraGeometryGroupTreeMgr.h"
+#include "OvraProductVersion.h"
+#include "ParametricFeatureManager.h"
+#include "SarnBasicViewer.h"
+#include "ShapeDocMgr.h"
+#include "ShapeLabelMgr.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <TCollection_AsciiString.hxx>
+#include <TDF_Tool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+
+SarnTopGUIManager* SarnTopGUIManager::GetInstance()
+{
+    static SarnTopGUIManager manager;
+    return &manager;
+}
+
+SarnTopGUIManager::SarnTopGUIManager() = default;
+
+SarnTopGUIManager::~SarnTopGUIManager()
+{
+    // The viewers belong to their widgets.
+    m_viewers.clear();
+}
+
+void SarnTopGUIManager::SetMainWin(QMainWindow* window)
+{
+    m_pMainWindow = window;
+}
+
+void SarnTopGUIManager::RegisterViewer(const std::string& key, SarnBasicViewer* viewer)
+{
+    m_viewers[key] = viewer;
+}
+
+SarnBasicViewer* SarnTopGUIManager::GetDEDOzadad()
+{
+    return m_viewers[kGeometryViewerKey];
+}
+
+SarnBasicViewer* SarnTopGUIManager::GetGeometryViewer()
+{
+    const auto it = m_viewers.find(kGeometryViewerKey);
+    return it == m_viewers.end() ? nullptr : it->second;
+}
+
+OvraGeometryGroupTreeMgr* SarnTopGUIManager::GetGeometryGroupTreeWidgetMgr() const
+{
+    // The group tree lives in the CAD editor widget, which the windowless manager lacks.
+    return nullptr;
+}
+
+OvraPropertyGrid* SarnTopGUIManager::GetObjectPrpertyWidget() const
+{
+    return m_pPropertyGrid;
+}
+
+QStatusBar* SarnTopGUIManager::GetStatusBar() const
+{
+    return m_pMainWindow ? m_pMainWindow->statusBar() : nullptr;
+}
+
+void SarnTopGUIManager::SetWindTitle(QString& name)
+{
+    if (!m_pMainWindow)
+        return;
+    m_pMainWindow->setWindowTitle(OvraBuildMainWindowTitle(QStringLiteral("DEDOzadad: %1").arg(name, 0, QLatin1Char(' '))));
+}
+
+// ---- deferred viewer batch ----------------------------------------------------------------------
+
+void SarnTopGUIManager::BeginDeferredViewerBatch()
+{
+    ++m_batchDepth;
+}
+
+void SarnTopGUIManager::MarkDeferredViewerBatchDirty()
+{
+    if (m_batchDepth > 0)
+        m_bBatchDirty = true;
+}
+
+void SarnTopGUIManager::EndDeferredViewerBatch(bool refresh)
+{
+    if (m_batchDepth < 1)
+        return;
+    --m_batchDepth;
+    if (m_batchDepth > 0)
+        return;
+    if (refresh && m_bBatchDirty) {
+        m_bBatchDirty = false;
+        m_bViewerRefreshPending = false;
+        m_bGeometryTreeRefreshPending = false;
+        m_slot_UpdateGeometryTree();
+        SarnBasicViewer* viewer = GetDEDOzadad();
+        if (!viewer)
+            viewer = GetGeometryViewer();
+        if (viewer) {
+            viewer->m_Slot_RefreshAllActor();
+            viewer->ForceRenderLastTime();
+        }
+        return;
+    }
+    m_bBatchDirty = false;
+}
+
+// ---- refreshes ----------------------------------------------------------------------------------
+
+void SarnTopGUIManager::m_slot_RequestViewerRefresh()
+{
+    if (m_bViewerRefreshPending)
+        return;
+    m_bViewerRefreshPending = true;
+    QPointer<SarnTopGUIManager> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->m_bViewerRefreshPending = false;
+        if (SarnBasicViewer* viewer = self->GetDEDOzadad())
+            viewer->m_Slot_RefreshAllActor();
+    });
+}
+
+void SarnTopGUIManager::m_slot_RequestGeometryTreeRefresh()
+{
+    if (m_bGeometryTreeRefreshPending)
+        return;
+    m_bGeometryTreeRefreshPending = true;
+    QPointer<SarnTopGUIManager> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->m_bGeometryTreeRefreshPending = false;
+        self->RefreshFeatureTreeIfAny();
+    });
+}
+
+void SarnTopGUIManager::m_slot_UpdateGeometryTree()
+{
+    // The geometry and assembly trees are parts of the CAD editor widget; the feature tree
+    // is refreshed whenever it exists.
+    RefreshFeatureTreeIfAny();
+}
+
+void SarnTopGUIManager::m_slot_UpdateGeometryGroupTree()
+{
+    if (OvraGeometryGroupTreeMgr* groups = GetGeometryGroupTreeWidgetMgr())
+        groups->ReloadGroups();
+}
+
+void SarnTopGUIManager::RefreshFeatureTreeIfAny()
+{
+    if (m_pFeatureTreeMgr)
+        m_pFeatureTreeMgr->Refresh();
+}
+
+void SarnTopGUIManager::m_Slot_SelectionChanged()
+{
+    Update_After_Selection_Changed();
+}
+
+void SarnTopGUIManager::Update_After_Selection_Changed()
+{
+    // Highlight, tree mirroring and the property panel belong to the CAD editor widget,
+    // which the windowless manager lacks.
+}
+
+void SarnTopGUIManager::UpdateGeometryTreeAndViewer()
+{
+    if (m_bViewerRefreshPending && m_bGeometryTreeRefreshPending)
+        return;
+    SarnBasicViewer* viewer = GetDEDOzadad();
+    ParametricFeatureManager& parametric = ParametricFeatureManager::GetInstance();
+    const std::vector<std::string> keys = parametric.GetLastRebuiltFeatureKeys();
+    if (!keys.empty()) {
+        const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+        if (!doc.IsNull()) {
+            ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
+            for (const std::string& key : keys) {
+                TDF_Label label;
+                TDF_Tool::Label(doc->GetData(), TCollection_AsciiString(key.c_str()), label, Standard_False);
+                if (label.IsNull())
+                    continue;
+                const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(label);
+                if (shape.IsNull())
+                    continue;
+                if (viewer && labels->GetShapeVisibilty(shape))
+                    viewer->RefreshShapeFromLabel(label, shape);
+            }
+        }
+        parametric.ClearLastRebuildTrace();
+    }
+    m_slot_RequestViewerRefresh();
+    m_slot_RequestGeometryTreeRefresh();
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The process-wide main window manager: it keeps pointers to the parts of the main window
+// (the viewers, the trees, the property panel, the document), keeps the entity store, the
+// viewer and the trees in step with the XCAF document, and coalesces the refreshes that
+// commands ask for. Everything here works without a main window: the accessors then answer
+// null, and the window steps are skipped. GUI thread only.
+
+#include "ovra_gui_platform_export.h"
+
+#include "OvraGUIPlatformDefs.h"
+
+#include <QObject>
+#include <QString>
+
+#include <TDF_Label.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class CoreDocument;
+class OvraFeatureTreeMgr;
+class OvraGeometryGroupTreeMgr;
+class OvraPropertyGrid;
+class QMainWindow;
+class QStatusBar;
+class SarnBasicViewer;
+
+class OVRA_GUI_PLATFORM_EXPORT SarnTopGUIManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The one instance, created on first use and destroyed at process exit.
+    static SarnTopGUIManager* GetInstance();
+    ~SarnTopGUIManager() override;
+
+    // ---- window and parts -------------------------------------------------------------------
+    // The main window is borrowed, never owned.
+    void SetMainWin(QMainWindow* window);
+    QMainWindow* GetMainWin() const { return m_pMainWindow; }
+    // Puts the viewer in the viewer map under the key (null keeps the key with no viewer).
+    // The viewers belong to their widgets.
+    void RegisterViewer(const std::string& key, SarnBasicViewer* viewer);
+    // The viewer registered under "geometryViewer"; a missing key is entered with no viewer.
+    SarnBasicViewer* GetDEDOzadad();
+    // The same viewer, or null when the key is missing (nothing is entered).
+    SarnBasicViewer* GetGeometryViewer();
+    // The feature tree of the feature dock, or null before the docks exist.
+    OvraFeatureTreeMgr* GetFeatureTreeMgr() const { return m_pFeatureTreeMgr; }
+    void SetFeatureTreeMgr(OvraFeatureTreeMgr* treeMgr) { m_pFeatureTreeMgr = treeMgr; }
+    // Null without the CAD editor widget.
+    OvraGeometryGroupTreeMgr* GetGeometryGroupTreeWidgetMgr() const;
+    // Null without a property dock.
+    OvraPropertyGrid* GetObjectPrpertyWidget() const;
+    // The main window's status bar, or null without a main window.
+    QStatusBar* GetStatusBar() const;
+    // The entity document (not owned).
+    CoreDocument* getDoc() const { return m_pDoc; }
+    void SetDoc(CoreDocument* doc) { m_pDoc = doc; }
+    // "DEDOzadad: <name>" through the product's title builder, on the main window.
+    void SetWindTitle(QString& name);
+
+    // ---- deferred viewer batch ----------------------------------------------------------------
+    // Batches nest; only the outermost end acts. Inside a batch the shape display adds shapes
+    // without drawing and marks the batch dirty; the outermost end(true) of a dirty batch
+    // refreshes trees and viewer at once.
+    void BeginDeferredViewerBatch();
+    void EndDeferredViewerBatch(bool refresh);
+    void MarkDeferredViewerBatchDirty();
+    bool IsDeferredViewerBatchActive() const { return m_batchDepth > 0; }
+
+    // Whether a coalesced refresh is queued and has not run yet.
+    bool IsViewerRefreshPending() const { return m_bViewerRefreshPending; }
+    bool IsGeometryTreeRefreshPending() const { return m_bGeometryTreeRefreshPending; }
+
+    // Redraws the visible shapes that the last parametric rebuild changed, then queues both
+    // coalesced refreshes. The call to make after any change of the model.
+    void UpdateGeometryTreeAndViewer();
+
+    // ---- document helpers ---------------------------------------------------------------------
+    // Gives the shape of the label (which the caller has filled) an entity, shows it and
+    // refreshes the trees at once; records a plain feature when the label has none.
+    void AddShapeToDoc(TDF_Label label);
+    // As above for a shape, put into the active document first when it has no label; the
+    // trees and viewer are refreshed through the coalesced path. Nothing without a document.
+    void AddShapeToDoc(TopoDS_Shape shape);
+    // Shows several shapes that already have labels; one tree refresh at the end.
+    void AddShapesToDoc(std::vector<TopoDS_Shape> shapes);
+    // Takes the shape out of viewer, entity map and entity document (the label stays); with
+    // removeFeatures also drops the features recorded for its label.
+    void RemoveShapeFromDoc(TopoDS_Shape shape, bool removeFeatures);
+    // Puts the new shape on the old shape's label and shows it in place of the old one.
+    void UpdateShapeToDoc(TopoDS_Shape oldShape, TopoDS_Shape newShape);
+    // The same; no tree is refreshed.
+    void UpdateShapeToDocNoUpdateTree(TopoDS_Shape oldShape, TopoDS_Shape newShape);
+    // Entities, actors, feature history, octree and face picker from every shape label.
+    void LoadShapeToDocAndViewer();
+    // After a project was opened: reloads the viewer and the stores from the new document,
+    // resets the camera, shows axis and grid, renders once and fills the trees.
+    void RefreshDEDOzadadAfterOpenProject();
+
+    // The selection mirrored into viewer, trees and property panel (the CAD editor's work;
+    // nothing without it).
+    void Update_After_Selection_Changed();
+
+public Q_SLOTS:
+    // Coalesced: any number of requests before the event loop runs again give one refresh.
+    void m_slot_RequestViewerRefresh();
+    void m_slot_RequestGeometryTreeRefresh();
+    // Immediate refresh of the trees.
+    void m_slot_UpdateGeometryTree();
+    void m_slot_UpdateGeometryGroupTree();
+    void m_Slot_SelectionChanged();
+
+private:
+    SarnTopGUIManager();
+    SarnTopGUIManager(const SarnTopGUIManager&) = delete;
+    SarnTopGUIManager& operator=(const SarnTopGUIManager&) = delete;
+
+    // The viewer that shapes are shown in: the CAD viewer, else the geometry viewer.
+    SarnBasicViewer* DisplayViewer();
+    // A new entity for the label and shape, handed to the entity document and shown.
+    void RegisterEntity(TDF_Label label, const TopoDS_Shape& shape);
+    void RefreshFeatureTreeIfAny();
+
+    bool m_bViewerRefreshPending = false;
+    bool m_bGeometryTreeRefreshPending = false;
+    int m_batchDepth = 0;
+    bool m_bBatchDirty = false;
+    QMainWindow* m_pMainWindow = nullptr;
+    OvraFeatureTreeMgr* m_pFeatureTreeMgr = nullptr;
+    std::map<std::string, SarnBasicViewer*> m_viewers;
+    CoreDocument* m_pDoc = nullptr;
+    OvraPropertyGrid* m_pPropertyGrid = nullptr;
+};

@@ -66,7 +66,21 @@ TEST(LabelServices, NoDocumentGivesEmptyResults)
     EXPECT_TRUE(Mgr()->GetAllShapeNames().empty());
     EXPECT_TRUE(ShapeLabelMgr::GetAllBoundingBox().IsVoid());
     EXPECT_TRUE(Mgr()->GetShapeLabel(Box()).IsNull());
+    EXPECT_TRUE(Mgr()->GetAllShapeLabes().empty());
     EXPECT_FALSE(Mgr()->RemoveShapeByLabel(TDF_Label()));
+}
+
+// The command framework asks for labels after a project was closed: the shape tool of the
+// released document must not answer.
+TEST(LabelServices, ReleasedDocumentGivesNoLabels)
+{
+    NewCurrentDocument();
+    const TopoDS_Shape box = Box();
+    ASSERT_FALSE(Add(box).IsNull());
+    ASSERT_EQ(Mgr()->GetAllShapeLabes().size(), 1u);
+    ShapeDocMgr::GetInstance()->SetDoc(Handle(TDocStd_Document)());
+    EXPECT_TRUE(Mgr()->GetShapeLabel(box).IsNull());
+    EXPECT_TRUE(Mgr()->GetAllShapeLabes().empty());
 }
 
 TEST(LabelServices, NameLookupFirstMatchAndDefaultName)

@@ -1,0 +1,166 @@
+// 1,000 box commands run, undone and redone through the command manager, beside the same box
+// creator calls in plain OCAF transactions undone and redone with the document's own Undo and
+// Redo. Both sides start from a fresh document with an undo limit of 1,000 and take turns over
+// the runs (the first argument, 5 by default); the table gives each side's median per phase
+// and the ratio of the manager to plain OCAF.
+
+#include "BoxShapeParaCreator.h"
+#include "OCCDocument.h"
+#include "OvraCommandManager.h"
+#include "PrimitiveCreateCommands.h"
+#include "ShapeDocMgr.h"
+
+#include <QCoreApplication>
+
+#include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kCount = 1000;
+
+struct Phases
+{
+    double create = 0.0;
+    double undo = 0.0;
+    double redo = 0.0;
+};
+
+double Seconds(Clock::time_point from)
+{
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+Handle(TDocStd_Document) FreshDocument()
+{
+    OCCDocument().NewDoc();
+    Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    doc->SetUndoLimit(kCount);
+    return doc;
+}
+
+void Size(int i, double values[6])
+{
+    values[0] = (i % 40) * 3.0;
+    values[1] = (i / 40) * 3.0;
+    values[2] = 0.0;
+    values[3] = 1.0 + (i % 7) * 0.1;
+    values[4] = 2.0;
+    values[5] = 1.5;
+}
+
+Phases RunManager()
+{
+    FreshDocument();
+    OvraCommandManager* manager = OvraCommandManager::GetInstance();
+    Phases p;
+    auto start = Clock::now();
+    for (int i = 0; i < kCount; ++i) {
+        double values[6];
+        Size(i, values);
+        auto* command = new BoxCommand();
+        command->SetParameters(values);
+        if (RunUICommand(command) != 0)
+            std::abort();
+    }
+    p.create = Seconds(start);
+    start = Clock::now();
+    for (int i = 0; i < kCount; ++i) {
+        if (manager->Undo() != eStatusCode::Success)
+            std::abort();
+    }
+    p.undo = Seconds(start);
+    start = Clock::now();
+    for (int i = 0; i < kCount; ++i) {
+        if (manager->Redo() != eStatusCode::Success)
+            std::abort();
+    }
+    p.redo = Seconds(start);
+    return p;
+}
+
+Phases RunPlain()
+{
+    const Handle(TDocStd_Document) doc = FreshDocument();
+    Phases p;
+    auto start = Clock::now();
+    for (int i = 0; i < kCount; ++i) {
+        double values[6];
+        Size(i, values);
+        doc->NewCommand();
+        BoxShapeParaCreator creator;
+        const TDF_Label label = creator.CreateBox(gp_Pnt(values[0], values[1], values[2]), gp_Dir(0, 0, 1),
+                                                  values[3], values[4], values[5]);
+        if (label.IsNull())
+            std::abort();
+        doc->CommitCommand();
+    }
+    p.create = Seconds(start);
+    start = Clock::now();
+    for (int i = 0; i < kCount; ++i)
+        doc->Undo();
+    p.undo = Seconds(start);
+    start = Clock::now();
+    for (int i = 0; i < kCount; ++i)
+        doc->Redo();
+    p.redo = Seconds(start);
+    return p;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    std::vector<Phases> manager;
+    std::vector<Phases> plain;
+    for (int r = 0; r < runs; ++r) {
+        // Turns alternate, so a change in the machine's load falls on both sides.
+        if (r % 2 == 0) {
+            manager.push_back(RunManager());
+            plain.push_back(RunPlain());
+        } else {
+            plain.push_back(RunPlain());
+            manager.push_back(RunManager());
+        }
+    }
+    std::printf("%d boxes, %d runs, medians in ms\n", kCount, runs);
+    std::printf("%-8s %12s %12s %8s\n", "phase", "manager", "plain OCAF", "ratio");
+    const struct
+    {
+        const char* name;
+        double Phases::*field;
+    } rows[] = {{"create", &Phases::create}, {"undo", &Phases::undo}, {"redo", &Phases::redo}};
+    double totalManager = 0.0;
+    double totalPlain = 0.0;
+    for (const auto& row : rows) {
+        std::vector<double> m;
+        std::vector<double> p;
+        for (const Phases& x : manager)
+            m.push_back(x.*row.field);
+        for (const Phases& x : plain)
+            p.push_back(x.*row.field);
+        const double mm = Median(m) * 1e3;
+        const double pm = Median(p) * 1e3;
+        totalManager += mm;
+        totalPlain += pm;
+        std::printf("%-8s %12.1f %12.1f %8.2f\n", row.name, mm, pm, mm / pm);
+    }
+    std::printf("%-8s %12.1f %12.1f %8.2f\n", "total", totalManager, totalPlain, totalManager / totalPlain);
+    return 0;
+}

@@ -1,0 +1,81 @@
+// The first forms of the trees, the property manager, the assembly store and the property
+// grid that the commands reach.
+
+#include "CommandTestSupport.h"
+
+#include "AssemblyMvpStore.h"
+#include "FeatureHistoryManager.h"
+#include "OvraFeatureTreeMgr.h"
+#include "OvraGeometryGroupTreeMgr.h"
+#include "OvraGroupDataMgr.h"
+#include "OvraPropertyGrid.h"
+#include "OvraPropertyManager.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using namespace command_test;
+
+TEST(TreeStandIns, FeatureAndGroupTreesFollowTheirStores)
+{
+    const Handle(TDocStd_Document) doc = StartWithDocument();
+    OvraFeatureTreeMgr features;
+    const int a = FeatureHistoryManager::GetInstance().AddFeature("Solid", "A", CommitBox(doc, 1.0), {});
+    features.Refresh();
+    EXPECT_EQ(features.GetShownFeatureIds(), (std::set<int>{a}));
+    FeatureHistoryManager::GetInstance().RemoveFeature(a);
+    features.Refresh();
+    EXPECT_TRUE(features.GetShownFeatureIds().empty());
+
+    OvraGeometryGroupTreeMgr groups;
+    OvraGroupDataMgr::GetInstance()->SetGroupData("walls", {});
+    OvraGroupDataMgr::GetInstance()->SetGroupData("beams", {});
+    groups.ReloadGroups();
+    EXPECT_EQ(groups.GetShownGroups(), (std::vector<std::string>{"beams", "walls"}));
+}
+
+TEST(TreeStandIns, PropertyManagerSignalsOnlyRegisteredObjects)
+{
+    StartWithDocument();
+    Ovra::OvraPropertyManager* manager = Ovra::OvraPropertyManager::Instance();
+    EXPECT_EQ(manager, Ovra::OvraPropertyManager::Instance());
+    QStringList seen;
+    QObject::connect(manager, &Ovra::OvraPropertyManager::propertyObjectChanged,
+                     [&seen](const QString& id) { seen << id; });
+    manager->NotifyPropertyObjectChanged(QStringLiteral("geometry_Box1"));
+    manager->RegisterPropertyObject(QStringLiteral("geometry_Box1"));
+    manager->NotifyPropertyObjectChanged(QStringLiteral("geometry_Box1"));
+    manager->UnregisterPropertyObject(QStringLiteral("geometry_Box1"));
+    manager->NotifyPropertyObjectChanged(QStringLiteral("geometry_Box1"));
+    EXPECT_EQ(seen, QStringList{QStringLiteral("geometry_Box1")});
+}
+
+TEST(TreeStandIns, EmptyAssemblyStoreSucceedsAndClearsTheMessage)
+{
+    AssemblyMvpStore& store = AssemblyMvpStore::Instance();
+    QString message = QStringLiteral("old");
+    EXPECT_TRUE(store.AutoLoadProjectSidecar(&message));
+    EXPECT_TRUE(message.isEmpty());
+    message = QStringLiteral("old");
+    EXPECT_TRUE(store.SyncProjectSidecar(&message));
+    EXPECT_TRUE(message.isEmpty());
+    message = QStringLiteral("old");
+    EXPECT_TRUE(store.AutoSolveAfterTransform(QStringLiteral("Move"), &message));
+    EXPECT_TRUE(message.isEmpty());
+    EXPECT_TRUE(store.AutoSolveAfterTransform(QStringLiteral("Move"), nullptr));
+    store.Clear();
+    EXPECT_TRUE(store.IsEmpty());
+}
+
+TEST(TreeStandIns, PropertyGridClearsItsRows)
+{
+    StartWithDocument();
+    OvraPropertyGrid grid;
+    new QLabel(QStringLiteral("row"), &grid);
+    grid.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(grid.findChildren<QLabel*>().isEmpty());
+}

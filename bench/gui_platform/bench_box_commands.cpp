@@ -5,6 +5,7 @@
 // and the ratio of the manager to plain OCAF.
 
 #include "BoxShapeParaCreator.h"
+#include "CoreDocument.h"
 #include "OCCDocument.h"
 #include "OvraCommandManager.h"
 #include "PrimitiveCreateCommands.h"
@@ -68,20 +69,27 @@ Phases RunManager()
         Size(i, values);
         auto* command = new BoxCommand();
         command->SetParameters(values);
-        if (RunUICommand(command) != 0)
+        const int status = RunUICommand(command);
+        if (status != 0) {
+            std::fprintf(stderr, "box command %d ended with %d\n", i, status);
             std::abort();
+        }
     }
     p.create = Seconds(start);
     start = Clock::now();
     for (int i = 0; i < kCount; ++i) {
-        if (manager->Undo() != eStatusCode::Success)
+        if (manager->Undo() != eStatusCode::Success) {
+            std::fprintf(stderr, "undo %d failed\n", i);
             std::abort();
+        }
     }
     p.undo = Seconds(start);
     start = Clock::now();
     for (int i = 0; i < kCount; ++i) {
-        if (manager->Redo() != eStatusCode::Success)
+        if (manager->Redo() != eStatusCode::Success) {
+            std::fprintf(stderr, "redo %d failed\n", i);
             std::abort();
+        }
     }
     p.redo = Seconds(start);
     return p;
@@ -126,6 +134,7 @@ double Median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    CoreDocument::GetInstance(); // as at start-up: the entity document exists before any command
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::vector<Phases> manager;
     std::vector<Phases> plain;

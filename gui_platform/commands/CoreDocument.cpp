@@ -4,6 +4,7 @@
 #include "OCCDocument.h"
 #include "OvraShapeEntity.h"
 #include "SarnBasicViewer.h"
+#include "ShapeDocMgr.h"
 
 #include <QString>
 
@@ -17,7 +18,10 @@ CoreDocument* CoreDocument::GetInstance()
 CoreDocument::CoreDocument()
     : m_geometryDoc(std::make_unique<OCCDocument>())
 {
-    m_geometryDoc->NewDoc();
+    // The first document of the run, unless one is already active: whoever made it may be in
+    // the middle of filling it (a command whose result is the first thing registered here).
+    if (ShapeDocMgr::GetInstance()->GetDoc().IsNull())
+        m_geometryDoc->NewDoc();
     m_errorTexts = {{DOC_SUCCESS_RUN, "Success Run"},
                     {DOC_UNKNOWN_ERROR, "Unknown Error"},
                     {DOC_FILE_NOT_EXIST, "File Not Exist"},

@@ -30,8 +30,8 @@ enum eDOC_ERRORCODE : int
 class OVRA_GUI_PLATFORM_EXPORT CoreDocument
 {
 public:
-    // The one instance, created on first use (with a new "XmlXCAF" document handed to
-    // ShapeDocMgr) and never destroyed.
+    // The one instance, created on first use and never destroyed. Its creation hands a new
+    // "XmlXCAF" document to ShapeDocMgr when none is active.
     static CoreDocument* GetInstance();
 
     CoreDocument(const CoreDocument&) = delete;

@@ -5,6 +5,8 @@
 
 #include "CoreDocument.h"
 #include "FeatureHistoryManager.h"
+#include "OCCDocument.h"
+#include "OvraGuiTestApplication.h"
 #include "OvraFeatureTreeMgr.h"
 #include "OvraShapeEntity.h"
 #include "ParametricFeatureManager.h"
@@ -89,6 +91,20 @@ TEST(EntityDocument, FirstUseCreatesAnXmlDocumentWithUndoLimit100)
     ASSERT_FALSE(doc.IsNull());
     EXPECT_EQ(doc->StorageFormat(), TCollection_ExtendedString("XmlXCAF"));
     EXPECT_EQ(doc->GetUndoLimit(), 100);
+}
+
+// A command whose result is the first thing the entity document sees must not lose the
+// document it just wrote to.
+TEST(EntityDocument, FirstUseKeepsTheActiveDocument)
+{
+    ovra_test::GuiApplication();
+    OCCDocument().NewDoc();
+    const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    const TDF_Label box = CommitBox(doc, 1.0);
+    AddLabelShapeToViewerAndHistory(box, true);
+    EXPECT_EQ(ShapeDocMgr::GetInstance()->GetDoc(), doc);
+    EXPECT_EQ(ShapeCount(), 1);
+    EXPECT_EQ(CoreDocument::GetInstance()->GetEntities().size(), 1u);
 }
 
 TEST(EntityDocument, RemoveByShapeFindsAMovedShapeAndOnlyTheFirstEntity)

@@ -293,3 +293,25 @@ TEST(BrelmOCCMeshGenerator, CopiesMeshAlike)
     std::unique_ptr<BrelmMesh> mesh(r.mesh);
     EXPECT_EQ(r.status, 0);
 }
+
+TEST(BrelmOCCMeshGenerator, RepairThatEmptiesTheMeshRollsBackToTheSnapshot)
+{
+    // Quadrilaterals of a tiny box pass the weld (only triangles are measured there) but
+    // fall under the repair's area floor, before and after the rollback.
+    BrelmMeshParameters p;
+    p.meshType = 1;
+    p.elementSize = p.minElementSize = p.maxElementSize = 2e-7;
+    p.tolerance = 1e-9;
+    Meshed run = Surface(occ_test::Box(1e-6), p);
+    EXPECT_EQ(run.result.status, 1);
+    EXPECT_EQ(run.result.message, "Surface mesh became empty after OCC merge fallback cleanup");
+    EXPECT_FALSE(run.mesh);
+    const auto& w = run.result.warnings;
+    const auto rollback = std::find(w.begin(), w.end(),
+                                    "OCC merge repair removed all surface elements; restoring pre-repair mesh and "
+                                    "keeping only safe cleanup.");
+    ASSERT_NE(rollback, w.end());
+    ASSERT_NE(rollback + 1, w.end());
+    EXPECT_EQ((rollback + 1)->rfind("Fallback OCC cleanup removed ", 0), 0u);
+    EXPECT_TRUE(HasWarningStarting(run.result, "Removed "));
+}

@@ -138,7 +138,7 @@ int ourTriangles(const TopoDS_Shape& shape, const BrelmMeshParameters& p)
 
 void surfaceHalf(int repeats)
 {
-    const double deflection = 0.05;
+    const double deflection = 0.01;
     std::printf("Surface road: deflection %.3f, one thread, %d repeats (BRepTools::Clean before each)\n", deflection,
                 repeats);
     std::printf("%-16s %8s %10s %12s %8s %10s %12s %7s\n", "shape", "h", "ours tri", "ours tri/s", "", "BRepMesh",
@@ -185,12 +185,14 @@ void surfaceHalf(int repeats)
         }
         const double oursRate = oursCount * repeats / oursSeconds;
         const double occRate = occCountRun * repeats / occSeconds;
+        // Counts more than a factor of two apart are flagged: the rates are less comparable.
+        const bool apart = oursCount > 2 * occCountRun || occCountRun > 2 * oursCount;
         oursTotalTriangles += oursCount * repeats;
         oursTotalSeconds += oursSeconds;
         occTotalTriangles += occCountRun * repeats;
         occTotalSeconds += occSeconds;
-        std::printf("%-16s %8.4f %10d %12.0f %8s %10d %14.0f %7.3f\n", s.name, h, oursCount, oursRate, "",
-                    occCountRun, occRate, oursRate / occRate);
+        std::printf("%-16s %8.4f %10d %12.0f %8s %10d %14.0f %7.3f%s\n", s.name, h, oursCount, oursRate, "",
+                    occCountRun, occRate, oursRate / occRate, apart ? "  (counts over 2x apart)" : "");
     }
     const double oursRate = oursTotalTriangles / oursTotalSeconds;
     const double occRate = occTotalTriangles / occTotalSeconds;

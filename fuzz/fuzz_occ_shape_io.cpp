@@ -134,7 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const bool quiet = [] {
         Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
-        std::freopen("/dev/null", "w", stderr);
         return true;
     }();
     (void)quiet;

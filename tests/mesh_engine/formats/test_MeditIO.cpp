@@ -458,3 +458,33 @@ TEST(MeditRead, Sniffer)
     EXPECT_FALSE(BrelmMesheditIO::isLikelyMesheditFile("b.mesh"));
     EXPECT_FALSE(BrelmMesheditIO::isLikelyMesheditFile("missing.mesh"));
 }
+
+TEST(MeditRead, LargeFileReadsWholeWhileItsPassedTextIsHandedBack)
+{
+    // Over 8 MB and 65,536 records of vertices, so the reader hands back passed pages of
+    // the text several times; the last vertices and the elements after them still read.
+    const int count = 300000;
+    std::string text = "MeshVersionFormatted 2\nDimension 3\nVertices\n" + std::to_string(count) + "\n";
+    text.reserve(static_cast<size_t>(count) * 48);
+    for (int i = 1; i <= count; ++i)
+        text += std::to_string(i) + ".25 0.5000000000000 " + std::to_string(i % 97) + ".125 " + std::to_string(i % 5)
+                + "\n";
+    text += "Triangles\n2\n1 2 3 4\n" + std::to_string(count - 2) + " " + std::to_string(count - 1) + " "
+            + std::to_string(count) + " 6\nEnd\n";
+    ASSERT_GT(text.size(), size_t(9) << 20);
+    ASSERT_TRUE(WriteFile("large.mesh", text));
+    BrelmMesh mesh;
+    BrelmMesheditIOReport report;
+    ASSERT_TRUE(BrelmMesheditIO::readMesh("large.mesh", mesh, &report)) << report.message;
+    ASSERT_EQ(mesh.getNodeCount(), count);
+    ASSERT_EQ(mesh.getElementCount(), 2);
+    const BrelmMeshNode* last = mesh.getNodes().back();
+    EXPECT_EQ(last->getPosition().getX(), count + 0.25);
+    EXPECT_EQ(last->getPosition().getZ(), count % 97 + 0.125);
+    EXPECT_EQ(last->getCadTag(), count % 5);
+    const std::vector<int>& ids = mesh.getElements().back()->getNodeIds();
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(mesh.getNode(ids[2]), last);
+    EXPECT_EQ(mesh.getElements().back()->getCadTag(), 6);
+    EXPECT_EQ(mesh.getEdgeCount(), 6);
+}

@@ -211,24 +211,3 @@ BrelmMesh* BrelmMeshBooleanEngine::computeInternal(const BrelmMesh* first, const
     updateStatisticsFromMesh(result);
     return result;
 }
-
-// Open surfaces, curves and points take another road, not part of this build.
-BrelmMesh* BrelmMeshBooleanEngine::handleOpenSurfaceBoolean(const BrelmMesh*, const BrelmMesh*,
-                                                            BrelmMeshBooleanOperation)
-{
-    setError(kOpenSurfaceUnsupported);
-    return nullptr;
-}
-
-BrelmMesh* BrelmMeshBooleanEngine::buildLowDimensionalConformalMesh(const BrelmMesh*, const BrelmMesh*)
-{
-    setError(kOpenSurfaceUnsupported);
-    return nullptr;
-}
-
-// The exact overlay of two flat sheets in one plane; closed operands never are such sheets.
-BrelmMesh* BrelmMeshBooleanEngine::performPlanarCoplanarOverlayBoolean(const BrelmMesh*, const BrelmMesh*,
-                                                                       BrelmMeshBooleanOperation)
-{
-    return nullptr;
-}

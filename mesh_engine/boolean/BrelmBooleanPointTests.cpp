@@ -3,24 +3,13 @@
 #include "BrelmMeshBooleanEngine.h"
 
 #include "BrelmBooleanInternal.h"
+#include "BrelmBooleanSurfaceIndex.h"
 #include "BrelmMesh.h"
 #include "BrelmMeshElement.h"
 #include "BrelmMeshNode.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-const BrelmVector3D kRays[5] = {
-    BrelmVector3D(1.0, 0.3713906763541037, 0.6180339887498948),
-    BrelmVector3D(0.4179603448867834, 1.0, 0.2360679774997897),
-    BrelmVector3D(0.2871745887492587, 0.5095254494944288, 1.0),
-    BrelmVector3D(-1.0, 0.414213562373095, 0.2679491924311227),
-    BrelmVector3D(0.2236067977499789, -1.0, 0.7320508075688772),
-};
-
-} // namespace
 
 bool BrelmMeshBooleanEngine::isPointInsideMesh(const BrelmPoint3D& p, const BrelmMesh* mesh) const
 {
@@ -38,7 +27,7 @@ bool BrelmMeshBooleanEngine::isPointInsidePreparedSurface(const BrelmPoint3D& p,
     const double length = std::max(8.0 * box.getDiagonalLength() + 1.0, 10000.0);
     const double mergeDistance = 10.0 * m_tolerance;
     int insideVotes = 0;
-    for (const BrelmVector3D& direction : kRays) {
+    for (const BrelmVector3D& direction : brelm_boolean::voteRayDirections()) {
         const BrelmPoint3D end = p + direction * length;
         // Hits through a shared edge or vertex count once.
         std::vector<BrelmPoint3D> hits;
@@ -72,28 +61,7 @@ bool BrelmMeshBooleanEngine::isPointNearPreparedSurface(const BrelmPoint3D& p, c
     const double eps = std::max(m_tolerance, 1e-8);
     for (const std::vector<int>& face : faces) {
         for (std::size_t k = 2; k < face.size(); ++k) {
-            const BrelmPoint3D& a = vertices[face[0]];
-            const BrelmPoint3D& b = vertices[face[k - 1]];
-            const BrelmPoint3D& c = vertices[face[k]];
-            const BrelmVector3D m = BrelmVector3D(a, b).cross(BrelmVector3D(a, c));
-            const double length = m.magnitude();
-            if (length <= eps)
-                continue;
-            const BrelmVector3D n = m / length;
-            const double d = BrelmVector3D(a, p).dot(n);
-            if (std::fabs(d) > eps)
-                continue;
-            const BrelmPoint3D q = p - n * d;
-            const BrelmVector3D e0(a, c);
-            const BrelmVector3D e1(a, b);
-            const BrelmVector3D w(a, q);
-            const double d00 = e0.dot(e0), d01 = e0.dot(e1), d02 = e0.dot(w), d11 = e1.dot(e1), d12 = e1.dot(w);
-            const double den = d11 * d00 - d01 * d01;
-            if (std::fabs(den) <= eps)
-                continue;
-            const double u = (d11 * d02 - d12 * d01) / den;
-            const double v = (d12 * d00 - d02 * d01) / den;
-            if (u >= -eps && v >= -eps && u + v <= 1.0 + eps)
+            if (brelm_boolean::isPointNearTriangle(p, vertices[face[0]], vertices[face[k - 1]], vertices[face[k]], eps))
                 return true;
         }
     }

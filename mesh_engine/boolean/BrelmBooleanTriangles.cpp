@@ -3,6 +3,7 @@
 #include "BrelmMeshBooleanEngine.h"
 
 #include "BrelmBooleanInternal.h"
+#include "BrelmBooleanSurfaceIndex.h"
 #include "BrelmMesh.h"
 #include "BrelmMeshElement.h"
 #include "BrelmMeshNode.h"
@@ -58,32 +59,11 @@ void BrelmMeshBooleanEngine::buildAccelerationStructure(const BrelmMesh* mesh)
     m_acceleration = structure;
 }
 
-// Möller–Trumbore on a segment; every bound is inclusive.
 bool BrelmMeshBooleanEngine::edgeTriangleIntersection(const BrelmPoint3D& p0, const BrelmPoint3D& p1,
                                                       const BrelmPoint3D& t0, const BrelmPoint3D& t1,
                                                       const BrelmPoint3D& t2, BrelmPoint3D& hit) const
 {
-    const BrelmVector3D e1(t0, t1);
-    const BrelmVector3D e2(t0, t2);
-    const BrelmVector3D d(p0, p1);
-    const BrelmVector3D h = d.cross(e2);
-    const double a = e1.dot(h);
-    if (std::fabs(a) < m_tolerance)
-        return false;
-    const double f = 1.0 / a;
-    const BrelmVector3D s(t0, p0);
-    const double u = f * s.dot(h);
-    if (u < 0.0 || u > 1.0)
-        return false;
-    const BrelmVector3D q = s.cross(e1);
-    const double v = f * d.dot(q);
-    if (v < 0.0 || u + v > 1.0)
-        return false;
-    const double t = f * e2.dot(q);
-    if (t < 0.0 || t > 1.0)
-        return false;
-    hit = p0 + d * t;
-    return true;
+    return brelm_boolean::segmentTriangleHit(p0, p1, t0, t1, t2, m_tolerance, hit);
 }
 
 bool BrelmMeshBooleanEngine::trianglesIntersect(const Triangle& a, const Triangle& b,

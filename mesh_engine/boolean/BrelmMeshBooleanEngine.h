@@ -89,6 +89,13 @@ public:
         RegionOnSurface = 2,
     };
 
+    // Where a fragment lies against an open surface whose triangles' normals point to its front.
+    enum OpenSurfaceFragmentSide : std::int32_t {
+        Front = 0,
+        Back = 1,
+        Undetermined = 2,
+    };
+
     enum FragmentSelectionMode : std::int32_t {
         KeepInside = 0,
         KeepInsideOrOnSurface = 1,
@@ -120,6 +127,28 @@ public:
     // Copies of both meshes that carry their intersection curves as shared edges.
     bool generateConformalMeshes(const BrelmMesh* first, const BrelmMesh* second, BrelmMesh*& firstOut,
                                  BrelmMesh*& secondOut, const BrelmConformalMeshOptions& options);
+
+    // Whole triangles or elements kept or dropped against the other operand, without cutting.
+    std::vector<Triangle> performBooleanOperation(const std::vector<Triangle>& trianglesA,
+                                                  const std::vector<Triangle>& trianglesB,
+                                                  const std::vector<BrelmPoint3D>& verticesA,
+                                                  const std::vector<BrelmPoint3D>& verticesB,
+                                                  BrelmMeshBooleanOperation op);
+    BrelmMesh* reconstructMesh(const std::vector<Triangle>& triangles, const std::vector<BrelmPoint3D>& vertices);
+    void filterResultTriangles(std::vector<Triangle>& triangles, const std::vector<BrelmPoint3D>& vertices,
+                               BrelmMeshBooleanOperation op, const BrelmMesh* meshA, const BrelmMesh* meshB) const;
+    BrelmMesh* performPartialBoolean(const BrelmMesh* a, const BrelmMesh* b, BrelmMeshBooleanOperation op);
+    BrelmMesh* cloneFilteredMesh(const BrelmMesh* source, const BrelmMesh* reference, bool keepInside) const;
+
+    // Which side of an open surface a fragment lies on.
+    OpenSurfaceFragmentSide classifyFragmentAgainstOpenSurface(const BrelmMesh* fragment,
+                                                               const BrelmMesh* surface) const;
+
+    // Midpoint refinement of triangle records, and of the first-mesh triangles that
+    // intersection records name.
+    void subdivideTriangleSet(std::vector<Triangle>& triangles, std::vector<BrelmPoint3D>& vertices,
+                              std::int32_t levels) const;
+    void subdivideMesh(BrelmMesh* mesh, const std::vector<BrelmMeshIntersectionInfo>& intersections);
 
     bool hasError() const { return m_hasError; }
     std::string getLastError() const { return m_lastError; }
@@ -183,6 +212,27 @@ private:
     BrelmMesh* buildLowDimensionalConformalMesh(const BrelmMesh* first, const BrelmMesh* second);
     BrelmMesh* performPlanarCoplanarOverlayBoolean(const BrelmMesh* first, const BrelmMesh* second,
                                                    BrelmMeshBooleanOperation operation);
+
+    // Curves and points against meshes, curves against curves, low-dimensional conformal
+    // meshes (BrelmBooleanCurves.cpp).
+    bool enclosesVolume(const BrelmMesh* mesh) const;
+    BrelmMesh* nodesAsPointMesh(const BrelmMesh* mesh) const;
+    BrelmMesh* clipCurveMeshAgainstClosedSurface(const BrelmMesh* curve, const BrelmMesh* surface,
+                                                 bool keepInside) const;
+    BrelmMesh* buildCurveSurfaceIntersectionPointMesh(const BrelmMesh* curve, const BrelmMesh* surface) const;
+    BrelmMesh* filterPointMeshAgainstReference(const BrelmMesh* points, const BrelmMesh* reference,
+                                               bool keepInside) const;
+    BrelmMesh* buildCurveCurveIntersectionMesh(const BrelmMesh* a, const BrelmMesh* b) const;
+    BrelmMesh* combineCurveMeshes(const BrelmMesh* a, const BrelmMesh* b, BrelmMeshBooleanOperation op) const;
+    BrelmMesh* buildCurvePointConformalMesh(const BrelmMesh* curve, const BrelmMesh* points) const;
+    BrelmMesh* curveOutsideMesh(const BrelmMesh* curve, const BrelmMesh* surface) const;
+    BrelmMesh* pointSetBoolean(const BrelmMesh* a, const BrelmMesh* b, BrelmMeshBooleanOperation op) const;
+
+    // Open surfaces (BrelmBooleanOpenSurface.cpp).
+    BrelmMesh* clipOpenSurfaceMesh(const BrelmMesh* openSurface, const BrelmMesh* closedMesh, bool keepInside) const;
+    BrelmMesh* buildOpenSurfaceIntersectionCurveMesh(const BrelmMesh* a, const BrelmMesh* b);
+    BrelmMesh* sectionSolidByOpenSurface(const BrelmMesh* solid, const BrelmMesh* openSurface, bool keepBackSide) const;
+    BrelmMesh* openSurfaceConformalRoad(const BrelmMesh* a, const BrelmMesh* b, BrelmMeshBooleanOperation op);
 
     // Component groups (BrelmBooleanComponentGroups.cpp).
     BrelmMesh* computeBooleanForComponentGroups(const MeshList& a, const MeshList& b,

@@ -30,10 +30,21 @@ namespace brelm_boolean {
 
 inline const char* const kPureCoplanarError = "Pure coplanar triangle intersections currently not supported";
 inline const char* const kNoIntersectionsError = "No triangle intersections detected";
-inline const char* const kOpenSurfaceUnsupported =
-    "Open-surface, curve and point booleans are not available in this build";
 
 bool isCoplanarFallbackError(const std::string& lastError);
+
+// The five directions of the inside votes, none along an axis or a box diagonal.
+inline const std::array<BrelmVector3D, 5>& voteRayDirections()
+{
+    static const std::array<BrelmVector3D, 5> rays = {
+        BrelmVector3D(1.0, 0.3713906763541037, 0.6180339887498948),
+        BrelmVector3D(0.4179603448867834, 1.0, 0.2360679774997897),
+        BrelmVector3D(0.2871745887492587, 0.5095254494944288, 1.0),
+        BrelmVector3D(-1.0, 0.414213562373095, 0.2679491924311227),
+        BrelmVector3D(0.2236067977499789, -1.0, 0.7320508075688772),
+    };
+    return rays;
+}
 
 // A strong 64-bit mix (the finaliser of splitmix64), for hashes whose keys share low bits
 // (quantised coordinates, raw bits of doubles, node ids).

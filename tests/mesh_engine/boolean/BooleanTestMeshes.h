@@ -3,6 +3,9 @@
 // invariants a Boolean result of closed inputs keeps, and access to the engine's steps.
 
 #include "BrelmMesh.h"
+#include "BrelmMeshEdge.h"
+#include "BrelmMeshElement.h"
+#include "BrelmMeshNode.h"
 #include "BrelmMeshBooleanEngine.h"
 
 #include <array>
@@ -82,6 +85,57 @@ public:
         return e.computeConformalInternal(a, b);
     }
     static void rejectRepair(Engine& e) { e.rejectRepairRequest(nullptr); }
+
+    // Open-surface, curve and point roads.
+    static BrelmMesh* openBoolean(Engine& e, const BrelmMesh* a, const BrelmMesh* b, BrelmMeshBooleanOperation op)
+    {
+        return e.handleOpenSurfaceBoolean(a, b, op);
+    }
+    static BrelmMesh* overlay(Engine& e, const BrelmMesh* a, const BrelmMesh* b, BrelmMeshBooleanOperation op)
+    {
+        return e.performPlanarCoplanarOverlayBoolean(a, b, op);
+    }
+    static BrelmMesh* lowDimensionalConformal(Engine& e, const BrelmMesh* a, const BrelmMesh* b)
+    {
+        return e.buildLowDimensionalConformalMesh(a, b);
+    }
+    static BrelmMesh* curvePointConformal(const Engine& e, const BrelmMesh* c, const BrelmMesh* p)
+    {
+        return e.buildCurvePointConformalMesh(c, p);
+    }
+    static BrelmMesh* clipCurve(const Engine& e, const BrelmMesh* c, const BrelmMesh* s, bool in)
+    {
+        return e.clipCurveMeshAgainstClosedSurface(c, s, in);
+    }
+    static BrelmMesh* curveSurfacePoints(const Engine& e, const BrelmMesh* c, const BrelmMesh* s)
+    {
+        return e.buildCurveSurfaceIntersectionPointMesh(c, s);
+    }
+    static BrelmMesh* filterPoints(const Engine& e, const BrelmMesh* p, const BrelmMesh* r, bool in)
+    {
+        return e.filterPointMeshAgainstReference(p, r, in);
+    }
+    static BrelmMesh* curveCurve(const Engine& e, const BrelmMesh* a, const BrelmMesh* b)
+    {
+        return e.buildCurveCurveIntersectionMesh(a, b);
+    }
+    static BrelmMesh* combineCurves(const Engine& e, const BrelmMesh* a, const BrelmMesh* b, BrelmMeshBooleanOperation op)
+    {
+        return e.combineCurveMeshes(a, b, op);
+    }
+    static bool enclosesVolume(const Engine& e, const BrelmMesh* m) { return e.enclosesVolume(m); }
+    static BrelmMesh* clipOpen(const Engine& e, const BrelmMesh* o, const BrelmMesh* k, bool in)
+    {
+        return e.clipOpenSurfaceMesh(o, k, in);
+    }
+    static BrelmMesh* section(const Engine& e, const BrelmMesh* s, const BrelmMesh* o, bool back)
+    {
+        return e.sectionSolidByOpenSurface(s, o, back);
+    }
+    static BrelmMesh* openCurve(Engine& e, const BrelmMesh* a, const BrelmMesh* b)
+    {
+        return e.buildOpenSurfaceIntersectionCurveMesh(a, b);
+    }
 };
 
 namespace boolean_test {
@@ -166,6 +220,61 @@ inline std::unique_ptr<BrelmMesh> makeTorus(double cx, double cy, double cz, dou
         }
     mesh->buildEdges();
     return mesh;
+}
+
+// A curve mesh: nodes at the points, an edge between each listed pair of point positions.
+inline std::unique_ptr<BrelmMesh> makeCurve(const std::vector<BrelmPoint3D>& points,
+                                            const std::vector<std::pair<int, int>>& edges)
+{
+    auto mesh = std::make_unique<BrelmMesh>();
+    std::vector<int> ids;
+    for (const BrelmPoint3D& p : points)
+        ids.push_back(mesh->addNode(new BrelmMeshNode(p)));
+    for (const auto& e : edges)
+        mesh->addEdge(new BrelmMeshEdge(ids[e.first], ids[e.second]));
+    return mesh;
+}
+
+inline std::unique_ptr<BrelmMesh> makePoints(const std::vector<BrelmPoint3D>& points)
+{
+    auto mesh = std::make_unique<BrelmMesh>();
+    for (const BrelmPoint3D& p : points)
+        mesh->addNode(new BrelmMeshNode(p));
+    return mesh;
+}
+
+// A flat sheet over [x0, x1] x [y0, y1] at height z, n by n squares of two triangles,
+// facing +z (or -z when `down`).
+inline std::unique_ptr<BrelmMesh> makeSheet(double x0, double y0, double x1, double y1, double z, int n,
+                                            bool down = false)
+{
+    auto mesh = std::make_unique<BrelmMesh>();
+    std::vector<std::vector<int>> ids(n + 1, std::vector<int>(n + 1));
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j)
+            ids[i][j] = addNode(*mesh, x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * j / n, z);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const int a = ids[i][j], b = ids[i + 1][j], c = ids[i + 1][j + 1], d = ids[i][j + 1];
+            if (down) {
+                addTriangle(*mesh, a, c, b);
+                addTriangle(*mesh, a, d, c);
+            } else {
+                addTriangle(*mesh, a, b, c);
+                addTriangle(*mesh, a, c, d);
+            }
+        }
+    mesh->buildEdges();
+    return mesh;
+}
+
+// Sum of the edge lengths of a mesh.
+inline double edgeLength(const BrelmMesh& mesh)
+{
+    double s = 0.0;
+    for (const BrelmMeshEdge* e : mesh.getEdges())
+        s += mesh.getNode(e->getNode1Id())->getPosition().distanceTo(mesh.getNode(e->getNode2Id())->getPosition());
+    return s;
 }
 
 // Signed volume by the divergence theorem (positive for an outward surface).

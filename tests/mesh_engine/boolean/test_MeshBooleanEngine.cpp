@@ -126,15 +126,19 @@ TEST(MeshBooleanEngine, ListTextsNameThePosition)
     EXPECT_EQ(engine.getLastError(), "Multi-input boolean reduction failed");
 }
 
-TEST(MeshBooleanEngine, OpenAndLowDimensionalOperandsAreRefused)
+TEST(MeshBooleanEngine, LowDimensionalOperandsTakeTheirOwnRoad)
 {
     BrelmMeshBooleanEngine engine;
     const auto a = makeBox(0, 0, 0, 1, 1, 1);
     BrelmMesh points;
     addNode(points, 0.5, 0.5, 0.5);
-    EXPECT_FALSE(std::unique_ptr<BrelmMesh>(engine.computeUnion(a.get(), &points)));
-    EXPECT_TRUE(engine.hasError());
-    EXPECT_FALSE(engine.getLastError().empty());
+    addNode(points, 3, 0.5, 0.5);
+    // The point inside the box adds nothing to the union; the one outside stays.
+    std::unique_ptr<BrelmMesh> u(engine.computeUnion(a.get(), &points));
+    ASSERT_TRUE(u);
+    EXPECT_FALSE(engine.hasError());
+    EXPECT_EQ(u->getElementCount(), 12);
+    EXPECT_EQ(u->getNodeCount(), 9);
 }
 
 TEST(MeshBooleanEngine, ComponentsFollowOneDefinition)

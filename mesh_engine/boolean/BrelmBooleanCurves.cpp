@@ -524,25 +524,21 @@ BrelmMesh* BrelmMeshBooleanEngine::buildLowDimensionalConformalMesh(const BrelmM
 {
     if (!a || !b)
         return nullptr;
-    auto isCurve = [](const BrelmMesh* m) { return m->getElementCount() == 0 && m->getEdgeCount() > 0; };
-    auto isPoints = [](const BrelmMesh* m) {
-        return m->getElementCount() == 0 && m->getEdgeCount() == 0 && m->getNodeCount() > 0;
-    };
     auto withAppended = [this](const BrelmMesh* base, const BrelmMesh* extra) {
         BrelmMesh* mesh = base ? cloneMesh(base) : new BrelmMesh();
         appendMeshDeduplicated(mesh, extra, false);
         finalizeResultMesh(mesh);
         return mesh;
     };
-    if (isCurve(a) && isCurve(b))
+    if (isCurveMesh(a) && isCurveMesh(b))
         return combineCurveMeshes(a, b, BrelmMeshBooleanOperation::Union);
-    if (isCurve(a) && isPoints(b))
+    if (isCurveMesh(a) && isPointMesh(b))
         return buildCurvePointConformalMesh(a, b);
-    if (isPoints(a) && isCurve(b))
+    if (isPointMesh(a) && isCurveMesh(b))
         return buildCurvePointConformalMesh(b, a);
-    if (isPoints(a) != isPoints(b))
-        return isPoints(a) ? withAppended(b, a) : withAppended(a, b);
-    const bool curveAndSurface = (isCurve(a) && b->getElementCount() > 0) || (isCurve(b) && a->getElementCount() > 0);
+    if (isPointMesh(a) != isPointMesh(b))
+        return isPointMesh(a) ? withAppended(b, a) : withAppended(a, b);
+    const bool curveAndSurface = (isCurveMesh(a) && b->getElementCount() > 0) || (isCurveMesh(b) && a->getElementCount() > 0);
     if (!curveAndSurface) {
         auto* mesh = new BrelmMesh();
         appendMeshDeduplicated(mesh, a, false);
@@ -550,8 +546,8 @@ BrelmMesh* BrelmMeshBooleanEngine::buildLowDimensionalConformalMesh(const BrelmM
         finalizeResultMesh(mesh);
         return mesh;
     }
-    const BrelmMesh* c = isCurve(a) ? a : b;
-    const BrelmMesh* s = isCurve(a) ? b : a;
+    const BrelmMesh* c = isCurveMesh(a) ? a : b;
+    const BrelmMesh* s = isCurveMesh(a) ? b : a;
     std::unique_ptr<BrelmMesh> k;
     if (enclosesVolume(s)) {
         // The pieces inside and outside end where the curve crosses the surface.

@@ -113,14 +113,6 @@ BrelmMesh* fannedCopyWithNewIds(const BrelmMesh* mesh)
     return copy;
 }
 
-bool isCurveMesh(const BrelmMesh* m)
-{
-    return m->getElementCount() == 0 && m->getEdgeCount() > 0;
-}
-bool isPointMesh(const BrelmMesh* m)
-{
-    return m->getElementCount() == 0 && m->getEdgeCount() == 0 && m->getNodeCount() > 0;
-}
 bool hasElements(const BrelmMesh* m)
 {
     return m->getElementCount() > 0;
@@ -138,8 +130,8 @@ BrelmMesh* BrelmMeshBooleanEngine::clipOpenSurfaceMesh(const BrelmMesh* openSurf
     const double minimumArea = std::max(tol * tol, 1e-10);
     const PreparedSurface closed(closedMesh, m_tolerance);
     TriangleEmitter emitter(*result, tol, minimumArea, 4 * openSurface->getNodes().size() + 1);
-    std::function<void(const BrelmPoint3D&, const BrelmPoint3D&, const BrelmPoint3D&, int)> clip;
-    clip = [&](const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c, int depth) {
+    std::function<void(const BrelmPoint3D&, const BrelmPoint3D&, const BrelmPoint3D&, int)> clipTriangleAgainstClosedMesh;
+    clipTriangleAgainstClosedMesh = [&](const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c, int depth) {
         if (triangleArea(a, b, c) <= minimumArea)
             return;
         const BrelmPoint3D g = (a + b + c) / 3.0;
@@ -160,7 +152,7 @@ BrelmMesh* BrelmMeshBooleanEngine::clipOpenSurfaceMesh(const BrelmMesh* openSurf
         if (keepInside ? inOrOn == 0 : inOrOn == 7)
             return;
         if (depth < kDepthLimit) {
-            splitInFour(a, b, c, depth, clip);
+            splitInFour(a, b, c, depth, clipTriangleAgainstClosedMesh);
             return;
         }
         const bool gInside = closed.isInside(g);
@@ -168,7 +160,7 @@ BrelmMesh* BrelmMeshBooleanEngine::clipOpenSurfaceMesh(const BrelmMesh* openSurf
             emitter.emit(a, b, c);
     };
     for (const TrianglePoints& t : fanTriangles(*openSurface))
-        clip(t[0], t[1], t[2], 0);
+        clipTriangleAgainstClosedMesh(t[0], t[1], t[2], 0);
     const_cast<BrelmMeshBooleanEngine*>(this)->cleanTopology(result);
     result->buildEdges();
     result->buildConnectivity();
@@ -190,8 +182,8 @@ BrelmMesh* BrelmMeshBooleanEngine::sectionSolidByOpenSurface(const BrelmMesh* so
     const std::vector<OrientedTriangle> cutting = orientedTriangles(*openSurface, t);
     const NearestTriangleIndex nearest(cutting);
     TriangleEmitter emitter(*result, t, minimumArea, 4 * solid->getNodes().size() + 1);
-    std::function<void(const BrelmPoint3D&, const BrelmPoint3D&, const BrelmPoint3D&, int)> section;
-    section = [&](const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c, int depth) {
+    std::function<void(const BrelmPoint3D&, const BrelmPoint3D&, const BrelmPoint3D&, int)> splitTriangleBySurfaceSide;
+    splitTriangleBySurfaceSide = [&](const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c, int depth) {
         if (triangleArea(a, b, c) <= minimumArea)
             return;
         const BrelmPoint3D g = (a + b + c) / 3.0;
@@ -214,15 +206,21 @@ BrelmMesh* BrelmMeshBooleanEngine::sectionSolidByOpenSurface(const BrelmMesh* so
             return;
         }
         if (depth < kDepthLimit) {
-            splitInFour(a, b, c, depth, section);
+            splitInFour(a, b, c, depth, splitTriangleBySurfaceSide);
             return;
         }
         double d = 0.0;
         if (!nearest.signedDistance(g, d) || (keepBackSide ? d <= sideTolerance : d >= -sideTolerance))
             emitter.emit(a, b, c);
     };
-    for (const TrianglePoints& tri : fanTriangles(*solid))
-        section(tri[0], tri[1], tri[2], 0);
+    // Without a cutting triangle no sample decides and every leaf of the subdivision would
+    // be kept; the whole triangle covers the same.
+    for (const TrianglePoints& tri : fanTriangles(*solid)) {
+        if (cutting.empty())
+            emitter.emit(tri[0], tri[1], tri[2]);
+        else
+            splitTriangleBySurfaceSide(tri[0], tri[1], tri[2], 0);
+    }
     std::unique_ptr<BrelmMesh> cap(clipOpenSurfaceMesh(openSurface, solid, true));
     // The cap closes the kept part: it faces away from it, so it is turned over when the
     // front is kept.

@@ -9,16 +9,18 @@
 
 using namespace brelm_boolean;
 
-namespace {
-
-bool isCurveMesh(const BrelmMesh* m)
+bool brelm_boolean::isCurveMesh(const BrelmMesh* m)
 {
     return m->getElementCount() == 0 && m->getEdgeCount() > 0;
 }
-bool isPointMesh(const BrelmMesh* m)
+
+bool brelm_boolean::isPointMesh(const BrelmMesh* m)
 {
     return m->getElementCount() == 0 && m->getEdgeCount() == 0 && m->getNodeCount() > 0;
 }
+
+namespace {
+
 bool isLowDimensional(const BrelmMesh* m)
 {
     return isCurveMesh(m) || isPointMesh(m);

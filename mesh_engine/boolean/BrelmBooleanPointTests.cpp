@@ -25,24 +25,19 @@ bool BrelmMeshBooleanEngine::isPointInsidePreparedSurface(const BrelmPoint3D& p,
     if (box.isEmpty() || !box.contains(p, m_tolerance))
         return false;
     const double length = std::max(8.0 * box.getDiagonalLength() + 1.0, 10000.0);
-    const double mergeDistance = 10.0 * m_tolerance;
+    brelm_boolean::DistinctHits hits(10.0 * m_tolerance);
     int insideVotes = 0;
     for (const BrelmVector3D& direction : brelm_boolean::voteRayDirections()) {
         const BrelmPoint3D end = p + direction * length;
-        // Hits through a shared edge or vertex count once.
-        std::vector<BrelmPoint3D> hits;
+        hits.clear();
         for (const std::vector<int>& face : faces) {
             for (std::size_t k = 2; k < face.size(); ++k) {
                 BrelmPoint3D hit;
-                if (!edgeTriangleIntersection(p, end, vertices[face[0]], vertices[face[k - 1]], vertices[face[k]], hit))
-                    continue;
-                const bool known = std::any_of(hits.begin(), hits.end(),
-                                               [&](const BrelmPoint3D& h) { return h.distanceTo(hit) <= mergeDistance; });
-                if (!known)
-                    hits.push_back(hit);
+                if (edgeTriangleIntersection(p, end, vertices[face[0]], vertices[face[k - 1]], vertices[face[k]], hit))
+                    hits.add(hit);
             }
         }
-        if (hits.size() % 2 == 1)
+        if (hits.odd())
             ++insideVotes;
     }
     return insideVotes >= 3;

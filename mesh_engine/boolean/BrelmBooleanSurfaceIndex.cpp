@@ -515,33 +515,33 @@ const std::vector<int>* PreparedSurface::rayCandidates(int ray, const BrelmPoint
     return &g.cells[static_cast<std::size_t>(std::max(x, 0)) + static_cast<std::size_t>(g.res) * std::max(y, 0)];
 }
 
+template <typename Hit>
+bool PreparedSurface::majorityInside(const BrelmPoint3D& p, double merge, Hit&& hitOf) const
+{
+    DistinctHits hits(merge);
+    int insideVotes = 0;
+    for (int r = 0; r < 5; ++r) {
+        hits.clear();
+        if (const std::vector<int>* candidates = rayCandidates(r, p))
+            for (int i : *candidates) {
+                BrelmPoint3D hit;
+                if (hitOf(r, m_triangles[i], hit))
+                    hits.add(hit);
+            }
+        if (hits.odd())
+            ++insideVotes;
+    }
+    return insideVotes >= 3;
+}
+
 bool PreparedSurface::isInside(const BrelmPoint3D& p) const
 {
     if (m_box.isEmpty() || !m_box.contains(p, m_tolerance))
         return false;
     const double length = std::max(8.0 * m_box.getDiagonalLength() + 1.0, 10000.0);
-    const double mergeDistance = 10.0 * m_tolerance;
-    int insideVotes = 0;
-    std::vector<BrelmPoint3D> hits;
-    for (int r = 0; r < 5; ++r) {
-        const BrelmPoint3D end = p + m_rays[r].direction * length;
-        hits.clear();
-        if (const std::vector<int>* candidates = rayCandidates(r, p)) {
-            for (int i : *candidates) {
-                const TrianglePoints& t = m_triangles[i];
-                BrelmPoint3D hit;
-                if (!segmentTriangleHit(p, end, t[0], t[1], t[2], m_tolerance, hit))
-                    continue;
-                const bool known = std::any_of(hits.begin(), hits.end(),
-                                               [&](const BrelmPoint3D& h) { return h.distanceTo(hit) <= mergeDistance; });
-                if (!known)
-                    hits.push_back(hit);
-            }
-        }
-        if (hits.size() % 2 == 1)
-            ++insideVotes;
-    }
-    return insideVotes >= 3;
+    return majorityInside(p, 10.0 * m_tolerance, [&](int r, const TrianglePoints& t, BrelmPoint3D& hit) {
+        return segmentTriangleHit(p, p + m_rays[r].direction * length, t[0], t[1], t[2], m_tolerance, hit);
+    });
 }
 
 bool PreparedSurface::isInsideByRayVote(const BrelmPoint3D& p, double tol) const
@@ -549,27 +549,9 @@ bool PreparedSurface::isInsideByRayVote(const BrelmPoint3D& p, double tol) const
     if (m_box.isEmpty() || !m_box.contains(p, tol))
         return false;
     const double eps = std::max(tol, 1e-9);
-    const double merge = 10.0 * std::max(tol, 1e-8);
-    int insideVotes = 0;
-    std::vector<BrelmPoint3D> hits;
-    for (int r = 0; r < 5; ++r) {
-        hits.clear();
-        if (const std::vector<int>* candidates = rayCandidates(r, p)) {
-            for (int i : *candidates) {
-                const TrianglePoints& t = m_triangles[i];
-                BrelmPoint3D hit;
-                if (!rayTriangleIntersection(p, m_rays[r].direction, t[0], t[1], t[2], hit, eps))
-                    continue;
-                const bool known = std::any_of(hits.begin(), hits.end(),
-                                               [&](const BrelmPoint3D& h) { return h.distanceTo(hit) <= merge; });
-                if (!known)
-                    hits.push_back(hit);
-            }
-        }
-        if (hits.size() % 2 == 1)
-            ++insideVotes;
-    }
-    return insideVotes >= 3;
+    return majorityInside(p, 10.0 * std::max(tol, 1e-8), [&](int r, const TrianglePoints& t, BrelmPoint3D& hit) {
+        return rayTriangleIntersection(p, m_rays[r].direction, t[0], t[1], t[2], hit, eps);
+    });
 }
 
 bool PreparedSurface::isNear(const BrelmPoint3D& p) const

@@ -33,6 +33,30 @@ inline const char* const kNoIntersectionsError = "No triangle intersections dete
 
 bool isCoplanarFallbackError(const std::string& lastError);
 
+// The hits of one vote ray, those closer than `merge` to a counted one (the same crossing
+// through a shared side or corner) counted once; an odd count is an inside vote.
+class DistinctHits {
+public:
+    explicit DistinctHits(double merge) : m_merge(merge) {}
+    void clear() { m_points.clear(); }
+    void add(const BrelmPoint3D& hit)
+    {
+        for (const BrelmPoint3D& h : m_points)
+            if (h.distanceTo(hit) <= m_merge)
+                return;
+        m_points.push_back(hit);
+    }
+    bool odd() const { return m_points.size() % 2 == 1; }
+
+private:
+    double m_merge;
+    std::vector<BrelmPoint3D> m_points;
+};
+
+// Kinds of operand by their live counts: nodes only, or two-node edges without elements.
+bool isPointMesh(const BrelmMesh* mesh);
+bool isCurveMesh(const BrelmMesh* mesh);
+
 // The five directions of the inside votes, none along an axis or a box diagonal.
 inline const std::array<BrelmVector3D, 5>& voteRayDirections()
 {

@@ -121,6 +121,8 @@ private:
         std::vector<std::vector<int>> cells;
     };
     const std::vector<int>* rayCandidates(int ray, const BrelmPoint3D& p) const;
+    template <typename Hit>
+    bool majorityInside(const BrelmPoint3D& p, double merge, Hit&& hitOf) const;
     void buildRayGrids();
     void buildVolumeGrid();
     int volumeCell(int axis, double value) const;

@@ -285,6 +285,12 @@ TEST(MeshBooleanOpenSurface, ClipAndSectionDecideByTheirSamples)
     EXPECT_NEAR(volume(*s), 1.0, 1e-12);
     s = own(Access::section(engine, cube.get(), above.get(), false));
     EXPECT_EQ(s->getElementCount(), 0);
+    // Without a usable cutting triangle nothing decides a side: the whole box stays.
+    auto degenerate = std::make_unique<BrelmMesh>();
+    addTriangle(*degenerate, addNode(*degenerate, 0, 0, 0.5), addNode(*degenerate, 1, 0, 0.5),
+                addNode(*degenerate, 2, 0, 0.5));
+    s = own(Access::section(engine, cube.get(), degenerate.get(), false));
+    EXPECT_EQ(s->getElementCount(), 12);
     s = own(Access::section(engine, nullptr, above.get(), false));
     ASSERT_TRUE(s);
     EXPECT_EQ(s->getElementCount(), 0);

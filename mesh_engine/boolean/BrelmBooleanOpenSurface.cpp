@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
@@ -56,6 +57,40 @@ private:
     BrelmMesh& m_mesh;
     QuantizedNodeMap m_nodes;
     double m_minimumArea;
+};
+
+// Answers about sample points remembered by their exact position: the children of a split
+// triangle share their corners and most side midpoints with their parent and siblings.
+template <typename Value>
+class SampleMemo {
+public:
+    template <typename Compute>
+    Value get(const BrelmPoint3D& p, Compute&& compute)
+    {
+        const Key key = {bitsOf(p.getX()), bitsOf(p.getY()), bitsOf(p.getZ())};
+        auto it = m_values.find(key);
+        if (it != m_values.end())
+            return it->second;
+        const Value v = compute(p);
+        m_values.emplace(key, v);
+        return v;
+    }
+
+private:
+    using Key = std::array<std::uint64_t, 3>;
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const
+        {
+            return static_cast<std::size_t>(mixBits(k[0] ^ mixBits(k[1] ^ mixBits(k[2]))));
+        }
+    };
+    static std::uint64_t bitsOf(double v)
+    {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    }
+    std::unordered_map<Key, Value, KeyHash> m_values;
 };
 
 // Calls `step` for the four midpoint children of a b c, in the order that keeps the
@@ -130,6 +165,9 @@ BrelmMesh* BrelmMeshBooleanEngine::clipOpenSurfaceMesh(const BrelmMesh* openSurf
     const double minimumArea = std::max(tol * tol, 1e-10);
     const PreparedSurface closed(closedMesh, m_tolerance);
     TriangleEmitter emitter(*result, tol, minimumArea, 4 * openSurface->getNodes().size() + 1);
+    // 2 inside, 1 on the surface, 0 outside.
+    SampleMemo<int> places;
+    auto placeOf = [&closed](const BrelmPoint3D& p) { return closed.isInside(p) ? 2 : (closed.isNear(p) ? 1 : 0); };
     std::function<void(const BrelmPoint3D&, const BrelmPoint3D&, const BrelmPoint3D&, int)> clipTriangleAgainstClosedMesh;
     clipTriangleAgainstClosedMesh = [&](const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c, int depth) {
         if (triangleArea(a, b, c) <= minimumArea)
@@ -138,12 +176,9 @@ BrelmMesh* BrelmMeshBooleanEngine::clipOpenSurfaceMesh(const BrelmMesh* openSurf
         const BrelmPoint3D samples[7] = {a, b, c, a.midpointTo(b), b.midpointTo(c), c.midpointTo(a), g};
         int strictIn = 0, inOrOn = 0;
         for (const BrelmPoint3D& s : samples) {
-            if (closed.isInside(s)) {
-                ++strictIn;
-                ++inOrOn;
-            } else if (closed.isNear(s)) {
-                ++inOrOn;
-            }
+            const int place = places.get(s, placeOf);
+            strictIn += place == 2;
+            inOrOn += place >= 1;
         }
         if (keepInside ? inOrOn == 7 : strictIn == 0) {
             emitter.emit(a, b, c);
@@ -155,8 +190,8 @@ BrelmMesh* BrelmMeshBooleanEngine::clipOpenSurfaceMesh(const BrelmMesh* openSurf
             splitInFour(a, b, c, depth, clipTriangleAgainstClosedMesh);
             return;
         }
-        const bool gInside = closed.isInside(g);
-        if (keepInside ? (gInside || closed.isNear(g)) : !gInside)
+        const int place = places.get(g, placeOf);
+        if (keepInside ? place >= 1 : place != 2)
             emitter.emit(a, b, c);
     };
     for (const TrianglePoints& t : fanTriangles(*openSurface))
@@ -182,6 +217,13 @@ BrelmMesh* BrelmMeshBooleanEngine::sectionSolidByOpenSurface(const BrelmMesh* so
     const std::vector<OrientedTriangle> cutting = orientedTriangles(*openSurface, t);
     const NearestTriangleIndex nearest(cutting);
     TriangleEmitter emitter(*result, t, minimumArea, 4 * solid->getNodes().size() + 1);
+    // Only called with cutting triangles, so every sample has a nearest one.
+    SampleMemo<double> distances;
+    auto distanceOf = [&nearest](const BrelmPoint3D& p) {
+        double d = 0.0;
+        nearest.signedDistance(p, d);
+        return d;
+    };
     std::function<void(const BrelmPoint3D&, const BrelmPoint3D&, const BrelmPoint3D&, int)> splitTriangleBySurfaceSide;
     splitTriangleBySurfaceSide = [&](const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c, int depth) {
         if (triangleArea(a, b, c) <= minimumArea)
@@ -190,9 +232,7 @@ BrelmMesh* BrelmMeshBooleanEngine::sectionSolidByOpenSurface(const BrelmMesh* so
         const BrelmPoint3D samples[7] = {a, b, c, a.midpointTo(b), b.midpointTo(c), c.midpointTo(a), g};
         int front = 0, back = 0;
         for (const BrelmPoint3D& s : samples) {
-            double d = 0.0;
-            if (!nearest.signedDistance(s, d))
-                continue;
+            const double d = distances.get(s, distanceOf);
             if (d > sideTolerance)
                 ++front;
             else if (d < -sideTolerance)
@@ -209,8 +249,8 @@ BrelmMesh* BrelmMeshBooleanEngine::sectionSolidByOpenSurface(const BrelmMesh* so
             splitInFour(a, b, c, depth, splitTriangleBySurfaceSide);
             return;
         }
-        double d = 0.0;
-        if (!nearest.signedDistance(g, d) || (keepBackSide ? d <= sideTolerance : d >= -sideTolerance))
+        const double d = distances.get(g, distanceOf);
+        if (keepBackSide ? d <= sideTolerance : d >= -sideTolerance)
             emitter.emit(a, b, c);
     };
     // Without a cutting triangle no sample decides and every leaf of the subdivision would

@@ -184,7 +184,10 @@ OvraCollisionEngine::MeshContact OvraCollisionEngine::triBVHTouching(int i, int 
                     if (PlaneSeparates(triA, normalA, triB, eps)
                         || PlaneSeparates(triB, b->triangleNormals[tb], triA, eps))
                         continue;
-                    if (TrianglesCross(triA, triB, eps) || TrianglesWithin(triA, triB, eps))
+                    // Most pairs that get this far neither cross nor touch: an edge axis that
+                    // parts them spares the fifteen distances of the within test.
+                    if (TrianglesCross(triA, triB, eps)
+                        || (!EdgeAxesSeparate(triA, triB, eps) && TrianglesWithin(triA, triB, eps)))
                         return true;
                 }
             }

@@ -303,6 +303,37 @@ inline bool PlaneSeparates(const Triangle& a, const Vec3& normalA, const Triangl
     return nearest > 1.01 * eps * (1.0 + 2.0 * farthest) + 1e-12;
 }
 
+// A cheap proof that TrianglesWithin answers false: along one of the nine axes across an
+// edge of each triangle, the two triangles' projections lie farther apart than eps. Every
+// measure TrianglesWithin takes is the distance between a point of each triangle, and no such
+// distance is shorter than a gap along any direction. The two plane normals are the
+// PlaneSeparates test's. 1 % spare for rounding; parallel edges prove nothing.
+inline bool EdgeAxesSeparate(const Triangle& a, const Triangle& b, double eps)
+{
+    const Vec3 origin = a.v[0];
+    const Vec3 pa[3] = {Vec3{}, a.v[1] - origin, a.v[2] - origin};
+    const Vec3 pb[3] = {b.v[0] - origin, b.v[1] - origin, b.v[2] - origin};
+    const Vec3 ea[3] = {pa[1], pa[2] - pa[1], pa[2]};
+    const Vec3 eb[3] = {pb[1] - pb[0], pb[2] - pb[1], pb[0] - pb[2]};
+    const double reach = 1.01 * eps;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const Vec3 axis = Cross(ea[i], eb[j]);
+            const double length2 = Norm2(axis);
+            if (length2 < 1e-300)
+                continue;
+            const double a0 = Dot(pa[1], axis), a1 = Dot(pa[2], axis);
+            const double aLo = std::min({0.0, a0, a1}), aHi = std::max({0.0, a0, a1});
+            const double b0 = Dot(pb[0], axis), b1 = Dot(pb[1], axis), b2 = Dot(pb[2], axis);
+            const double bLo = std::min({b0, b1, b2}), bHi = std::max({b0, b1, b2});
+            const double gap = std::max(bLo - aHi, aLo - bHi);
+            if (gap > 0.0 && gap * gap > (reach * reach + 1e-24) * length2)
+                return true;
+        }
+    }
+    return false;
+}
+
 // PlaneSeparates for every triangle inside `box` at once: the box's corners stand in for the
 // triangle's (its nearest corner is no farther, its farthest no nearer, so the bound only gets
 // stricter). `offset` is the normal's dot product with a point of the plane.

@@ -133,7 +133,8 @@ TEST(CollisionPrimitiveTest, PlaneSeparationNeverHidesACrossingOrAContact)
     // Random pairs of triangles of every size and shape, close to each other and at every
     // angle, with tolerances from tiny to large (where the crossing test's relative slack
     // reaches far): whenever a plane separates them, or one triangle's plane a box around the
-    // other, neither the crossing test nor the distance test may answer true.
+    // other, neither the crossing test nor the distance test may answer true; whenever an axis
+    // across two edges parts them, the distance test may not.
     std::mt19937 random(7u);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     const auto point = [&](const Vec3& centre, double size) {
@@ -142,6 +143,7 @@ TEST(CollisionPrimitiveTest, PlaneSeparationNeverHidesACrossingOrAContact)
     const double sizes[] = {1e-3, 0.05, 1.0, 40.0};
     const double tolerances[] = {1e-7, 1e-3, 0.02, 0.3};
     int separated = 0;
+    int edgeSeparated = 0;
     int meeting = 0;
     for (int k = 0; k < 60000; ++k) {
         const double sizeA = sizes[k % 4];
@@ -158,6 +160,9 @@ TEST(CollisionPrimitiveTest, PlaneSeparationNeverHidesACrossingOrAContact)
         const Triangle b = Tri(near, far, point(far, shape == 2 ? 0.01 * sizeB : sizeB));
         const bool within = TriangleTriangleDistance2(a, b) <= eps * eps;
         ASSERT_EQ(TrianglesWithin(a, b, eps), within);
+        const bool edgeSeparates = EdgeAxesSeparate(a, b, eps);
+        edgeSeparated += edgeSeparates ? 1 : 0;
+        ASSERT_FALSE(edgeSeparates && within) << "pair " << k << ", edge axes";
         const bool meets = TrianglesCross(a, b, eps) || within;
         meeting += meets ? 1 : 0;
         for (const bool fromA : {true, false}) {
@@ -181,6 +186,7 @@ TEST(CollisionPrimitiveTest, PlaneSeparationNeverHidesACrossingOrAContact)
     // cheap.
     EXPECT_GT(meeting, 5000);
     EXPECT_GT(separated, 10000);
+    EXPECT_GT(edgeSeparated, 10000);
 
     struct Row
     {
@@ -202,6 +208,16 @@ TEST(CollisionPrimitiveTest, PlaneSeparationNeverHidesACrossingOrAContact)
         {"degenerate plane", Tri({0, 0, 0}, {1, 0, 0}, {2, 0, 0}), Tri({0, 0, 5}, {1, 0, 5}, {0, 1, 5}), 0.1, false,
          false},
     };
+    // Each triangle straddles the other's plane, yet they stay 1.14 apart: only the axis across
+    // a's edge along x and b's slanted edge parts them.
+    const Triangle a = Tri({-1, 2, 0}, {1, 2, 0}, {0, 3, 0});
+    const Triangle b = Tri({0, -1, 0.5}, {0, 1, 0.5}, {0, 0, -3});
+    EXPECT_FALSE(PlaneSeparates(a, UnitNormalOf(a), b, 0.1));
+    EXPECT_FALSE(PlaneSeparates(b, UnitNormalOf(b), a, 0.1));
+    EXPECT_TRUE(EdgeAxesSeparate(a, b, 0.1));
+    EXPECT_TRUE(EdgeAxesSeparate(b, a, 0.1));
+    EXPECT_FALSE(EdgeAxesSeparate(a, b, 1.2));
+    EXPECT_FALSE(EdgeAxesSeparate(a, Tri({0, 1.5, -1}, {0, 2.5, 1}, {0, 3.5, -1}), 0.1)); // crossing
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(TrianglesCross(row.a, row.b, row.eps) || TrianglesWithin(row.a, row.b, row.eps), row.meets);

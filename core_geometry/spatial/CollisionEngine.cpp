@@ -375,6 +375,11 @@ OvraCollisionResult OvraCollisionEngine::processPair(int i, int j, const std::ve
 
 bool OvraCollisionEngine::measureCommon(OvraCollisionResult& result, const std::vector<OvraModelPart>& parts) const
 {
+    // A part with a face made of triangles alone (a mesh import) has no common part the kernel
+    // can build, and its Boolean would crash on it: the pair is left as a failed common is.
+    if (OvraSolidPoint::HasFaceWithoutSurface(parts[result.firstIndex].shape)
+        || OvraSolidPoint::HasFaceWithoutSurface(parts[result.secondIndex].shape))
+        return false;
     BRepAlgoAPI_Common common;
     TopTools_ListOfShape arguments;
     TopTools_ListOfShape tools;

@@ -1,6 +1,7 @@
 #include "InterferenceChecker.h"
 
 #include "OvraCollisionEngine.h"
+#include "SolidPointTest.h"
 
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepBndLib.hxx>
@@ -223,6 +224,9 @@ private:
             if (extrema.IsDone() && extrema.Value() > 2.0 * m_options->linearDeflection)
                 return false;
         }
+        // The kernel's Boolean crashes on a face that carries only a triangulation.
+        if (OvraSolidPoint::HasFaceWithoutSurface(a) || OvraSolidPoint::HasFaceWithoutSurface(b))
+            return false;
         BRepAlgoAPI_Common common(a, b);
         if (!common.IsDone())
             return false;

@@ -315,22 +315,6 @@ TopoDS_Shape CutSlabs(const TopoDS_Shape& shape, const double g[6], const Bnd_Bo
 
 } // namespace
 
-namespace {
-
-// A face that carries only a triangulation has no surface for the Boolean to intersect, and the
-// kernel's face intersector dereferences the missing surface instead of reporting a failure.
-bool HasFaceWithoutSurface(const TopoDS_Shape& shape)
-{
-    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
-        TopLoc_Location location;
-        if (BRep_Tool::Surface(TopoDS::Face(it.Current()), location).IsNull())
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 OvraMeshRoiResult OvraMeshRoiBoolean::compute(const TopoDS_Shape& shapeA, const TopoDS_Shape& shapeB,
                                               const OvraMeshRoiBooleanConfig& config, double tolerance)
 {
@@ -339,7 +323,7 @@ OvraMeshRoiResult OvraMeshRoiBoolean::compute(const TopoDS_Shape& shapeA, const 
         result.message = "One or both input shapes are null.";
         return result;
     }
-    if (HasFaceWithoutSurface(shapeA) || HasFaceWithoutSurface(shapeB)) {
+    if (OvraSolidPoint::HasFaceWithoutSurface(shapeA) || OvraSolidPoint::HasFaceWithoutSurface(shapeB)) {
         result.message = "One or both input shapes have a face without a surface.";
         return result;
     }

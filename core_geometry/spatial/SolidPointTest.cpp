@@ -22,4 +22,14 @@ bool FirstVertexInside(const TopoDS_Shape& inner, const TopoDS_Shape& outer, dou
     return false;
 }
 
+bool HasFaceWithoutSurface(const TopoDS_Shape& shape)
+{
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        TopLoc_Location location;
+        if (BRep_Tool::Surface(TopoDS::Face(it.Current()), location).IsNull())
+            return true;
+    }
+    return false;
+}
+
 } // namespace OvraSolidPoint

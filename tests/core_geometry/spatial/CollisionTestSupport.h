@@ -15,7 +15,11 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Face.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
 
@@ -92,6 +96,26 @@ inline TopoDS_Shape Cylinder(double x, double y, double z, double r, double h)
 
 // Meshes the shape coarsely so that the engine keeps this triangulation (its own finer
 // requests on curved faces would make the tests slow).
+// A unit box at (0.5, 0.5, 0.5) with a face made from a triangulation alone, as a mesh import
+// gives, lying on the top of the box Box(0, 0, 0, 2, 2, 2): the kernel's Boolean of the two
+// crashes on the missing surface.
+inline TopoDS_Shape BoxWithAMeshOnlyFace()
+{
+    Handle(Poly_Triangulation) triangles = new Poly_Triangulation(3, 1, Standard_False);
+    triangles->SetNode(1, gp_Pnt(0.0, 0.5, 2.0));
+    triangles->SetNode(2, gp_Pnt(1.0, 0.5, 2.0));
+    triangles->SetNode(3, gp_Pnt(0.0, 1.5, 2.0));
+    triangles->SetTriangle(1, Poly_Triangle(1, 2, 3));
+    TopoDS_Face meshOnly;
+    BRep_Builder builder;
+    builder.MakeFace(meshOnly, triangles);
+    TopoDS_Compound compound;
+    builder.MakeCompound(compound);
+    builder.Add(compound, Box(0.5, 0.5, 0.5, 1.0, 1.0, 1.0));
+    builder.Add(compound, meshOnly);
+    return compound;
+}
+
 inline void PreMesh(const TopoDS_Shape& shape, double deflection = 0.05)
 {
     BRepMesh_IncrementalMesh mesher(shape, deflection, Standard_False, 0.5, Standard_False);

@@ -377,3 +377,17 @@ TEST(CollisionEngineTest, MeshTestsAllowForTheMeshDeflection)
     ASSERT_EQ(results.size(), 1u);
     EXPECT_NEAR(results[0].minDistance, 0.0, 1e-6);
 }
+
+TEST(CollisionEngineTest, APartWithAFaceWithoutASurfaceNeverReachesTheKernelsBoolean)
+{
+    // The exact distance finds the two touching, and the common part the exact presets then
+    // build would crash inside the kernel on the face without a surface.
+    const TopoDS_Shape inner = BoxWithAMeshOnlyFace();
+    for (const PresetCase& preset : AllPresets()) {
+        SCOPED_TRACE(preset.name);
+        const std::vector<OvraCollisionResult> results = RunCheck(preset.config, {inner, Box(0, 0, 0, 2, 2, 2)});
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].state, OvraCollisionResult::Intersect);
+        EXPECT_TRUE(results[0].overlapShape.IsNull());
+    }
+}

@@ -167,3 +167,14 @@ TEST(InterferenceCheckerTest, MeshFilterDropsDistantPairsBeforeTheBoolean)
     EXPECT_FALSE(BRep_Tool::Triangulation(TopoDS::Face(TopExp_Explorer(shapes[0], TopAbs_FACE).Current()), location)
                      .IsNull());
 }
+
+TEST(InterferenceCheckerTest, AShapeWithAFaceWithoutASurfaceNeverReachesTheKernelsBoolean)
+{
+    // The kernel's common part would crash on the face without a surface; the pair is answered
+    // as a failed common is, with no interference, by every search.
+    const std::vector<TopoDS_Shape> shapes{BoxWithAMeshOnlyFace(), Box(0, 0, 0, 2, 2, 2)};
+    EXPECT_TRUE(InterferenceChecker::FindInterferences(shapes, 1e-6).empty());
+    InterferenceChecker::MeshOptions options;
+    options.useMeshFilter = true;
+    EXPECT_TRUE(InterferenceChecker::FindInterferencesMeshFiltered(shapes, 1e-6, options, {}).empty());
+}

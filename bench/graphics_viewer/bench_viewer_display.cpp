@@ -2,21 +2,31 @@
 //
 // 1. Frame time: about a million triangles of tessellated primitives shown as the viewer
 //    shows them (AddShapeToViewer_Raw: face and edge actors, document colours, decorations),
-//    then, those actors removed, the same triangles as plain vtkPolyData + vtkPolyDataMapper
-//    actors. Median frame time over one camera orbit (72 steps of 5 degrees) of each.
+//    and the same triangles as plain vtkPolyData + vtkPolyDataMapper actors in the same
+//    renderer, one set hidden while the other is drawn. Median frame time over one camera
+//    orbit (72 steps of 5 degrees) of each, wall and processor time (the rasteriser's
+//    threads included), and the median of the per-step ratios.
 // 2. Display tessellation: ShapeToFacePolyData + ShapeToEdgePolyData against
 //    BRepMesh_IncrementalMesh alone with the same parameters on the same shapes, each run
 //    after BRepTools::Clean; alternating, median of five.
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" viewer_display_bench [triangles]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" viewer_display_bench [triangles [steps [rounds [diagnose]]]]
+//
+// The two sides take turns at every camera step, so that a change in the machine's load falls
+// on both. "diagnose" adds the viewer without its edge actors, the plain faces with them or
+// with the viewer's material, and both sides without the decorations (grid, centre axes, view
+// cube, overlay).
 
 #include "OCCDocument.h"
 #include "OvraDebugSettings.h"
 #include "OvraShapeManager.h"
+#include "OvraViewCubeWidget.h"
 #include "SarnBasicViewer.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
 #include "ShapeTessellation.h"
+#include "ViewerBackgroundGrid.h"
+#include "ViewerCenterAxes.h"
 
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
@@ -33,19 +43,28 @@
 #include <QApplication>
 
 #include <vtkActor.h>
+#include <vtkActorCollection.h>
+#include <vtkAxesActor.h>
 #include <vtkCamera.h>
 #include <vtkMapper.h>
 #include <vtkNew.h>
 #include <vtkOpenGLRenderWindow.h>
+#include <vtkOrientationMarkerWidget.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
+#include <vtkTextActor.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -106,24 +125,40 @@ std::vector<TopoDS_Shape> MakeShapes(long long target, long long& triangles)
     return shapes;
 }
 
-// Median frame time of one orbit of the camera about the scene.
-double OrbitMedian(vtkRenderWindow* window, vtkRenderer* renderer)
+std::set<vtkActor*> ActorsOf(vtkRenderer* renderer)
+{
+    std::set<vtkActor*> actors;
+    vtkActorCollection* collection = renderer->GetActors();
+    vtkCollectionSimpleIterator it;
+    collection->InitTraversal(it);
+    while (vtkActor* actor = collection->GetNextActor(it))
+        actors.insert(actor);
+    return actors;
+}
+
+double ProcessSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec + 1e-9 * now.tv_nsec;
+}
+
+// One frame: wall and processor time (the renderer's threads included) in milliseconds.
+struct Frame
+{
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+Frame TimedRender(vtkRenderWindow* window)
 {
     auto* gl = vtkOpenGLRenderWindow::SafeDownCast(window);
-    window->Render(); // first frame uploads the geometry
+    const auto start = Clock::now();
+    const double cpuStart = ProcessSeconds();
+    window->Render();
     if (gl)
         gl->WaitForCompletion();
-    std::vector<double> frames;
-    for (int step = 0; step < 72; ++step) {
-        renderer->GetActiveCamera()->Azimuth(5.0);
-        renderer->ResetCameraClippingRange();
-        const auto start = Clock::now();
-        window->Render();
-        if (gl)
-            gl->WaitForCompletion();
-        frames.push_back(Milliseconds(start, Clock::now()));
-    }
-    return Median(frames);
+    return {Milliseconds(start, Clock::now()), 1e3 * (ProcessSeconds() - cpuStart)};
 }
 
 void CleanAll(const std::vector<TopoDS_Shape>& shapes)
@@ -144,6 +179,9 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     const long long target = argc > 1 ? std::atoll(argv[1]) : 1000000;
+    const int steps = argc > 2 ? std::max(4, std::atoi(argv[2])) : 72;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
+    const bool diagnose = argc > 4 && std::string(argv[4]) == "diagnose";
 
     OCCDocument().NewDoc();
     long long triangles = 0;
@@ -156,6 +194,7 @@ int main(int argc, char** argv)
         labels->SetShapeColor(shape, r, g, b);
     }
     std::printf("%zu primitives, %lld triangles\n", shapes.size(), triangles);
+    std::fflush(stdout);
 
     // ---- frame time -------------------------------------------------------------------
     SarnBasicViewer viewer;
@@ -167,40 +206,173 @@ int main(int argc, char** argv)
     vtkRenderWindow* window = viewer.renderWindow();
     vtkRenderer* renderer = viewer.GetRenderer();
 
+    // The viewer's shape actors are those the renderer gains while the shapes are added.
+    const std::set<vtkActor*> decorations = ActorsOf(renderer);
     for (const TopoDS_Shape& shape : shapes)
         viewer.AddShapeToViewer_Raw(shape);
-    viewer.SetISO();
-    const double viewerFrame = OrbitMedian(window, renderer);
-
-    // The same triangles as plain actors, the shapes' actors taken out.
-    std::vector<vtkSmartPointer<vtkPolyData>> faces;
-    for (const TopoDS_Shape& shape : shapes) {
-        vtkActor* face = viewer.GetShapeManager()->GetVtkActor(shape);
-        if (face && face->GetMapper())
-            faces.push_back(vtkPolyData::SafeDownCast(face->GetMapper()->GetInput()));
-    }
-    std::vector<TopoDS_Shape> removed = shapes;
-    viewer.SetRenderImmediate(false);
-    viewer.RemoveShapeVectorFromViewer(removed);
-    viewer.SetRenderImmediate(true);
-    long long plainTriangles = 0;
-    for (const auto& poly : faces) {
-        if (!poly)
+    std::vector<vtkActor*> viewerFaces;
+    std::vector<vtkActor*> viewerEdges;
+    for (vtkActor* actor : ActorsOf(renderer)) {
+        if (decorations.count(actor))
             continue;
+        auto* poly = actor->GetMapper() ? vtkPolyData::SafeDownCast(actor->GetMapper()->GetInput()) : nullptr;
+        (poly && poly->GetNumberOfPolys() > 0 ? viewerFaces : viewerEdges).push_back(actor);
+    }
+
+    // The same triangles as plain actors, in the same renderer, shown in turn with the
+    // viewer's.
+    std::vector<vtkSmartPointer<vtkActor>> plain;
+    long long plainTriangles = 0;
+    for (vtkActor* face : viewerFaces) {
+        auto* poly = vtkPolyData::SafeDownCast(face->GetMapper()->GetInput());
         plainTriangles += poly->GetNumberOfPolys();
         vtkNew<vtkPolyDataMapper> mapper;
         mapper->SetInputData(poly);
         vtkNew<vtkActor> actor;
         actor->SetMapper(mapper);
+        actor->VisibilityOff();
         renderer->AddActor(actor);
+        plain.emplace_back(actor.Get());
     }
+    const auto showViewer = [&](bool faces, bool edges) {
+        for (vtkActor* actor : viewerFaces)
+            actor->SetVisibility(faces);
+        for (vtkActor* actor : viewerEdges)
+            actor->SetVisibility(edges);
+    };
+    std::vector<vtkSmartPointer<vtkActor>> plainLit;
+    const auto showPlain = [&](bool on) {
+        for (auto& actor : plain)
+            actor->SetVisibility(on);
+        for (auto& actor : plainLit)
+            actor->VisibilityOff();
+    };
+    // Decorations as the viewer left them, or all hidden.
+    ViewerBackgroundGrid* grid = viewer.GetBackgroundGrid();
+    ViewerCenterAxes* axes = viewer.GetCenterAxes();
+    vtkTextActor* overlay = viewer.GetPerformanceTextActor();
+    const bool gridShown = grid && grid->GetMinorActor()->GetVisibility();
+    const bool axesShown = axes && axes->GetActor() && axes->GetActor()->GetVisibility();
+    const bool cubeShown = viewer.GetViewCube() && viewer.GetViewCube()->GetMarkerWidget()->GetEnabled();
+    const bool overlayShown = overlay && overlay->GetVisibility();
+    const auto showDecorations = [&](bool on) {
+        if (grid)
+            (on && gridShown) ? grid->Show() : grid->Hide();
+        if (axes)
+            (on && axesShown) ? axes->Show() : axes->Hide();
+        if (viewer.GetViewCube())
+            (on && cubeShown) ? viewer.GetViewCube()->Show() : viewer.GetViewCube()->Hide();
+        if (overlay)
+            overlay->SetVisibility(on && overlayShown);
+    };
+    // The plain faces again, with the viewer's material.
+    if (diagnose) {
+        for (std::size_t k = 0; k < plain.size(); ++k) {
+            vtkNew<vtkActor> actor;
+            actor->SetMapper(plain[k]->GetMapper());
+            actor->GetProperty()->DeepCopy(viewerFaces[k]->GetProperty());
+            actor->VisibilityOff();
+            renderer->AddActor(actor);
+            plainLit.emplace_back(actor.Get());
+        }
+    }
+    const auto showPlainLit = [&](bool on) {
+        showPlain(false);
+        for (auto& actor : plainLit)
+            actor->SetVisibility(on);
+    };
+    std::printf("decorations shown: grid %d, centre axes %d, view cube %d, overlay %d\n", gridShown, axesShown,
+                cubeShown, overlayShown);
+    struct Variant
+    {
+        const char* name;
+        std::function<void()> set;
+        std::vector<double> wall;
+        std::vector<double> cpu;
+    };
+    std::vector<Variant> variants{
+        {"viewer (AddShapeToViewer_Raw)",
+         [&] {
+             showPlain(false);
+             showViewer(true, true);
+         },
+         {},
+         {}},
+        {"plain vtkPolyDataMapper actors",
+         [&] {
+             showViewer(false, false);
+             showPlain(true);
+         },
+         {},
+         {}},
+    };
+    if (diagnose) {
+        const auto add = [&](const char* name, std::function<void()> set) {
+            variants.push_back({name, std::move(set), {}, {}});
+        };
+        add("viewer, edge actors hidden", [&] {
+            showPlain(false);
+            showViewer(true, false);
+        });
+        add("plain faces with the viewer's edge actors", [&] {
+            showViewer(false, true);
+            showPlain(true);
+        });
+        add("viewer, decorations hidden", [&] {
+            showPlain(false);
+            showViewer(true, true);
+            showDecorations(false);
+        });
+        add("plain, decorations hidden", [&] {
+            showViewer(false, false);
+            showPlain(true);
+            showDecorations(false);
+        });
+        add("plain faces with the viewer's material", [&] {
+            showViewer(false, false);
+            showPlainLit(true);
+        });
+    }
+    // Every variant draws each camera position in turn, so that a change in the machine's load
+    // falls on all of them; the first frame of each uploads its geometry.
     viewer.SetISO();
-    const double plainFrame = OrbitMedian(window, renderer);
+    for (Variant& variant : variants) {
+        showDecorations(true);
+        variant.set();
+        TimedRender(window);
+    }
+    for (int round = 0; round < rounds; ++round) {
+        for (int step = 0; step < steps; ++step) {
+            renderer->GetActiveCamera()->Azimuth(360.0 / steps);
+            renderer->ResetCameraClippingRange();
+            for (Variant& variant : variants) {
+                showDecorations(true);
+                variant.set();
+                const Frame frame = TimedRender(window);
+                variant.wall.push_back(frame.wall);
+                variant.cpu.push_back(frame.cpu);
+            }
+        }
+    }
 
-    std::printf("\nframe time, median of a 72-step orbit (%lld triangles shown)\n", plainTriangles);
-    std::printf("  viewer (AddShapeToViewer_Raw)      %10.2f ms\n", viewerFrame);
-    std::printf("  plain vtkPolyDataMapper actors     %10.2f ms\n", plainFrame);
-    std::printf("  ratio viewer / plain               %10.2f   (goal <= 1.2)\n", viewerFrame / plainFrame);
+    std::printf("\nframe time, medians over %d round(s) of a %d-step orbit, the variants taking turns at each "
+                "step (%lld triangles shown)\n",
+                rounds, steps, plainTriangles);
+    std::printf("  %-44s %12s %12s %12s\n", "", "wall ms", "processor ms", "wall ratio");
+    for (const Variant& variant : variants) {
+        std::vector<double> ratios;
+        for (std::size_t k = 0; k < variant.wall.size(); ++k)
+            ratios.push_back(variant.wall[k] / variants[1].wall[k]);
+        std::printf("  %-44s %12.2f %12.2f %12.2f\n", variant.name, Median(variant.wall), Median(variant.cpu),
+                    Median(ratios));
+    }
+    const double viewerFrame = Median(variants[0].wall);
+    const double plainFrame = Median(variants[1].wall);
+    std::printf("  ratio viewer / plain, medians of the wall times  %8.2f   (goal <= 1.2)\n",
+                viewerFrame / plainFrame);
+    std::printf("  ratio viewer / plain, processor times            %8.2f\n",
+                Median(variants[0].cpu) / Median(variants[1].cpu));
+    std::fflush(stdout);
 
     // ---- display tessellation ------------------------------------------------------------
     const OvraDebugSettings& settings = OvraDebugSettings::GetInstance();

@@ -6,7 +6,7 @@
 // sliver triangle may come back with two vertices (or, with a closing corner, four).
 #include "FuzzInputFile.h"
 
-#include "GeometryImport.h"
+#include "GeometryFileReaders.h"
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>

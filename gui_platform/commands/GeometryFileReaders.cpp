@@ -1,4 +1,4 @@
-#include "GeometryImport.h"
+#include "GeometryFileReaders.h"
 
 #include <IFSelect_ReturnStatus.hxx>
 #include <IGESControl_Reader.hxx>

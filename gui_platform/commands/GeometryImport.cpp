@@ -30,19 +30,21 @@ TopoDS_Shape OwnCopy(const TopoDS_Shape& shape)
 
 } // namespace
 
-std::vector<ImportItem> StepImportItems(const std::vector<StepShapeData>& list,
+std::vector<StepShapeData> StepImportItems(const std::vector<StepShapeData>& list,
                                         const std::map<std::string, TopoDS_Shape>& byName,
                                         std::vector<TopoDS_Shape>* asRead)
 {
-    std::vector<ImportItem> items;
+    std::vector<StepShapeData> items;
     if (!list.empty()) {
-        items.reserve(list.size());
-        for (const StepShapeData& data : list)
-            items.push_back(ImportItem{data.shape, data.name, data.colorR, data.colorG, data.colorB, data.hasColor});
+        items = list;
     } else {
         items.reserve(byName.size());
-        for (const auto& entry : byName)
-            items.push_back(ImportItem{entry.second, entry.first, -1.0, -1.0, -1.0, false});
+        for (const auto& entry : byName) {
+            StepShapeData data;
+            data.shape = entry.second;
+            data.name = entry.first;
+            items.push_back(std::move(data));
+        }
     }
     if (asRead) {
         asRead->clear();
@@ -50,7 +52,7 @@ std::vector<ImportItem> StepImportItems(const std::vector<StepShapeData>& list,
     }
     std::unordered_set<const TopoDS_TShape*> seen;
     seen.reserve(items.size());
-    for (ImportItem& item : items) {
+    for (StepShapeData& item : items) {
         if (asRead)
             asRead->push_back(item.shape);
         if (item.shape.IsNull())

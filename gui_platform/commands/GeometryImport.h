@@ -1,11 +1,11 @@
 #pragma once
-// The document side of the import command: reading IGES and STL files in place, and adding
-// one imported shape to the document with its name, compound type, common attributes, colour,
-// display mode and "Import" feature record. The entity and the viewer are the command's.
+// The document side of the import command: the shapes of a STEP read, and one imported shape
+// added to the document with its name, compound type, common attributes, colour, display mode
+// and "Import" feature record. The entity and the viewer are the command's.
 
+#include "CStepFileReader.h"
 #include "ovra_gui_platform_export.h"
 
-#include <QString>
 #include <Standard_Handle.hxx>
 #include <TDF_Label.hxx>
 #include <TDocStd_Document.hxx>
@@ -15,36 +15,15 @@
 #include <string>
 #include <vector>
 
-struct StepShapeData;
-
 namespace ovra_import {
-
-// One shape to import with its name (UTF-8) and colour (0..1 when hasColour).
-struct ImportItem
-{
-    TopoDS_Shape shape;
-    std::string name;
-    double red = -1.0;
-    double green = -1.0;
-    double blue = -1.0;
-    bool hasColour = false;
-};
 
 // The shapes of a STEP read in order: the data list, or the name map when the list is empty
 // (its entries without colour). A shape whose underlying shape came before is replaced by a
 // copy of its geometry, so that every label holds a shape of its own. `asRead` receives the
 // shapes before any copy.
-OVRA_GUI_PLATFORM_EXPORT std::vector<ImportItem> StepImportItems(const std::vector<StepShapeData>& list,
-                                                                 const std::map<std::string, TopoDS_Shape>& byName,
-                                                                 std::vector<TopoDS_Shape>* asRead = nullptr);
-
-// The transferred roots of an IGES file, one shape each, in the file's order; empty when the
-// file cannot be read or holds nothing transferable. Kernel failures are caught.
-OVRA_GUI_PLATFORM_EXPORT std::vector<TopoDS_Shape> ReadIgesShapes(const QString& path);
-
-// The triangles of an STL file (ASCII or binary) as one shape; null when the file cannot be
-// read or holds no triangle.
-OVRA_GUI_PLATFORM_EXPORT TopoDS_Shape ReadStlShape(const QString& path);
+OVRA_GUI_PLATFORM_EXPORT std::vector<StepShapeData> StepImportItems(const std::vector<StepShapeData>& list,
+                                                                    const std::map<std::string, TopoDS_Shape>& byName,
+                                                                    std::vector<TopoDS_Shape>* asRead = nullptr);
 
 // Adds the shape as a new top-level label of the document: name (UTF-8), compound type,
 // common attributes, the given colour or a random one, display mode "surface", and an

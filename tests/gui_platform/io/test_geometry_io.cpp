@@ -4,6 +4,7 @@
 #include "CStepFileReader.h"
 #include "FeatureHistoryManager.h"
 #include "GeometryExport.h"
+#include "GeometryFileReaders.h"
 #include "GeometryImport.h"
 #include "IoTestSupport.h"
 #include "OvraTestSupport.h"
@@ -200,22 +201,22 @@ TEST(GeometryImport, RepeatedShapesOfAStepReadGetCopies)
     list[2].shape = Cylinder();
     list[2].name = "c";
     std::vector<TopoDS_Shape> asRead;
-    const std::vector<ovra_import::ImportItem> items = ovra_import::StepImportItems(list, {}, &asRead);
+    const std::vector<StepShapeData> items = ovra_import::StepImportItems(list, {}, &asRead);
     ASSERT_EQ(items.size(), 3u);
     EXPECT_TRUE(items[0].shape.IsSame(box));
     EXPECT_FALSE(items[1].shape.TShape() == box.TShape());
     EXPECT_EQ(Count(items[1].shape, TopAbs_FACE), 6);
     EXPECT_EQ(items[1].name, "b");
-    EXPECT_TRUE(items[0].hasColour);
-    EXPECT_FALSE(items[1].hasColour);
+    EXPECT_TRUE(items[0].hasColor);
+    EXPECT_FALSE(items[1].hasColor);
     ASSERT_EQ(asRead.size(), 3u);
     EXPECT_TRUE(asRead[1].TShape() == box.TShape());
 
     // Without a data list the name map is the source, in map order, without colours.
     const std::map<std::string, TopoDS_Shape> byName = {{"z", Box()}, {"m", Cylinder()}};
-    const std::vector<ovra_import::ImportItem> fromMap = ovra_import::StepImportItems({}, byName);
+    const std::vector<StepShapeData> fromMap = ovra_import::StepImportItems({}, byName);
     ASSERT_EQ(fromMap.size(), 2u);
     EXPECT_EQ(fromMap[0].name, "m");
     EXPECT_EQ(fromMap[1].name, "z");
-    EXPECT_FALSE(fromMap[0].hasColour);
+    EXPECT_FALSE(fromMap[0].hasColor);
 }

@@ -30,7 +30,7 @@
 class XSControl_TransferReader;
 
 // One imported shape.
-struct StepShapeData
+struct OVRA_CORE_GEOMETRY_EXPORT StepShapeData
 {
     TopoDS_Shape shape;
     // The unique key of the same shape in the reader's name map (UTF-8).

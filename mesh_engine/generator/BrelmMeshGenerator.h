@@ -6,19 +6,27 @@
 
 #include "brelm_mesh_export.h"
 #include "BrelmGeometryTypes.h"
+#include "BrelmMeshElementType.h"
 #include "BrelmMeshParameters.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class BrelmMesh;
+class BrelmMeshElement;
+class BrelmMeshNode;
 class BrelmMeshGeomFaceInterface;
 class BrelmMeshGeomSolidInterface;
 class BrelmMeshSizeField;
 struct BrelmDelaunayResult;
+namespace brelm_internal {
+class RefinementNodes;
+}
 
 // Figures of the generator's last optimisation or validation run.
 struct BRELM_MESH_EXPORT BrelmMeshGenerationStatistics {
@@ -124,6 +132,127 @@ public:
     // One of 26 unit directions (axes, face and space diagonals); zero outside 0..25.
     BrelmVector3D getSearchDirection(int index) const;
 
+    // Layers of volume elements grown from the chosen faces of a solid (boundaryLayerType 1
+    // prisms, 2 apex elements, 3 hexahedra, 4 hexahedra and prisms); the mesh holds the
+    // layers alone.
+    BrelmMeshGenerationResult generateBoundaryLayerMesh(BrelmMeshGeomSolidInterface* solid,
+                                                        const BrelmMeshParameters& parameters);
+    // Hexahedra over quadrilaterals and prisms over triangles; the first bad element empties
+    // the volume mesh and fails the call.
+    bool generateHybridBoundaryLayer(BrelmMesh* surface, BrelmMesh* volume, const BrelmMeshParameters& parameters);
+
+    // Box-like solids (six planar faces, a finite box) filled with structured hexahedra over
+    // their bounding box; the mesh's content is replaced.
+    bool analyzeForStructuredMesh(BrelmMeshGeomSolidInterface* solid, const BrelmMeshParameters& parameters);
+    bool generateStructuredHexMesh(BrelmMeshGeomSolidInterface* solid, BrelmMesh* mesh,
+                                   const BrelmMeshParameters& parameters);
+    // Node and element counts of an nx x ny x nz block of nodes.
+    bool verifyHexBlockTopology(BrelmMesh* mesh, int nx, int ny, int nz);
+
+    // Adaptive refinement of a mesh in place; the result names the input mesh, which stays
+    // the caller's.
+    BrelmMeshGenerationResult refineAdaptively(BrelmMesh* mesh, const BrelmMeshParameters& parameters);
+    void identifyElementsForRefinement(const BrelmMesh* mesh, const BrelmMeshParameters& parameters,
+                                       std::vector<int>& ids);
+    void identifyElementsForGradientRefinement(const BrelmMesh* mesh, const BrelmMeshParameters& parameters,
+                                               std::vector<int>& ids);
+    void identifyElementsForCurvatureRefinement(const BrelmMesh* mesh, const BrelmMeshParameters& parameters,
+                                                std::vector<int>& ids);
+    void classifyElementsForRefinement(const BrelmMesh* mesh, const std::vector<int>& ids, std::vector<int>& triangles,
+                                       std::vector<int>& tetrahedra, std::vector<int>& hexahedra);
+    bool performAdaptiveRefinement(BrelmMesh* mesh, const std::vector<int>& ids, const BrelmMeshParameters& parameters);
+    // Splits the listed tetrahedra into eight, midpoints shared among them.
+    bool refineTetrahedralElements(BrelmMesh* mesh, const std::vector<int>& ids, const BrelmMeshParameters& parameters);
+    void performLocalLaplacianSmoothing(BrelmMesh* mesh, const std::vector<int>& ids, int iterations, double factor);
+    void optimizeRefinedRegion(BrelmMesh* mesh, const std::vector<int>& ids, const BrelmMeshParameters& parameters);
+    BrelmPoint3D calculateElementCentroid(const BrelmMeshElement* element, const std::vector<BrelmMeshNode*>& nodes);
+    // Diameter: the largest distance between two of the element's nodes.
+    double calculateElementSize(const BrelmMeshElement* element, const std::vector<BrelmMeshNode*>& nodes);
+    double calculateCurvatureBasedSize(double curvature, double minSize, double maxSize);
+    double estimateLocalCurvature(const BrelmMesh* mesh, const BrelmPoint3D& point);
+
+    // Multigrid meshing: a coarse level at maxElementSize, then levels refined towards
+    // elementSize / 2^level; the finest is handed out.
+    BrelmMeshGenerationResult generateMultiGridMesh(BrelmMeshGeomSolidInterface* solid,
+                                                    const BrelmMeshParameters& parameters);
+    bool generateBaseMesh(BrelmMeshGeomSolidInterface* solid, BrelmMesh* target, const BrelmMeshParameters& parameters);
+    int calculateOptimalMeshLevels(BrelmMeshGeomSolidInterface* solid, const BrelmMeshParameters& parameters);
+    bool refineMultiGridLevel(const BrelmMesh* coarser, BrelmMesh* finer, int level,
+                              const BrelmMeshParameters& parameters);
+    void copyMeshStructure(const BrelmMesh* source, BrelmMesh* target);
+    void identifyElementsForMultiGridRefinement(const BrelmMesh* mesh, double targetSize,
+                                                const BrelmMeshParameters& parameters, std::vector<int>& ids);
+    void smoothMultiGridTransitions(BrelmMesh* mesh, const BrelmMeshParameters& parameters);
+    double calculateNeighborSizeVariation(const BrelmMeshNode* node, const std::vector<int>& neighbours,
+                                          const BrelmMesh* mesh);
+    BrelmPoint3D calculateWeightedAverage(const BrelmMeshNode* node, const std::vector<int>& neighbours,
+                                          const BrelmMesh* mesh);
+    void optimizeMultiGridLevel(BrelmMesh* mesh, int level, const BrelmMeshParameters& parameters);
+    void optimizeMultiGridHierarchy(std::vector<BrelmMesh*>& levels, const BrelmMeshParameters& parameters);
+
+    // Subdivision of one element (triangle and quadrilateral into four, tetrahedron and
+    // hexahedron into eight); elements refined in one round share their new nodes.
+    bool refineElementMultiGrid(BrelmMesh* mesh, int elementId, int level, const BrelmMeshParameters& parameters);
+    bool refineTriangleMultiGrid(BrelmMesh* mesh, BrelmMeshElement* element, int level);
+    bool refineQuadrilateralMultiGrid(BrelmMesh* mesh, BrelmMeshElement* element, int level);
+    bool refineTetrahedronMultiGrid(BrelmMesh* mesh, BrelmMeshElement* element, int level);
+    bool refineHexahedronMultiGrid(BrelmMesh* mesh, BrelmMeshElement* element, int level);
+
+    // Optimisation of a mesh in place. optimizeMesh removes degenerate elements, smooths and
+    // runs the passes the element types call for, keeping timings and figures in the
+    // statistics; optimizeMeshQualityAdvanced runs cycles of swaps and smoothing.
+    bool optimizeMesh(BrelmMesh* mesh, const BrelmMeshParameters& parameters);
+    bool optimizeMeshQualityAdvanced(BrelmMesh* mesh, const BrelmMeshParameters& parameters);
+    bool improveElementQuality(BrelmMesh* mesh, const BrelmMeshParameters& parameters);
+    bool performAdvancedTetrahedralOptimization(BrelmMesh* mesh, const BrelmMeshParameters& parameters);
+    void performGeometricOptimization(BrelmMesh* mesh, const BrelmMeshParameters& parameters);
+    void performTopologyOptimization(BrelmMesh* mesh, const BrelmMeshParameters& parameters);
+    // Reconnection steps that report or evaluate and never change the mesh.
+    bool performLocalReconnection(BrelmMesh* mesh, const BrelmMeshParameters& parameters);
+    bool performLocalReconnection(BrelmMesh* mesh, const std::vector<int>& elementIds,
+                                  const BrelmMeshParameters& parameters);
+    bool performElementReconnection(BrelmMesh* mesh, int elementId, const BrelmMeshParameters& parameters);
+    void reconnectTetrahedron(BrelmMesh* mesh, BrelmMeshElement* element, const BrelmMeshParameters& parameters);
+    void reconnectTriangle(BrelmMesh* mesh, BrelmMeshElement* element, const BrelmMeshParameters& parameters);
+
+    // Diagonal flips of triangle pairs (surface meshes only), kept when the pair's mean
+    // quality rises; the flip keeps the pair's winding and fields and needs a strictly
+    // convex quadrilateral and matching material, tags and seeds.
+    bool edgeSwapOptimization(BrelmMesh* mesh);
+    bool shouldSwapEdge(BrelmMesh* mesh, int a, int b);
+    bool performEdgeSwap(BrelmMesh* mesh, int a, int b);
+    double calculateSwappedTrianglePairQuality(BrelmMeshElement* t1, BrelmMeshElement* t2, BrelmMesh* mesh);
+    double calculateTrianglePairQuality(BrelmMeshElement* t1, BrelmMeshElement* t2, BrelmMesh* mesh);
+    // 2-3 flips of tetrahedron pairs next to tetrahedra of quality below 0.55.
+    void performFaceSwapOptimization(BrelmMesh* mesh);
+
+    // Quality-driven node moves.
+    bool nodeMovementOptimization(BrelmMesh* mesh);
+    void performGlobalQualityImprovement(BrelmMesh* mesh, const BrelmMeshParameters& parameters);
+    std::vector<int> identifyPoorQualityElements(BrelmMesh* mesh, const BrelmMeshParameters& parameters);
+    bool wouldImproveQuality(const BrelmMesh* mesh, const BrelmMeshNode* node, const BrelmPoint3D& trial);
+    BrelmPoint3D calculateOptimalNodePosition(const BrelmMesh* mesh, const BrelmMeshNode* node);
+    BrelmPoint3D calculateElementCenter(const BrelmMeshElement* element, const std::vector<BrelmMeshNode*>& nodes);
+    BrelmPoint3D calculateQualityOptimalPosition(const BrelmMesh* mesh, const BrelmMeshNode* node,
+                                                 const BrelmMeshParameters& parameters);
+    BrelmPoint3D calculateVoronoiCentroid(BrelmMesh* mesh, BrelmMeshNode* node);
+    double calculateLocalMeshQuality(const BrelmMesh* mesh, const BrelmMeshNode* node,
+                                     const BrelmMeshParameters& parameters);
+    double calculateNodeRegionQuality(const BrelmMesh* mesh, int nodeId, BrelmMeshQualityMetric metric);
+    void attemptElementImprovement(BrelmMesh* mesh, BrelmMeshElement* element, const BrelmMeshParameters& parameters);
+
+    // Degenerate elements and splitting of very poor tetrahedra at their centre.
+    bool removeDegenerateElements(BrelmMesh* mesh);
+    bool isElementDegenerate(const BrelmMeshElement* element, const std::vector<BrelmMeshNode*>& nodes);
+    // Finds degenerate tetrahedra and reports them; removes nothing.
+    bool removeDegenerateTetrahedra(BrelmMesh* mesh);
+    bool isTetrahedronDegenerate(const BrelmMeshElement* element, const std::vector<BrelmMeshNode*>& nodes);
+    double calculateTetrahedronAspectRatio(const std::vector<BrelmPoint3D>& points);
+    void splitPoorQualityElements(BrelmMesh* mesh, const BrelmMeshParameters& parameters);
+    std::vector<int> identifyElementsForSplitting(BrelmMesh* mesh, const BrelmMeshParameters& parameters);
+    void splitElement(BrelmMesh* mesh, BrelmMeshElement* element);
+    void fillTetrahedralHoles(BrelmMesh* mesh);
+
     // Closest point of the triangle (a, b, c) to p, by the Voronoi regions of the triangle.
     static BrelmPoint3D closestPointOnTriangle(const BrelmPoint3D& p, const BrelmPoint3D& a,
                                                const BrelmPoint3D& b, const BrelmPoint3D& c);
@@ -137,6 +266,7 @@ public:
 
 private:
     friend class BrelmMeshGeneratorTestAccess;
+    friend class BrelmMeshGeneratorLayerTestAccess;
 
     // A tensor grid of adaptive u and v values, kept where the face says it is inside.
     void sampleParameterDomain(BrelmMeshGeomFaceInterface* face, double spacing, const BrelmMeshParameters& parameters,
@@ -164,8 +294,8 @@ private:
                                 const BrelmMesh* existingMesh, std::vector<BrelmPoint3D>& points) const;
     BrelmMesh* convertDelaunayResultToMesh(const BrelmDelaunayResult& result, const BrelmMeshParameters& parameters,
                                            const BrelmMesh* existingMesh) const;
-    // The Delaunay road of a solid run to a finished mesh that is measured and dropped;
-    // answers whether it could be built.
+    // The Delaunay road of a solid through its stages up to the triangulated point set; it
+    // has nowhere to hand a mesh, so it always ends false.
     bool generateDelaunayMeshInternal(BrelmMeshGeomSolidInterface* solid, const BrelmMeshParameters& parameters);
     // generateTetrahedralMesh into a mesh the caller owns; true when it holds an element.
     bool generateVolumeMesh(BrelmMeshGeomSolidInterface* solid, BrelmMesh* surfaceMesh, BrelmMesh* target,
@@ -201,10 +331,23 @@ private:
     // A solid whose box has extent along every axis.
     bool validateInputGeometry(BrelmMeshGeomSolidInterface* solid) const;
 
+    // Layer kinds: the volume mesh is cleared and filled; true when it received elements.
+    bool generatePrismBoundaryLayer(BrelmMesh* surface, BrelmMesh* volume, const BrelmMeshParameters& parameters);
+    bool generatePyramidBoundaryLayer(BrelmMesh* surface, BrelmMesh* volume, const BrelmMeshParameters& parameters);
+    bool generateHexahedralBoundaryLayer(BrelmMesh* surface, BrelmMesh* volume,
+                                         const BrelmMeshParameters& parameters);
+    // Unit node normals: the normalised sum of the incident faces' unit normals.
+    void calculateSurfaceNormals(const BrelmMesh* surface, std::unordered_map<int, BrelmVector3D>& normals);
+
     void startTimer();
     double stopTimer();
     bool buildStructuredHexMesh(BrelmPoint3D lower, BrelmPoint3D upper, const BrelmMeshParameters& parameters,
                                 const BrelmMesh* surface, BrelmMesh*& mesh, std::string& error);
 
+    // The current refinement round's shared nodes (started per adaptive iteration and per
+    // multigrid level), and the list that collects replaced parents while a level refines.
+    brelm_internal::RefinementNodes& refinementRound(const BrelmMesh* mesh);
+    std::shared_ptr<brelm_internal::RefinementNodes> m_refinementNodes;
+    std::vector<int>* m_deferredRemovals = nullptr;
     double m_timerStart = 0.0;
 };

@@ -138,6 +138,9 @@ public:
     bool coarsenElements(const std::vector<int>& elementIds);
     // Laplacian smoothing by the mesh generator; edges are rebuilt when a node moved.
     bool smoothMesh(int iterations);
+    // The mesh generator's optimisation with default settings, the given metric and, when
+    // positive, the target quality clamped to [0.05, 0.99]; false for an empty mesh.
+    bool optimizeMesh(BrelmMeshQualityMetric metric, double targetQuality);
 
     // File exchange by format name or extension ("vtk", "mesh", "inp").
     bool importFromFile(const std::string& fileName, const std::string& format);

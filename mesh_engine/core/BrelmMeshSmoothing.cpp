@@ -1,7 +1,9 @@
-// Smoothing of a mesh in place, handed to the mesh generator's Laplacian smoothing.
+// Smoothing and optimisation of a mesh in place, handed to the mesh generator.
 
 #include "BrelmMesh.h"
 #include "BrelmMeshGenerator.h"
+
+#include <algorithm>
 
 bool BrelmMesh::smoothMesh(int iterations)
 {
@@ -14,4 +16,16 @@ bool BrelmMesh::smoothMesh(int iterations)
         buildEdges();
     }
     return moved;
+}
+
+bool BrelmMesh::optimizeMesh(BrelmMeshQualityMetric metric, double targetQuality)
+{
+    if (m_nodes.empty() || m_elements.empty())
+        return false;
+    BrelmMeshParameters parameters;
+    parameters.qualityMetric = metric;
+    if (targetQuality > 0.0)
+        parameters.qualityTarget = std::min(std::max(targetQuality, 0.05), 0.99);
+    BrelmMeshGenerator generator;
+    return generator.optimizeMesh(this, parameters);
 }

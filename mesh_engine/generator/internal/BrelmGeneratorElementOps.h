@@ -1,0 +1,117 @@
+#pragma once
+// Small element helpers of the generator's refinement and optimisation passes: what a
+// replacing element takes over from the one it replaces, and positive orientation of a
+// new tetrahedron ((p1 - p0) . ((p2 - p0) x (p3 - p0)) > 0, the engine's convention).
+
+#include "BrelmMesh.h"
+#include "BrelmMeshElement.h"
+#include "BrelmMeshNode.h"
+
+#include <utility>
+#include <vector>
+
+namespace brelm_internal {
+
+// Material id, CAD tag, subdomain id, seed fields and attributes.
+inline void copyCarriedFields(const BrelmMeshElement& from, BrelmMeshElement& to)
+{
+    to.setMaterialId(from.getMaterialId());
+    to.setCadTag(from.getCadTag());
+    to.setSubdomainId(from.getSubdomainId());
+    to.setSeedType(from.getSeedType());
+    to.setSeedIndex(from.getSeedIndex());
+    if (!from.getAttributes().empty())
+        to.setAttributes(from.getAttributes());
+}
+
+inline double signedTetrahedronVolume(const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c,
+                                      const BrelmPoint3D& d)
+{
+    return BrelmVector3D(a, b).cross(BrelmVector3D(a, c)).dot(BrelmVector3D(a, d)) / 6.0;
+}
+
+// Signed volume of a four-node element from the mesh's nodes; false when a node is missing.
+inline bool signedVolumeOf(const BrelmMesh& mesh, const std::vector<int>& ids, double& volume)
+{
+    if (ids.size() != 4)
+        return false;
+    BrelmPoint3D p[4];
+    for (std::size_t k = 0; k < 4; ++k) {
+        const BrelmMeshNode* node = mesh.getNode(ids[k]);
+        if (!node)
+            return false;
+        p[k] = node->getPosition();
+    }
+    volume = signedTetrahedronVolume(p[0], p[1], p[2], p[3]);
+    return true;
+}
+
+// Swaps the last two nodes of a negative tetrahedron.
+inline void orientPositive(const BrelmMesh& mesh, BrelmMeshElement& tetrahedron)
+{
+    double volume = 0.0;
+    if (!signedVolumeOf(mesh, tetrahedron.getNodeIds(), volume) || volume >= 0.0)
+        return;
+    std::vector<int> ids = tetrahedron.getNodeIds();
+    std::swap(ids[2], ids[3]);
+    tetrahedron.setNodeIds(ids);
+}
+
+} // namespace brelm_internal
+
+#include <algorithm>
+#include <array>
+
+namespace brelm_internal {
+
+// Holds the nodes on the free faces of a mesh's tetrahedra (faces that one tetrahedron
+// alone uses) in place while passes that move only non-boundary nodes run: a volume mesh
+// whose surface nodes carry no boundary flag would otherwise shrink away from its
+// surface. The flags it set are cleared again when it goes out of scope.
+class VolumeBoundaryHold {
+public:
+    explicit VolumeBoundaryHold(BrelmMesh& mesh) : m_mesh(mesh)
+    {
+        std::vector<std::array<int, 3>> faces;
+        for (const BrelmMeshElement* e : mesh.getElements()) {
+            if (!e || e->getType() != TETRAHEDRON || e->getNodeCount() != 4)
+                continue;
+            const std::vector<int>& v = e->getNodeIds();
+            static const int kFaces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+            for (const auto& f : kFaces) {
+                std::array<int, 3> key{v[static_cast<std::size_t>(f[0])], v[static_cast<std::size_t>(f[1])],
+                                       v[static_cast<std::size_t>(f[2])]};
+                std::sort(key.begin(), key.end());
+                faces.push_back(key);
+            }
+        }
+        std::sort(faces.begin(), faces.end());
+        for (std::size_t i = 0; i < faces.size();) {
+            std::size_t j = i + 1;
+            while (j < faces.size() && faces[j] == faces[i])
+                ++j;
+            if (j - i == 1)
+                for (int id : faces[i])
+                    if (BrelmMeshNode* node = mesh.getNode(id))
+                        if (!node->isOnBoundary()) {
+                            node->setOnBoundary(true);
+                            m_held.push_back(id);
+                        }
+            i = j;
+        }
+    }
+    ~VolumeBoundaryHold()
+    {
+        for (int id : m_held)
+            if (BrelmMeshNode* node = m_mesh.getNode(id))
+                node->setOnBoundary(false);
+    }
+    VolumeBoundaryHold(const VolumeBoundaryHold&) = delete;
+    VolumeBoundaryHold& operator=(const VolumeBoundaryHold&) = delete;
+
+private:
+    BrelmMesh& m_mesh;
+    std::vector<int> m_held;
+};
+
+} // namespace brelm_internal

@@ -663,21 +663,7 @@ bool BrelmMeshGenerator::generateDelaunayMeshInternal(BrelmMeshGeomSolidInterfac
     if (!triangulated)
         return false;
 
-    // The mesh is built and measured here; nothing keeps it, as the caller only asks
-    // whether the road succeeds.
-    BrelmMesh target;
-    for (std::size_t i = 0; i < merged.size(); ++i)
-        target.addNode(newNode(merged[i], static_cast<int>(i)));
-    int id = 0;
-    for (const std::vector<int>& t : tetrahedra)
-        if (t.size() == 4)
-            addElement(target, TETRAHEDRON, t, id++);
-    target.buildConnectivity();
-    if (surface && surface->getElementCount() > 0)
-        brelm_internal::removeTetrahedraOutside(target, *surface);
-    reportProgress(0.95, "Mesh construction");
-    if (parameters.qualityTarget > 0.0)
-        performQualityOrientedSmoothing(&target, parameters);
-    reportProgress(1.0, "GPU-accelerated Delaunay mesh generation completed");
-    return target.getElementCount() > 0;
+    // The road stops here: it has no caller and no result into which a mesh could go, so
+    // building one would only be thrown away.
+    return false;
 }

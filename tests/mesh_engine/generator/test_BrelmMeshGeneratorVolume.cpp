@@ -409,7 +409,8 @@ TEST(BrelmMeshGeneratorVolume, ConversionMatchesBoundaryNodesAndDropsOutsideTetr
     EXPECT_EQ(Access::convert(generator, failed, p, nullptr), nullptr);
 }
 
-TEST(BrelmMeshGeneratorVolume, DelaunayInternalRoadReportsItsSteps)
+// The road triangulates and then stops false: it has no way to hand a mesh out.
+TEST(BrelmMeshGeneratorVolume, DelaunayInternalRoadReportsItsStepsAndEndsFalse)
 {
     generator_test::BoxSolid box(0, 0, 0, 1, 1, 1);
     BrelmMeshGenerator generator;
@@ -418,14 +419,13 @@ TEST(BrelmMeshGeneratorVolume, DelaunayInternalRoadReportsItsSteps)
     testing::internal::CaptureStdout();
     const bool built = Access::internalRoad(generator, &box, p);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(built);
-    for (const char* line : {"[BrelmMeshGenerator] 0% - Starting GPU-accelerated Delaunay mesh generation\n",
-                             "[BrelmMeshGenerator] 20% - Boundary points extracted\n",
-                             "[BrelmMeshGenerator] 40% - Interior points generated\n",
-                             "[BrelmMeshGenerator] 50% - Point sets merged\n",
-                             "[BrelmMeshGenerator] 80% - Delaunay tetrahedralization\n",
-                             "[BrelmMeshGenerator] 100% - GPU-accelerated Delaunay mesh generation completed\n"})
-        EXPECT_NE(out.find(line), std::string::npos) << line;
+    EXPECT_FALSE(built);
+    EXPECT_EQ(out, "[BrelmMeshGenerator] 0% - Starting GPU-accelerated Delaunay mesh generation\n"
+                   "[BrelmMeshGenerator] 20% - Boundary points extracted\n"
+                   "[BrelmMeshGenerator] 40% - Interior points generated\n"
+                   "[BrelmMeshGenerator] 50% - Point sets merged\n"
+                   "[BrelmMeshGenerator] 80% - Delaunay tetrahedralization\n");
+    EXPECT_FALSE(Access::internalRoad(generator, nullptr, p));
 }
 
 TEST(BrelmMeshGeneratorVolume, IncrementalInsertionOnIndexLists)

@@ -44,6 +44,9 @@
 #include <unordered_map>
 #include <vector>
 
+// The optimisation drivers on one of the generator's meshes (bench_generator_optimization.cpp).
+void runOptimizationBenchmark(double scale);
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -483,6 +486,7 @@ int main(int argc, char** argv)
         row(c.name, "HXT", runHxt(surface), &ours);
 #endif
     }
+    runOptimizationBenchmark(scale);
 #ifdef OVRA_HAVE_GMSH
     gmsh::finalize();
 #endif

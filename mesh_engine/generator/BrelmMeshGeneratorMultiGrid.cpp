@@ -23,30 +23,6 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
-
-// Moving `node` to `to` keeps every positive tetrahedron around it positive.
-bool staysPositive(const BrelmMesh& mesh, const BrelmMeshNode& node, const BrelmPoint3D& to)
-{
-    for (int id : mesh.getNodeElements(node.getId())) {
-        const BrelmMeshElement* e = mesh.getElement(id);
-        double before = 0.0;
-        if (!e || e->getType() != TETRAHEDRON || !brelm_internal::signedVolumeOf(mesh, e->getNodeIds(), before) ||
-            !(before > 0.0))
-            continue;
-        BrelmPoint3D p[4];
-        for (std::size_t k = 0; k < 4; ++k) {
-            const int corner = e->getNodeIds()[k];
-            p[k] = corner == node.getId() ? to : mesh.getNode(corner)->getPosition();
-        }
-        if (!(brelm_internal::signedTetrahedronVolume(p[0], p[1], p[2], p[3]) > 0.0))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 int BrelmMeshGenerator::calculateOptimalMeshLevels(BrelmMeshGeomSolidInterface* solid,
                                                    const BrelmMeshParameters& parameters)
 {
@@ -211,7 +187,8 @@ void BrelmMeshGenerator::smoothMultiGridTransitions(BrelmMesh* mesh, const Brelm
     // Computed from the old positions, written in node order; a move that would turn a
     // tetrahedron non-positive, given the moves already written, is left out.
     for (std::size_t i = 0; i < nodes.size(); ++i)
-        if (moves[i] && staysPositive(*mesh, *nodes[i], next[i]))
+        if (moves[i] && brelm_internal::moveKeepsTetrahedraPositive(*mesh, *nodes[i], mesh->getNodeElements(nodes[i]->getId()),
+                                                                      next[i]))
             nodes[i]->setPosition(next[i]);
 }
 

@@ -45,30 +45,6 @@ BrelmPoint3D centreByIndex(const BrelmMesh& mesh, const BrelmMeshElement& elemen
     return meanOf(corners, BrelmPoint3D());
 }
 
-// True when the node's positive tetrahedra stay positive with the node at `trial`.
-bool keepsTetrahedraPositive(const BrelmMesh& mesh, const BrelmMeshNode& node, const std::vector<int>& elements,
-                             const BrelmPoint3D& trial)
-{
-    for (int id : elements) {
-        const BrelmMeshElement* e = mesh.getElement(id);
-        if (!e || e->getType() != TETRAHEDRON || e->getNodeCount() != 4)
-            continue;
-        BrelmPoint3D before[4], after[4];
-        bool complete = true;
-        for (std::size_t k = 0; k < 4 && complete; ++k) {
-            const BrelmMeshNode* corner = mesh.getNode(e->getNodeIds()[k]);
-            complete = corner != nullptr;
-            if (complete) {
-                before[k] = corner->getPosition();
-                after[k] = corner->getId() == node.getId() ? trial : before[k];
-            }
-        }
-        if (complete && brelm_internal::signedTetrahedronVolume(before[0], before[1], before[2], before[3]) > 0.0 &&
-            !(brelm_internal::signedTetrahedronVolume(after[0], after[1], after[2], after[3]) > 0.0))
-            return false;
-    }
-    return true;
-}
 
 // Mean of the positive qualities of the node's triangles and tetrahedra, the node standing
 // at `at`; 0 when none is positive.
@@ -168,7 +144,7 @@ bool BrelmMeshGenerator::wouldImproveQuality(const BrelmMesh* mesh, const BrelmM
     if (!mesh || !node)
         return false;
     const std::vector<int> elements = mesh->getNodeElements(node->getId());
-    if (!keepsTetrahedraPositive(*mesh, *node, elements, trial))
+    if (!brelm_internal::moveKeepsTetrahedraPositive(*mesh, *node, elements, trial))
         return false;
     auto* moving = const_cast<BrelmMeshNode*>(node);
     const BrelmPoint3D original = node->getPosition();
@@ -275,7 +251,7 @@ void BrelmMeshGenerator::performGlobalQualityImprovement(BrelmMesh* mesh, const 
             const double q0 = nodeLocalQuality(*mesh, *node, elements, node->getPosition(), metric);
             const BrelmPoint3D c = neighbourMean(*mesh, *node);
             const double gain = nodeLocalQuality(*mesh, *node, elements, c, metric) - q0;
-            if (gain > bestGain + 1e-12 && keepsTetrahedraPositive(*mesh, *node, elements, c)) {
+            if (gain > bestGain + 1e-12 && brelm_internal::moveKeepsTetrahedraPositive(*mesh, *node, elements, c)) {
                 bestGain = gain;
                 best = node;
                 target = c;

@@ -61,26 +61,6 @@ double diameterInMesh(const BrelmMesh& mesh, const BrelmMeshElement& e)
     return diameter(p);
 }
 
-// Moving `node` to `to` keeps every positive tetrahedron around it positive.
-bool keepsPositive(const BrelmMesh& mesh, const BrelmMeshNode& node, const BrelmPoint3D& to)
-{
-    for (int id : mesh.getNodeElements(node.getId())) {
-        const BrelmMeshElement* e = mesh.getElement(id);
-        if (!e || e->getType() != TETRAHEDRON || e->getNodeCount() != 4)
-            continue;
-        double before = 0.0;
-        if (!brelm_internal::signedVolumeOf(mesh, e->getNodeIds(), before) || !(before > 0.0))
-            continue;
-        BrelmPoint3D p[4];
-        for (std::size_t k = 0; k < 4; ++k) {
-            const int corner = e->getNodeIds()[k];
-            p[k] = corner == node.getId() ? to : mesh.getNode(corner)->getPosition();
-        }
-        if (!(brelm_internal::signedTetrahedronVolume(p[0], p[1], p[2], p[3]) > 0.0))
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -314,7 +294,7 @@ void BrelmMeshGenerator::performLocalLaplacianSmoothing(BrelmMesh* mesh, const s
                 continue;
             const BrelmPoint3D p = node->getPosition();
             const BrelmPoint3D to = p + (BrelmPoint3D(x / found, y / found, z / found) - p) * factor;
-            if (keepsPositive(*mesh, *node, to))
+            if (brelm_internal::moveKeepsTetrahedraPositive(*mesh, *node, mesh->getNodeElements(id), to))
                 node->setPosition(to);
         }
 }

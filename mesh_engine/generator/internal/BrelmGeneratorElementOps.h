@@ -46,6 +46,27 @@ inline bool signedVolumeOf(const BrelmMesh& mesh, const std::vector<int>& ids, d
     return true;
 }
 
+// True when moving `node` to `to` keeps every positive tetrahedron among `elements` (ids
+// of the node's elements) positive.
+inline bool moveKeepsTetrahedraPositive(const BrelmMesh& mesh, const BrelmMeshNode& node,
+                                        const std::vector<int>& elements, const BrelmPoint3D& to)
+{
+    for (int id : elements) {
+        const BrelmMeshElement* e = mesh.getElement(id);
+        double before = 0.0;
+        if (!e || e->getType() != TETRAHEDRON || !signedVolumeOf(mesh, e->getNodeIds(), before) || !(before > 0.0))
+            continue;
+        BrelmPoint3D p[4];
+        for (std::size_t k = 0; k < 4; ++k) {
+            const int corner = e->getNodeIds()[k];
+            p[k] = corner == node.getId() ? to : mesh.getNode(corner)->getPosition();
+        }
+        if (!(signedTetrahedronVolume(p[0], p[1], p[2], p[3]) > 0.0))
+            return false;
+    }
+    return true;
+}
+
 // Swaps the last two nodes of a negative tetrahedron.
 inline void orientPositive(const BrelmMesh& mesh, BrelmMeshElement& tetrahedron)
 {

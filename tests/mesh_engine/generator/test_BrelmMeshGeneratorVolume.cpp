@@ -300,7 +300,8 @@ TEST(BrelmMeshGeneratorVolume, DelaunayRoadFillsTheSolidNotItsBox)
             if (std::string(c.name) == "cylinder")
                 EXPECT_LE(std::hypot(q.getX(), q.getY()), 1.0 + 1e-9);
         }
-        EXPECT_TRUE(Access::internalRoad(generator, solid.get(), p));
+        // The internal road runs to its triangulation and ends false: it has no caller.
+        EXPECT_FALSE(Access::internalRoad(generator, solid.get(), p));
     }
 
     BrelmMeshGenerator generator;

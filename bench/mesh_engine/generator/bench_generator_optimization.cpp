@@ -169,10 +169,15 @@ void runOptimizationBenchmark(double scale)
 {
     generator_test::BoxSolid box(0, 0, 0, 2, 1, 1);
     BrelmMeshParameters p;
-    p.elementSize = 0.06 / scale;
+    p.elementSize = 0.045 / scale;
     p.minElementSize = p.elementSize / 2.0;
     p.maxElementSize = 2.0 * p.elementSize;
     p.octreeMaxDepth = 8;
+    // As in the tetrahedral rows: faces sampled to the element size, and a weld distance
+    // below it, since the default tolerance (0.1) folds faces finer than that onto themselves
+    // and the optimisers would then start from flat tetrahedra.
+    p.uvMaxSamplesPerDimension = 1000;
+    p.tolerance = 1e-6;
     BrelmMeshGenerator generator;
     const BrelmMeshGenerationResult r = generator.generateTetrahedralMesh(&box, p);
     std::unique_ptr<BrelmMesh> input(r.mesh);

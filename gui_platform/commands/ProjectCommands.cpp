@@ -33,6 +33,15 @@ Handle(TDocStd_Document) ActiveDocument()
     return ShapeDocMgr::GetInstance()->GetDoc();
 }
 
+// Open and a successful save both make the file the project's own.
+void BindProjectFile(const QString& path)
+{
+    ProjectState::SetCurrentProjectPath(path);
+    ProjectState::Instance().SetHasProjectFile(true);
+    ProjectState::Instance().SetProjectName(QFileInfo(path).fileName());
+    AddRecentFile(path);
+}
+
 } // namespace
 
 // ---- new document ------------------------------------------------------------------------
@@ -142,10 +151,7 @@ void OpenProjectCommand::Execute()
 
     ShapeDocMgr::GetInstance()->SetDoc(opened);
     SarnTopGUIManager::GetInstance()->RefreshDEDOzadadAfterOpenProject();
-    ProjectState::SetCurrentProjectPath(path);
-    ProjectState::Instance().SetHasProjectFile(true);
-    ProjectState::Instance().SetProjectName(QFileInfo(path).fileName());
-    AddRecentFile(path);
+    BindProjectFile(path);
 
     AssemblyMvpStore::Instance().Clear();
     QString message;
@@ -188,11 +194,8 @@ void SaveProjectCommand::Execute()
         return;
     }
     m_saved = true;
-    ProjectState::Instance().SetHasProjectFile(true);
-    ProjectState::Instance().SetProjectName(QFileInfo(path).fileName());
-    ProjectState::SetCurrentProjectPath(path);
+    BindProjectFile(path);
     settings->setValue(QStringLiteral("LastProjectFilePath"), QFileInfo(path).absolutePath());
-    AddRecentFile(path);
     Output(0, Tr("Save project to : %1").arg(path));
 
     QString message;

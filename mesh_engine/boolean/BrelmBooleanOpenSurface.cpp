@@ -165,9 +165,14 @@ BrelmMesh* BrelmMeshBooleanEngine::clipOpenSurfaceMesh(const BrelmMesh* openSurf
     const double minimumArea = std::max(tol * tol, 1e-10);
     const PreparedSurface closed(closedMesh, m_tolerance);
     TriangleEmitter emitter(*result, tol, minimumArea, 4 * openSurface->getNodes().size() + 1);
-    // 2 inside, 1 on the surface, 0 outside.
+    // 2 inside, 1 on the surface, 0 outside. A point on the surface is asked first: the ray
+    // votes are arbitrary there, and the conformal copies put many samples exactly on it.
+    // A triangle is decided once its samples off the surface agree, so a triangle of a
+    // conformal copy that meets the closed mesh only at its corners or along a side (as
+    // every triangle beside an intersection curve does) is kept or dropped whole; only
+    // triangles with samples strictly on both sides are split.
     SampleMemo<int> places;
-    auto placeOf = [&closed](const BrelmPoint3D& p) { return closed.isInside(p) ? 2 : (closed.isNear(p) ? 1 : 0); };
+    auto placeOf = [&closed](const BrelmPoint3D& p) { return closed.isOnSurface(p) ? 1 : (closed.isInside(p) ? 2 : 0); };
     std::function<void(const BrelmPoint3D&, const BrelmPoint3D&, const BrelmPoint3D&, int)> clipTriangleAgainstClosedMesh;
     clipTriangleAgainstClosedMesh = [&](const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c, int depth) {
         if (triangleArea(a, b, c) <= minimumArea)
@@ -184,7 +189,7 @@ BrelmMesh* BrelmMeshBooleanEngine::clipOpenSurfaceMesh(const BrelmMesh* openSurf
             emitter.emit(a, b, c);
             return;
         }
-        if (keepInside ? inOrOn == 0 : inOrOn == 7)
+        if (keepInside ? strictIn == 0 : inOrOn == 7)
             return;
         if (depth < kDepthLimit) {
             splitInFour(a, b, c, depth, clipTriangleAgainstClosedMesh);
@@ -243,6 +248,13 @@ BrelmMesh* BrelmMeshBooleanEngine::sectionSolidByOpenSurface(const BrelmMesh* so
         if (allBack || allFront) {
             if (allBack == keepBackSide)
                 emitter.emit(a, b, c);
+            return;
+        }
+        // Lying in the cutting surface: every piece of a split would be within the side
+        // tolerance too and kept on either side, so the whole triangle is kept at once
+        // rather than as 4^8 leaves.
+        if (front == 0 && back == 0) {
+            emitter.emit(a, b, c);
             return;
         }
         if (depth < kDepthLimit) {

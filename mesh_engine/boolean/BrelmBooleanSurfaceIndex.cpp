@@ -350,6 +350,10 @@ bool NearestTriangleIndex::signedDistance(const BrelmPoint3D& p, double& distanc
         const double f = std::floor((q[a] - m_min[a]) / m_cell[a]);
         c[a] = !(f > 0.0) ? 0 : (f >= m_res[a] ? m_res[a] - 1 : static_cast<int>(f));
     }
+    double offGrid[3];
+    for (int a = 0; a < 3; ++a)
+        offGrid[a] = std::max({0.0, m_min[a] - q[a] - 1e-9 * (1.0 + std::fabs(q[a])),
+                               q[a] - (m_min[a] + m_res[a] * m_cell[a]) - 1e-9 * (1.0 + std::fabs(q[a]))});
     double best = std::numeric_limits<double>::max();
     int bestIndex = -1;
     auto visit = [&](int x, int y, int z) {
@@ -378,22 +382,32 @@ bool NearestTriangleIndex::signedDistance(const BrelmPoint3D& p, double& distanc
                 for (int x = lo[0]; x <= hi[0]; ++x)
                     if (std::max({std::abs(x - c[0]), std::abs(y - c[1]), std::abs(z - c[2])}) == r)
                         visit(x, y, z);
-        // Every triangle not met yet lies wholly in cells beyond the searched block.
+        // Every triangle not met yet lies wholly in cells beyond the searched block along
+        // one axis, and inside the grid along the others: a point off the grid (above a
+        // flat sheet, say) is at least its distance from the grid away along those.
         double bound = std::numeric_limits<double>::max();
         bool more = false;
         for (int a = 0; a < 3; ++a) {
+            double gap = std::numeric_limits<double>::max();
             if (c[a] - r > 0) {
                 more = true;
-                bound = std::min(bound, q[a] - (m_min[a] + (c[a] - r) * m_cell[a]));
+                gap = std::min(gap, q[a] - (m_min[a] + (c[a] - r) * m_cell[a]));
             }
             if (c[a] + r < m_res[a] - 1) {
                 more = true;
-                bound = std::min(bound, m_min[a] + (c[a] + r + 1) * m_cell[a] - q[a]);
+                gap = std::min(gap, m_min[a] + (c[a] + r + 1) * m_cell[a] - q[a]);
             }
+            if (gap == std::numeric_limits<double>::max())
+                continue;
+            double squared = gap > 0.0 ? gap * gap : 0.0;
+            for (int b = 0; b < 3; ++b)
+                if (b != a)
+                    squared += offGrid[b] * offGrid[b];
+            bound = std::min(bound, squared);
         }
         if (!more)
             break;
-        if (bestIndex >= 0 && bound > 0.0 && best < bound * bound)
+        if (bestIndex >= 0 && bound > 0.0 && best < bound)
             break;
     }
     const OrientedTriangle& t = m_triangles[bestIndex];
@@ -569,6 +583,36 @@ bool PreparedSurface::isNear(const BrelmPoint3D& p) const
     for (int i : m_cells[cell]) {
         const TrianglePoints& t = m_triangles[i];
         if (isPointNearTriangle(p, t[0], t[1], t[2], eps))
+            return true;
+    }
+    return false;
+}
+
+// Slivers count here too: the near test above passes over triangles of tiny area, and the
+// conformal copies have many along their cut curves, so a point on such a curve could
+// otherwise test as off the surface and be voted in or out at random.
+bool PreparedSurface::isOnSurface(const BrelmPoint3D& p) const
+{
+    if (isNear(p))
+        return true;
+    const double q[3] = {p.getX(), p.getY(), p.getZ()};
+    for (int a = 0; a < 3; ++a)
+        if (q[a] < m_min[a] || q[a] > m_min[a] + m_cell[a] * m_res[a])
+            return false;
+    const std::size_t cell = static_cast<std::size_t>(volumeCell(0, q[0])) +
+                             static_cast<std::size_t>(m_res[0]) *
+                                 (volumeCell(1, q[1]) + static_cast<std::size_t>(m_res[1]) * volumeCell(2, q[2]));
+    const double eps = std::max(m_tolerance, 1e-8);
+    for (int i : m_cells[cell]) {
+        const TrianglePoints& t = m_triangles[i];
+        const double twiceArea = BrelmVector3D(t[0], t[1]).cross(BrelmVector3D(t[0], t[2])).magnitude();
+        double d2 = twiceArea > 1e-300 ? p.distanceSquaredTo(nearestPointOnTriangle(p, t[0], t[1], t[2]))
+                                       : std::numeric_limits<double>::max();
+        // A triangle without area has no usable face region: its sides decide.
+        if (!(d2 <= eps * eps))
+            for (int k = 0; k < 3; ++k)
+                d2 = std::min(d2, p.distanceSquaredTo(closestPointOnSegment(p, t[k], t[(k + 1) % 3])));
+        if (d2 <= eps * eps)
             return true;
     }
     return false;

@@ -102,6 +102,8 @@ public:
     // Within max(tolerance, 1e-8) of a triangle's plane and over the triangle (the engine's
     // near-surface test).
     bool isNear(const BrelmPoint3D& p) const;
+    // Near, or within max(tolerance, 1e-8) of a triangle of any size, slivers included.
+    bool isOnSurface(const BrelmPoint3D& p) const;
     // Inside by five true rays, hits closer than 10 max(tol, 1e-8) counted once.
     bool isInsideByRayVote(const BrelmPoint3D& p, double tol) const;
     // Triangles (positions in triangles()) whose padded box meets the box of the segment,

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <random>
 
 using namespace boolean_test;
@@ -19,6 +21,8 @@ std::unique_ptr<BrelmMesh> own(BrelmMesh* m)
 {
     return std::unique_ptr<BrelmMesh>(m);
 }
+
+constexpr double kPi = 3.14159265358979323846;
 
 // Unit normals of the triangles all along `n`.
 bool allFacing(const BrelmMesh& mesh, const BrelmVector3D& n)
@@ -343,4 +347,126 @@ TEST(MeshBooleanOpenSurface, PreparedSurfaceAnswersLikeThePlainScans)
             EXPECT_GT(inside, 100);
         EXPECT_GT(near, 100);
     }
+}
+
+
+namespace {
+
+// Every undirected side used by exactly two triangles.
+bool everySideSharedByTwo(const BrelmMesh& mesh)
+{
+    std::map<std::pair<int, int>, int> uses;
+    for (const BrelmMeshElement* e : mesh.getElements()) {
+        const auto& ids = e->getNodeIds();
+        for (std::size_t k = 0; k < ids.size(); ++k)
+            ++uses[std::minmax(ids[k], ids[(k + 1) % ids.size()])];
+    }
+    return !uses.empty() && std::all_of(uses.begin(), uses.end(), [](const auto& u) { return u.second == 2; });
+}
+
+} // namespace
+
+TEST(MeshBooleanOpenSurface, SphereCutBySheetIsWatertightOnTheKeptSide)
+{
+    const auto sphere = makeSphere(0, 0, 0, 1, 24, 12);
+    const double whole = volume(*sphere);
+    const double h = 0.137;
+    // The share of a ball's volume below the plane z = h.
+    const double belowShare = (2.0 / 3.0 + h - h * h * h / 3.0) / (4.0 / 3.0);
+    double kept[2] = {0.0, 0.0};
+    for (bool down : {false, true}) {
+        SCOPED_TRACE(down ? "sheet facing down keeps the upper part" : "sheet facing up keeps the lower part");
+        const auto sheet = makeSheet(-1.5, -1.5, 1.5, 1.5, h, 10, down);
+        BrelmMeshBooleanEngine engine;
+        const auto r = own(engine.computeSubtraction(sphere.get(), sheet.get()));
+        ASSERT_TRUE(r) << engine.getLastError();
+        EXPECT_TRUE(everySideSharedByTwo(*r));
+        EXPECT_TRUE(closedAndOriented(*r));
+        kept[down] = volume(*r);
+        EXPECT_NEAR(kept[down] / whole, down ? 1.0 - belowShare : belowShare, 0.01);
+    }
+    EXPECT_NEAR(kept[0] + kept[1], whole, 1e-9);
+}
+
+TEST(MeshBooleanOpenSurface, ClipKeepsTheTrianglesOfConformalCopiesWhole)
+{
+    const auto sphere = makeSphere(0, 0, 0, 1, 24, 12);
+    const auto sheet = makeSheet(-1.5, -1.5, 1.5, 1.5, 0.137, 10);
+    BrelmMeshBooleanEngine engine;
+    BrelmConformalMeshOptions options;
+    options.smoothResult = false;
+    BrelmMesh* cutSheet = nullptr;
+    BrelmMesh* cutSphere = nullptr;
+    ASSERT_TRUE(engine.generateConformalMeshes(sheet.get(), sphere.get(), cutSheet, cutSphere, options))
+        << engine.getLastError();
+    const auto ownedSheet = own(cutSheet);
+    const auto ownedSphere = own(cutSphere);
+    const auto in = own(Access::clipOpen(engine, cutSheet, cutSphere, true));
+    const auto out = own(Access::clipOpen(engine, cutSheet, cutSphere, false));
+    // Each triangle of the copy lies on one side of the curve it was cut along, so none is
+    // split: the two clips share out the copy's own triangles.
+    EXPECT_LE(in->getElementCount() + out->getElementCount(), cutSheet->getElementCount());
+    EXPECT_NEAR(area(*in) + area(*out), 9.0, 1e-9);
+    EXPECT_GT(area(*in), 2.9);
+    EXPECT_LT(area(*in), kPi * (1.0 - 0.137 * 0.137));
+}
+
+TEST(MeshBooleanOpenSurface, SectionKeepsTrianglesLyingInTheSheetWhole)
+{
+    BrelmMeshBooleanEngine engine;
+    const auto cube = makeBox(0, 0, 0, 1, 1, 1);
+    // The sheet is the cube's bottom face, facing up into the cube.
+    const auto face = makeSheet(0, 0, 1, 1, 0, 1);
+    auto s = own(Access::section(engine, cube.get(), face.get(), false));
+    EXPECT_LE(s->getElementCount(), 14);
+    EXPECT_NEAR(volume(*s), 1.0, 1e-12);
+    // Behind it only the face itself, its cap falling on the same two triangles.
+    s = own(Access::section(engine, cube.get(), face.get(), true));
+    EXPECT_EQ(s->getElementCount(), 2);
+    EXPECT_NEAR(area(*s), 1.0, 1e-12);
+}
+
+TEST(MeshBooleanOpenSurface, NearestTriangleIndexAnswersLikeThePlainScan)
+{
+    BrelmMeshBooleanEngine engine;
+    const auto sheet = makeSheet(-1, -1, 1, 1, 0.05, 12);
+    const auto torus = makeTorus(0.1, -0.2, 0.05, 1.0, 0.35, 30, 12);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> coordinate(-3.0, 3.0);
+    for (const BrelmMesh* mesh : {sheet.get(), torus.get()}) {
+        const std::vector<brelm_boolean::OrientedTriangle> triangles = brelm_boolean::orientedTriangles(*mesh, 1e-8);
+        const brelm_boolean::NearestTriangleIndex index(triangles);
+        for (int i = 0; i < 2000; ++i) {
+            // Points well off the flat sheet's grid as well as beside it.
+            const BrelmPoint3D p(coordinate(random), coordinate(random), coordinate(random));
+            double best = std::numeric_limits<double>::max();
+            double expected = 0.0;
+            for (const auto& t : triangles) {
+                const BrelmPoint3D q = brelm_boolean::nearestPointOnTriangle(p, t.a, t.b, t.c);
+                if (p.distanceSquaredTo(q) < best) {
+                    best = p.distanceSquaredTo(q);
+                    expected = t.normal.dot(BrelmVector3D(q, p));
+                }
+            }
+            double got = 0.0;
+            ASSERT_TRUE(index.signedDistance(p, got));
+            ASSERT_EQ(got, expected) << i;
+        }
+    }
+}
+
+TEST(MeshBooleanOpenSurface, PointsOnSliversAreOnTheSurface)
+{
+    // A sliver too thin for the plane-and-weights near test, and a sound triangle apart.
+    auto mesh = std::make_unique<BrelmMesh>();
+    addTriangle(*mesh, addNode(*mesh, 0, 0, 0), addNode(*mesh, 1, 0, 0), addNode(*mesh, 0.5, 1e-7, 0));
+    addTriangle(*mesh, addNode(*mesh, 0, -1, 0), addNode(*mesh, 1, -1, 0), addNode(*mesh, 0, -2, 0));
+    const brelm_boolean::PreparedSurface prepared(mesh.get(), 1e-6);
+    const BrelmPoint3D onSliver(0.5, 5e-8, 0.0);
+    EXPECT_FALSE(prepared.isNear(onSliver));
+    EXPECT_TRUE(prepared.isOnSurface(onSliver));
+    EXPECT_TRUE(prepared.isOnSurface(BrelmPoint3D(0.5, 5e-8, 5e-7)));
+    EXPECT_FALSE(prepared.isOnSurface(BrelmPoint3D(0.5, 5e-8, 1e-3)));
+    EXPECT_TRUE(prepared.isNear(BrelmPoint3D(0.25, -1.5, 0.0)));
+    EXPECT_TRUE(prepared.isOnSurface(BrelmPoint3D(0.25, -1.5, 0.0)));
 }

@@ -10,6 +10,7 @@
 #include "OvraGroupDataMgr.h"
 #include "OvraPropertyGrid.h"
 #include "OvraPropertyManager.h"
+#include "ProjectState.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -55,6 +56,8 @@ TEST(TreeStandIns, PropertyManagerSignalsOnlyRegisteredObjects)
 
 TEST(TreeStandIns, EmptyAssemblyStoreSucceedsAndClearsTheMessage)
 {
+    // A saved project without constraints: nothing to load, nothing to write, nothing to solve.
+    ProjectState::SetCurrentProjectPath(QStringLiteral("model.xml"));
     AssemblyMvpStore& store = AssemblyMvpStore::Instance();
     QString message = QStringLiteral("old");
     EXPECT_TRUE(store.AutoLoadProjectSidecar(&message));

@@ -2,15 +2,25 @@
 
 #include "SarnTopGUIManager.h"
 
+#include "OutputMessage.h"
+#include "OvraAssemblyTreeMgr.h"
+#include "OvraCADEditorWidget.h"
 #include "OvraFeatureTreeMgr.h"
 #include "OvraGeometryGroupTreeMgr.h"
+#include "OvraGeometryTreeMgr.h"
 #include "OvraProductVersion.h"
+#include "OvraProjectTreeMgr.h"
+#include "OvraPropertyGrid.h"
 #include "ParametricFeatureManager.h"
 #include "SarnBasicViewer.h"
+#include "SelectionViews.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
 
+#include <QDialog>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 
@@ -55,13 +65,27 @@ SarnBasicViewer* SarnTopGUIManager::GetGeometryViewer()
 
 OvraGeometryGroupTreeMgr* SarnTopGUIManager::GetGeometryGroupTreeWidgetMgr() const
 {
-    // The group tree lives in the CAD editor widget, which the windowless manager lacks.
-    return nullptr;
+    return m_pGroupTreeMgr.data();
+}
+
+void SarnTopGUIManager::SetGeometryGroupTreeWidgetMgr(OvraGeometryGroupTreeMgr* treeMgr)
+{
+    m_pGroupTreeMgr = treeMgr;
+}
+
+OvraGeometryTreeMgr* SarnTopGUIManager::GetGeometryTreeWidgetMgr() const
+{
+    return m_pGeometryTreeMgr.data();
+}
+
+void SarnTopGUIManager::SetGeometryTreeWidgetMgr(OvraGeometryTreeMgr* treeMgr)
+{
+    m_pGeometryTreeMgr = treeMgr;
 }
 
 OvraPropertyGrid* SarnTopGUIManager::GetObjectPrpertyWidget() const
 {
-    return m_pPropertyGrid;
+    return m_pMainWindow ? m_pMainWindow->findChild<OvraPropertyGrid*>() : nullptr;
 }
 
 QStatusBar* SarnTopGUIManager::GetStatusBar() const
@@ -146,8 +170,11 @@ void SarnTopGUIManager::m_slot_RequestGeometryTreeRefresh()
 
 void SarnTopGUIManager::m_slot_UpdateGeometryTree()
 {
-    // The geometry and assembly trees are parts of the CAD editor widget; the feature tree
-    // is refreshed whenever it exists.
+    // Geometry tree, then assembly tree, then feature tree.
+    if (m_pGeometryTreeMgr)
+        m_pGeometryTreeMgr->m_Slot_RefreshGeometryTree();
+    if (OvraAssemblyTreeMgr* assembly = GetAssemblyTreeWidgetMgr())
+        assembly->m_Slot_RefreshAssemblyTree();
     RefreshFeatureTreeIfAny();
 }
 
@@ -168,10 +195,45 @@ void SarnTopGUIManager::m_Slot_SelectionChanged()
     Update_After_Selection_Changed();
 }
 
+void SarnTopGUIManager::ShowCADMdiWindow()
+{
+    auto* area = m_pMainWindow ? qobject_cast<QMdiArea*>(m_pMainWindow->centralWidget()) : nullptr;
+    QWidget* viewer = GetGeometryViewer();
+    if (!area || !viewer)
+        return;
+    for (QMdiSubWindow* window : area->subWindowList()) {
+        if (window->widget() && (window->widget() == viewer || window->widget()->isAncestorOf(viewer))) {
+            area->setActiveSubWindow(window);
+            window->show();
+            window->widget()->show();
+            return;
+        }
+    }
+}
+
+void SarnTopGUIManager::SetParameterEditorFactory(std::function<QDialog*(QWidget* parent)> factory)
+{
+    m_parameterEditorFactory = std::move(factory);
+}
+
+QDialog* SarnTopGUIManager::GetParameterEditor() const
+{
+    return m_pParameterEditor.data();
+}
+
+void SarnTopGUIManager::m_Slot_ShowParameterEditor()
+{
+    if (!m_pParameterEditor && m_parameterEditorFactory)
+        m_pParameterEditor = m_parameterEditorFactory(m_pMainWindow);
+    if (m_pParameterEditor)
+        m_pParameterEditor->show();
+}
+
 void SarnTopGUIManager::Update_After_Selection_Changed()
 {
-    // Highlight, tree mirroring and the property panel belong to the CAD editor widget,
-    // which the windowless manager lacks.
+    // Highlight, tree mirroring and the property panel belong to the CAD editor widget.
+    if (m_pCADEditor)
+        RefreshSelectionViews();
 }
 
 void SarnTopGUIManager::UpdateGeometryTreeAndViewer()

@@ -10,19 +10,29 @@
 #include "OvraGUIPlatformDefs.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <TDF_Label.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 class CoreDocument;
+class OutputMessage;
+class OvraAssemblyTreeMgr;
+class OvraCADEditorWidget;
+class OvraOneShapeInfoWidget;
+class OvraProjectTreeMgr;
+class QLabel;
 class OvraFeatureTreeMgr;
 class OvraGeometryGroupTreeMgr;
+class OvraGeometryTreeMgr;
 class OvraPropertyGrid;
+class QDialog;
 class QMainWindow;
 class QStatusBar;
 class SarnBasicViewer;
@@ -50,9 +60,12 @@ public:
     // The feature tree of the feature dock, or null before the docks exist.
     OvraFeatureTreeMgr* GetFeatureTreeMgr() const { return m_pFeatureTreeMgr; }
     void SetFeatureTreeMgr(OvraFeatureTreeMgr* treeMgr) { m_pFeatureTreeMgr = treeMgr; }
-    // Null without the CAD editor widget.
+    // The trees of the CAD editor widget, which registers them (not owned); null without it.
     OvraGeometryGroupTreeMgr* GetGeometryGroupTreeWidgetMgr() const;
-    // Null without a property dock.
+    void SetGeometryGroupTreeWidgetMgr(OvraGeometryGroupTreeMgr* treeMgr);
+    OvraGeometryTreeMgr* GetGeometryTreeWidgetMgr() const;
+    void SetGeometryTreeWidgetMgr(OvraGeometryTreeMgr* treeMgr);
+    // The grid of the main window's property dock; null without one.
     OvraPropertyGrid* GetObjectPrpertyWidget() const;
     // The main window's status bar, or null without a main window.
     QStatusBar* GetStatusBar() const;
@@ -105,6 +118,31 @@ public:
     // nothing without it).
     void Update_After_Selection_Changed();
 
+    // ---- the CAD editor and the docks ---------------------------------------------------------
+    // Makes the central CAD editor (viewer, trees, shape information), lays it out, takes its
+    // viewer as the main viewer and its tree managers as the trees, and puts it into the main
+    // window's document area when there is one. The recreate form replaces an earlier editor.
+    void CreateCenterDEDOzadad();
+    void ReCreateCenterDEDOzadad();
+    OvraCADEditorWidget* GetCADEditorWidget() const;
+    OvraAssemblyTreeMgr* GetAssemblyTreeWidgetMgr() const;
+    OvraOneShapeInfoWidget* GetOneShapeInfoWidget() const;
+    // With a main window: the project tree and the feature-history tree docks, and the message
+    // panel in the bottom dock "dockMessage".
+    void CreateDockWindows();
+    OutputMessage* GetMessagePanel() const;
+    OvraProjectTreeMgr* GetProjectTreeMgr() const;
+    // Every highlight of the geometry viewer removed, then the selection highlighted.
+    void HighlightSelectionInViewer();
+
+    // Activates and shows the sub-window of the main window's document area that holds the
+    // CAD viewer; nothing without one.
+    void ShowCADMdiWindow();
+    // How the parameter editor dialog is made (by the library that provides it); the manager
+    // makes it once, with the main window as parent, and keeps it.
+    void SetParameterEditorFactory(std::function<QDialog*(QWidget* parent)> factory);
+    QDialog* GetParameterEditor() const;
+
 public Q_SLOTS:
     // Coalesced: any number of requests before the event loop runs again give one refresh.
     void m_slot_RequestViewerRefresh();
@@ -113,6 +151,10 @@ public Q_SLOTS:
     void m_slot_UpdateGeometryTree();
     void m_slot_UpdateGeometryGroupTree();
     void m_Slot_SelectionChanged();
+    // Creates the parameter editor on first use and shows it.
+    void m_Slot_ShowParameterEditor();
+    // The text of the status bar's right-hand label.
+    void m_Slot_SetStatusBar_Right(QString text);
 
 private:
     SarnTopGUIManager();
@@ -131,7 +173,15 @@ private:
     bool m_bBatchDirty = false;
     QMainWindow* m_pMainWindow = nullptr;
     OvraFeatureTreeMgr* m_pFeatureTreeMgr = nullptr;
+    // Guarded: the CAD editor widget that owns them may go first.
+    QPointer<OvraGeometryTreeMgr> m_pGeometryTreeMgr;
+    QPointer<OvraGeometryGroupTreeMgr> m_pGroupTreeMgr;
+    std::function<QDialog*(QWidget*)> m_parameterEditorFactory;
+    QPointer<OvraCADEditorWidget> m_pCADEditor;
+    QPointer<OutputMessage> m_pMessagePanel;
+    QPointer<OvraProjectTreeMgr> m_pProjectTreeMgr;
+    QPointer<QLabel> m_pStatusRight;
+    QPointer<QDialog> m_pParameterEditor;
     std::map<std::string, SarnBasicViewer*> m_viewers;
     CoreDocument* m_pDoc = nullptr;
-    OvraPropertyGrid* m_pPropertyGrid = nullptr;
 };

@@ -1,12 +1,19 @@
 #pragma once
-// The feature history tree of the feature dock. This first form keeps the ids of the recorded
-// features that the tree shows; the tree widget comes with the docks.
+// The feature history tree of the "Feature History" dock: per recorded feature its result
+// shape, the feature and the shapes it consumed. Right-click suppresses or unsuppresses a
+// feature; a double click asks the main window to show the feature or the input shape. The
+// tree widget belongs to the dock.
 
 #include "ovra_gui_platform_export.h"
 
 #include <QObject>
+#include <QPoint>
+#include <QString>
 
 #include <set>
+
+class QTreeWidget;
+class QTreeWidgetItem;
 
 class OVRA_GUI_PLATFORM_EXPORT OvraFeatureTreeMgr : public QObject
 {
@@ -16,7 +23,10 @@ public:
     explicit OvraFeatureTreeMgr(QObject* parent = nullptr);
     ~OvraFeatureTreeMgr() override;
 
-    // Rebuilds the tree from the feature history.
+    void SetTreeWidget(QTreeWidget* tree);
+    QTreeWidget* GetTreeWidget() const { return m_treeWidget; }
+
+    // Rebuilds every row from the feature history (the ids are kept without a widget too).
     void Refresh();
 
     // The ids of the features shown after the last Refresh.
@@ -24,8 +34,13 @@ public:
 
 Q_SIGNALS:
     void signal_FeatureActivated(int featureId);
-    void signal_InputShapeActivated(QString labelEntry);
+    void signal_InputShapeActivated(const QString& labelEntry);
+
+private Q_SLOTS:
+    void OnItemDoubleClicked(QTreeWidgetItem* item, int column);
+    void OnContextMenuRequested(const QPoint& pos);
 
 private:
+    QTreeWidget* m_treeWidget = nullptr;
     std::set<int> m_featureIds;
 };

@@ -1,13 +1,15 @@
 #pragma once
 // The process-wide registry of the objects the property panel can show, by identifier (for
-// shapes "geometry_" followed by the shape's name). This first form keeps the identifiers and
-// signals a change; the property objects come with the panel.
+// shapes "geometry_" followed by the shape's name). The parametric edit commands notify it
+// after every edit; a change of a registered object is announced to whoever shows it.
 
 #include "ovra_gui_platform_export.h"
 
+#include <QMap>
 #include <QObject>
-#include <QSet>
+#include <QSharedPointer>
 #include <QString>
+#include <QVariant>
 
 namespace Ovra {
 
@@ -19,20 +21,26 @@ public:
     // Created on first use (GUI thread), never destroyed.
     static OvraPropertyManager* Instance();
 
-    void RegisterPropertyObject(const QString& objectId);
+    // Registers the identifier with its property object (may be null); announces it.
+    void RegisterPropertyObject(const QString& objectId, QSharedPointer<QObject> object = {});
     void UnregisterPropertyObject(const QString& objectId);
     bool IsPropertyObjectRegistered(const QString& objectId) const;
 
-    // Emits propertyObjectChanged when an object with the identifier is registered.
+    // A registered object changed: propertyValueChanged with empty group and property names
+    // and an invalid value, and propertyObjectChanged. Nothing for an unknown identifier.
     void NotifyPropertyObjectChanged(const QString& objectId);
 
 Q_SIGNALS:
+    void propertyObjectRegistered(const QString& objectId);
+    void propertyObjectUnregistered(const QString& objectId);
+    void propertyValueChanged(const QString& objectId, const QString& groupName, const QString& propertyName,
+                              const QVariant& value);
     void propertyObjectChanged(QString objectId);
 
 private:
     OvraPropertyManager() = default;
 
-    QSet<QString> m_objects;
+    QMap<QString, QSharedPointer<QObject>> m_propertyObjects;
 };
 
 } // namespace Ovra

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -40,78 +39,12 @@ IdTriple sortedTriple(int a, int b, int c)
     return {a, b, c};
 }
 
-// Keys to ints in one open-addressed array with linear probing: no allocation per entry,
-// which matters for the hundreds of thousands of points and triangles of a large weld.
-// The hash must spread its low bits.
-template <typename Key, typename Hash>
-class FlatTable {
-public:
-    explicit FlatTable(std::size_t expected = 0) { rehash(2 * expected); }
-
-    // The entry of the key (and true) after storing `value` when the key is new; the
-    // existing entry (and false) otherwise.
-    std::pair<int*, bool> emplace(const Key& key, int value)
-    {
-        if (2 * (m_count + 1) > m_keys.size())
-            rehash(2 * m_keys.size());
-        const std::size_t i = slot(key);
-        if (m_used[i])
-            return {&m_values[i], false};
-        m_used[i] = 1;
-        m_keys[i] = key;
-        m_values[i] = value;
-        ++m_count;
-        return {&m_values[i], true};
-    }
-
-    const int* find(const Key& key) const
-    {
-        const std::size_t i = slot(key);
-        return m_used[i] ? &m_values[i] : nullptr;
-    }
-
-private:
-    std::size_t slot(const Key& key) const
-    {
-        const std::size_t mask = m_keys.size() - 1;
-        std::size_t i = Hash()(key) & mask;
-        while (m_used[i] && !(m_keys[i] == key))
-            i = (i + 1) & mask;
-        return i;
-    }
-
-    void rehash(std::size_t wanted)
-    {
-        std::size_t size = 16;
-        while (size < wanted)
-            size *= 2;
-        std::vector<Key> keys(size);
-        std::vector<int> values(size);
-        std::vector<char> used(size, 0);
-        keys.swap(m_keys);
-        values.swap(m_values);
-        used.swap(m_used);
-        m_count = 0;
-        for (std::size_t i = 0; i < used.size(); ++i)
-            if (used[i])
-                emplace(keys[i], values[i]);
-    }
-
-    std::vector<Key> m_keys;
-    std::vector<int> m_values;
-    std::vector<char> m_used;
-    std::size_t m_count = 0;
-};
-
 // Welds nodes by their quantised position and keeps one copy of each triangle (in either
 // orientation) while pieces are appended to one target.
 class Welder {
 public:
-    // An exact welder joins only equal positions: the conformal copies share their curve
-    // points bit for bit, and joining distinct points closer than a quantum would collapse
-    // the small triangles between them.
-    Welder(BrelmMesh* target, double tolerance, std::size_t expectedNodes, bool exact = false)
-        : m_target(target), m_tolerance(tolerance), m_exact(exact)
+    Welder(BrelmMesh* target, double tolerance, std::size_t expectedNodes)
+        : m_target(target), m_tolerance(tolerance)
     {
         m_inverse = 1.0 / std::max(tolerance, 1e-9);
         m_keys = FlatTable<PointKey, PointKeyHash>(static_cast<std::size_t>(target->getNodeCount()) + expectedNodes);
@@ -126,15 +59,8 @@ public:
                 const BrelmMeshNode* a = target->getNode(ids[0]);
                 const BrelmMeshNode* b = target->getNode(ids[k - 1]);
                 const BrelmMeshNode* c = target->getNode(ids[k]);
-                if (!a || !b || !c)
-                    continue;
-                if (m_exact)
-                    m_exactTriangles.emplace(sortedTriple(*m_keys.find(keyOf(a->getPosition())),
-                                                          *m_keys.find(keyOf(b->getPosition())),
-                                                          *m_keys.find(keyOf(c->getPosition()))),
-                                             0);
-                else
-                    m_triangles.insert(triangleKeyOf(a->getPosition(), b->getPosition(), c->getPosition()));
+                if (a && b && c)
+                    m_triangles.insert(makeTriangleKey(a->getPosition(), b->getPosition(), c->getPosition(), m_tolerance));
             }
         }
     }
@@ -152,78 +78,35 @@ public:
         return *entry.first;
     }
 
-    // The target node at a position, made as a plain node when there is none yet.
-    int mapPoint(const BrelmPoint3D& position)
-    {
-        const auto entry = m_keys.emplace(keyOf(position), 0);
-        if (entry.second)
-            *entry.first = m_target->addNode(new BrelmMeshNode(position));
-        return *entry.first;
-    }
-
     // Adds the triangle unless it collapsed or is already there.
     bool addTriangle(int a, int b, int c, const BrelmMeshElement* source)
     {
         if (a == b || b == c || a == c)
             return false;
-        if (m_exact) {
-            // Positions and target ids correspond one to one here, so ids name the triangle.
-            if (!m_exactTriangles.emplace(sortedTriple(a, b, c), 0).second)
-                return false;
-            addElement(a, b, c, source);
-            return true;
-        }
         const BrelmMeshNode* na = m_target->getNode(a);
         const BrelmMeshNode* nb = m_target->getNode(b);
         const BrelmMeshNode* nc = m_target->getNode(c);
         if (!na || !nb || !nc)
             return false;
-        if (!m_triangles.insert(triangleKeyOf(na->getPosition(), nb->getPosition(), nc->getPosition())).second)
+        if (!m_triangles.insert(makeTriangleKey(na->getPosition(), nb->getPosition(), nc->getPosition(), m_tolerance)).second)
             return false;
-        addElement(a, b, c, source);
-        return true;
-    }
-
-private:
-    void addElement(int a, int b, int c, const BrelmMeshElement* source)
-    {
         auto* element = new BrelmMeshElement(TRIANGLE, {a, b, c});
         if (source) {
             element->setMaterialId(source->getMaterialId());
             element->setAttributes(source->getAttributes());
         }
         m_target->addElement(element);
+        return true;
     }
 
-    PointKey keyOf(const BrelmPoint3D& p) const
-    {
-        if (!m_exact)
-            return makePointKey(p, m_inverse);
-        PointKey key{};
-        const double c[3] = {p.getX() + 0.0, p.getY() + 0.0, p.getZ() + 0.0};
-        std::memcpy(key.data(), c, sizeof c);
-        return key;
-    }
-    TriangleKey triangleKeyOf(const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c) const
-    {
-        if (!m_exact)
-            return makeTriangleKey(a, b, c, m_tolerance);
-        std::array<PointKey, 3> corners = {keyOf(a), keyOf(b), keyOf(c)};
-        std::sort(corners.begin(), corners.end());
-        TriangleKey key{};
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                key[3 * i + j] = corners[i][j];
-        return key;
-    }
+private:
+    PointKey keyOf(const BrelmPoint3D& p) const { return makePointKey(p, m_inverse); }
 
     BrelmMesh* m_target;
     double m_tolerance;
-    bool m_exact;
     double m_inverse = 1.0;
     FlatTable<PointKey, PointKeyHash> m_keys;
     std::unordered_set<TriangleKey, TriangleKeyHash> m_triangles;
-    FlatTable<IdTriple, IdTripleHash> m_exactTriangles;
 };
 
 void addEdgeIfNew(BrelmMesh* target, int a, int b, const BrelmMeshEdge* source)
@@ -277,20 +160,22 @@ TriangleKey makeTriangleKey(const BrelmPoint3D& a, const BrelmPoint3D& b, const 
 std::vector<std::pair<int, int>> elementSides(const std::vector<int>& nodeIds)
 {
     std::vector<std::pair<int, int>> sides;
-    const std::size_t n = nodeIds.size();
-    if (n < 2)
-        return sides;
-    sides.reserve(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        const int a = nodeIds[k];
-        const int b = nodeIds[(k + 1) % n];
-        if (a != b)
-            sides.push_back(sideKey(a, b));
-    }
-    // A two-node element names its one side twice; once is enough.
-    if (n == 2 && sides.size() == 2)
-        sides.pop_back();
+    sides.reserve(nodeIds.size());
+    forEachElementSide(nodeIds, [&sides](const std::pair<int, int>& side) { sides.push_back(side); });
     return sides;
+}
+
+std::vector<std::uint64_t> sortedElementSideCodes(const BrelmMesh& mesh)
+{
+    std::vector<std::uint64_t> codes;
+    codes.reserve(mesh.getElements().size() * 3);
+    for (const BrelmMeshElement* element : mesh.getElements())
+        if (element && element->getNodeCount() >= 2)
+            forEachElementSide(element->getNodeIds(),
+                               [&codes](const std::pair<int, int>& side) { codes.push_back(sideCode(side)); });
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    return codes;
 }
 
 BrelmMeshNode* copyNodeData(const BrelmMeshNode& source)
@@ -344,10 +229,9 @@ std::unordered_set<int> usedNodeIds(const BrelmMesh& mesh)
 }
 
 BrelmMesh* weldKeptPieces(const BrelmMesh& a, const TriangleSoup& soupA, const BrelmMesh& b, const TriangleSoup& soupB,
-                          BrelmMeshBooleanOperation op, double tolerance)
+                          BrelmMeshBooleanOperation op)
 {
-    const std::vector<PatchPlace> placeA = classifyPatches(soupA, soupB);
-    const std::vector<PatchPlace> placeB = classifyPatches(soupB, soupA);
+    const FusedPlaces places = classifyFusedSoups(soupA, soupB);
 
     // 0 drops a piece, 1 keeps it, 2 keeps it turned over.
     auto decideFirst = [op](PatchPlace p) -> int {
@@ -367,34 +251,51 @@ BrelmMesh* weldKeptPieces(const BrelmMesh& a, const TriangleSoup& soupA, const B
         }
     };
 
+    // Welding joins equal positions only: the fused soups share their curve points bit for
+    // bit, and joining distinct points closer than a quantum would collapse the small
+    // triangles between them. The node of a position is made when a kept triangle first
+    // uses it, with the data of the first mesh node met there.
     auto* result = new BrelmMesh();
-    Welder welder(result, std::max(tolerance, 1e-9), soupA.points.size() + soupB.points.size(), true);
-    auto appendKept = [&](const BrelmMesh& mesh, const TriangleSoup& soup, const std::vector<PatchPlace>& places,
-                          const auto& decide) {
-        std::vector<int> mapped(soup.points.size(), -1);
+    std::vector<int> nodeAt(static_cast<std::size_t>(places.positionCount), -1);
+    FlatTable<IdTriple, IdTripleHash> kept(soupA.triangles.size() + soupB.triangles.size());
+    auto appendKept = [&](const BrelmMesh& mesh, const TriangleSoup& soup, const std::vector<int>& positions,
+                          const std::vector<PatchPlace>& place, const auto& decide) {
         auto map = [&](int point) {
-            if (mapped[point] < 0) {
+            int& node = nodeAt[positions[point]];
+            if (node < 0) {
                 const int origin = soup.pointOrigin[point];
-                mapped[point] = origin >= 0 ? welder.mapNode(*mesh.getNodes()[origin]) : welder.mapPoint(soup.points[point]);
+                if (origin >= 0) {
+                    const BrelmMeshNode& source = *mesh.getNodes()[origin];
+                    BrelmMeshNode* copy = copyNodeData(source);
+                    copy->setAttributes(source.getAttributes());
+                    node = result->addNode(copy);
+                } else {
+                    node = result->addNode(new BrelmMeshNode(soup.points[point]));
+                }
             }
-            return mapped[point];
+            return node;
         };
         for (std::size_t t = 0; t < soup.triangles.size(); ++t) {
-            const int decision = decide(places[t]);
+            const int decision = decide(place[t]);
             if (decision == 0)
                 continue;
             const auto& tri = soup.triangles[t];
-            const int origin = soup.triangleOrigin[t];
-            const BrelmMeshElement* element = origin >= 0 ? mesh.getElements()[origin] : nullptr;
             const int p0 = map(tri[0]), p1 = map(tri[1]), p2 = map(tri[2]);
-            if (decision == 2)
-                welder.addTriangle(p0, p2, p1, element);
-            else
-                welder.addTriangle(p0, p1, p2, element);
+            // A collapsed triangle, or one already kept in either orientation, is left out.
+            if (p0 == p1 || p1 == p2 || p0 == p2 || !kept.emplace(sortedTriple(p0, p1, p2), 0).second)
+                continue;
+            auto* element = new BrelmMeshElement(TRIANGLE, decision == 2 ? std::vector<int>{p0, p2, p1}
+                                                                         : std::vector<int>{p0, p1, p2});
+            const int origin = soup.triangleOrigin[t];
+            if (const BrelmMeshElement* source = origin >= 0 ? mesh.getElements()[origin] : nullptr) {
+                element->setMaterialId(source->getMaterialId());
+                element->setAttributes(source->getAttributes());
+            }
+            result->addElement(element);
         }
     };
-    appendKept(a, soupA, placeA, decideFirst);
-    appendKept(b, soupB, placeB, decideSecond);
+    appendKept(a, soupA, places.positionFirst, places.first, decideFirst);
+    appendKept(b, soupB, places.positionSecond, places.second, decideSecond);
     return result;
 }
 
@@ -631,7 +532,10 @@ void BrelmMeshBooleanEngine::finalizeResultMesh(BrelmMesh* mesh) const
         if (a && b && !mesh->findEdge(pair.first, pair.second))
             mesh->addEdge(new BrelmMeshEdge(a, b));
     }
-    mesh->updateEdgeTopology();
+    // Edges made from the elements alone are left to their first reader, which builds
+    // them with their topology.
+    if (!saved.empty() || mesh->getElementCount() == 0)
+        mesh->updateEdgeTopology();
     mesh->buildConnectivity();
 }
 
@@ -685,7 +589,7 @@ BrelmMesh* BrelmMeshBooleanEngine::assembleBooleanResult(const BrelmMesh* a, con
         finalizeResultMesh(result);
         return result;
     }
-    BrelmMesh* result = weldKeptPieces(*a, triangleSoupOf(*a), *b, triangleSoupOf(*b), op, m_tolerance);
+    BrelmMesh* result = weldKeptPieces(*a, triangleSoupOf(*a), *b, triangleSoupOf(*b), op);
     const_cast<BrelmMeshBooleanEngine*>(this)->cleanTopology(result);
     finalizeResultMesh(result);
     return result;

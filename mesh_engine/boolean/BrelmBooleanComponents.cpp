@@ -18,83 +18,91 @@ using namespace brelm_boolean;
 
 namespace {
 
-// Element sides, each with the positions of the elements that name it (once per naming),
-// in one array sorted by side: no table entry or list is made per side.
-class SideMap {
-public:
-    using Entry = std::pair<std::pair<int, int>, int>;
-
-    void add(const std::pair<int, int>& side, int element) { m_entries.emplace_back(side, element); }
-    void finish() { std::sort(m_entries.begin(), m_entries.end()); }
-
-    // The entries of a side, as [first, last).
-    std::pair<const Entry*, const Entry*> find(const std::pair<int, int>& side) const
-    {
-        auto first = std::lower_bound(m_entries.begin(), m_entries.end(), Entry(side, INT_MIN));
-        auto last = first;
-        while (last != m_entries.end() && last->first == side)
-            ++last;
-        return {m_entries.data() + (first - m_entries.begin()), m_entries.data() + (last - m_entries.begin())};
-    }
-    bool count(const std::pair<int, int>& side) const
-    {
-        const auto range = find(side);
-        return range.first != range.second;
-    }
-    void reserve(std::size_t n) { m_entries.reserve(n); }
-
-private:
-    std::vector<Entry> m_entries;
+// Element sides in one sorted array (no table entry or list per side), and for the k-th
+// side of each element in elementSides order the other element naming it when exactly two
+// elements name it: the joins of the breadth-first search, looked up once.
+struct ElementSides {
+    std::vector<std::uint64_t> codes;   // distinct side codes, sorted
+    std::vector<std::size_t> firstSlot; // per element position, into `partner`
+    std::vector<int> partner;           // -1 where the side is not named by exactly two
+    std::vector<int> nodeIds;           // distinct ids the elements use, sorted
 };
 
-SideMap elementSideMap(const BrelmMesh& mesh, std::unordered_set<int>& elementNodes)
+ElementSides elementSides(const BrelmMesh& mesh)
 {
-    SideMap sides;
+    struct Entry {
+        std::uint64_t code;
+        int element;
+        int slot;
+        bool operator<(const Entry& o) const
+        {
+            return code < o.code || (code == o.code && (element < o.element || (element == o.element && slot < o.slot)));
+        }
+    };
+    ElementSides out;
     const auto& elements = mesh.getElements();
-    sides.reserve(elements.size() * 3);
-    elementNodes.reserve(mesh.getNodes().size());
+    std::vector<Entry> entries;
+    entries.reserve(elements.size() * 3);
+    out.firstSlot.assign(elements.size() + 1, 0);
+    out.nodeIds.reserve(elements.size() * 3);
+    int slot = 0;
     for (std::size_t e = 0; e < elements.size(); ++e) {
+        out.firstSlot[e] = static_cast<std::size_t>(slot);
         if (!elements[e] || elements[e]->getNodeCount() < 2)
             continue;
-        for (const auto& side : elementSides(elements[e]->getNodeIds()))
-            sides.add(side, static_cast<int>(e));
-        elementNodes.insert(elements[e]->getNodeIds().begin(), elements[e]->getNodeIds().end());
+        forEachElementSide(elements[e]->getNodeIds(), [&](const std::pair<int, int>& side) {
+            entries.push_back({sideCode(side), static_cast<int>(e), slot++});
+        });
+        out.nodeIds.insert(out.nodeIds.end(), elements[e]->getNodeIds().begin(), elements[e]->getNodeIds().end());
     }
-    sides.finish();
-    return sides;
+    out.firstSlot[elements.size()] = static_cast<std::size_t>(slot);
+    std::sort(entries.begin(), entries.end());
+    out.partner.assign(static_cast<std::size_t>(slot), -1);
+    out.codes.reserve(entries.size() / 2 + 1);
+    for (std::size_t run = 0; run < entries.size();) {
+        std::size_t end = run + 1;
+        while (end < entries.size() && entries[end].code == entries[run].code)
+            ++end;
+        out.codes.push_back(entries[run].code);
+        if (end - run == 2) {
+            out.partner[static_cast<std::size_t>(entries[run].slot)] = entries[run + 1].element;
+            out.partner[static_cast<std::size_t>(entries[run + 1].slot)] = entries[run].element;
+        }
+        run = end;
+    }
+    std::sort(out.nodeIds.begin(), out.nodeIds.end());
+    out.nodeIds.erase(std::unique(out.nodeIds.begin(), out.nodeIds.end()), out.nodeIds.end());
+    return out;
+}
+
+bool namesSide(const ElementSides& sides, int a, int b)
+{
+    return std::binary_search(sides.codes.begin(), sides.codes.end(), sideCode(sideKey(a, b)));
 }
 
 // Element positions grouped by breadth-first search over manifold sides.
-std::vector<std::vector<int>> elementGroups(const BrelmMesh& mesh, const SideMap& sides)
+std::vector<std::vector<int>> elementGroups(const BrelmMesh& mesh, const ElementSides& sides)
 {
     const auto& elements = mesh.getElements();
     std::vector<char> visited(elements.size(), 0);
     std::vector<std::vector<int>> groups;
+    std::vector<int> queue;
+    queue.reserve(elements.size());
     for (std::size_t start = 0; start < elements.size(); ++start) {
         if (!elements[start] || visited[start])
             continue;
-        std::vector<int> group;
-        std::deque<int> queue{static_cast<int>(start)};
+        queue.clear();
+        queue.push_back(static_cast<int>(start));
         visited[start] = 1;
-        while (!queue.empty()) {
-            const int e = queue.front();
-            queue.pop_front();
-            group.push_back(e);
-            if (elements[e]->getNodeCount() < 2)
-                continue;
-            for (const auto& side : elementSides(elements[e]->getNodeIds())) {
-                const auto range = sides.find(side);
-                if (range.second - range.first != 2)
-                    continue;
-                for (const SideMap::Entry* entry = range.first; entry != range.second; ++entry)
-                    if (const int other = entry->second; other >= 0 && static_cast<std::size_t>(other) < elements.size() && elements[other] &&
-                        !visited[other]) {
-                        visited[other] = 1;
-                        queue.push_back(other);
-                    }
-            }
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            const int e = queue[head];
+            for (std::size_t k = sides.firstSlot[e]; k < sides.firstSlot[e + 1]; ++k)
+                if (const int other = sides.partner[k]; other >= 0 && !visited[other]) {
+                    visited[other] = 1;
+                    queue.push_back(other);
+                }
         }
-        groups.push_back(std::move(group));
+        groups.push_back(queue);
     }
     return groups;
 }
@@ -205,12 +213,14 @@ BrelmMeshBooleanEngine::ComponentPlan BrelmMeshBooleanEngine::planConnectedCompo
         return plan;
     }
 
-    std::unordered_set<int> elementNodes;
-    const SideMap sides = elementSideMap(*mesh, elementNodes);
+    const ElementSides sides = elementSides(*mesh);
+    std::vector<char> freeEdge(edges.size(), 0);
     bool anyFreeEdge = false;
-    for (const BrelmMeshEdge* edge : edges)
-        if (edge && !sides.count(sideKey(edge->getNode1Id(), edge->getNode2Id())))
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        if (edges[i] && !namesSide(sides, edges[i]->getNode1Id(), edges[i]->getNode2Id())) {
+            freeEdge[i] = 1;
             anyFreeEdge = true;
+        }
     // Each piece's own surface, on the mesh's vertex list, for the embedded-edge test.
     std::vector<BrelmPoint3D> vertices;
     std::unordered_map<int, int> position;
@@ -223,10 +233,10 @@ BrelmMeshBooleanEngine::ComponentPlan BrelmMeshBooleanEngine::planConnectedCompo
     }
     std::vector<std::vector<std::vector<int>>> surfaceFaces;
     for (auto& group : elementGroups(*mesh, sides)) {
-        std::vector<int> ids;
-        for (int e : group)
-            ids.insert(ids.end(), elements[e]->getNodeIds().begin(), elements[e]->getNodeIds().end());
-        if (!anyNode(ids))
+        bool named = false;
+        for (std::size_t i = 0; !named && i < group.size(); ++i)
+            named = anyNode(elements[group[i]]->getNodeIds());
+        if (!named)
             continue;
         std::vector<std::vector<int>> faces;
         for (int e : anyFreeEdge ? group : std::vector<int>()) {
@@ -245,15 +255,13 @@ BrelmMeshBooleanEngine::ComponentPlan BrelmMeshBooleanEngine::planConnectedCompo
     }
     // Free edges; one lying on a surface piece is embedded: it forms a piece with the free
     // edges at its nodes but is reached from no other edge.
-    std::vector<char> freeEdge(edges.size(), 0);
     std::vector<char> reachable(edges.size(), 0);
     std::unordered_set<int> freeNodes;
     std::unordered_set<int> embeddedNodes;
     for (std::size_t i = 0; i < edges.size(); ++i) {
         const BrelmMeshEdge* edge = edges[i];
-        if (!edge || sides.count(sideKey(edge->getNode1Id(), edge->getNode2Id())))
+        if (!freeEdge[i])
             continue;
-        freeEdge[i] = 1;
         const BrelmMeshNode* a = mesh->getNode(edge->getNode1Id());
         const BrelmMeshNode* b = mesh->getNode(edge->getNode2Id());
         bool embedded = false;
@@ -280,7 +288,8 @@ BrelmMeshBooleanEngine::ComponentPlan BrelmMeshBooleanEngine::planConnectedCompo
     for (auto& group : edgeGroups(*mesh, freeEdge, reachable))
         keepEdgeGroup(std::move(group));
     for (const BrelmMeshNode* node : nodes)
-        if (node && !elementNodes.count(node->getId()) && !freeNodes.count(node->getId()) &&
+        if (node && !std::binary_search(sides.nodeIds.begin(), sides.nodeIds.end(), node->getId()) &&
+            !freeNodes.count(node->getId()) &&
             !embeddedNodes.count(node->getId()))
             plan.pointNodes.push_back(node->getId());
     return plan;

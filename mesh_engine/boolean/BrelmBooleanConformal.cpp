@@ -236,7 +236,7 @@ BrelmMesh* BrelmMeshBooleanEngine::fusedBooleanResult(const BrelmMesh* first, co
         aligned = countAlignedCurvePoints(a, b, t);
     }
     m_lastStatistics.intersectionCount = aligned;
-    BrelmMesh* result = weldKeptPieces(*first, a, *second, b, op, m_tolerance);
+    BrelmMesh* result = weldKeptPieces(*first, a, *second, b, op);
     cleanTopology(result);
     finalizeResultMesh(result);
     return result;

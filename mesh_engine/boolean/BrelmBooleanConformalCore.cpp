@@ -6,15 +6,11 @@
 // other with an exact side-of-surface test. All CGAL templates live in this one unit.
 #include "BrelmBooleanInternal.h"
 
-#include <CGAL/AABB_face_graph_triangle_primitive.h>
-#include <CGAL/AABB_traits.h>
-#include <CGAL/AABB_tree.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/bbox.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
-#include <CGAL/Side_of_triangle_mesh.h>
 #include <CGAL/Surface_mesh.h>
 
 #include <algorithm>
@@ -58,10 +54,16 @@ struct OriginVisitor : public PMP::Corefinement::Default_visitor<Mesh> {
 // sides); the last makes every point a manifold vertex.
 bool isTriangleSurface(const std::vector<std::array<std::size_t, 3>>& triangles)
 {
+    // Sides by their two points in ascending order, then by direction: a side and its
+    // opposite (the same side of a neighbour) sort next to each other.
     struct Side {
-        std::size_t from, to;
-        std::size_t corner; // the triangle's corner at `from`: 3 × triangle + position
-        bool operator<(const Side& o) const { return from < o.from || (from == o.from && to < o.to); }
+        std::size_t low, high;
+        std::size_t corner; // the triangle's corner at the side's start: 3 × triangle + position
+        bool reversed;      // the side runs from `high` to `low`
+        bool operator<(const Side& o) const
+        {
+            return low < o.low || (low == o.low && (high < o.high || (high == o.high && reversed < o.reversed)));
+        }
     };
     const std::size_t n = triangles.size();
     std::vector<Side> sides;
@@ -72,14 +74,12 @@ bool isTriangleSurface(const std::vector<std::array<std::size_t, 3>>& triangles)
         if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2])
             return false;
         for (std::size_t k = 0; k < 3; ++k) {
-            sides.push_back({tri[k], tri[(k + 1) % 3], 3 * t + k});
-            largest = std::max(largest, tri[k]);
+            const std::size_t from = tri[k], to = tri[(k + 1) % 3];
+            sides.push_back({std::min(from, to), std::max(from, to), 3 * t + k, from > to});
+            largest = std::max(largest, from);
         }
     }
     std::sort(sides.begin(), sides.end());
-    for (std::size_t i = 1; i < sides.size(); ++i)
-        if (sides[i].from == sides[i - 1].from && sides[i].to == sides[i - 1].to)
-            return false;
     // Corners at one point are joined across each side that two triangles share.
     std::vector<std::size_t> parent(3 * n);
     std::iota(parent.begin(), parent.end(), std::size_t(0));
@@ -92,15 +92,18 @@ bool isTriangleSurface(const std::vector<std::array<std::size_t, 3>>& triangles)
     };
     auto join = [&](std::size_t a, std::size_t b) { parent[root(a)] = root(b); };
     auto next = [](std::size_t corner) { return corner - corner % 3 + (corner % 3 + 1) % 3; };
-    for (const Side& side : sides) {
-        if (side.from > side.to)
-            continue; // each shared side once
-        const Side twin{side.to, side.from, 0};
-        auto it = std::lower_bound(sides.begin(), sides.end(), twin);
-        if (it == sides.end() || it->from != twin.from || it->to != twin.to)
-            continue;
-        join(side.corner, next(it->corner));
-        join(next(side.corner), it->corner);
+    for (std::size_t i = 0; i < sides.size();) {
+        std::size_t end = i + 1;
+        while (end < sides.size() && sides[end].low == sides[i].low && sides[end].high == sides[i].high)
+            ++end;
+        // No directed side occurs twice: a run holds one side, or one of each direction.
+        if (end - i > 2 || (end - i == 2 && sides[i].reversed == sides[i + 1].reversed))
+            return false;
+        if (end - i == 2) {
+            join(sides[i].corner, next(sides[i + 1].corner));
+            join(next(sides[i].corner), sides[i + 1].corner);
+        }
+        i = end;
     }
     std::vector<std::size_t> fanOf(largest + 1, SIZE_MAX);
     for (std::size_t corner = 0; corner < 3 * n; ++corner) {
@@ -205,15 +208,6 @@ ExactKey exactKey(const BrelmPoint3D& p)
     std::memcpy(&k.y, &c[1], 8);
     std::memcpy(&k.z, &c[2], 8);
     return k;
-}
-
-// Points of a soup renumbered so that equal positions share one number.
-std::vector<int> positionIds(const TriangleSoup& soup, std::unordered_map<ExactKey, int, ExactKeyHash>& ids)
-{
-    std::vector<int> out(soup.points.size());
-    for (std::size_t i = 0; i < soup.points.size(); ++i)
-        out[i] = ids.emplace(exactKey(soup.points[i]), static_cast<int>(ids.size())).first->second;
-    return out;
 }
 
 std::uint64_t edgeCode(int a, int b)
@@ -377,42 +371,131 @@ FusionOutcome fuseSoups(TriangleSoup& first, TriangleSoup& second)
     return outcome;
 }
 
-std::vector<PatchPlace> classifyPatches(const TriangleSoup& soup, const TriangleSoup& other)
+namespace {
+
+// A soup's triangles by position number: every side as (edge code, triangle), sorted, the
+// distinct edge codes, and every triangle as its rotated triple, sorted.
+struct SoupByPosition {
+    std::vector<std::pair<std::uint64_t, int>> sides;
+    std::vector<std::uint64_t> edges;
+    std::vector<std::array<int, 3>> triangles;
+};
+
+SoupByPosition byPosition(const TriangleSoup& soup, const std::vector<int>& ids)
+{
+    SoupByPosition out;
+    out.sides.reserve(soup.triangles.size() * 3);
+    out.triangles.reserve(soup.triangles.size());
+    for (std::size_t i = 0; i < soup.triangles.size(); ++i) {
+        const auto& t = soup.triangles[i];
+        const int a = ids[t[0]], b = ids[t[1]], c = ids[t[2]];
+        out.sides.emplace_back(edgeCode(a, b), static_cast<int>(i));
+        out.sides.emplace_back(edgeCode(b, c), static_cast<int>(i));
+        out.sides.emplace_back(edgeCode(c, a), static_cast<int>(i));
+        out.triangles.push_back(rotated(a, b, c));
+    }
+    std::sort(out.sides.begin(), out.sides.end());
+    out.edges.reserve(out.sides.size() / 2 + 1);
+    for (const auto& side : out.sides)
+        if (out.edges.empty() || out.edges.back() != side.first)
+            out.edges.push_back(side.first);
+    std::sort(out.triangles.begin(), out.triangles.end());
+    return out;
+}
+
+// Where points lie against a closed triangle surface, by the parity of the crossings of a
+// segment from the point to beyond the surface's box, with exact predicates: the answers of
+// CGAL's Side_of_triangle_mesh, without building its tree for the few points a patch
+// classification asks about. A segment that meets a side or a corner of a triangle is
+// tried again in another direction; a point on a triangle is on the boundary.
+class SurfaceSide {
+public:
+    explicit SurfaceSide(const TriangleSoup& surface) : m_triangles(surface.triangles)
+    {
+        m_points.reserve(surface.points.size());
+        for (const BrelmPoint3D& p : surface.points) {
+            m_points.emplace_back(p.getX(), p.getY(), p.getZ());
+            m_box += m_points.back().bbox();
+        }
+    }
+
+    CGAL::Bounded_side operator()(const Point& q) const
+    {
+        if (m_points.empty() || q.x() < m_box.xmin() || q.x() > m_box.xmax() || q.y() < m_box.ymin() ||
+            q.y() > m_box.ymax() || q.z() < m_box.zmin() || q.z() > m_box.zmax())
+            return CGAL::ON_UNBOUNDED_SIDE;
+        const double reach = 2.0 * (m_box.xmax() - m_box.xmin() + m_box.ymax() - m_box.ymin() + m_box.zmax() -
+                                    m_box.zmin()) + 1.0;
+        std::uint64_t random = 0x9e3779b97f4a7c15ULL;
+        for (int attempt = 0;; ++attempt) {
+            // The axes first, whose segments pass the box filter of few triangles.
+            double d[3] = {0.0, 0.0, 0.0};
+            if (attempt < 3) {
+                d[attempt] = 1.0;
+            } else {
+                for (double& c : d) {
+                    random = mixBits(random + 0x9e3779b97f4a7c15ULL);
+                    c = static_cast<double>(random >> 11) * 0x1.0p-53 * 2.0 - 1.0;
+                }
+            }
+            const Point s(q.x() + reach * d[0], q.y() + reach * d[1], q.z() + reach * d[2]);
+            const CGAL::Bbox_3 segmentBox = q.bbox() + s.bbox();
+            bool odd = false;
+            bool degenerate = false;
+            for (const auto& t : m_triangles) {
+                const Point& a = m_points[t[0]];
+                const Point& b = m_points[t[1]];
+                const Point& c = m_points[t[2]];
+                if (!CGAL::do_overlap(segmentBox, a.bbox() + b.bbox() + c.bbox()))
+                    continue;
+                const CGAL::Orientation oq = CGAL::orientation(a, b, c, q);
+                if (oq == CGAL::COPLANAR) {
+                    if (!CGAL::collinear(a, b, c) && Kernel::Triangle_3(a, b, c).has_on(q))
+                        return CGAL::ON_BOUNDARY;
+                    continue; // the segment meets the plane at q only, or lies in it: s is outside the box
+                }
+                // s lies beyond the box, so it is on no triangle.
+                if (oq == CGAL::orientation(a, b, c, s) || CGAL::orientation(a, b, c, s) == CGAL::COPLANAR)
+                    continue;
+                const CGAL::Orientation o1 = CGAL::orientation(q, s, a, b);
+                const CGAL::Orientation o2 = CGAL::orientation(q, s, b, c);
+                const CGAL::Orientation o3 = CGAL::orientation(q, s, c, a);
+                const bool positive = o1 == CGAL::POSITIVE || o2 == CGAL::POSITIVE || o3 == CGAL::POSITIVE;
+                const bool negative = o1 == CGAL::NEGATIVE || o2 == CGAL::NEGATIVE || o3 == CGAL::NEGATIVE;
+                if (positive && negative)
+                    continue;
+                if (o1 == CGAL::COPLANAR || o2 == CGAL::COPLANAR || o3 == CGAL::COPLANAR)
+                    degenerate = true;
+                else
+                    odd = !odd;
+            }
+            if (!degenerate)
+                return odd ? CGAL::ON_BOUNDED_SIDE : CGAL::ON_UNBOUNDED_SIDE;
+        }
+    }
+
+private:
+    const std::vector<std::array<int, 3>>& m_triangles;
+    std::vector<Point> m_points;
+    CGAL::Bbox_3 m_box;
+};
+
+std::vector<PatchPlace> classifyAgainst(const TriangleSoup& soup, const std::vector<int>& ids, const SoupByPosition& own,
+                                        const TriangleSoup& other, const SoupByPosition& theirs)
 {
     const std::size_t n = soup.triangles.size();
     std::vector<PatchPlace> places(n, PatchPlace::Outside);
     if (n == 0)
         return places;
-
-    std::unordered_map<ExactKey, int, ExactKeyHash> ids;
-    ids.reserve(soup.points.size() + other.points.size());
-    const std::vector<int> own = positionIds(soup, ids);
-    const std::vector<int> theirs = positionIds(other, ids);
-
-    // Edges and triangles of the other surface, by position, sorted for lookups.
-    std::vector<std::uint64_t> otherEdges;
-    otherEdges.reserve(other.triangles.size() * 3);
-    std::vector<std::array<int, 3>> otherTriangles;
-    otherTriangles.reserve(other.triangles.size());
-    for (const auto& t : other.triangles) {
-        const int a = theirs[t[0]], b = theirs[t[1]], c = theirs[t[2]];
-        otherEdges.push_back(edgeCode(a, b));
-        otherEdges.push_back(edgeCode(b, c));
-        otherEdges.push_back(edgeCode(c, a));
-        otherTriangles.push_back(rotated(a, b, c));
-    }
-    std::sort(otherEdges.begin(), otherEdges.end());
-    otherEdges.erase(std::unique(otherEdges.begin(), otherEdges.end()), otherEdges.end());
-    std::sort(otherTriangles.begin(), otherTriangles.end());
-    auto otherHasTriangle = [&otherTriangles](const std::array<int, 3>& t) {
-        return std::binary_search(otherTriangles.begin(), otherTriangles.end(), t);
+    auto otherHasTriangle = [&theirs](const std::array<int, 3>& t) {
+        return std::binary_search(theirs.triangles.begin(), theirs.triangles.end(), t);
     };
 
     // Triangles that coincide with one of the other surface lie on it.
     std::vector<char> onSurface(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const auto& t = soup.triangles[i];
-        const int a = own[t[0]], b = own[t[1]], c = own[t[2]];
+        const int a = ids[t[0]], b = ids[t[1]], c = ids[t[2]];
         if (otherHasTriangle(rotated(a, b, c))) {
             places[i] = PatchPlace::OnSameFacing;
             onSurface[i] = 1;
@@ -422,31 +505,33 @@ std::vector<PatchPlace> classifyPatches(const TriangleSoup& soup, const Triangle
         }
     }
 
-    // Patches: triangles joined across edges used by exactly two of them that the other
-    // surface does not share (every intersection curve is such a shared edge).
-    std::vector<std::pair<std::uint64_t, int>> edgeUse;
-    edgeUse.reserve(n * 3);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (onSurface[i])
-            continue;
-        const auto& t = soup.triangles[i];
-        for (int k = 0; k < 3; ++k)
-            edgeUse.emplace_back(edgeCode(own[t[k]], own[t[(k + 1) % 3]]), static_cast<int>(i));
-    }
-    std::sort(edgeUse.begin(), edgeUse.end());
+    // Patches: triangles joined across edges used by exactly two of them (on-surface
+    // triangles left out) that the other surface does not share (every intersection curve
+    // is such a shared edge). Both edge lists are sorted, so one walk finds the shared ones.
     std::vector<int> parent(n);
     std::iota(parent.begin(), parent.end(), 0);
-    for (std::size_t run = 0; run < edgeUse.size();) {
-        std::size_t end = run + 1;
-        while (end < edgeUse.size() && edgeUse[end].first == edgeUse[run].first)
-            ++end;
-        if (end - run == 2 && !std::binary_search(otherEdges.begin(), otherEdges.end(), edgeUse[run].first)) {
-            const int ra = findRoot(parent, edgeUse[run].second);
-            const int rb = findRoot(parent, edgeUse[run + 1].second);
-            if (ra != rb)
-                parent[ra] = rb;
-        }
+    auto otherEdge = theirs.edges.begin();
+    for (std::size_t run = 0; run < own.sides.size();) {
+        const std::uint64_t code = own.sides[run].first;
+        std::size_t end = run;
+        int count = 0;
+        int joined[2] = {-1, -1};
+        for (; end < own.sides.size() && own.sides[end].first == code; ++end)
+            if (!onSurface[own.sides[end].second]) {
+                if (count < 2)
+                    joined[count] = own.sides[end].second;
+                ++count;
+            }
         run = end;
+        if (count != 2)
+            continue;
+        otherEdge = std::lower_bound(otherEdge, theirs.edges.end(), code);
+        if (otherEdge != theirs.edges.end() && *otherEdge == code)
+            continue;
+        const int ra = findRoot(parent, joined[0]);
+        const int rb = findRoot(parent, joined[1]);
+        if (ra != rb)
+            parent[ra] = rb;
     }
 
     // One exact side test per patch, at the centroid of its largest triangle (the first
@@ -468,28 +553,7 @@ std::vector<PatchPlace> classifyPatches(const TriangleSoup& soup, const Triangle
     if (roots.empty())
         return places;
 
-    Mesh reference;
-    std::vector<Point> points;
-    points.reserve(other.points.size());
-    for (const BrelmPoint3D& p : other.points)
-        points.emplace_back(p.getX(), p.getY(), p.getZ());
-    std::vector<VertexIndex> vertices;
-    vertices.reserve(points.size());
-    for (const Point& p : points)
-        vertices.push_back(reference.add_vertex(p));
-    // Faces are added one by one so that a surface with pinched spots still gives every
-    // triangle to the side test.
-    for (const auto& t : other.triangles) {
-        if (reference.add_face(vertices[t[0]], vertices[t[1]], vertices[t[2]]) == Mesh::null_face()) {
-            // Non-manifold spots: the triangle joins the mesh on vertices of its own.
-            const VertexIndex a = reference.add_vertex(points[t[0]]);
-            const VertexIndex b = reference.add_vertex(points[t[1]]);
-            const VertexIndex c = reference.add_vertex(points[t[2]]);
-            reference.add_face(a, b, c);
-        }
-    }
-    CGAL::Side_of_triangle_mesh<Mesh, Kernel> side(reference);
-
+    const SurfaceSide side(other);
     std::vector<PatchPlace> patchPlace(n, PatchPlace::Outside);
     for (int root : roots) {
         const auto& t = soup.triangles[representative[root]];
@@ -498,13 +562,36 @@ std::vector<PatchPlace> classifyPatches(const TriangleSoup& soup, const Triangle
         const BrelmPoint3D& p2 = soup.points[t[2]];
         const Point centroid((p0.getX() + p1.getX() + p2.getX()) / 3.0, (p0.getY() + p1.getY() + p2.getY()) / 3.0,
                              (p0.getZ() + p1.getZ() + p2.getZ()) / 3.0);
-        const CGAL::Bounded_side where = side(centroid);
-        patchPlace[root] = where == CGAL::ON_BOUNDED_SIDE ? PatchPlace::Inside : PatchPlace::Outside;
+        patchPlace[root] = side(centroid) == CGAL::ON_BOUNDED_SIDE ? PatchPlace::Inside : PatchPlace::Outside;
     }
     for (std::size_t i = 0; i < n; ++i)
         if (!onSurface[i])
             places[i] = patchPlace[findRoot(parent, static_cast<int>(i))];
     return places;
+}
+
+} // namespace
+
+FusedPlaces classifyFusedSoups(const TriangleSoup& first, const TriangleSoup& second)
+{
+    FusedPlaces out;
+    FlatTable<ExactKey, ExactKeyHash> ids(first.points.size() + second.points.size());
+    auto number = [&ids](const TriangleSoup& soup) {
+        std::vector<int> numbers(soup.points.size());
+        for (std::size_t i = 0; i < soup.points.size(); ++i) {
+            const auto entry = ids.emplace(exactKey(soup.points[i]), static_cast<int>(ids.size()));
+            numbers[i] = *entry.first;
+        }
+        return numbers;
+    };
+    out.positionFirst = number(first);
+    out.positionSecond = number(second);
+    out.positionCount = static_cast<int>(ids.size());
+    const SoupByPosition a = byPosition(first, out.positionFirst);
+    const SoupByPosition b = byPosition(second, out.positionSecond);
+    out.first = classifyAgainst(first, out.positionFirst, a, second, b);
+    out.second = classifyAgainst(second, out.positionSecond, b, first, a);
+    return out;
 }
 
 } // namespace brelm_boolean

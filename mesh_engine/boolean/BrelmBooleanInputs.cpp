@@ -48,17 +48,6 @@ bool hasRepeatedId(const std::vector<int>& ids)
     return false;
 }
 
-std::unordered_set<std::pair<int, int>, PairHash> allElementSides(const BrelmMesh& mesh)
-{
-    std::unordered_set<std::pair<int, int>, PairHash> sides;
-    sides.reserve(mesh.getElements().size() * 2);
-    for (const BrelmMeshElement* element : mesh.getElements())
-        if (element && element->getNodeCount() >= 2)
-            for (const auto& side : elementSides(element->getNodeIds()))
-                sides.insert(side);
-    return sides;
-}
-
 } // namespace
 
 // Free edges (no element side) whose ends and midpoint lie on the mesh's own surface, in
@@ -69,12 +58,13 @@ std::vector<const BrelmMeshEdge*> BrelmMeshBooleanEngine::embeddedFreeEdges(cons
     std::vector<const BrelmMeshEdge*> found;
     if (mesh.getElementCount() == 0 || mesh.getEdgeCount() == 0)
         return found;
-    const auto sides = allElementSides(mesh);
+    const std::vector<std::uint64_t> sides = sortedElementSideCodes(mesh);
     std::vector<BrelmPoint3D> vertices;
     std::vector<std::vector<int>> faces;
     bool prepared = false;
     for (const BrelmMeshEdge* edge : mesh.getEdges()) {
-        if (!edge || sides.count(sideKey(edge->getNode1Id(), edge->getNode2Id())))
+        if (!edge ||
+            std::binary_search(sides.begin(), sides.end(), sideCode(sideKey(edge->getNode1Id(), edge->getNode2Id()))))
             continue;
         const BrelmMeshNode* a = mesh.getNode(edge->getNode1Id());
         const BrelmMeshNode* b = mesh.getNode(edge->getNode2Id());
@@ -149,15 +139,17 @@ bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh)
     std::sort(triangles.begin(), triangles.end());
     if (std::adjacent_find(triangles.begin(), triangles.end()) != triangles.end())
         return true;
-    std::unordered_set<std::pair<int, int>, PairHash> edges;
+    // An edge named twice: the codes are sorted and compared.
+    std::vector<std::uint64_t> edges;
+    edges.reserve(mesh->getEdges().size());
     for (const BrelmMeshEdge* edge : mesh->getEdges()) {
         if (!edge || edge->getNode1Id() == edge->getNode2Id() || !mesh->getNode(edge->getNode1Id()) ||
             !mesh->getNode(edge->getNode2Id()))
             return true;
-        if (!edges.insert(sideKey(edge->getNode1Id(), edge->getNode2Id())).second)
-            return true;
+        edges.push_back(sideCode(sideKey(edge->getNode1Id(), edge->getNode2Id())));
     }
-    return false;
+    std::sort(edges.begin(), edges.end());
+    return std::adjacent_find(edges.begin(), edges.end()) != edges.end();
 }
 
 bool BrelmMeshBooleanEngine::meshHasEmbeddedLowDimensionalGeometry(const BrelmMesh* mesh) const

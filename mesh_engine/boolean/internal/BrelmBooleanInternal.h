@@ -53,6 +53,71 @@ private:
     std::vector<BrelmPoint3D> m_points;
 };
 
+// Keys to ints in one open-addressed array with linear probing: no allocation per entry,
+// which matters for the hundreds of thousands of points and triangles of a large weld.
+// The hash must spread its low bits.
+template <typename Key, typename Hash>
+class FlatTable {
+public:
+    explicit FlatTable(std::size_t expected = 0) { rehash(2 * expected); }
+
+    // The entry of the key (and true) after storing `value` when the key is new; the
+    // existing entry (and false) otherwise.
+    std::pair<int*, bool> emplace(const Key& key, int value)
+    {
+        if (2 * (m_count + 1) > m_keys.size())
+            rehash(2 * m_keys.size());
+        const std::size_t i = slot(key);
+        if (m_used[i])
+            return {&m_values[i], false};
+        m_used[i] = 1;
+        m_keys[i] = key;
+        m_values[i] = value;
+        ++m_count;
+        return {&m_values[i], true};
+    }
+
+    std::size_t size() const { return m_count; }
+
+    const int* find(const Key& key) const
+    {
+        const std::size_t i = slot(key);
+        return m_used[i] ? &m_values[i] : nullptr;
+    }
+
+private:
+    std::size_t slot(const Key& key) const
+    {
+        const std::size_t mask = m_keys.size() - 1;
+        std::size_t i = Hash()(key) & mask;
+        while (m_used[i] && !(m_keys[i] == key))
+            i = (i + 1) & mask;
+        return i;
+    }
+
+    void rehash(std::size_t wanted)
+    {
+        std::size_t size = 16;
+        while (size < wanted)
+            size *= 2;
+        std::vector<Key> keys(size);
+        std::vector<int> values(size);
+        std::vector<char> used(size, 0);
+        keys.swap(m_keys);
+        values.swap(m_values);
+        used.swap(m_used);
+        m_count = 0;
+        for (std::size_t i = 0; i < used.size(); ++i)
+            if (used[i])
+                emplace(keys[i], values[i]);
+    }
+
+    std::vector<Key> m_keys;
+    std::vector<int> m_values;
+    std::vector<char> m_used;
+    std::size_t m_count = 0;
+};
+
 // Kinds of operand by their live counts: nodes only, or two-node edges without elements.
 bool isPointMesh(const BrelmMesh* mesh);
 bool isCurveMesh(const BrelmMesh* mesh);
@@ -121,6 +186,34 @@ struct PairHash {
 // Sides of an element: consecutive ids in cyclic order whose ids differ.
 std::vector<std::pair<int, int>> elementSides(const std::vector<int>& nodeIds);
 
+// Calls visit(side) for each side elementSides lists, in its order, without making the list.
+template <typename Visit>
+void forEachElementSide(const std::vector<int>& nodeIds, Visit&& visit)
+{
+    const std::size_t n = nodeIds.size();
+    if (n < 2)
+        return;
+    for (std::size_t k = 0; k < n; ++k) {
+        const int a = nodeIds[k];
+        const int b = nodeIds[(k + 1) % n];
+        if (a != b)
+            visit(sideKey(a, b));
+        // A two-node element names its one side twice; once is enough.
+        if (n == 2)
+            return;
+    }
+}
+
+// A side (smaller id, larger id) as one number; equal sides, equal numbers.
+inline std::uint64_t sideCode(const std::pair<int, int>& side)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(side.first)) << 32) |
+           static_cast<std::uint32_t>(side.second);
+}
+
+// The distinct side codes of every element of the mesh with two nodes or more, sorted.
+std::vector<std::uint64_t> sortedElementSideCodes(const BrelmMesh& mesh);
+
 // A new node at the same position with the boundary flag, boundary id and marks.
 BrelmMeshNode* copyNodeData(const BrelmMeshNode& source);
 
@@ -157,18 +250,26 @@ struct FusionOutcome {
 };
 FusionOutcome fuseSoups(TriangleSoup& first, TriangleSoup& second);
 
-// Where each triangle of `soup` lies against the closed surface `other`: patches between
-// the edges the two soups share are classified once. On-surface triangles report whether
-// the other surface faces the same way.
+// Where each triangle of one fused soup lies against the closed surface of the other:
+// patches between the edges the two soups share are classified once. On-surface triangles
+// report whether the other surface faces the same way. Each point also gets a position
+// number, equal positions (in either soup) sharing one.
 enum class PatchPlace { Inside, Outside, OnSameFacing, OnOppositeFacing };
-std::vector<PatchPlace> classifyPatches(const TriangleSoup& soup, const TriangleSoup& other);
+struct FusedPlaces {
+    std::vector<PatchPlace> first;
+    std::vector<PatchPlace> second;
+    std::vector<int> positionFirst;
+    std::vector<int> positionSecond;
+    int positionCount = 0;
+};
+FusedPlaces classifyFusedSoups(const TriangleSoup& first, const TriangleSoup& second);
 
 // The pieces of two conformal soups that a Boolean keeps, welded by position into a new
 // mesh (not yet cleaned or finalised). Each soup's origins index the node and element lists
 // of its mesh, whose data the result's nodes and triangles take; points without an origin
 // become plain nodes.
 BrelmMesh* weldKeptPieces(const BrelmMesh& a, const TriangleSoup& soupA, const BrelmMesh& b, const TriangleSoup& soupB,
-                          BrelmMeshBooleanOperation op, double tolerance);
+                          BrelmMeshBooleanOperation op);
 
 // How many points the fusion made in `a` have one the fusion made in `b` at the same
 // position (quantised by the tolerance): the aligned interface pairs.

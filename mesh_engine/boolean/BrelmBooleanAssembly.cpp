@@ -18,6 +18,10 @@ using namespace brelm_boolean;
 
 namespace {
 
+struct NodeIdHash {
+    std::size_t operator()(int id) const { return static_cast<std::size_t>(mixBits(static_cast<std::uint32_t>(id))); }
+};
+
 // Three node ids in ascending order: one triangle in either orientation.
 using IdTriple = std::array<int, 3>;
 struct IdTripleHash {
@@ -317,27 +321,31 @@ TriangleSoup triangleSoupOf(const BrelmMesh& mesh)
 {
     TriangleSoup soup;
     const auto& nodes = mesh.getNodes();
-    std::unordered_map<int, int> index;
-    index.reserve(nodes.size());
+    FlatTable<int, NodeIdHash> index(nodes.size());
+    soup.points.reserve(nodes.size());
+    soup.pointOrigin.reserve(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (!nodes[i])
             continue;
-        index[nodes[i]->getId()] = static_cast<int>(soup.points.size());
+        // A later node with the same id takes the id over.
+        *index.emplace(nodes[i]->getId(), 0).first = static_cast<int>(soup.points.size());
         soup.points.push_back(nodes[i]->getPosition());
         soup.pointOrigin.push_back(static_cast<int>(i));
     }
     const auto& elements = mesh.getElements();
+    soup.triangles.reserve(elements.size());
+    soup.triangleOrigin.reserve(elements.size());
     for (std::size_t e = 0; e < elements.size(); ++e) {
         if (!elements[e] || elements[e]->getNodeCount() < 3)
             continue;
         const std::vector<int>& ids = elements[e]->getNodeIds();
         for (std::size_t k = 2; k < ids.size(); ++k) {
-            auto a = index.find(ids[0]);
-            auto b = index.find(ids[k - 1]);
-            auto c = index.find(ids[k]);
-            if (a == index.end() || b == index.end() || c == index.end())
+            const int* a = index.find(ids[0]);
+            const int* b = index.find(ids[k - 1]);
+            const int* c = index.find(ids[k]);
+            if (!a || !b || !c)
                 continue;
-            soup.triangles.push_back({a->second, b->second, c->second});
+            soup.triangles.push_back({*a, *b, *c});
             soup.triangleOrigin.push_back(static_cast<int>(e));
         }
     }

@@ -249,8 +249,8 @@ double twiceArea(const TriangleSoup& soup, const std::array<int, 3>& t)
 namespace {
 
 // The separate surfaces of a soup (triangles joined through shared points), each with its
-// points renumbered and the origins kept.
-std::vector<TriangleSoup> splitSurfaces(const TriangleSoup& soup)
+// points renumbered and the origins kept. A soup of one surface is moved, not copied.
+std::vector<TriangleSoup> splitSurfaces(TriangleSoup& soup)
 {
     std::vector<int> parent(soup.points.size());
     std::iota(parent.begin(), parent.end(), 0);
@@ -265,8 +265,11 @@ std::vector<TriangleSoup> splitSurfaces(const TriangleSoup& soup)
     const int firstRoot = soup.triangles.empty() ? -1 : findRoot(parent, soup.triangles[0][0]);
     for (std::size_t t = 1; single && t < soup.triangles.size(); ++t)
         single = findRoot(parent, soup.triangles[t][0]) == firstRoot;
-    if (single && !soup.triangles.empty())
-        return {soup};
+    if (single && !soup.triangles.empty()) {
+        std::vector<TriangleSoup> whole;
+        whole.push_back(std::move(soup));
+        return whole;
+    }
     std::unordered_map<int, int> surfaceOf;
     std::vector<TriangleSoup> surfaces;
     std::vector<std::unordered_map<int, int>> local;

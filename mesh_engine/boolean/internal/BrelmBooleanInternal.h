@@ -242,7 +242,7 @@ TriangleSoup triangleSoupOf(const BrelmMesh& mesh);
 
 // Conformal fusion of two triangle soups: both copies gain every intersection curve as
 // edges, the curve points computed once and shared. Returns false with a message when the
-// soups do not cross or the fusion fails.
+// soups do not cross or the fusion fails; the soups are then not kept.
 struct FusionOutcome {
     bool success = false;
     std::string message;

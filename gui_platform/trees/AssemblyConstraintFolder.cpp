@@ -12,9 +12,6 @@
 #include <QCoreApplication>
 #include <QTreeWidget>
 
-#include <BRepBndLib.hxx>
-#include <Bnd_Box.hxx>
-#include <Standard_Failure.hxx>
 #include <TopTools_MapOfShape.hxx>
 
 #include <algorithm>
@@ -79,20 +76,7 @@ bool ShapeCenterByName(const std::string& name, double center[3])
     const TopoDS_Shape shape = ShapeLabelMgr::GetInstance()->GetShapeByName(name);
     if (shape.IsNull())
         return false;
-    Bnd_Box box;
-    try {
-        BRepBndLib::Add(shape, box, true);
-    } catch (const Standard_Failure&) {
-        return false;
-    }
-    if (box.IsVoid())
-        return false;
-    double xmin = 0.0, ymin = 0.0, zmin = 0.0, xmax = 0.0, ymax = 0.0, zmax = 0.0;
-    box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
-    center[0] = (xmin + xmax) / 2.0;
-    center[1] = (ymin + ymax) / 2.0;
-    center[2] = (zmin + zmax) / 2.0;
-    return true;
+    return assembly_mvp::BoxCentre(shape, center);
 }
 
 QString ConstraintStatusText(const AssemblyMvpConstraint& constraint, bool* warning)
@@ -128,9 +112,7 @@ QString ConstraintStatusText(const AssemblyMvpConstraint& constraint, bool* warn
             satisfied = distance <= kTolerance;
             break;
         case AssemblyMvpConcentric:
-            satisfied = constraint.axisHint == 1   ? dx <= kTolerance && dz <= kTolerance
-                        : constraint.axisHint == 2 ? dx <= kTolerance && dy <= kTolerance
-                                                   : dy <= kTolerance && dz <= kTolerance;
+            satisfied = !assembly_mvp::DiffersAcrossAxis(a, b, constraint.axisHint, kTolerance);
             break;
         case AssemblyMvpDistance:
             satisfied = std::abs(distance - constraint.value) <= kTolerance;

@@ -2,14 +2,12 @@
 // the Fix anchors that follow it, and the auto-solve setting.
 #include "AssemblyMvpStore.h"
 
+#include "AssemblyMvpJudge.h"
 #include "ProjectState.h"
 #include "ShapeLabelMgr.h"
 
 #include <QSet>
 
-#include <BRepBndLib.hxx>
-#include <Bnd_Box.hxx>
-#include <Standard_Failure.hxx>
 
 namespace {
 
@@ -34,22 +32,15 @@ bool AssemblyMvpStore::ResolveShapeByName(const std::string& name, AssemblyMvpRe
     const TDF_Label label = labels->GetShapeLabel(shape);
     if (label.IsNull())
         return false;
-    Bnd_Box box;
-    try {
-        BRepBndLib::Add(shape, box, true);
-    } catch (const Standard_Failure&) {
+    double centre[3];
+    if (!assembly_mvp::BoxCentre(shape, centre))
         return false;
-    }
-    if (box.IsVoid())
-        return false;
-    double xmin = 0.0, ymin = 0.0, zmin = 0.0, xmax = 0.0, ymax = 0.0, zmax = 0.0;
-    box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
     out.name = name;
     out.shape = shape;
     out.label = label;
-    out.centerX = (xmin + xmax) / 2.0;
-    out.centerY = (ymin + ymax) / 2.0;
-    out.centerZ = (zmin + zmax) / 2.0;
+    out.centerX = centre[0];
+    out.centerY = centre[1];
+    out.centerZ = centre[2];
     return true;
 }
 

@@ -3,12 +3,10 @@
 #include "AssemblyMvpStore.h"
 
 #include "AssemblyGeometryHelper.h"
+#include "AssemblyMvpJudge.h"
 #include "OvraSelectionMgr.h"
 #include "ShapeLabelMgr.h"
 
-#include <BRepBndLib.hxx>
-#include <Bnd_Box.hxx>
-#include <Standard_Failure.hxx>
 #include <TopAbs_ShapeEnum.hxx>
 
 #include <set>
@@ -36,22 +34,13 @@ QString Utf8(const std::string& text)
 // The axis of the longest side of the shape's box; ties go to Y, then Z.
 int LongestBoxAxis(const TopoDS_Shape& shape)
 {
-    Bnd_Box box;
-    try {
-        BRepBndLib::Add(shape, box, true);
-    } catch (const Standard_Failure&) {
+    double centre[3];
+    double size[3];
+    if (!assembly_mvp::BoxCentre(shape, centre, size))
         return 0;
-    }
-    if (box.IsVoid())
-        return 0;
-    double xmin = 0.0, ymin = 0.0, zmin = 0.0, xmax = 0.0, ymax = 0.0, zmax = 0.0;
-    box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
-    const double dx = xmax - xmin;
-    const double dy = ymax - ymin;
-    const double dz = zmax - zmin;
-    if (dy >= dx && dy >= dz)
+    if (size[1] >= size[0] && size[1] >= size[2])
         return 1;
-    if (dz >= dx && dz >= dy)
+    if (size[2] >= size[0] && size[2] >= size[1])
         return 2;
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "AssemblyMvpStore.h"
 
 #include "AssemblyGeometryHelper.h"
+#include "AssemblyMvpJudge.h"
 #include "AssemblySolveUiCommand.h"
 #include "OvraCommandManager.h"
 #include "OvraSelectionMgr.h"
@@ -14,8 +15,6 @@
 
 #include <QHash>
 
-#include <BRepBndLib.hxx>
-#include <Bnd_Box.hxx>
 #include <Standard_Failure.hxx>
 #include <TDF_LabelSequence.hxx>
 #include <TNaming_Builder.hxx>
@@ -25,6 +24,7 @@
 #include <gp_Vec.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -57,29 +57,11 @@ double Length(double x, double y, double z)
     return std::sqrt(x * x + y * y + z * z);
 }
 
-// Whether two centres differ across the axis (for axis Y: in X or Z).
-bool OffAxis(const Point& a, const Point& b, int axis)
-{
-    const double dx = std::abs(a.x - b.x);
-    const double dy = std::abs(a.y - b.y);
-    const double dz = std::abs(a.z - b.z);
-    if (axis == 1)
-        return dx > kTolerance || dz > kTolerance;
-    if (axis == 2)
-        return dx > kTolerance || dy > kTolerance;
-    return dy > kTolerance || dz > kTolerance;
-}
-
 gp_Pnt BoxCentre(const TopoDS_Shape& shape, bool& ok)
 {
-    Bnd_Box box;
-    BRepBndLib::Add(shape, box, false);
-    ok = !box.IsVoid();
-    if (!ok)
-        return gp_Pnt();
-    double xmin = 0.0, ymin = 0.0, zmin = 0.0, xmax = 0.0, ymax = 0.0, zmax = 0.0;
-    box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
-    return gp_Pnt((xmin + xmax) / 2.0, (ymin + ymax) / 2.0, (zmin + zmax) / 2.0);
+    double centre[3] = {0.0, 0.0, 0.0};
+    ok = assembly_mvp::BoxCentre(shape, centre);
+    return gp_Pnt(centre[0], centre[1], centre[2]);
 }
 
 // The face sub-shape labels under a shape label, with the faces they held before a move.
@@ -266,7 +248,10 @@ bool AssemblyMvpStore::Solve(QString* message, QStringList* movedNames)
                 const double distance = Length(cR.x - cM.x, cR.y - cM.y, cR.z - cM.z);
                 if (record.type == AssemblyMvpCoincident && distance > kTolerance) {
                     error = tr("Assembly MVP: coincident constraint is over-constrained.");
-                } else if (record.type == AssemblyMvpConcentric && OffAxis(cR, cM, record.axisHint)) {
+                } else if (record.type == AssemblyMvpConcentric &&
+                           assembly_mvp::DiffersAcrossAxis(std::array<double, 3>{cR.x, cR.y, cR.z}.data(),
+                                                           std::array<double, 3>{cM.x, cM.y, cM.z}.data(),
+                                                           record.axisHint, kTolerance)) {
                     error = tr("Assembly MVP: concentric constraint is over-constrained.");
                 } else if (record.type == AssemblyMvpDistance && std::abs(distance - record.value) > kTolerance) {
                     error = tr("Assembly MVP: distance constraint is over-constrained.");
@@ -418,24 +403,25 @@ void AssemblySolveUiCommand::Execute()
         *m_message = local;
 }
 
-bool AssemblySolveUiCommand::Undo()
+bool AssemblySolveUiCommand::StepDocument(bool undo)
 {
     if (!m_movedAnything) {
         SetStatusCode(0);
         return true;
     }
     const QStringList names = m_movedNames;
-    return RunDocumentUndo(this, Hook(), [names] { AssemblyMvpStore::Instance().SelectShapesByNames(names); }, true);
+    const Hook select = [names] { AssemblyMvpStore::Instance().SelectShapesByNames(names); };
+    return undo ? RunDocumentUndo(this, Hook(), select, true) : RunDocumentRedo(this, Hook(), select, true);
+}
+
+bool AssemblySolveUiCommand::Undo()
+{
+    return StepDocument(true);
 }
 
 bool AssemblySolveUiCommand::Redo()
 {
-    if (!m_movedAnything) {
-        SetStatusCode(0);
-        return true;
-    }
-    const QStringList names = m_movedNames;
-    return RunDocumentRedo(this, Hook(), [names] { AssemblyMvpStore::Instance().SelectShapesByNames(names); }, true);
+    return StepDocument(false);
 }
 
 bool AssemblyMvpStore::RunSolveCommand(QString* message)

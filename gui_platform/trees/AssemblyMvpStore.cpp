@@ -31,6 +31,12 @@ void SetMessage(QString* message, const QString& text)
         *message = text;
 }
 
+std::vector<AssemblyMvpConstraint>::iterator FindFirst(std::vector<AssemblyMvpConstraint>& records, const std::string& id)
+{
+    return std::find_if(records.begin(), records.end(),
+                        [&id](const AssemblyMvpConstraint& record) { return record.id == id; });
+}
+
 } // namespace
 
 AssemblyMvpStore& AssemblyMvpStore::Instance()
@@ -216,9 +222,7 @@ bool AssemblyMvpStore::SetConstraintsEnabled(const QStringList& ids, bool enable
 
 bool AssemblyMvpStore::UpdateConstraintValue(const QString& id, double value, QString* message)
 {
-    const std::string key = TrimmedUtf8(id);
-    auto it = std::find_if(m_constraints.begin(), m_constraints.end(),
-                           [&key](const AssemblyMvpConstraint& c) { return c.id == key; });
+    const auto it = FindFirst(m_constraints, TrimmedUtf8(id));
     if (it == m_constraints.end()) {
         SetMessage(message, tr("Assembly MVP: constraint '%1' not found.").arg(id));
         return false;
@@ -249,9 +253,7 @@ bool AssemblyMvpStore::UpdateConstraintAxis(const QString& id, int axis, QString
         SetMessage(message, tr("Assembly MVP: invalid axis hint."));
         return false;
     }
-    const std::string key = TrimmedUtf8(id);
-    auto it = std::find_if(m_constraints.begin(), m_constraints.end(),
-                           [&key](const AssemblyMvpConstraint& c) { return c.id == key; });
+    const auto it = FindFirst(m_constraints, TrimmedUtf8(id));
     if (it == m_constraints.end()) {
         SetMessage(message, tr("Assembly MVP: constraint '%1' not found.").arg(id));
         return false;

@@ -18,19 +18,6 @@ double Distance(const AssemblyMvpResolvedShape& a, const AssemblyMvpResolvedShap
                      (a.centerZ - b.centerZ) * (a.centerZ - b.centerZ));
 }
 
-// Whether the two centres differ across the axis (for axis Y: in X or Z).
-bool OffAxis(const AssemblyMvpResolvedShape& a, const AssemblyMvpResolvedShape& b, int axis)
-{
-    const double dx = std::abs(a.centerX - b.centerX);
-    const double dy = std::abs(a.centerY - b.centerY);
-    const double dz = std::abs(a.centerZ - b.centerZ);
-    if (axis == 1)
-        return dx > kTolerance || dz > kTolerance;
-    if (axis == 2)
-        return dx > kTolerance || dy > kTolerance;
-    return dy > kTolerance || dz > kTolerance;
-}
-
 } // namespace
 
 QString AssemblyMvpStore::ValidateConstraints()
@@ -82,7 +69,9 @@ QString AssemblyMvpStore::ValidateConstraints()
         } else if (record.type == AssemblyMvpCoincident) {
             unsatisfied = Distance(a, b) > kTolerance;
         } else if (record.type == AssemblyMvpConcentric) {
-            unsatisfied = OffAxis(a, b, record.axisHint);
+            const double ca[3] = {a.centerX, a.centerY, a.centerZ};
+            const double cb[3] = {b.centerX, b.centerY, b.centerZ};
+            unsatisfied = assembly_mvp::DiffersAcrossAxis(ca, cb, record.axisHint, kTolerance);
         } else if (record.type == AssemblyMvpDistance) {
             unsatisfied = std::abs(Distance(a, b) - record.value) > kTolerance;
         }

@@ -25,6 +25,10 @@ public:
     const QStringList& MovedShapeNames() const { return m_movedNames; }
 
 private:
+    // The document's undo (redo) of the solve, selecting the moved shapes; nothing to do when
+    // the solve moved nothing.
+    bool StepDocument(bool undo);
+
     QString* m_message = nullptr;
     QStringList m_movedNames;
     bool m_movedAnything = false;

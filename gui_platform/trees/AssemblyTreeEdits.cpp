@@ -361,30 +361,28 @@ bool OvraAssemblyTreeMgr::ApplySnapshot(const AssemblyTreeSnapshot& snapshot)
 
 // ---- slots --------------------------------------------------------------------------------------
 
-void OvraAssemblyTreeMgr::m_Slot_CreateAssemblyFromSelection()
+void OvraAssemblyTreeMgr::AskNameAndRun(const QString& title,
+                                        bool (OvraAssemblyTreeMgr::*operation)(const QString&, QString*))
 {
     if (!m_treeWidget)
         return;
     bool accepted = false;
-    const QString name = QInputDialog::getText(m_treeWidget, tr("Create Assembly From Selection"),
-                                               tr("Assembly name:"), QLineEdit::Normal, tr("Assembly"), &accepted);
+    const QString name = QInputDialog::getText(m_treeWidget, title, tr("Assembly name:"), QLineEdit::Normal,
+                                               tr("Assembly"), &accepted);
     if (!accepted)
         return;
     QString message;
-    Print(CreateAssemblyFromSelection(name, &message), message);
+    Print((this->*operation)(name, &message), message);
+}
+
+void OvraAssemblyTreeMgr::m_Slot_CreateAssemblyFromSelection()
+{
+    AskNameAndRun(tr("Create Assembly From Selection"), &OvraAssemblyTreeMgr::CreateAssemblyFromSelection);
 }
 
 void OvraAssemblyTreeMgr::m_Slot_CreateEmptyAssembly()
 {
-    if (!m_treeWidget)
-        return;
-    bool accepted = false;
-    const QString name = QInputDialog::getText(m_treeWidget, tr("Create Empty Assembly"), tr("Assembly name:"),
-                                               QLineEdit::Normal, tr("Assembly"), &accepted);
-    if (!accepted)
-        return;
-    QString message;
-    Print(CreateEmptyAssembly(name, &message), message);
+    AskNameAndRun(tr("Create Empty Assembly"), &OvraAssemblyTreeMgr::CreateEmptyAssembly);
 }
 
 void OvraAssemblyTreeMgr::m_Slot_MoveToSubassembly()

@@ -8,10 +8,10 @@
 #include "ExportGeometryCommand.h"
 #include "OvraSelectionMgr.h"
 #include "OvraUIActionMgr.h"
-#include "SarnBasicViewer.h"
 #include "SarnTopGUIManager.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
+#include "ShapeTreeCommon.h"
 
 #include <QAction>
 #include <QCursor>
@@ -166,18 +166,7 @@ void OvraAssemblyTreeMgr::m_Slot_OpenConstraintWindow()
 
 void OvraAssemblyTreeMgr::m_Slot_ZoomToSelection()
 {
-    const std::vector<TopoDS_Shape> selection = OvraSelectionMgr::GetInstance()->GetshapeListNoptr();
-    if (selection.empty())
-        return;
-    SarnTopGUIManager* manager = SarnTopGUIManager::GetInstance();
-    SarnBasicViewer* viewer = manager->GetDEDOzadad();
-    if (!viewer)
-        viewer = manager->GetGeometryViewer();
-    if (!viewer) {
-        Print(2, tr("No Geometry Viewer!"));
-        return;
-    }
-    viewer->ZoomToShapes(selection);
+    shape_tree::ZoomViewerToSelection(tr("No Geometry Viewer!"));
 }
 
 void OvraAssemblyTreeMgr::m_Slot_IsolateSelection()

@@ -142,6 +142,8 @@ private:
     // The parent's node id of an item; empty for a top-level item.
     static QString ParentNodeId(const QTreeWidgetItem* item);
     AssemblyTreeNode NewAssemblyNode(const QString& name) const;
+    // Asks for the new assembly's name, runs the operation with it and prints its message.
+    void AskNameAndRun(const QString& title, bool (OvraAssemblyTreeMgr::*operation)(const QString&, QString*));
 
     QTreeWidget* m_treeWidget = nullptr;
     std::map<QString, QTreeWidgetItem*> m_itemsByShapeName;

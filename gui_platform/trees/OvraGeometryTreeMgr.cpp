@@ -1,10 +1,7 @@
 #include "OvraGeometryTreeMgr.h"
 
-#include "DrawerOutput.h"
 #include "FeatureHistoryManager.h"
 #include "OvraSelectionMgr.h"
-#include "SarnBasicViewer.h"
-#include "SarnTopGUIManager.h"
 #include "ShapeLabelMgr.h"
 #include "ShapeTreeCommon.h"
 
@@ -103,16 +100,5 @@ void OvraGeometryTreeMgr::m_Slot_showContextMenu()
 
 void OvraGeometryTreeMgr::m_Slot_ZoomToSelection()
 {
-    const std::vector<TopoDS_Shape> selection = OvraSelectionMgr::GetInstance()->GetshapeListNoptr();
-    if (selection.empty())
-        return;
-    SarnTopGUIManager* manager = SarnTopGUIManager::GetInstance();
-    SarnBasicViewer* viewer = manager->GetDEDOzadad();
-    if (!viewer)
-        viewer = manager->GetGeometryViewer();
-    if (!viewer) {
-        DrawerOutput::GetInstance()->OutputMessage(2, "%s", tr("No Geometry Viewer!").toUtf8().constData());
-        return;
-    }
-    viewer->ZoomToShapes(selection);
+    shape_tree::ZoomViewerToSelection(tr("No Geometry Viewer!"));
 }

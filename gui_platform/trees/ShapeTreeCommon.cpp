@@ -3,6 +3,8 @@
 #include "DrawerOutput.h"
 #include "OvraSelectionMgr.h"
 #include "OvraUIActionMgr.h"
+#include "SarnBasicViewer.h"
+#include "SarnTopGUIManager.h"
 #include "ShapeLabelMgr.h"
 
 #include <QCoreApplication>
@@ -161,6 +163,22 @@ QAction* RunShapeContextMenu(QTreeWidget* tree, const std::function<void(QMenu&)
         ownEntries(menu);
     menu.addAction(actions->GetMakeGroup());
     return menu.exec(QCursor::pos());
+}
+
+void ZoomViewerToSelection(const QString& noViewerText)
+{
+    const std::vector<TopoDS_Shape> selection = OvraSelectionMgr::GetInstance()->GetshapeListNoptr();
+    if (selection.empty())
+        return;
+    SarnTopGUIManager* manager = SarnTopGUIManager::GetInstance();
+    SarnBasicViewer* viewer = manager->GetDEDOzadad();
+    if (!viewer)
+        viewer = manager->GetGeometryViewer();
+    if (!viewer) {
+        DrawerOutput::GetInstance()->OutputMessage(2, "%s", noViewerText.toUtf8().constData());
+        return;
+    }
+    viewer->ZoomToShapes(selection);
 }
 
 } // namespace shape_tree

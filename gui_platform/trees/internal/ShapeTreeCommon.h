@@ -60,4 +60,8 @@ void ApplyCommonSettings(QTreeWidget* tree);
 // them. Nothing without a selected row.
 QAction* RunShapeContextMenu(QTreeWidget* tree, const std::function<void(QMenu&)>& ownEntries);
 
+// Zooms the CAD viewer (else the geometry viewer) to the selection store's shapes; without a
+// viewer reports the text at level 2. Nothing for an empty selection.
+void ZoomViewerToSelection(const QString& noViewerText);
+
 } // namespace shape_tree

@@ -1,16 +1,22 @@
 // Structure edits of the assembly tab with undo and redo, and its view commands.
 #include "CommandTestSupport.h"
 
+#include "AssemblyMvpStore.h"
 #include "AssemblyTreeMgr.h"
 #include "BoxShapeParaCreator.h"
 #include "OvraAssemblyTreeMgr.h"
 #include "OvraCommandManager.h"
 #include "OvraSelectionMgr.h"
+#include "OvraUIActionMgr.h"
 #include "ShapeLabelMgr.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -258,4 +264,53 @@ TEST_F(AssemblyEdits, LeavesSyncAndExpandCollapse)
     OvraSelectionMgr::GetInstance()->ClearSelList();
     m_manager.m_Slot_ExportSelectedBranch();
     EXPECT_EQ(messages.Messages().back(), std::make_pair(2, QStringLiteral("No shapes are selected ")));
+}
+
+TEST_F(AssemblyEdits, ContextMenuStatesForAConstraintAndDoubleClicks)
+{
+    QFile file(QStringLiteral("fixture.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(R"({"constraints":[{"id":"c","type":"coincident","shapeA":"A","shapeB":"B"}]})");
+    file.close();
+    ASSERT_TRUE(GetAssemblyMvpStore().LoadFromFile(QStringLiteral("fixture.json"), nullptr));
+    m_manager.m_Slot_RefreshAssemblyTree();
+    QTreeWidgetItem* constraint = m_manager.ItemsByConstraintId().at(QStringLiteral("c"));
+    m_tree.clearSelection();
+    constraint->setSelected(true);
+
+    QStringList enabled;
+    QTimer::singleShot(100, [&enabled] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator() && action->isEnabled())
+                enabled << action->text();
+        }
+        menu->close();
+    });
+    Q_EMIT m_tree.customContextMenuRequested(QPoint(1, 1));
+    EXPECT_EQ(enabled.mid(0, 9),
+              (QStringList{QStringLiteral("Zoom To"), QStringLiteral("Isolate"), QStringLiteral("Solve MVP Constraints"),
+                           QStringLiteral("Open Constraint Window"), QStringLiteral("Show Only Unsatisfied Constraints"),
+                           QStringLiteral("Refresh Assembly Tree"), QStringLiteral("Expand All Descendants"),
+                           QStringLiteral("Collapse Others"), OvraUIActionMgr::GetInstance()->GetShowAction()->text()}));
+    EXPECT_FALSE(enabled.contains(QStringLiteral("Restore Visibility")));
+    EXPECT_FALSE(enabled.contains(QStringLiteral("Create Assembly From Selection...")));
+
+    // Double clicks: a constraint opens the window, the folder folds, a part zooms.
+    Q_EMIT m_tree.itemDoubleClicked(constraint, 0);
+    QTest::qWait(50);
+    bool windowShown = false;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        windowShown |= widget->isVisible() && widget->windowTitle() == QStringLiteral("Assembly MVP Constraints");
+    EXPECT_TRUE(windowShown);
+    QTreeWidgetItem* folder = constraint->parent();
+    ASSERT_TRUE(folder->isExpanded());
+    Q_EMIT m_tree.itemDoubleClicked(folder, 0);
+    EXPECT_FALSE(folder->isExpanded());
+    command_test::MessageCapture messages;
+    Q_EMIT m_tree.itemDoubleClicked(Item("A"), 0);
+    EXPECT_TRUE(Item("A")->isSelected());
+    EXPECT_EQ(messages.Messages().back(), std::make_pair(2, QStringLiteral("No Geometry Viewer!")));
 }

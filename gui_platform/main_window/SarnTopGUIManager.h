@@ -9,6 +9,7 @@
 
 #include "OvraGUIPlatformDefs.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -25,6 +26,7 @@ class CoreDocument;
 class OutputMessage;
 class OvraAssemblyTreeMgr;
 class OvraCADEditorWidget;
+class OvraDEDOzadadWidget;
 class OvraOneShapeInfoWidget;
 class OvraProjectTreeMgr;
 class QLabel;
@@ -125,6 +127,8 @@ public:
     void CreateCenterDEDOzadad();
     void ReCreateCenterDEDOzadad();
     OvraCADEditorWidget* GetCADEditorWidget() const;
+    // The extra viewer windows opened so far that still exist.
+    QList<OvraDEDOzadadWidget*> GetExtraViewers() const;
     OvraAssemblyTreeMgr* GetAssemblyTreeWidgetMgr() const;
     OvraOneShapeInfoWidget* GetOneShapeInfoWidget() const;
     // With a main window: the project tree and the feature-history tree docks, and the message
@@ -155,6 +159,8 @@ public Q_SLOTS:
     void m_Slot_ShowParameterEditor();
     // The text of the status bar's right-hand label.
     void m_Slot_SetStatusBar_Right(QString text);
+    // Opens an extra viewer window (viewer only) and keeps it in the list of extra viewers.
+    void m_Slot_LaunchDEDOzadad();
 
 private:
     SarnTopGUIManager();
@@ -178,6 +184,7 @@ private:
     QPointer<OvraGeometryGroupTreeMgr> m_pGroupTreeMgr;
     std::function<QDialog*(QWidget*)> m_parameterEditorFactory;
     QPointer<OvraCADEditorWidget> m_pCADEditor;
+    QList<QPointer<OvraDEDOzadadWidget>> m_extraViewers;
     QPointer<OutputMessage> m_pMessagePanel;
     QPointer<OvraProjectTreeMgr> m_pProjectTreeMgr;
     QPointer<QLabel> m_pStatusRight;

@@ -65,6 +65,25 @@ OvraCADEditorWidget* SarnTopGUIManager::GetCADEditorWidget() const
     return m_pCADEditor.data();
 }
 
+QList<OvraDEDOzadadWidget*> SarnTopGUIManager::GetExtraViewers() const
+{
+    QList<OvraDEDOzadadWidget*> viewers;
+    for (const QPointer<OvraDEDOzadadWidget>& viewer : m_extraViewers) {
+        if (viewer)
+            viewers << viewer.data();
+    }
+    return viewers;
+}
+
+void SarnTopGUIManager::m_Slot_LaunchDEDOzadad()
+{
+    auto* widget = new OvraDEDOzadadWidget();
+    widget->setAttribute(Qt::WA_DeleteOnClose);
+    m_extraViewers << widget;
+    widget->buildLayout();
+    widget->show();
+}
+
 OvraAssemblyTreeMgr* SarnTopGUIManager::GetAssemblyTreeWidgetMgr() const
 {
     return m_pCADEditor ? m_pCADEditor->m_pAssemblyTreeMgr : nullptr;

@@ -8,6 +8,7 @@
 #include "OvraGeometryTreeMgr.h"
 #include "OvraOneShapeInfoWidget.h"
 #include "SarnBasicViewer.h"
+#include "SarnTopGUIManager.h"
 
 #include <QApplication>
 #include <QImage>
@@ -76,4 +77,21 @@ TEST(CADEditorWidget, ViewerWidgetShowsTheViewerAlone)
     EXPECT_EQ(splitter->widget(0), static_cast<QWidget*>(widget.m_pViewer));
     EXPECT_EQ(widget.m_pShapeInfoWidget, nullptr);
     EXPECT_NE(widget.m_pAssemblyTreeMgr, nullptr);
+}
+
+TEST(CADEditorWidget, ExtraViewerWindowsAreKeptWhileOpen)
+{
+    command_test::StartWithDocument();
+    SarnTopGUIManager* manager = SarnTopGUIManager::GetInstance();
+    EXPECT_TRUE(manager->GetExtraViewers().isEmpty());
+    manager->m_Slot_LaunchDEDOzadad();
+    manager->m_Slot_LaunchDEDOzadad();
+    const QList<OvraDEDOzadadWidget*> viewers = manager->GetExtraViewers();
+    ASSERT_EQ(viewers.size(), 2);
+    EXPECT_TRUE(viewers[0]->isVisible());
+    EXPECT_EQ(viewers[0]->m_pShapeInfoWidget, nullptr);
+    viewers[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(manager->GetExtraViewers().size(), 1);
+    delete manager->GetExtraViewers().front();
 }

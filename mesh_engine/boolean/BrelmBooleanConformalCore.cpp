@@ -14,6 +14,7 @@
 #include <CGAL/Surface_mesh.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -436,10 +437,17 @@ public:
             if (attempt < 3) {
                 d[attempt] = 1.0;
             } else {
-                for (double& c : d) {
-                    random = mixBits(random + 0x9e3779b97f4a7c15ULL);
-                    c = static_cast<double>(random >> 11) * 0x1.0p-53 * 2.0 - 1.0;
+                // Scaled so that the largest component is 1: the segment then leaves the box.
+                double largest = 0.0;
+                while (!(largest > 0.0)) {
+                    for (double& c : d) {
+                        random = mixBits(random + 0x9e3779b97f4a7c15ULL);
+                        c = static_cast<double>(random >> 11) * 0x1.0p-53 * 2.0 - 1.0;
+                        largest = std::max(largest, std::fabs(c));
+                    }
                 }
+                for (double& c : d)
+                    c /= largest;
             }
             const Point s(q.x() + reach * d[0], q.y() + reach * d[1], q.z() + reach * d[2]);
             const CGAL::Bbox_3 segmentBox = q.bbox() + s.bbox();

@@ -189,6 +189,94 @@ static void files_and_statistics(void)
     zelmesh_context_delete(context);
 }
 
+
+static void sessions(void)
+{
+    Log log;
+    zelmesh_context_t* context = zelmesh_context_new();
+    zelmesh_mesh_t* surface = cube(context);
+    zelmesh_mesh_t* out = NULL;
+    zelmesh_tetra_session_t* tetra;
+    zelmesh_hexa_session_t* hexa;
+    zelmesh_hybrid_session_t* hybrid;
+    zelmesh_cleaner_session_t* cleaner;
+    zelmesh_adapt_session_t* adapt;
+    zelmesh_surfopt_session_t* surfopt;
+    zelmesh_sizemap_t* sizemap = NULL;
+    zelmesh_status_t status;
+    int32_t count = 0, tetrahedra = 0;
+    double volume = 0;
+    memset(&log, 0, sizeof log);
+    zelmesh_context_set_message_callback(context, record, &log);
+
+    tetra = tetra_session_new(context);
+    CHECK(tetra_set_param(tetra, "Max Size", "1") == ZELMESH_STATUS_OK);
+    CHECK(tetra_set_param(tetra, "h", "0.5") == ZELMESH_STATUS_OK);
+    CHECK(tetra_set_param(tetra, "verbose", "11") == ZELMESH_STATUS_BAD_CALL);
+    CHECK(tetra_compute(tetra) == ZELMESH_STATUS_BAD_CALL);
+    CHECK(log.count == 1 && log.codes[0] == 3 &&
+          strcmp(log.texts[0], "zelmesh_tetra_compute requires input surface mesh in strict mode") == 0);
+    CHECK(tetra_set_surface_mesh(tetra, surface) == ZELMESH_STATUS_OK);
+    log.count = 0;
+    CHECK(zelmesh_tetra_compute(tetra) == ZELMESH_STATUS_OK);
+    CHECK(log.count >= 1 && log.codes[log.count - 1] == 5 &&
+          strcmp(log.texts[log.count - 1], "zelmesh_tetra_compute: generation successful") == 0);
+    CHECK(tetra_get_mesh(tetra, &out) == ZELMESH_STATUS_OK && out != NULL);
+    CHECK(zelmesh_mesh_get_statistics(out, NULL, NULL, &tetrahedra, &volume, NULL) == ZELMESH_STATUS_OK);
+    CHECK(tetrahedra > 0 && fabs(volume - 1.0) < 1e-6);
+    CHECK(tetra_get_sizemap(tetra, &sizemap) == ZELMESH_STATUS_OK && sizemap != NULL);
+    zelmesh_sizemap_delete(sizemap);
+    tetra_session_delete(tetra);
+
+    hexa = hexa_session_new(context);
+    CHECK(hexa_set_surface_mesh(hexa, surface) == ZELMESH_STATUS_OK);
+    log.count = 0;
+    CHECK(hexa_compute_mesh(hexa) == ZELMESH_STATUS_REFUSED);
+    CHECK(log.count == 1 && log.codes[0] == 3);
+    CHECK(hexa_get_mesh(hexa, &out) == ZELMESH_STATUS_OK && zelmesh_mesh_get_element_count(out) == 1);
+    hexa_regain_mesh(hexa, out);
+    hexa_session_delete(hexa);
+
+    hybrid = hybrid_session_new(context);
+    CHECK(hybrid_set_surface_mesh(hybrid, surface) == ZELMESH_STATUS_OK);
+    CHECK(hybrid_compute_mesh(hybrid) == ZELMESH_STATUS_REFUSED);
+    CHECK(hybrid_get_mesh(hybrid, &out) == ZELMESH_STATUS_OK && zelmesh_mesh_get_element_count(out) == 13);
+    hybrid_regain_mesh(hybrid, out);
+    hybrid_session_delete(hybrid);
+
+    cleaner = cleaner_session_new(context);
+    CHECK(cleaner_set_surface_mesh(cleaner, surface) == ZELMESH_STATUS_OK);
+    CHECK(cleaner_set_param(cleaner, "tags", "modify") == ZELMESH_STATUS_BAD_CALL);
+    CHECK(cleaner_mesh_get_FreeEdge_count(cleaner, &count) == ZELMESH_STATUS_OK && count == 0);
+    log.count = 0;
+    CHECK(cleaner_fix(cleaner) == ZELMESH_STATUS_OK);
+    CHECK(log.count == 1 && log.codes[0] == 3 && strcmp(log.texts[0], "zelmesh_cleaner_fix: repair passes completed") == 0);
+    cleaner_session_delete(cleaner);
+
+    adapt = adapt_session_new(context);
+    CHECK(adapt_set_surface_mesh(adapt, surface) == ZELMESH_STATUS_OK);
+    status = adapt_compute(adapt);
+    CHECK(status == ZELMESH_STATUS_OK || status == ZELMESH_STATUS_INTERNAL_FAILURE);
+    CHECK(zelmesh_adapt_get_EXE_status(adapt) == status);
+    CHECK(adapt_get_mesh(adapt, &out) == ZELMESH_STATUS_OK);
+    adapt_regain_mesh(adapt, out);
+    adapt_session_delete(adapt);
+
+    surfopt = zelmesh_surfopt_session_new(context);
+    CHECK(zelmesh_surfopt_set_surface_mesh(surfopt, surface) == ZELMESH_STATUS_OK);
+    CHECK(zelmesh_surfopt_compute(surfopt) == ZELMESH_STATUS_OK);
+    CHECK(zelmesh_surfopt_get_mesh(surfopt, &out) == ZELMESH_STATUS_OK && zelmesh_mesh_get_element_count(out) == 12);
+    zelmesh_surfopt_regain_mesh(surfopt, out);
+    zelmesh_surfopt_session_delete(surfopt);
+
+    CHECK(zelmesh_hexa_get_version_major() == 2 && cleaner_get_version_minor() == 5 &&
+          zelmesh_adapt_get_version_patch() == 7);
+    CHECK(strcmp(zelmesh_hybrid_get_version_ident_string(), "BrelmMesh Zelmesh hybrid compat 2.5-7") == 0);
+
+    zelmesh_mesh_delete(surface);
+    zelmesh_context_delete(context);
+}
+
 int main(void)
 {
     /* The files go to a folder of their own. */
@@ -201,6 +289,7 @@ int main(void)
     meshes_and_tags();
     size_maps();
     files_and_statistics();
+    sessions();
     for (i = 0; i < sizeof written / sizeof written[0]; ++i)
         remove(written[i]);
     if (chdir("/") == 0)

@@ -107,9 +107,10 @@ extern "C" void zelmesh_context_delete(zelmesh_context_t* context) noexcept
 {
     if (!context)
         return;
+    // A release function that throws must not take the library down with it.
     for (const auto& pair : context->attached)
         if (pair.first && pair.second)
-            pair.second(pair.first);
+            voidBarrier([&] { pair.second(pair.first); });
     delete context;
 }
 
@@ -137,7 +138,7 @@ void removeAttached(zelmesh_context_t* context, void* object, bool release)
         const auto pair = *it;
         list.erase(std::next(it).base());
         if (release && pair.second)
-            pair.second(pair.first);
+            voidBarrier([&] { pair.second(pair.first); });
         return;
     }
 }
@@ -325,7 +326,7 @@ extern "C" zelmesh_status_t message_get_real_data(zelmesh_message_t* message, in
 // Element generation map and generic buffers ----------------------------------------------
 
 extern "C" zelmesh_element_generation_map_t* element_generation_map_new(
-    void* context, int32_t kind, zelmesh_element_generation_callback_t callback, void* user_data) noexcept
+    zelmesh_context_t* context, int32_t kind, zelmesh_element_generation_callback_t callback, void* user_data) noexcept
 {
     auto* map = new (std::nothrow) zelmesh_element_generation_map_t();
     if (!map)

@@ -98,9 +98,9 @@ ZELMESH_API zelmesh_status_t zelmesh_message_get_real_data(zelmesh_message_t* me
 
 /* ---- Element generation map and generic buffers ----------------------------------- */
 
-/* The first argument (the context) is stored and never read. */
+/* The context is stored and never read. */
 ZELMESH_API zelmesh_element_generation_map_t* element_generation_map_new(
-    void* context, int32_t kind, zelmesh_element_generation_callback_t callback, void* user_data) ZELMESH_NOEXCEPT;
+    zelmesh_context_t* context, int32_t kind, zelmesh_element_generation_callback_t callback, void* user_data) ZELMESH_NOEXCEPT;
 ZELMESH_API zelmesh_status_t zelmesh_element_generation_map_delete(zelmesh_element_generation_map_t* map) ZELMESH_NOEXCEPT;
 /* 1024 zero 32-bit integers; arguments are ignored. Released by mesh_free_generic_buffer. */
 ZELMESH_API void* mesh_calloc_generic_buffer(void* ignored, ...) ZELMESH_NOEXCEPT;

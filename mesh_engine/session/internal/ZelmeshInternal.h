@@ -40,7 +40,7 @@ struct zelmesh_message_t {
 };
 
 struct zelmesh_element_generation_map_t {
-    void* context = nullptr;
+    zelmesh_context_t* context = nullptr;
     int32_t kind = 0;
     zelmesh_element_generation_callback_t callback = nullptr;
     void* userData = nullptr;

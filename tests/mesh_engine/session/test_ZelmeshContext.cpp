@@ -1,6 +1,7 @@
 // Session interface: contexts and their attached objects, messages, parameter texts.
 #include "ZelmeshTestSupport.h"
 
+#include <stdexcept>
 #include <thread>
 
 using namespace zelmesh_test;
@@ -11,6 +12,11 @@ std::vector<std::string> g_released;
 
 void releaseA(void*) { g_released.push_back("A"); }
 void releaseB(void*) { g_released.push_back("B"); }
+void releaseThrowing(void*)
+{
+    g_released.push_back("T");
+    throw std::runtime_error("release failed");
+}
 
 } // namespace
 
@@ -44,6 +50,16 @@ TEST(ZelmeshContext, DeleteAttachedObjectReleasesItOnce)
     EXPECT_EQ(g_released.size(), 1u);
     zelmesh_context_delete(nullptr);
     zelmesh_context_detach_object(nullptr, &b);
+
+    // A release that throws stays inside the library; the later pairs are still released.
+    g_released.clear();
+    context = zelmesh_context_new();
+    zelmesh_context_attach_object(context, &b, &releaseThrowing);
+    zelmesh_context_attach_object(context, &b, &releaseThrowing);
+    zelmesh_context_attach_object(context, &b, &releaseB);
+    zelmesh_context_delete_attached_object(context, &b);
+    zelmesh_context_delete(context);
+    EXPECT_EQ(g_released, (std::vector<std::string>{"B", "T", "T"}));
 }
 
 TEST(ZelmeshContext, CallbacksAreStoredAndReadBack)
@@ -196,10 +212,12 @@ TEST(ZelmeshBuffers, GenericBufferIsZeroedAndElementMapKeepsItsValues)
     mesh_free_generic_buffer(block);
     mesh_free_generic_buffer(nullptr);
     int user = 0;
-    zelmesh_element_generation_map_t* map = element_generation_map_new(&user, 2, nullptr, &user);
+    zelmesh_context_t* context = zelmesh_context_new();
+    zelmesh_element_generation_map_t* map = element_generation_map_new(context, 2, nullptr, &user);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->kind, 2);
     EXPECT_EQ(map->userData, &user);
     EXPECT_EQ(zelmesh_element_generation_map_delete(map), ZELMESH_STATUS_OK);
     EXPECT_EQ(zelmesh_element_generation_map_delete(nullptr), ZELMESH_STATUS_OK);
+    zelmesh_context_delete(context);
 }

@@ -103,17 +103,7 @@ BrelmMesh* extractSubMesh(const BrelmMesh* mesh, const std::vector<int>& element
             const BrelmMeshNode* node = mesh->getNode(id);
             if (!node)
                 continue;
-            auto* twin = new BrelmMeshNode(node->getPosition());
-            twin->setId(node->getId());
-            twin->setOnBoundary(node->isOnBoundary());
-            twin->setBoundaryId(node->getBoundaryId());
-            twin->setCadTag(node->getCadTag());
-            twin->setSubdomainId(node->getSubdomainId());
-            twin->setSeedType(node->getSeedType());
-            twin->setSeedIndex(node->getSeedIndex());
-            twin->setMarks(node->getMarks());
-            twin->setAttributes(node->getAttributes());
-            nodeIds[id] = copy->addNode(twin);
+            nodeIds[id] = copy->addNode(copyNode(*node));
         }
     }
     for (int index : elementIndices) {
@@ -132,36 +122,9 @@ BrelmMesh* extractSubMesh(const BrelmMesh* mesh, const std::vector<int>& element
         }
         if (!complete)
             continue;
-        auto* twin = new BrelmMeshElement(element->getType(), ids);
-        twin->setId(element->getId());
-        twin->setMaterialId(element->getMaterialId());
-        twin->setCadTag(element->getCadTag());
-        twin->setSubdomainId(element->getSubdomainId());
-        twin->setSeedType(element->getSeedType());
-        twin->setSeedIndex(element->getSeedIndex());
-        twin->setAttributes(element->getAttributes());
-        copy->addElement(twin);
+        copy->addElement(copyElement(*element, ids));
     }
-    for (int boundaryId : mesh->getAllBoundaryIds())
-        for (int id : mesh->getBoundaryNodes(boundaryId)) {
-            const auto found = nodeIds.find(id);
-            if (found != nodeIds.end())
-                copy->addBoundaryNode(found->second, boundaryId);
-        }
-    copy->buildEdges();
-    copy->buildConnectivity();
-    for (const BrelmMeshEdge* edge : mesh->getEdges()) {
-        if (!edge || edge->getBoundaryId() < 1)
-            continue;
-        const auto a = nodeIds.find(edge->getNode1Id());
-        const auto b = nodeIds.find(edge->getNode2Id());
-        if (a == nodeIds.end() || b == nodeIds.end())
-            continue;
-        if (BrelmMeshEdge* twin = copy->findEdge(a->second, b->second)) {
-            twin->setBoundaryId(edge->getBoundaryId());
-            twin->setOnBoundary(edge->isOnBoundary());
-        }
-    }
+    finishMeshCopy(*mesh, *copy, nodeIds);
     return copy.release();
 }
 

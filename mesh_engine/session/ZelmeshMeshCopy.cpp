@@ -8,6 +8,58 @@
 
 namespace brelm {
 
+BrelmMeshNode* copyNode(const BrelmMeshNode& node)
+{
+    auto twin = std::make_unique<BrelmMeshNode>(node.getPosition());
+    twin->setId(node.getId());
+    twin->setOnBoundary(node.isOnBoundary());
+    twin->setBoundaryId(node.getBoundaryId());
+    twin->setCadTag(node.getCadTag());
+    twin->setSubdomainId(node.getSubdomainId());
+    twin->setSeedType(node.getSeedType());
+    twin->setSeedIndex(node.getSeedIndex());
+    twin->setMarks(node.getMarks());
+    twin->setAttributes(node.getAttributes());
+    return twin.release();
+}
+
+BrelmMeshElement* copyElement(const BrelmMeshElement& element, const std::vector<int>& nodeIds)
+{
+    auto twin = std::make_unique<BrelmMeshElement>(element.getType(), nodeIds);
+    twin->setId(element.getId());
+    twin->setMaterialId(element.getMaterialId());
+    twin->setCadTag(element.getCadTag());
+    twin->setSubdomainId(element.getSubdomainId());
+    twin->setSeedType(element.getSeedType());
+    twin->setSeedIndex(element.getSeedIndex());
+    twin->setAttributes(element.getAttributes());
+    return twin.release();
+}
+
+void finishMeshCopy(const BrelmMesh& source, BrelmMesh& copy, const std::unordered_map<int, int>& nodeIds)
+{
+    for (int boundaryId : source.getAllBoundaryIds())
+        for (int nodeId : source.getBoundaryNodes(boundaryId)) {
+            const auto found = nodeIds.find(nodeId);
+            if (found != nodeIds.end())
+                copy.addBoundaryNode(found->second, boundaryId);
+        }
+    copy.buildEdges();
+    copy.buildConnectivity();
+    for (const BrelmMeshEdge* edge : source.getEdges()) {
+        if (!edge || edge->getBoundaryId() < 1)
+            continue;
+        const auto a = nodeIds.find(edge->getNode1Id());
+        const auto b = nodeIds.find(edge->getNode2Id());
+        if (a == nodeIds.end() || b == nodeIds.end())
+            continue;
+        if (BrelmMeshEdge* twin = copy.findEdge(a->second, b->second)) {
+            twin->setBoundaryId(edge->getBoundaryId());
+            twin->setOnBoundary(edge->isOnBoundary());
+        }
+    }
+}
+
 BrelmMesh* cloneBrelmMesh(const BrelmMesh* source)
 {
     if (!source)
@@ -18,17 +70,7 @@ BrelmMesh* cloneBrelmMesh(const BrelmMesh* source)
     for (const BrelmMeshNode* node : source->getNodes()) {
         if (!node)
             continue;
-        auto* twin = new BrelmMeshNode(node->getPosition());
-        twin->setId(node->getId());
-        twin->setOnBoundary(node->isOnBoundary());
-        twin->setBoundaryId(node->getBoundaryId());
-        twin->setCadTag(node->getCadTag());
-        twin->setSubdomainId(node->getSubdomainId());
-        twin->setSeedType(node->getSeedType());
-        twin->setSeedIndex(node->getSeedIndex());
-        twin->setMarks(node->getMarks());
-        twin->setAttributes(node->getAttributes());
-        nodeIds[node->getId()] = copy->addNode(twin);
+        nodeIds[node->getId()] = copy->addNode(copyNode(*node));
     }
     for (const BrelmMeshElement* element : source->getElements()) {
         if (!element || element->getNodeIds().empty())
@@ -46,36 +88,9 @@ BrelmMesh* cloneBrelmMesh(const BrelmMesh* source)
         }
         if (!complete)
             continue;
-        auto* twin = new BrelmMeshElement(element->getType(), ids);
-        twin->setId(element->getId());
-        twin->setMaterialId(element->getMaterialId());
-        twin->setCadTag(element->getCadTag());
-        twin->setSubdomainId(element->getSubdomainId());
-        twin->setSeedType(element->getSeedType());
-        twin->setSeedIndex(element->getSeedIndex());
-        twin->setAttributes(element->getAttributes());
-        copy->addElement(twin);
+        copy->addElement(copyElement(*element, ids));
     }
-    for (int boundaryId : source->getAllBoundaryIds())
-        for (int nodeId : source->getBoundaryNodes(boundaryId)) {
-            const auto found = nodeIds.find(nodeId);
-            if (found != nodeIds.end())
-                copy->addBoundaryNode(found->second, boundaryId);
-        }
-    copy->buildEdges();
-    copy->buildConnectivity();
-    for (const BrelmMeshEdge* edge : source->getEdges()) {
-        if (!edge || edge->getBoundaryId() < 1)
-            continue;
-        const auto a = nodeIds.find(edge->getNode1Id());
-        const auto b = nodeIds.find(edge->getNode2Id());
-        if (a == nodeIds.end() || b == nodeIds.end())
-            continue;
-        if (BrelmMeshEdge* twin = copy->findEdge(a->second, b->second)) {
-            twin->setBoundaryId(edge->getBoundaryId());
-            twin->setOnBoundary(edge->isOnBoundary());
-        }
-    }
+    finishMeshCopy(*source, *copy, nodeIds);
     return copy.release();
 }
 

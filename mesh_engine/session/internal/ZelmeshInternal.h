@@ -191,6 +191,12 @@ int vertexIndexOfNode(zelmesh_mesh_t* mesh, int id);
 
 // Handles over engine meshes (ZelmeshMeshCopy.cpp).
 BrelmMesh* cloneBrelmMesh(const BrelmMesh* source);
+// A copy of a node or element with every field but its mesh links (an element over the
+// given node ids), and the boundary groups and edge tags of source carried onto a copy
+// whose nodes nodeIds maps.
+BrelmMeshNode* copyNode(const BrelmMeshNode& node);
+BrelmMeshElement* copyElement(const BrelmMeshElement& element, const std::vector<int>& nodeIds);
+void finishMeshCopy(const BrelmMesh& source, BrelmMesh& copy, const std::unordered_map<int, int>& nodeIds);
 zelmesh_mesh_t* newMeshHandle(zelmesh_context_t* context);
 // A handle that takes ownership of engine, with the tags of the mesh registered and its
 // subdomain descriptions completed.

@@ -71,6 +71,8 @@ bool IUICommand::IsRefreshTreeAfterExecute()
 
 void IUICommand::BeginDocumentSteps()
 {
+    if (m_docStepDepth++ > 0)
+        return;
     m_docSteps = -1;
     m_docMark.Nullify();
     m_undosBefore = 0;
@@ -85,6 +87,8 @@ void IUICommand::BeginDocumentSteps()
 
 void IUICommand::EndDocumentSteps()
 {
+    if (m_docStepDepth > 0 && --m_docStepDepth > 0)
+        return;
     const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
     m_docSteps = 0;
     if (doc.IsNull()) {

@@ -56,7 +56,8 @@ public:
     // The command manager brackets Execute with these: every OCAF transaction committed to
     // the active document in between belongs to the command, and the command's document undo
     // and redo revert and repeat exactly those. A command run without the bracket undoes and
-    // redoes one document step.
+    // redoes one document step. Brackets nest (a command that brackets its own Execute can
+    // still run under the manager's): only the outermost pair counts.
     void BeginDocumentSteps();
     void EndDocumentSteps();
     // The transactions the command committed; -1 when not counted.
@@ -93,4 +94,5 @@ private:
     // or redo, head of the redo list after an undo).
     Handle(TDF_Delta) m_docMark;
     int m_undosBefore = 0;
+    int m_docStepDepth = 0;
 };

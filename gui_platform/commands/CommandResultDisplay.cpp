@@ -8,6 +8,7 @@
 #include "SarnBasicViewer.h"
 #include "SarnTopGUIManager.h"
 #include "ShapeLabelMgr.h"
+#include "ShapeMapEntityMgr.h"
 
 #include <TopAbs_ShapeEnum.hxx>
 
@@ -67,6 +68,19 @@ void AddLabelShapeToViewerAndHistory(TDF_Label label, bool refresh)
         manager->MarkDeferredViewerBatchDirty();
     else
         manager->UpdateGeometryTreeAndViewer();
+}
+
+void ShowLabelShape(const TDF_Label& label)
+{
+    const TopoDS_Shape shape = ShapeLabelMgr::GetInstance()->GetShapeByLabel(label);
+    if (label.IsNull() || shape.IsNull() || ShapeMapEntityMgr::GetEntity(shape))
+        return;
+    TDF_Label own = label;
+    auto* entity = new OvraShapeEntity(own);
+    entity->SetTopoDSShape(shape, true);
+    ShapeDocViewerTool::AddEntityShapeNoOCCDoc(CoreDocument::GetInstance(),
+                                               SarnTopGUIManager::GetInstance()->GetGeometryViewer(), entity, true,
+                                               true);
 }
 
 void RefreshGeometryTree()

@@ -80,6 +80,9 @@ public:
 // Inside a deferred viewer batch with refresh false the shape is not drawn and the batch is
 // marked dirty.
 OVRA_GUI_PLATFORM_EXPORT void AddLabelShapeToViewerAndHistory(TDF_Label label, bool refresh);
+// The label's shape shown with an entity of its own when it has none, recording nothing: the
+// hooks around a document undo or redo use it, which must leave the document alone.
+OVRA_GUI_PLATFORM_EXPORT void ShowLabelShape(const TDF_Label& label);
 // The trees rebuilt now.
 OVRA_GUI_PLATFORM_EXPORT void RefreshGeometryTree();
 // The shape taken out of the geometry viewer (when there is one), then the trees rebuilt.

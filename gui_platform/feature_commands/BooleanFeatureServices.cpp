@@ -1,0 +1,236 @@
+#include "BooleanFeatureServices.h"
+
+#include "FeatureHistoryManager.h"
+#include "SarnTopGUIManager.h"
+#include "ShapeDocMgr.h"
+#include "ShapeLabelMgr.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <Standard_Failure.hxx>
+#include <TDocStd_Document.hxx>
+#include <TopAbs_ShapeEnum.hxx>
+#include <TopExp_Explorer.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+
+#include <exception>
+
+namespace {
+
+std::int32_t Count(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind)
+{
+    std::int32_t n = 0;
+    for (TopExp_Explorer it(shape, kind); it.More(); it.Next())
+        ++n;
+    return n;
+}
+
+bool HasVertex(const TopoDS_Shape& shape)
+{
+    return !shape.IsNull() && TopExp_Explorer(shape, TopAbs_VERTEX).More();
+}
+
+// One kernel step; null when it does not finish, raises or leaves nothing.
+template <class Op>
+TopoDS_Shape Step(const TopoDS_Shape& a, const TopoDS_Shape& b)
+{
+    try {
+        Op op(a, b);
+        if (!op.IsDone())
+            return TopoDS_Shape();
+        const TopoDS_Shape result = op.Shape();
+        return HasVertex(result) ? result : TopoDS_Shape();
+    } catch (const Standard_Failure&) {
+        return TopoDS_Shape();
+    } catch (const std::exception&) {
+        return TopoDS_Shape();
+    }
+}
+
+bool IsOwnName(const std::string& name)
+{
+    return !name.empty() && name != "Default_Name";
+}
+
+} // namespace
+
+ShapeStats CollectShapeStats(const TopoDS_Shape& shape)
+{
+    ShapeStats stats;
+    if (shape.IsNull())
+        return stats;
+    try {
+        BRepCheck_Analyzer analyzer(shape, true);
+        stats.valid = analyzer.IsValid();
+    } catch (const Standard_Failure&) {
+        stats.valid = false;
+    }
+    stats.solidCount = Count(shape, TopAbs_SOLID);
+    stats.shellCount = Count(shape, TopAbs_SHELL);
+    stats.faceCount = Count(shape, TopAbs_FACE);
+    stats.edgeCount = Count(shape, TopAbs_EDGE);
+    return stats;
+}
+
+QMap<QString, QVariant> MakeBooleanFeatureParams(int inputCount)
+{
+    QMap<QString, QVariant> params;
+    params.insert(QStringLiteral("inputCount"), inputCount);
+    return params;
+}
+
+void ApplyBooleanResultName(const std::vector<TopoDS_Shape>& inputs, const TopoDS_Shape& result,
+                            const std::string& fallbackName)
+{
+    if (result.IsNull())
+        return;
+    ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
+    if (IsOwnName(labels->GetShapeName(&result)))
+        return;
+    std::string chosen = fallbackName;
+    for (const TopoDS_Shape& input : inputs) {
+        const std::string name = input.IsNull() ? std::string() : labels->GetShapeName(&input);
+        if (IsOwnName(name)) {
+            chosen = name;
+            break;
+        }
+    }
+    if (!chosen.empty())
+        labels->SetShapeName(&result, chosen);
+}
+
+void PresentBooleanResult(const std::vector<TDF_Label>& inputLabels, const std::vector<TopoDS_Shape>& inputs,
+                          const TopoDS_Shape& result, const std::string& fallbackName, bool parametric)
+{
+    ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
+    if (!parametric) {
+        for (const TopoDS_Shape& input : inputs)
+            RemoveBooleanInput(input);
+        if (result.IsNull())
+            return;
+        ApplyBooleanResultName(inputs, result, fallbackName);
+        labels->SetShapeDisplayMode(result, "surface");
+        return;
+    }
+    if (!result.IsNull() && !labels->GetShapeLabel(result).IsNull()) {
+        labels->SetShapeVisibilty(result, true);
+        labels->SetShapeDisplayMode(result, "surface");
+    }
+    for (const TDF_Label& label : inputLabels) {
+        if (label.IsNull())
+            continue;
+        const TopoDS_Shape shape = labels->GetShapeByLabel(label);
+        if (!shape.IsNull())
+            labels->SetShapeVisibilty(shape, false);
+    }
+}
+
+void RemoveBooleanInput(const TopoDS_Shape& shape)
+{
+    if (shape.IsNull())
+        return;
+    const TDF_Label label = ShapeLabelMgr::GetInstance()->GetShapeLabel(shape);
+    SarnTopGUIManager::GetInstance()->RemoveShapeFromDoc(shape, true);
+    if (label.IsNull())
+        return;
+    const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    if (doc.IsNull())
+        return;
+    const Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+    if (!tool.IsNull())
+        tool->RemoveShape(label, true);
+}
+
+TopoDS_Shape FuseAllShapes(const std::vector<TopoDS_Shape>& shapes)
+{
+    if (shapes.size() < 2)
+        return TopoDS_Shape();
+    TopoDS_Shape running = shapes.front();
+    for (std::size_t i = 1; i < shapes.size() && !running.IsNull(); ++i)
+        running = Step<BRepAlgoAPI_Fuse>(running, shapes[i]);
+    return running;
+}
+
+TopoDS_Shape CutTwoShapes(const TopoDS_Shape& object, const TopoDS_Shape& tool)
+{
+    if (object.IsNull() || tool.IsNull())
+        return TopoDS_Shape();
+    return Step<BRepAlgoAPI_Cut>(object, tool);
+}
+
+bool ResolveBooleanInputShapes(const TDF_Label& resultLabel, int minimum, const FeatureHistoryItem*& feature,
+                               std::vector<TopoDS_Shape>& shapes)
+{
+    feature = FeatureHistoryManager::GetInstance().ResolveFeatureForRebuild(resultLabel);
+    if (!feature || static_cast<int>(feature->inputs.size()) < minimum)
+        return false;
+    std::vector<TopoDS_Shape> found;
+    for (const TDF_Label& input : feature->inputs) {
+        if (input.IsNull())
+            return false;
+        const TopoDS_Shape shape = ShapeLabelMgr::GetInstance()->GetShapeByLabel(input);
+        if (shape.IsNull())
+            return false;
+        found.push_back(shape);
+    }
+    shapes = std::move(found);
+    return true;
+}
+
+bool WriteBackBooleanResults(const std::vector<BooleanWriteBackEntry>& entries)
+{
+    const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    if (entries.empty() || doc.IsNull())
+        return false;
+    SarnTopGUIManager* gui = SarnTopGUIManager::GetInstance();
+    const bool viewer = gui->GetDEDOzadad() != nullptr || gui->GetGeometryViewer() != nullptr;
+    ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
+    doc->NewCommand();
+    try {
+        for (const BooleanWriteBackEntry& entry : entries) {
+            if (entry.label.IsNull() || entry.shape.IsNull()) {
+                doc->AbortCommand();
+                return false;
+            }
+            const TopoDS_Shape current = labels->GetShapeByLabel(entry.label);
+            if (viewer && !current.IsNull())
+                gui->UpdateShapeToDocNoUpdateTree(current, entry.shape);
+            else
+                labels->ConnectShapeAndLable(entry.shape, entry.label);
+        }
+    } catch (...) {
+        if (doc->HasOpenCommand())
+            doc->AbortCommand();
+        return false;
+    }
+    doc->CommitCommand();
+    if (viewer)
+        gui->UpdateGeometryTreeAndViewer();
+    return true;
+}
+
+bool RebuildUniteFeature(const TDF_Label& resultLabel, const QMap<QString, QVariant>&)
+{
+    const FeatureHistoryItem* feature = nullptr;
+    std::vector<TopoDS_Shape> shapes;
+    if (!ResolveBooleanInputShapes(resultLabel, 2, feature, shapes))
+        return false;
+    const TopoDS_Shape fused = FuseAllShapes(shapes);
+    if (fused.IsNull())
+        return false;
+    return WriteBackBooleanResults({{resultLabel, fused}});
+}
+
+bool RebuildSubtractFeature(const TDF_Label& resultLabel, const QMap<QString, QVariant>&)
+{
+    const FeatureHistoryItem* feature = nullptr;
+    std::vector<TopoDS_Shape> shapes;
+    if (!ResolveBooleanInputShapes(resultLabel, 2, feature, shapes) || shapes.size() != 2)
+        return false;
+    const TopoDS_Shape cut = CutTwoShapes(shapes[0], shapes[1]);
+    if (cut.IsNull())
+        return false;
+    return WriteBackBooleanResults({{resultLabel, cut}});
+}

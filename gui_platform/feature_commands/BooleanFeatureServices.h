@@ -1,0 +1,80 @@
+#pragma once
+// What the Boolean commands share: the shape summary, the parameters recorded with a Boolean
+// feature, naming and presenting a result, taking inputs out of the document, the kernel
+// folds, and the rebuild of recorded Unite and Subtract features with their write-back.
+// A Boolean result that holds no vertex counts as empty (the kernel answers a cut that
+// removes everything with a finished, empty compound).
+
+#include "ovra_gui_platform_export.h"
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+#include <TDF_Label.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FeatureHistoryItem;
+
+struct ShapeStats
+{
+    bool valid = false;
+    std::int32_t solidCount = 0;
+    std::int32_t shellCount = 0;
+    std::int32_t faceCount = 0;
+    std::int32_t edgeCount = 0;
+};
+
+// Validity by the shape checker (geometric controls on) and the sub-shapes met by the
+// explorer; all false and zero for a null shape.
+OVRA_GUI_PLATFORM_EXPORT ShapeStats CollectShapeStats(const TopoDS_Shape& shape);
+
+// {"inputCount": count}.
+OVRA_GUI_PLATFORM_EXPORT QMap<QString, QVariant> MakeBooleanFeatureParams(int inputCount);
+
+// A result without a name of its own ("" or "Default_Name") takes the first such name among
+// the inputs, else the fallback.
+OVRA_GUI_PLATFORM_EXPORT void ApplyBooleanResultName(const std::vector<TopoDS_Shape>& inputs,
+                                                     const TopoDS_Shape& result, const std::string& fallbackName);
+
+// After a Boolean's document redo. Parametric mode off: the inputs leave the document for good
+// and the result is named and drawn as a surface. On: a result with a label is made visible
+// and drawn as a surface, and the inputs are hidden.
+OVRA_GUI_PLATFORM_EXPORT void PresentBooleanResult(const std::vector<TDF_Label>& inputLabels,
+                                                   const std::vector<TopoDS_Shape>& inputs,
+                                                   const TopoDS_Shape& result, const std::string& fallbackName,
+                                                   bool parametric);
+
+// The shape out of viewer and entities (its features too) and its label out of the document.
+OVRA_GUI_PLATFORM_EXPORT void RemoveBooleanInput(const TopoDS_Shape& shape);
+
+// The fuse of all shapes in order; null for fewer than two or when a step fails.
+OVRA_GUI_PLATFORM_EXPORT TopoDS_Shape FuseAllShapes(const std::vector<TopoDS_Shape>& shapes);
+// The first shape with the second cut away; null when the kernel fails or nothing is left.
+OVRA_GUI_PLATFORM_EXPORT TopoDS_Shape CutTwoShapes(const TopoDS_Shape& object, const TopoDS_Shape& tool);
+
+// The feature recorded for the result label and the current shapes of all its inputs, in
+// order; false when there is no feature, fewer inputs than `minimum`, or an input without shape.
+OVRA_GUI_PLATFORM_EXPORT bool ResolveBooleanInputShapes(const TDF_Label& resultLabel, int minimum,
+                                                        const FeatureHistoryItem*& feature,
+                                                        std::vector<TopoDS_Shape>& shapes);
+
+struct BooleanWriteBackEntry
+{
+    TDF_Label label;
+    TopoDS_Shape shape;
+};
+
+// Every rebuilt shape onto its label in one document transaction, the display following;
+// false (transaction aborted, document unchanged) for a null label or shape.
+OVRA_GUI_PLATFORM_EXPORT bool WriteBackBooleanResults(const std::vector<BooleanWriteBackEntry>& entries);
+
+// The rebuild functions of recorded Unite (two or more inputs) and Subtract (exactly two)
+// features.
+OVRA_GUI_PLATFORM_EXPORT bool RebuildUniteFeature(const TDF_Label& resultLabel, const QMap<QString, QVariant>& params);
+OVRA_GUI_PLATFORM_EXPORT bool RebuildSubtractFeature(const TDF_Label& resultLabel,
+                                                     const QMap<QString, QVariant>& params);

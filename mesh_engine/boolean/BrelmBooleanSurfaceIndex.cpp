@@ -568,19 +568,26 @@ bool PreparedSurface::isInsideByRayVote(const BrelmPoint3D& p, double tol) const
     });
 }
 
-bool PreparedSurface::isNear(const BrelmPoint3D& p) const
+const std::vector<int>* PreparedSurface::volumeCandidates(const BrelmPoint3D& p) const
 {
     if (m_cells.empty())
-        return false;
+        return nullptr;
     const double q[3] = {p.getX(), p.getY(), p.getZ()};
     for (int a = 0; a < 3; ++a)
         if (q[a] < m_min[a] || q[a] > m_min[a] + m_cell[a] * m_res[a])
-            return false;
-    const std::size_t cell = static_cast<std::size_t>(volumeCell(0, q[0])) +
-                             static_cast<std::size_t>(m_res[0]) *
-                                 (volumeCell(1, q[1]) + static_cast<std::size_t>(m_res[1]) * volumeCell(2, q[2]));
+            return nullptr;
+    return &m_cells[static_cast<std::size_t>(volumeCell(0, q[0])) +
+                    static_cast<std::size_t>(m_res[0]) *
+                        (volumeCell(1, q[1]) + static_cast<std::size_t>(m_res[1]) * volumeCell(2, q[2]))];
+}
+
+bool PreparedSurface::isNear(const BrelmPoint3D& p) const
+{
+    const std::vector<int>* candidates = volumeCandidates(p);
+    if (!candidates)
+        return false;
     const double eps = std::max(m_tolerance, 1e-8);
-    for (int i : m_cells[cell]) {
+    for (int i : *candidates) {
         const TrianglePoints& t = m_triangles[i];
         if (isPointNearTriangle(p, t[0], t[1], t[2], eps))
             return true;
@@ -595,15 +602,11 @@ bool PreparedSurface::isOnSurface(const BrelmPoint3D& p) const
 {
     if (isNear(p))
         return true;
-    const double q[3] = {p.getX(), p.getY(), p.getZ()};
-    for (int a = 0; a < 3; ++a)
-        if (q[a] < m_min[a] || q[a] > m_min[a] + m_cell[a] * m_res[a])
-            return false;
-    const std::size_t cell = static_cast<std::size_t>(volumeCell(0, q[0])) +
-                             static_cast<std::size_t>(m_res[0]) *
-                                 (volumeCell(1, q[1]) + static_cast<std::size_t>(m_res[1]) * volumeCell(2, q[2]));
+    const std::vector<int>* candidates = volumeCandidates(p);
+    if (!candidates)
+        return false;
     const double eps = std::max(m_tolerance, 1e-8);
-    for (int i : m_cells[cell]) {
+    for (int i : *candidates) {
         const TrianglePoints& t = m_triangles[i];
         const double twiceArea = BrelmVector3D(t[0], t[1]).cross(BrelmVector3D(t[0], t[2])).magnitude();
         double d2 = twiceArea > 1e-300 ? p.distanceSquaredTo(nearestPointOnTriangle(p, t[0], t[1], t[2]))

@@ -314,7 +314,7 @@ private:
     void cleanTopology(BrelmMesh* mesh);
     void finalizeResultMesh(BrelmMesh* mesh) const;
 
-    // Coplanar contact (BrelmBooleanCoplanar.cpp).
+    // Coplanar contact (BrelmBooleanConformal.cpp).
     BrelmMesh* performPureCoplanarBooleanFallback(const BrelmMesh* a, const BrelmMesh* b,
                                                   BrelmMeshBooleanOperation op);
     BrelmMesh* filterCoplanarContactElements(const BrelmMesh* source, const BrelmMesh* reference) const;

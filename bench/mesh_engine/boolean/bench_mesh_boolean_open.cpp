@@ -4,10 +4,7 @@
 // arrays it runs beside ours and the ratio is printed: the clip as Polygon_mesh_processing::clip
 // of the sheet by the sphere, the section as clip of the sphere by the sheet's plane with the
 // volume kept. The two sides take turns; each time is the median of its runs.
-#include "BrelmMesh.h"
-#include "BrelmMeshBooleanEngine.h"
-#include "BrelmMeshElement.h"
-#include "BrelmMeshNode.h"
+#include "BooleanTestMeshes.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/clip.h>
@@ -16,15 +13,14 @@
 #include <CGAL/Surface_mesh.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -33,77 +29,26 @@ using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Mesh = CGAL::Surface_mesh<Kernel::Point_3>;
 namespace PMP = CGAL::Polygon_mesh_processing;
 using Op = BrelmMeshBooleanOperation;
+using namespace boolean_test;
 
-struct Arrays {
-    std::vector<std::array<double, 3>> points;
-    std::vector<std::array<int, 3>> triangles;
-};
-
-const double kPi = 3.14159265358979323846;
-
-Arrays sphere(double r, int slices, int stacks)
-{
-    Arrays a;
-    a.points.push_back({0, 0, -r});
-    for (int i = 1; i < stacks; ++i) {
-        const double phi = -kPi / 2 + kPi * i / stacks;
-        for (int j = 0; j < slices; ++j) {
-            const double theta = 2 * kPi * j / slices;
-            a.points.push_back({r * std::cos(phi) * std::cos(theta), r * std::cos(phi) * std::sin(theta), r * std::sin(phi)});
-        }
-    }
-    a.points.push_back({0, 0, r});
-    const int north = static_cast<int>(a.points.size()) - 1;
-    auto ring = [slices](int i, int j) { return 1 + i * slices + (j % slices); };
-    for (int j = 0; j < slices; ++j) {
-        a.triangles.push_back({0, ring(0, j + 1), ring(0, j)});
-        for (int i = 0; i + 2 < stacks; ++i) {
-            a.triangles.push_back({ring(i, j), ring(i, j + 1), ring(i + 1, j + 1)});
-            a.triangles.push_back({ring(i, j), ring(i + 1, j + 1), ring(i + 1, j)});
-        }
-        a.triangles.push_back({north, ring(stacks - 2, j), ring(stacks - 2, j + 1)});
-    }
-    return a;
-}
-
-// A flat square sheet over [-half, half]^2 at height z, n by n squares, facing +z.
-Arrays sheet(double half, double z, int n)
-{
-    Arrays a;
-    for (int i = 0; i <= n; ++i)
-        for (int j = 0; j <= n; ++j)
-            a.points.push_back({-half + 2 * half * i / n, -half + 2 * half * j / n, z});
-    auto id = [n](int i, int j) { return i * (n + 1) + j; };
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            a.triangles.push_back({id(i, j), id(i + 1, j), id(i + 1, j + 1)});
-            a.triangles.push_back({id(i, j), id(i + 1, j + 1), id(i, j + 1)});
-        }
-    return a;
-}
-
-std::unique_ptr<BrelmMesh> toBrelm(const Arrays& a)
-{
-    auto mesh = std::make_unique<BrelmMesh>();
-    std::vector<int> ids;
-    ids.reserve(a.points.size());
-    for (const auto& p : a.points)
-        ids.push_back(mesh->addNode(new BrelmMeshNode(p[0], p[1], p[2])));
-    for (const auto& t : a.triangles)
-        mesh->addElement(new BrelmMeshElement(TRIANGLE, {ids[t[0]], ids[t[1]], ids[t[2]]}));
-    mesh->buildEdges();
-    return mesh;
-}
-
-void toCgal(const Arrays& a, Mesh& mesh)
+// The same nodes and triangles as a CGAL surface mesh.
+void toCgal(const BrelmMesh& m, Mesh& out)
 {
     std::vector<Kernel::Point_3> points;
-    for (const auto& p : a.points)
-        points.emplace_back(p[0], p[1], p[2]);
+    std::unordered_map<int, std::size_t> index;
+    for (const BrelmMeshNode* n : m.getNodes()) {
+        index[n->getId()] = points.size();
+        const BrelmPoint3D p = n->getPosition();
+        points.emplace_back(p.getX(), p.getY(), p.getZ());
+    }
     std::vector<std::vector<std::size_t>> faces;
-    for (const auto& t : a.triangles)
-        faces.push_back({static_cast<std::size_t>(t[0]), static_cast<std::size_t>(t[1]), static_cast<std::size_t>(t[2])});
-    PMP::polygon_soup_to_polygon_mesh(points, faces, mesh);
+    for (const BrelmMeshElement* e : m.getElements()) {
+        std::vector<std::size_t> f;
+        for (int id : e->getNodeIds())
+            f.push_back(index.at(id));
+        faces.push_back(f);
+    }
+    PMP::polygon_soup_to_polygon_mesh(points, faces, out);
 }
 
 // Processor time of this thread: both sides run on it, and a loaded machine distorts it far
@@ -119,48 +64,6 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-double area(const BrelmMesh& mesh)
-{
-    double s = 0.0;
-    for (const BrelmMeshElement* e : mesh.getElements()) {
-        const auto& ids = e->getNodeIds();
-        const BrelmPoint3D a = mesh.getNode(ids[0])->getPosition();
-        for (std::size_t k = 2; k < ids.size(); ++k)
-            s += 0.5 * BrelmVector3D(a, mesh.getNode(ids[k - 1])->getPosition())
-                           .cross(BrelmVector3D(a, mesh.getNode(ids[k])->getPosition()))
-                           .magnitude();
-    }
-    return s;
-}
-
-double volume(const BrelmMesh& mesh)
-{
-    double v = 0.0;
-    for (const BrelmMeshElement* e : mesh.getElements()) {
-        const auto& ids = e->getNodeIds();
-        const BrelmPoint3D a = mesh.getNode(ids[0])->getPosition();
-        for (std::size_t k = 2; k < ids.size(); ++k) {
-            const BrelmPoint3D b = mesh.getNode(ids[k - 1])->getPosition();
-            const BrelmPoint3D c = mesh.getNode(ids[k])->getPosition();
-            v += BrelmVector3D(a.getX(), a.getY(), a.getZ())
-                     .dot(BrelmVector3D(b.getX(), b.getY(), b.getZ()).cross(BrelmVector3D(c.getX(), c.getY(), c.getZ())));
-        }
-    }
-    return v / 6.0;
-}
-
-// Every side used by exactly two triangles.
-bool watertight(const BrelmMesh& mesh)
-{
-    std::map<std::pair<int, int>, int> uses;
-    for (const BrelmMeshElement* e : mesh.getElements()) {
-        const auto& ids = e->getNodeIds();
-        for (std::size_t k = 0; k < ids.size(); ++k)
-            ++uses[std::minmax(ids[k], ids[(k + 1) % ids.size()])];
-    }
-    return !uses.empty() && std::all_of(uses.begin(), uses.end(), [](const auto& u) { return u.second == 2; });
 }
 
 struct Peer {
@@ -192,7 +95,7 @@ void runCase(const char* name, const BrelmMesh* a, const BrelmMesh* b, Op op, bo
     const double measure = ours ? (measureVolume ? volume(*ours) : area(*ours)) : std::nan("");
     std::printf("%-26s | ours %7.3f s (wall %7.3f s) %7d triangles  %s %.6f  watertight %-3s", name, median(ourCpu),
                 median(ourWall), ours ? ours->getElementCount() : -1, measureVolume ? "volume" : "area  ", measure,
-                ours && watertight(*ours) ? "yes" : "no");
+                ours && everySideSharedByTwo(*ours) ? "yes" : "no");
     if (peer.run)
         std::printf(" | %s %7.3f s  %s %.6f  ratio %5.2f", peer.name, median(peerCpu), measureVolume ? "volume" : "area",
                     peerMeasure, median(ourCpu) / median(peerCpu));
@@ -209,24 +112,22 @@ int main(int argc, char** argv)
     const int squares = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;
     const int runs = std::max(1, argc > 3 ? std::atoi(argv[3]) : 5);
     const double h = 0.137;
-    const Arrays sphereArrays = sphere(1.0, slices, slices / 2);
-    const Arrays sheetArrays = sheet(1.5, h, squares);
-    const std::unique_ptr<BrelmMesh> ball = toBrelm(sphereArrays);
-    const std::unique_ptr<BrelmMesh> cut = toBrelm(sheetArrays);
-    std::printf("Sphere (%zu triangles) and a sheet through it at z = %.3f (%zu triangles): the open-surface "
+    const std::unique_ptr<BrelmMesh> ball = makeSphere(0, 0, 0, 1.0, slices, slices / 2);
+    const std::unique_ptr<BrelmMesh> cut = makeSheet(-1.5, -1.5, 1.5, 1.5, h, squares);
+    std::printf("Sphere (%d triangles) and a sheet through it at z = %.3f (%d triangles): the open-surface "
                 "Booleans of BrelmMeshBooleanEngine, processor time, median of %d runs\n",
-                sphereArrays.triangles.size(), h, sheetArrays.triangles.size(), runs);
+                ball->getElementCount(), h, cut->getElementCount(), runs);
 
     Peer clipPeer{"CGAL clip", [&]() {
                       Mesh s, k;
-                      toCgal(sheetArrays, s);
-                      toCgal(sphereArrays, k);
+                      toCgal(*cut, s);
+                      toCgal(*ball, k);
                       PMP::clip(s, k);
                       return CGAL::to_double(PMP::area(s));
                   }};
     Peer sectionPeer{"CGAL clip by plane", [&]() {
                          Mesh k;
-                         toCgal(sphereArrays, k);
+                         toCgal(*ball, k);
                          // Keeps the side the plane's normal points away from, as the
                          // section keeps the side behind the sheet.
                          PMP::clip(k, Kernel::Plane_3(0, 0, 1, -h), CGAL::parameters::clip_volume(true));

@@ -128,6 +128,9 @@ private:
     void buildRayGrids();
     void buildVolumeGrid();
     int volumeCell(int axis, double value) const;
+    // The triangles listed in the volume cell of p (padded so that every triangle within
+    // the tolerance of p is among them), or null when p lies off the grid.
+    const std::vector<int>* volumeCandidates(const BrelmPoint3D& p) const;
 
     double m_tolerance;
     BrelmBoundingBox m_box;

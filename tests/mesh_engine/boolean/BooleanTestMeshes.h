@@ -8,6 +8,7 @@
 #include "BrelmMeshNode.h"
 #include "BrelmMeshBooleanEngine.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -324,6 +325,21 @@ inline bool closedAndOriented(const BrelmMesh& mesh)
             return false;
     }
     return true;
+}
+
+// Watertight: every undirected side used by exactly two triangles.
+inline bool everySideSharedByTwo(const BrelmMesh& mesh)
+{
+    std::map<std::pair<int, int>, int> uses;
+    for (const BrelmMeshElement* e : mesh.getElements()) {
+        const auto& ids = e->getNodeIds();
+        for (std::size_t k = 0; k < ids.size(); ++k)
+            ++uses[std::minmax(ids[k], ids[(k + 1) % ids.size()])];
+    }
+    for (const auto& use : uses)
+        if (use.second != 2)
+            return false;
+    return !uses.empty();
 }
 
 } // namespace boolean_test

@@ -350,22 +350,6 @@ TEST(MeshBooleanOpenSurface, PreparedSurfaceAnswersLikeThePlainScans)
 }
 
 
-namespace {
-
-// Every undirected side used by exactly two triangles.
-bool everySideSharedByTwo(const BrelmMesh& mesh)
-{
-    std::map<std::pair<int, int>, int> uses;
-    for (const BrelmMeshElement* e : mesh.getElements()) {
-        const auto& ids = e->getNodeIds();
-        for (std::size_t k = 0; k < ids.size(); ++k)
-            ++uses[std::minmax(ids[k], ids[(k + 1) % ids.size()])];
-    }
-    return !uses.empty() && std::all_of(uses.begin(), uses.end(), [](const auto& u) { return u.second == 2; });
-}
-
-} // namespace
-
 TEST(MeshBooleanOpenSurface, SphereCutBySheetIsWatertightOnTheKeptSide)
 {
     const auto sphere = makeSphere(0, 0, 0, 1, 24, 12);

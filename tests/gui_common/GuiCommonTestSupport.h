@@ -74,6 +74,52 @@ private:
     OvraWarningReporter::Handler m_previous;
 };
 
+// Replaces the information box and the Yes/No question by recorders for the life of the
+// object; questions are answered with the queued answers (No once they run out).
+class BoxRecorder
+{
+public:
+    BoxRecorder()
+    {
+        m_previousInformation = OvraWarningReporter::SetInformationHandler(
+            [this](QWidget* parent, const QString& title, const QString& text) {
+                m_information.push_back({parent, title, text});
+            });
+        m_previousQuestion = OvraWarningReporter::SetQuestionHandler(
+            [this](QWidget* parent, const QString& title, const QString& text) {
+                m_questions.push_back({parent, title, text});
+                if (m_answers.empty())
+                    return false;
+                const bool answer = m_answers.front();
+                m_answers.erase(m_answers.begin());
+                return answer;
+            });
+    }
+    ~BoxRecorder()
+    {
+        OvraWarningReporter::SetInformationHandler(m_previousInformation);
+        OvraWarningReporter::SetQuestionHandler(m_previousQuestion);
+    }
+    BoxRecorder(const BoxRecorder&) = delete;
+    BoxRecorder& operator=(const BoxRecorder&) = delete;
+
+    void Answer(bool yes) { m_answers.push_back(yes); }
+    const std::vector<RecordedWarning>& Information() const { return m_information; }
+    const std::vector<RecordedWarning>& Questions() const { return m_questions; }
+    void Clear()
+    {
+        m_information.clear();
+        m_questions.clear();
+    }
+
+private:
+    std::vector<RecordedWarning> m_information;
+    std::vector<RecordedWarning> m_questions;
+    std::vector<bool> m_answers;
+    OvraWarningReporter::Handler m_previousInformation;
+    OvraWarningReporter::QuestionHandler m_previousQuestion;
+};
+
 // The child of `root` with that object name and type; the case fails when there is none.
 template <typename T>
 T* Find(const QWidget* root, const char* name)

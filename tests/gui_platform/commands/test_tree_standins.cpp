@@ -13,7 +13,6 @@
 #include "ProjectState.h"
 
 #include <QCoreApplication>
-#include <QLabel>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -77,8 +76,8 @@ TEST(TreeStandIns, PropertyGridClearsItsRows)
 {
     StartWithDocument();
     OvraPropertyGrid grid;
-    new QLabel(QStringLiteral("row"), &grid);
+    grid.addProperty(QStringLiteral("Name"), QStringLiteral("row"), OvraPropertyType::String);
+    ASSERT_TRUE(grid.getPropertyValue(QStringLiteral("Name")).isValid());
     grid.clear();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(grid.findChildren<QLabel*>().isEmpty());
+    EXPECT_FALSE(grid.getPropertyValue(QStringLiteral("Name")).isValid());
 }

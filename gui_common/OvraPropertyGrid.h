@@ -19,14 +19,11 @@
 #include <TopoDS_Shape.hxx>
 
 #include <functional>
-#include <vector>
 
 class QStandardItem;
 class QStandardItemModel;
 class QTreeView;
-struct FeatureHistoryItem;
 struct OvraObject;
-class gp_Pnt;
 
 class OVRA_GUI_COMMON_EXPORT OvraPropertyGrid : public QFrame
 {

@@ -18,6 +18,12 @@
 
 namespace gui_common_test {
 
+// The rows every shape shows first, in order.
+inline const QStringList kCommonRows = {QStringLiteral("Name"),         QStringLiteral("Color"),
+                                        QStringLiteral("Visible"),      QStringLiteral("Transparent"),
+                                        QStringLiteral("Material"),     QStringLiteral("Display Mode"),
+                                        QStringLiteral("Enabled")};
+
 inline QStandardItemModel* ModelOf(const OvraPropertyGrid& grid)
 {
     return grid.findChild<QStandardItemModel*>();

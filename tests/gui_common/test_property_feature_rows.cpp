@@ -22,11 +22,6 @@ using namespace OvraPropertyGridRows;
 
 namespace {
 
-const QStringList kCommonRows = {QStringLiteral("Name"),         QStringLiteral("Color"),
-                                 QStringLiteral("Visible"),      QStringLiteral("Transparent"),
-                                 QStringLiteral("Material"),     QStringLiteral("Display Mode"),
-                                 QStringLiteral("Enabled")};
-
 // Features on plain solids (no primitive rows), rebuilt by a function that records the maps
 // it is given and answers as told.
 class FeatureRows : public GridFixture

@@ -26,11 +26,6 @@ using namespace gui_common_test;
 
 namespace {
 
-const QStringList kCommonRows = {QStringLiteral("Name"),         QStringLiteral("Color"),
-                                 QStringLiteral("Visible"),      QStringLiteral("Transparent"),
-                                 QStringLiteral("Material"),     QStringLiteral("Display Mode"),
-                                 QStringLiteral("Enabled")};
-
 class PropertyGrid : public GridFixture
 {
 protected:

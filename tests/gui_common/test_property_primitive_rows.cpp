@@ -46,8 +46,6 @@ using namespace OvraPropertyGridRows;
 
 namespace {
 
-const int kCommon = 7;
-
 TopoDS_Face PolygonFace(const std::vector<gp_Pnt>& points)
 {
     BRepBuilderAPI_MakePolygon polygon;
@@ -160,7 +158,7 @@ TEST_F(PrimitiveRows, RowsOfEveryParametricKind)
         ASSERT_FALSE(label.IsNull());
         OvraPropertyGrid grid;
         grid.setObject(Shape(label));
-        EXPECT_EQ(RowNames(grid).mid(kCommon), kind.rows);
+        EXPECT_EQ(RowNames(grid).mid(kCommonRows.size()), kind.rows);
         for (const auto& value : kind.values)
             EXPECT_EQ(grid.getPropertyValue(QString::fromLatin1(value.first)), value.second) << value.first;
     }
@@ -171,11 +169,11 @@ TEST_F(PrimitiveRows, RowsOfVertexStraightEdgeAndPolygonFace)
     OvraPropertyGrid grid;
     const TopoDS_Shape vertex = BRepBuilderAPI_MakeVertex(gp_Pnt(1, 2, 3)).Shape();
     grid.setObject(vertex); // no label: the row is still shown
-    EXPECT_EQ(RowNames(grid).mid(kCommon), QStringList{QStringLiteral("Point Position")});
+    EXPECT_EQ(RowNames(grid).mid(kCommonRows.size()), QStringList{QStringLiteral("Point Position")});
     EXPECT_EQ(grid.getPropertyValue(QStringLiteral("Point Position")), V(1, 2, 3));
 
     grid.setObject(Shape(Plain(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(3, 4, 0)).Edge())));
-    EXPECT_EQ(RowNames(grid).mid(kCommon), (QStringList{QStringLiteral("Line Start"), QStringLiteral("Line End")}));
+    EXPECT_EQ(RowNames(grid).mid(kCommonRows.size()), (QStringList{QStringLiteral("Line Start"), QStringLiteral("Line End")}));
     EXPECT_EQ(grid.getPropertyValue(QStringLiteral("Line End")), V(3, 4, 0));
 
     // Two consecutive corners closer than 1e-9 are listed once.
@@ -190,7 +188,7 @@ TEST_F(PrimitiveRows, RowsOfVertexStraightEdgeAndPolygonFace)
     wire.Add(BRepBuilderAPI_MakeEdge(arc).Edge());
     wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(2, 2, 0), gp_Pnt(0, 0, 0)).Edge());
     grid.setObject(Shape(Plain(BRepBuilderAPI_MakeFace(wire.Wire(), true).Face())));
-    EXPECT_EQ(RowNames(grid).size(), kCommon);
+    EXPECT_EQ(RowNames(grid).size(), kCommonRows.size());
 }
 
 TEST_F(PrimitiveRows, BoundExpressionShowsItsText)

@@ -1,6 +1,7 @@
 // Single-node moves kept only when a quality test says they help: the sweep of interior
 // nodes towards their elements' centres, and the one best move per poor tetrahedron. A
-// move that would turn one of the node's positive tetrahedra non-positive never helps.
+// move that would turn one of the node's positive tetrahedra non-positive, or fold one of
+// them towards flat, never helps.
 
 #include "BrelmMeshGenerator.h"
 #include "BrelmGeneratorElementOps.h"
@@ -144,7 +145,8 @@ bool BrelmMeshGenerator::wouldImproveQuality(const BrelmMesh* mesh, const BrelmM
     if (!mesh || !node)
         return false;
     const std::vector<int> elements = mesh->getNodeElements(node->getId());
-    if (!brelm_internal::moveKeepsTetrahedraPositive(*mesh, *node, elements, trial))
+    if (!brelm_internal::moveKeepsTetrahedraPositive(*mesh, *node, elements, trial) ||
+        !brelm_internal::moveStaysClearOfFlat(*mesh, *node, elements, trial))
         return false;
     auto* moving = const_cast<BrelmMeshNode*>(node);
     const BrelmPoint3D original = node->getPosition();
@@ -251,7 +253,8 @@ void BrelmMeshGenerator::performGlobalQualityImprovement(BrelmMesh* mesh, const 
             const double q0 = nodeLocalQuality(*mesh, *node, elements, node->getPosition(), metric);
             const BrelmPoint3D c = neighbourMean(*mesh, *node);
             const double gain = nodeLocalQuality(*mesh, *node, elements, c, metric) - q0;
-            if (gain > bestGain + 1e-12 && brelm_internal::moveKeepsTetrahedraPositive(*mesh, *node, elements, c)) {
+            if (gain > bestGain + 1e-12 && brelm_internal::moveKeepsTetrahedraPositive(*mesh, *node, elements, c) &&
+                brelm_internal::moveStaysClearOfFlat(*mesh, *node, elements, c)) {
                 bestGain = gain;
                 best = node;
                 target = c;

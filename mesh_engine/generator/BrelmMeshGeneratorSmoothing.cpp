@@ -7,6 +7,7 @@
 // non-positive is refused.
 
 #include "BrelmMeshGenerator.h"
+#include "BrelmGeneratorElementOps.h"
 #include "BrelmGeneratorParallel.h"
 
 #include "BrelmMesh.h"
@@ -167,6 +168,29 @@ bool keepsTetrahedraPositive(const SmoothingState& s, std::size_t i, const Brelm
     return true;
 }
 
+// Smallest shape (brelm_internal::tetrahedronShape) of the node's tetrahedra, the node at
+// index i standing at `at`; 1, the regular shape, when it has none.
+double worstPatchShape(const SmoothingState& s, std::size_t i, const BrelmPoint3D& at)
+{
+    double worst = 1.0;
+    for (int id : s.elements[i]) {
+        const auto it = s.elementById.find(id);
+        if (it == s.elementById.end() || it->second->getType() != TETRAHEDRON || it->second->getNodeCount() != 4)
+            continue;
+        BrelmPoint3D p[4];
+        if (cornerPositions(s, *it->second, i, at, p))
+            worst = std::min(worst, brelm_internal::tetrahedronShape(p[0], p[1], p[2], p[3]));
+    }
+    return worst;
+}
+
+// A move kept because the patch's mean quality rises must not fold one of its
+// tetrahedra towards flat (brelm_internal::staysClearOfFlat).
+bool staysClearOfFlat(const SmoothingState& s, std::size_t i, const BrelmPoint3D& moved)
+{
+    return brelm_internal::staysClearOfFlat(worstPatchShape(s, i, s.current[i]), worstPatchShape(s, i, moved));
+}
+
 // Mean of the snapshot positions of the node's known neighbours; its own when none is known.
 BrelmPoint3D neighbourCentroid(const SmoothingState& s, std::size_t i)
 {
@@ -284,7 +308,8 @@ void smoothNode(SmoothingState& s, std::size_t i, int worker)
         }
         ++checked;
     }
-    if (checked > 0 && !(patchQuality(s, i, candidate) > patchQuality(s, i, p) + 1e-12))
+    if (checked > 0 && (!(patchQuality(s, i, candidate) > patchQuality(s, i, p) + 1e-12) ||
+                        !staysClearOfFlat(s, i, candidate)))
         return;
     s.next[i] = candidate;
     ++s.moves[static_cast<std::size_t>(worker)];
@@ -354,7 +379,8 @@ bool BrelmMeshGenerator::performQualityOrientedSmoothing(BrelmMesh* mesh, const 
             const double before = patchQuality(s, i, s.current[i], metric);
             const BrelmPoint3D c = neighbourCentroid(s, i);
             const BrelmPoint3D candidate = s.current[i] + (c - s.current[i]) * calculateAdaptiveRelaxation(before);
-            if (patchQuality(s, i, candidate, metric) > before + 1e-12 && keepsTetrahedraPositive(s, i, candidate)) {
+            if (patchQuality(s, i, candidate, metric) > before + 1e-12 && keepsTetrahedraPositive(s, i, candidate) &&
+                staysClearOfFlat(s, i, candidate)) {
                 s.next[i] = candidate;
                 ++s.moves[static_cast<std::size_t>(worker)];
             }

@@ -344,7 +344,8 @@ struct FaceEntry {
 };
 
 // Accepts the 2-3 flip of (a, b, c, d) and (a, b, c, e) when the three tetrahedra around
-// d-e fill the same volume and raise both the minimum and the mean quality.
+// d-e fill the same volume, raise both the minimum and the mean quality and do not fold
+// towards flat.
 bool acceptFaceSwap(const BrelmMesh& mesh, int a, int b, int c, int d, int e)
 {
     BrelmPoint3D pa, pb, pc, pd, pe;
@@ -357,25 +358,33 @@ bool acceptFaceSwap(const BrelmMesh& mesh, int a, int b, int c, int d, int e)
     auto quality = [](const BrelmPoint3D& p, const BrelmPoint3D& q, const BrelmPoint3D& r, const BrelmPoint3D& s) {
         return BrelmMeshUtils::calculateTetrahedronQuality(p, q, r, s, ASPECT_RATIO);
     };
+    // Shapes are unsigned here, as the volumes: the new tetrahedra are oriented afterwards.
+    auto shape = [](const BrelmPoint3D& p, const BrelmPoint3D& q, const BrelmPoint3D& r, const BrelmPoint3D& s) {
+        return std::fabs(brelm_internal::tetrahedronShape(p, q, r, s));
+    };
     const double q1 = quality(pa, pb, pc, pd);
     const double q2 = quality(pa, pb, pc, pe);
+    const double oldWorstShape = std::min(shape(pa, pb, pc, pd), shape(pa, pb, pc, pe));
     const double oldVolume = volume(pa, pb, pc, pd) + volume(pa, pb, pc, pe);
     if (oldVolume <= 1e-12 || q1 <= 0.0 || q2 <= 0.0)
         return false;
     const BrelmPoint3D ring[4] = {pa, pb, pc, pa};
-    double newVolume = 0.0, sum = 0.0, minimum = 1e300;
+    double newVolume = 0.0, sum = 0.0, minimum = 1e300, newWorstShape = 1.0;
     for (int k = 0; k < 3; ++k) {
         const double v = volume(pd, pe, ring[k], ring[k + 1]);
         const double q = quality(pd, pe, ring[k], ring[k + 1]);
         if (v <= 1e-12 || q <= 0.0)
             return false;
+        newWorstShape = std::min(newWorstShape, shape(pd, pe, ring[k], ring[k + 1]));
         newVolume += v;
         sum += q;
         minimum = std::min(minimum, q);
     }
     if (std::fabs(newVolume - oldVolume) > std::max(oldVolume * 1e-6, 1e-9))
         return false;
-    return minimum > std::min(q1, q2) + 1e-6 && sum / 3.0 > (q1 + q2) / 2.0 + 1e-6;
+    // The edge ratio cannot see a sliver, so a flip that raises it may still make one.
+    return minimum > std::min(q1, q2) + 1e-6 && sum / 3.0 > (q1 + q2) / 2.0 + 1e-6 &&
+           brelm_internal::staysClearOfFlat(oldWorstShape, newWorstShape);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "BrelmMeshElement.h"
 #include "BrelmMeshNode.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -65,6 +67,61 @@ inline bool moveKeepsTetrahedraPositive(const BrelmMesh& mesh, const BrelmMeshNo
             return false;
     }
     return true;
+}
+
+// Signed volume over the cube of the root-mean-square edge length, scaled to 1 for a
+// regular tetrahedron: it falls towards 0 for every near-flat shape, slivers with four
+// edges of one length included (the edge ratio does not see those), and is negative for an
+// inverted tetrahedron. It does not depend on the mesh's scale.
+inline double tetrahedronShape(const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c,
+                               const BrelmPoint3D& d)
+{
+    const double squares = a.distanceSquaredTo(b) + a.distanceSquaredTo(c) + a.distanceSquaredTo(d) +
+                           b.distanceSquaredTo(c) + b.distanceSquaredTo(d) + c.distanceSquaredTo(d);
+    if (!(squares > 0.0))
+        return 0.0;
+    const double rms = std::sqrt(squares / 6.0);
+    return 6.0 * std::sqrt(2.0) * signedTetrahedronVolume(a, b, c, d) / (rms * rms * rms);
+}
+
+// Shape below which a tetrahedron counts as near-flat: about a 9 degree smallest dihedral
+// angle for a sliver or a cap.
+constexpr double kNearFlatShape = 0.15;
+
+// A move or a reconnection kept for its quality may change shapes, but must not leave the
+// flattest tetrahedron it touches both flatter than the flattest it found and near-flat:
+// an edge-ratio mean or minimum rises while a tetrahedron folds into a sliver.
+inline bool staysClearOfFlat(double worstShapeBefore, double worstShapeAfter)
+{
+    return worstShapeAfter >= std::min(worstShapeBefore, kNearFlatShape);
+}
+
+// staysClearOfFlat for moving `node` to `to`, over its tetrahedra among `elements`.
+inline bool moveStaysClearOfFlat(const BrelmMesh& mesh, const BrelmMeshNode& node, const std::vector<int>& elements,
+                                const BrelmPoint3D& to)
+{
+    double before = 1.0, after = 1.0;
+    for (int id : elements) {
+        const BrelmMeshElement* e = mesh.getElement(id);
+        if (!e || e->getType() != TETRAHEDRON || e->getNodeCount() != 4)
+            continue;
+        BrelmPoint3D p[4];
+        bool complete = true;
+        for (std::size_t k = 0; k < 4 && complete; ++k) {
+            const BrelmMeshNode* corner = mesh.getNode(e->getNodeIds()[k]);
+            complete = corner != nullptr;
+            if (complete)
+                p[k] = corner->getPosition();
+        }
+        if (!complete)
+            continue;
+        before = std::min(before, tetrahedronShape(p[0], p[1], p[2], p[3]));
+        for (std::size_t k = 0; k < 4; ++k)
+            if (e->getNodeIds()[k] == node.getId())
+                p[k] = to;
+        after = std::min(after, tetrahedronShape(p[0], p[1], p[2], p[3]));
+    }
+    return staysClearOfFlat(before, after);
 }
 
 // Swaps the last two nodes of a negative tetrahedron.

@@ -57,6 +57,48 @@ bool hasEdge(const BrelmMesh& mesh, int a, int b)
     return false;
 }
 
+// Smallest angle, in degrees, between the two faces at an edge over the mesh's tetrahedra.
+double smallestDihedralDegrees(const BrelmMesh& mesh)
+{
+    static const int kEdges[6][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}, {1, 2, 0, 3}, {1, 3, 0, 2}, {2, 3, 0, 1}};
+    double smallest = 180.0;
+    for (const BrelmMeshElement* e : mesh.getElements()) {
+        if (!e || e->getType() != TETRAHEDRON)
+            continue;
+        BrelmPoint3D p[4];
+        for (int k = 0; k < 4; ++k)
+            p[k] = mesh.getNode(e->getNodeIds()[static_cast<std::size_t>(k)])->getPosition();
+        for (const auto& edge : kEdges) {
+            BrelmVector3D axis(p[edge[0]], p[edge[1]]);
+            axis = axis / axis.magnitude();
+            BrelmVector3D u(p[edge[0]], p[edge[2]]), v(p[edge[0]], p[edge[3]]);
+            u = u - axis * u.dot(axis);
+            v = v - axis * v.dot(axis);
+            const double c = u.dot(v) / (u.magnitude() * v.magnitude());
+            smallest = std::min(smallest, std::acos(std::max(-1.0, std::min(1.0, c))) * 180.0 / M_PI);
+        }
+    }
+    return smallest;
+}
+
+// Node 7 inside a closed star of eight tetrahedra on six held nodes, placed so that half a
+// step towards its neighbours' centre raises the mean edge ratio of its tetrahedra while
+// folding one of them to half a degree; its smallest dihedral angle starts at 10 degrees.
+void buildFoldingStar(BrelmMesh& mesh)
+{
+    const double corners[6][3] = {{1.5, 0.5, 0.0}, {-1.6, 0.8, -0.4}, {0.2, 1.6, 0.6},
+                                  {-0.4, -0.6, -0.7}, {0.2, -0.4, 1.3}, {0.0, -0.2, -0.3}};
+    for (int k = 0; k < 6; ++k)
+        addNode(mesh, k + 1, corners[k][0], corners[k][1], corners[k][2])->setOnBoundary(true);
+    addNode(mesh, 7, 0.22, -0.07, 0.18);
+    const int faces[8][3] = {{1, 3, 5}, {3, 2, 5}, {2, 4, 5}, {4, 1, 5}, {3, 1, 6}, {2, 3, 6}, {4, 2, 6}, {1, 4, 6}};
+    for (int k = 0; k < 8; ++k) {
+        BrelmMeshElement* t = addElement(mesh, k + 1, TETRAHEDRON, {7, faces[k][0], faces[k][1], faces[k][2]});
+        if (signedJacobian(mesh, *t) < 0.0)
+            t->setNodeIds({7, faces[k][0], faces[k][2], faces[k][1]});
+    }
+}
+
 } // namespace
 
 TEST(BrelmMeshGeneratorOptimization, PassCountsFollowTheIterationLimit)
@@ -472,4 +514,64 @@ TEST(BrelmMeshGeneratorOptimization, MeshOptimizeClampsItsTarget)
     }
     BrelmMesh empty;
     EXPECT_FALSE(empty.optimizeMesh(ASPECT_RATIO, 0.5));
+}
+
+// The node passes keep a move for a rising mean of edge ratios, which a sliver does not
+// lower: such a move must not fold a tetrahedron flat.
+TEST(BrelmMeshGeneratorOptimization, NodeMovesDoNotFoldTetrahedraIntoSlivers)
+{
+    BrelmMeshParameters parameters;
+    parameters.maxIterations = 1;
+    parameters.qualityTarget = 0.6;
+    const struct {
+        const char* name;
+        void (*run)(BrelmMeshGenerator&, BrelmMesh&, const BrelmMeshParameters&);
+    } passes[] = {
+        {"quality-oriented smoothing",
+         [](BrelmMeshGenerator& g, BrelmMesh& m, const BrelmMeshParameters& p) { g.performQualityOrientedSmoothing(&m, p); }},
+        {"laplacian smoothing",
+         [](BrelmMeshGenerator& g, BrelmMesh& m, const BrelmMeshParameters&) { g.applyLaplacianSmoothing(&m, 5); }},
+        {"node movement", [](BrelmMeshGenerator& g, BrelmMesh& m, const BrelmMeshParameters&) { g.nodeMovementOptimization(&m); }},
+        {"global improvement",
+         [](BrelmMeshGenerator& g, BrelmMesh& m, const BrelmMeshParameters& p) { g.performGlobalQualityImprovement(&m, p); }},
+    };
+    for (const auto& pass : passes) {
+        SCOPED_TRACE(pass.name);
+        BrelmMesh mesh;
+        buildFoldingStar(mesh);
+        ASSERT_GT(smallestDihedralDegrees(mesh), 10.0);
+        BrelmMeshGenerator generator;
+        testing::internal::CaptureStdout();
+        pass.run(generator, mesh, parameters);
+        testing::internal::GetCapturedStdout();
+        bool positive = false;
+        tetVolumeSum(mesh, &positive);
+        EXPECT_TRUE(positive);
+        EXPECT_GT(smallestDihedralDegrees(mesh), 5.0);
+    }
+}
+
+// A 2-3 flip whose new edge passes close to an edge of the shared face raises both the
+// smallest and the mean edge ratio (0.41 to 0.49) while one new tetrahedron lies almost in
+// a plane (1.5 degrees, from 41): it is refused.
+TEST(BrelmMeshGeneratorOptimization, FaceSwapRefusesToMakeASliver)
+{
+    BrelmMesh mesh;
+    addNode(mesh, 1, 0, 0, 0)->setOnBoundary(true);
+    addNode(mesh, 2, 2, 0, 0)->setOnBoundary(true);
+    addNode(mesh, 3, 0.2, 1.9, 0)->setOnBoundary(true);
+    addNode(mesh, 4, 0.7, 0.02, 1.0)->setOnBoundary(true);
+    addNode(mesh, 5, 0.7, 0.02, -0.8)->setOnBoundary(true);
+    addElement(mesh, 1, TETRAHEDRON, {1, 2, 3, 4});
+    addElement(mesh, 2, TETRAHEDRON, {1, 3, 2, 5});
+    bool positive = false;
+    tetVolumeSum(mesh, &positive);
+    ASSERT_TRUE(positive);
+    const double before = smallestDihedralDegrees(mesh);
+    ASSERT_GT(before, 40.0);
+
+    BrelmMeshGenerator generator;
+    generator.performFaceSwapOptimization(&mesh);
+    EXPECT_EQ(mesh.getElementCount(), 2);
+    EXPECT_DOUBLE_EQ(smallestDihedralDegrees(mesh), before);
 }

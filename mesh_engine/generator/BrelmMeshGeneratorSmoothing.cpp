@@ -68,27 +68,41 @@ double signedTetVolume(const BrelmPoint3D& a, const BrelmPoint3D& b, const Brelm
     return ab.cross(ac).dot(ad) / 6.0;
 }
 
+constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+
+// The working data of a pass in flat arrays: nodes and elements are addressed by their
+// positions in the mesh's lists, so a sweep looks nothing up by id.
 struct SmoothingState {
     std::vector<BrelmMeshNode*> nodes;
     std::vector<BrelmPoint3D> current;
     std::vector<BrelmPoint3D> next;
-    std::vector<std::vector<int>> neighbours;
-    std::vector<std::vector<int>> elements;
-    std::unordered_map<int, std::size_t> indexOfNode;
-    std::unordered_map<int, const BrelmMeshElement*> elementById;
+    // Per node: the list positions of the neighbours the node index knows, and the number
+    // of neighbour ids the mesh gave.
+    std::vector<std::vector<std::size_t>> neighbours;
+    std::vector<std::size_t> neighbourIdCount;
+    // Per node: the slots of its elements; per slot, the element and the list positions of
+    // its corners (kUnknown for an id the node index does not know).
+    std::vector<std::vector<std::size_t>> elements;
+    std::vector<const BrelmMeshElement*> elementAt;
+    std::vector<std::size_t> cornerStart;
+    std::vector<std::size_t> corners;
     std::vector<long long> moves;
+    // Per node: whether the sweep accepted its candidate, and whether the next sweep must
+    // look at it at all.
+    std::vector<char> accepted;
+    std::vector<char> active;
 };
 
-// Position of a node of an element, the node at `index` standing at `moved`.
-bool cornerPositions(const SmoothingState& s, const BrelmMeshElement& element, std::size_t index,
-                     const BrelmPoint3D& moved, BrelmPoint3D* out)
+// Position of each corner of the element in `slot`, the node at `index` standing at
+// `moved`; false when a corner is unknown.
+bool cornerPositions(const SmoothingState& s, std::size_t slot, std::size_t index, const BrelmPoint3D& moved,
+                     BrelmPoint3D* out)
 {
-    const std::vector<int>& ids = element.getNodeIds();
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-        const auto it = s.indexOfNode.find(ids[k]);
-        if (it == s.indexOfNode.end() || it->second >= s.current.size())
+    for (std::size_t c = s.cornerStart[slot], k = 0; c < s.cornerStart[slot + 1]; ++c, ++k) {
+        const std::size_t corner = s.corners[c];
+        if (corner == kUnknown)
             return false;
-        out[k] = it->second == index ? moved : s.current[it->second];
+        out[k] = corner == index ? moved : s.current[corner];
     }
     return true;
 }
@@ -98,19 +112,24 @@ bool isMeasured(const BrelmMeshElement& e)
     return (e.getType() == TRIANGLE && e.getNodeCount() == 3) || (e.getType() == TETRAHEDRON && e.getNodeCount() == 4);
 }
 
+bool isTetrahedron(const BrelmMeshElement& e)
+{
+    return e.getType() == TETRAHEDRON && e.getNodeCount() == 4;
+}
+
 double patchQuality(const SmoothingState& s, std::size_t index, const BrelmPoint3D& at,
                     BrelmMeshQualityMetric metric = ASPECT_RATIO)
 {
     double sum = 0.0;
     int count = 0;
-    for (int id : s.elements[index]) {
-        const auto it = s.elementById.find(id);
-        if (it == s.elementById.end() || !isMeasured(*it->second))
+    for (std::size_t slot : s.elements[index]) {
+        const BrelmMeshElement& e = *s.elementAt[slot];
+        if (!isMeasured(e))
             continue;
         BrelmPoint3D p[4];
-        if (!cornerPositions(s, *it->second, index, at, p))
+        if (!cornerPositions(s, slot, index, at, p))
             continue;
-        const double q = it->second->getType() == TRIANGLE
+        const double q = e.getType() == TRIANGLE
                              ? BrelmMeshUtils::calculateTriangleQuality(p[0], p[1], p[2], metric)
                              : BrelmMeshUtils::calculateTetrahedronQuality(p[0], p[1], p[2], p[3], metric);
         if (q > 0.0) {
@@ -129,37 +148,79 @@ void buildState(const BrelmMesh& mesh, SmoothingState& s)
     s.current.resize(n);
     s.next.resize(n);
     s.neighbours.resize(n);
-    s.elements.resize(n);
-    s.indexOfNode.reserve(n);
+    s.neighbourIdCount.assign(n, 0);
+    s.elements.assign(n, {});
+    s.accepted.assign(n, 0);
+    s.active.assign(n, 1);
+    std::unordered_map<int, std::size_t> indexOfNode;
+    indexOfNode.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         if (!s.nodes[i])
             continue;
         s.current[i] = s.nodes[i]->getPosition();
         s.next[i] = s.current[i];
-        s.indexOfNode.emplace(s.nodes[i]->getId(), i);
+        indexOfNode.emplace(s.nodes[i]->getId(), i);
     }
+    auto positionOf = [&indexOfNode](int id) {
+        const auto it = indexOfNode.find(id);
+        return it == indexOfNode.end() ? kUnknown : it->second;
+    };
+
+    const std::vector<BrelmMeshElement*>& elements = mesh.getElements();
+    std::unordered_map<int, std::size_t> slotOf;
+    slotOf.reserve(elements.size());
+    s.elementAt.clear();
+    s.cornerStart.assign(1, 0);
+    s.corners.clear();
+    for (const BrelmMeshElement* e : elements) {
+        if (!e || !slotOf.emplace(e->getId(), s.elementAt.size()).second)
+            continue;
+        s.elementAt.push_back(e);
+        for (int id : e->getNodeIds())
+            s.corners.push_back(positionOf(id));
+        s.cornerStart.push_back(s.corners.size());
+    }
+
+    // The mesh's node-element and node-neighbour lists, read off the slots: a node's
+    // elements in list order, once per naming, and its neighbours as the other node ids of
+    // those elements in ascending order.
+    for (std::size_t slot = 0; slot < s.elementAt.size(); ++slot)
+        for (std::size_t c = s.cornerStart[slot]; c < s.cornerStart[slot + 1]; ++c)
+            if (s.corners[c] != kUnknown)
+                s.elements[s.corners[c]].push_back(slot);
+    std::vector<std::pair<int, std::size_t>> around;
     for (std::size_t i = 0; i < n; ++i) {
+        s.neighbours[i].clear();
         if (!s.nodes[i])
             continue;
-        s.neighbours[i] = mesh.getNodeNeighbors(s.nodes[i]->getId());
-        s.elements[i] = mesh.getNodeElements(s.nodes[i]->getId());
+        const int self = s.nodes[i]->getId();
+        around.clear();
+        for (std::size_t slot : s.elements[i]) {
+            const std::vector<int>& ids = s.elementAt[slot]->getNodeIds();
+            for (std::size_t k = 0; k < ids.size(); ++k)
+                if (ids[k] != self)
+                    around.emplace_back(ids[k], s.corners[s.cornerStart[slot] + k]);
+        }
+        std::sort(around.begin(), around.end());
+        around.erase(std::unique(around.begin(), around.end(),
+                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
+                     around.end());
+        s.neighbourIdCount[i] = around.size();
+        for (const auto& [id, at] : around)
+            if (at != kUnknown)
+                s.neighbours[i].push_back(at);
     }
-    s.elementById.reserve(mesh.getElements().size());
-    for (const BrelmMeshElement* e : mesh.getElements())
-        if (e)
-            s.elementById.emplace(e->getId(), e);
 }
 
 // False when moving node i to `moved` would turn one of its positive tetrahedra
 // non-positive.
 bool keepsTetrahedraPositive(const SmoothingState& s, std::size_t i, const BrelmPoint3D& moved)
 {
-    for (int id : s.elements[i]) {
-        const auto it = s.elementById.find(id);
-        if (it == s.elementById.end() || it->second->getType() != TETRAHEDRON || it->second->getNodeCount() != 4)
+    for (std::size_t slot : s.elements[i]) {
+        if (!isTetrahedron(*s.elementAt[slot]))
             continue;
         BrelmPoint3D after[4], before[4];
-        if (!cornerPositions(s, *it->second, i, moved, after) || !cornerPositions(s, *it->second, i, s.current[i], before))
+        if (!cornerPositions(s, slot, i, moved, after) || !cornerPositions(s, slot, i, s.current[i], before))
             continue;
         if (signedTetVolume(before[0], before[1], before[2], before[3]) > 0.0 &&
             !(signedTetVolume(after[0], after[1], after[2], after[3]) > 0.0))
@@ -173,12 +234,11 @@ bool keepsTetrahedraPositive(const SmoothingState& s, std::size_t i, const Brelm
 double worstPatchShape(const SmoothingState& s, std::size_t i, const BrelmPoint3D& at)
 {
     double worst = 1.0;
-    for (int id : s.elements[i]) {
-        const auto it = s.elementById.find(id);
-        if (it == s.elementById.end() || it->second->getType() != TETRAHEDRON || it->second->getNodeCount() != 4)
+    for (std::size_t slot : s.elements[i]) {
+        if (!isTetrahedron(*s.elementAt[slot]))
             continue;
         BrelmPoint3D p[4];
-        if (cornerPositions(s, *it->second, i, at, p))
+        if (cornerPositions(s, slot, i, at, p))
             worst = std::min(worst, brelm_internal::tetrahedronShape(p[0], p[1], p[2], p[3]));
     }
     return worst;
@@ -196,11 +256,8 @@ BrelmPoint3D neighbourCentroid(const SmoothingState& s, std::size_t i)
 {
     double x = 0.0, y = 0.0, z = 0.0;
     int count = 0;
-    for (int id : s.neighbours[i]) {
-        const auto it = s.indexOfNode.find(id);
-        if (it == s.indexOfNode.end())
-            continue;
-        const BrelmPoint3D& q = s.current[it->second];
+    for (std::size_t at : s.neighbours[i]) {
+        const BrelmPoint3D& q = s.current[at];
         x += q.getX();
         y += q.getY();
         z += q.getZ();
@@ -232,6 +289,29 @@ void writeBack(SmoothingState& s)
     }
 }
 
+bool samePosition(const BrelmPoint3D& a, const BrelmPoint3D& b)
+{
+    return a.getX() == b.getX() && a.getY() == b.getY() && a.getZ() == b.getZ();
+}
+
+// Writes the sweep back and keeps for the next sweep only the nodes it could treat
+// differently: those accepted, those that moved and their neighbours. A refused node whose
+// patch stayed where it was would compute the same candidate and the same refusal again.
+void finishSweep(SmoothingState& s)
+{
+    const std::size_t n = s.nodes.size();
+    std::vector<char> changed(n, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        changed[i] = s.nodes[i] && !samePosition(s.next[i], s.current[i]);
+    for (std::size_t i = 0; i < n; ++i) {
+        char active = s.accepted[i] || changed[i];
+        for (std::size_t k = 0; !active && k < s.neighbours[i].size(); ++k)
+            active = changed[s.neighbours[i][k]];
+        s.active[i] = active;
+    }
+    writeBack(s);
+}
+
 long long movedNodes(const SmoothingState& s)
 {
     long long moved = 0;
@@ -246,18 +326,16 @@ void smoothNode(SmoothingState& s, std::size_t i, int worker)
     if (!node)
         return;
     s.next[i] = s.current[i];
-    if (node->isOnBoundary() || node->hasMark(kPinnedMarks) || s.neighbours[i].size() < 3)
+    s.accepted[i] = 0;
+    if (!s.active[i] || node->isOnBoundary() || node->hasMark(kPinnedMarks) || s.neighbourIdCount[i] < 3)
         return;
 
     const BrelmPoint3D p = s.current[i];
     double weights = 0.0, tx = 0.0, ty = 0.0, tz = 0.0;
     double distSum = 0.0, distSqSum = 0.0;
     int found = 0;
-    for (int id : s.neighbours[i]) {
-        const auto it = s.indexOfNode.find(id);
-        if (it == s.indexOfNode.end() || it->second >= s.current.size())
-            continue;
-        const BrelmPoint3D& q = s.current[it->second];
+    for (std::size_t at : s.neighbours[i]) {
+        const BrelmPoint3D& q = s.current[at];
         const double d = p.distanceTo(q);
         const double w = d > 1e-12 ? 1.0 / d : 1.0;
         weights += w;
@@ -288,13 +366,12 @@ void smoothNode(SmoothingState& s, std::size_t i, int worker)
     const BrelmPoint3D candidate = p + (target - p) * factor;
 
     int checked = 0;
-    for (int id : s.elements[i]) {
-        const auto it = s.elementById.find(id);
-        if (it == s.elementById.end() || !isMeasured(*it->second))
+    for (std::size_t slot : s.elements[i]) {
+        const BrelmMeshElement& e = *s.elementAt[slot];
+        if (!isMeasured(e))
             continue;
-        const BrelmMeshElement& e = *it->second;
         BrelmPoint3D moved[4], before[4];
-        if (!cornerPositions(s, e, i, candidate, moved) || !cornerPositions(s, e, i, p, before))
+        if (!cornerPositions(s, slot, i, candidate, moved) || !cornerPositions(s, slot, i, p, before))
             return;
         if (e.getType() == TETRAHEDRON) {
             const double v = signedTetVolume(moved[0], moved[1], moved[2], moved[3]);
@@ -312,6 +389,7 @@ void smoothNode(SmoothingState& s, std::size_t i, int worker)
                         !staysClearOfFlat(s, i, candidate)))
         return;
     s.next[i] = candidate;
+    s.accepted[i] = 1;
     ++s.moves[static_cast<std::size_t>(worker)];
 }
 
@@ -342,7 +420,7 @@ bool BrelmMeshGenerator::laplacianSmoothing(BrelmMesh* mesh, int32_t iterations)
         s.moves.assign(static_cast<std::size_t>(workers), 0);
         brelm_internal::runParallel(n, workers, [&s](std::size_t i, int worker) { smoothNode(s, i, worker); });
         const long long moved = movedNodes(s);
-        writeBack(s);
+        finishSweep(s);
         if (moved == 0)
             break;
         anyMoved = true;
@@ -374,7 +452,8 @@ bool BrelmMeshGenerator::performQualityOrientedSmoothing(BrelmMesh* mesh, const 
         auto step = [this, &s, metric](std::size_t i, int worker) {
             const BrelmMeshNode* node = s.nodes[i];
             s.next[i] = s.current[i];
-            if (!node || node->isOnBoundary())
+            s.accepted[i] = 0;
+            if (!node || !s.active[i] || node->isOnBoundary())
                 return;
             const double before = patchQuality(s, i, s.current[i], metric);
             const BrelmPoint3D c = neighbourCentroid(s, i);
@@ -382,6 +461,7 @@ bool BrelmMeshGenerator::performQualityOrientedSmoothing(BrelmMesh* mesh, const 
             if (patchQuality(s, i, candidate, metric) > before + 1e-12 && keepsTetrahedraPositive(s, i, candidate) &&
                 staysClearOfFlat(s, i, candidate)) {
                 s.next[i] = candidate;
+                s.accepted[i] = 1;
                 ++s.moves[static_cast<std::size_t>(worker)];
             }
         };
@@ -390,7 +470,7 @@ bool BrelmMeshGenerator::performQualityOrientedSmoothing(BrelmMesh* mesh, const 
             s.moves.assign(static_cast<std::size_t>(workers), 0);
             brelm_internal::runParallel(n, workers, step);
             moved = movedNodes(s) > 0;
-            writeBack(s);
+            finishSweep(s);
             reportProgress(0.3 + 0.4 * sweep / sweeps, "Quality-oriented smoothing iteration " + std::to_string(sweep));
         }
         return true;

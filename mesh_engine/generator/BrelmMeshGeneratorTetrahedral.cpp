@@ -3,6 +3,7 @@
 // octree mesher.
 
 #include "BrelmMeshGenerator.h"
+#include "BrelmGeneratorElementOps.h"
 #include "BrelmGeneratorVolume.h"
 
 #include "BrelmMesh.h"
@@ -226,6 +227,12 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateTetrahedralMesh(BrelmMeshG
                                               static_cast<int64_t>(128) * result.mesh->getElementCount();
             }
             brelm_internal::orientTetrahedraPositive(*result.mesh);
+            // The octree's nodes carry no boundary flag, and the cut leaves new surface:
+            // flagged as the fill road flags its surface nodes, so that smoothing passes,
+            // which move only nodes off the boundary, keep the solid's shape and volume.
+            for (int id : brelm_internal::nodesOnFreeFaces(*result.mesh))
+                if (BrelmMeshNode* node = result.mesh->getNode(id))
+                    node->setOnBoundary(true);
         }
         // Faces the surface mesher could not mesh are named to the caller.
         result.warnings.insert(result.warnings.end(), faceErrors.begin(), faceErrors.end());

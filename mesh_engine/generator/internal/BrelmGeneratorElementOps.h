@@ -142,41 +142,52 @@ inline void orientPositive(const BrelmMesh& mesh, BrelmMeshElement& tetrahedron)
 
 namespace brelm_internal {
 
-// Holds the nodes on the free faces of a mesh's tetrahedra (faces that one tetrahedron
-// alone uses) in place while passes that move only non-boundary nodes run: a volume mesh
-// whose surface nodes carry no boundary flag would otherwise shrink away from its
-// surface. The flags it set are cleared again when it goes out of scope.
+// Ids of the nodes on the free faces of a mesh's tetrahedra (faces that one tetrahedron
+// alone uses), each once: the nodes of a volume mesh's surface.
+inline std::vector<int> nodesOnFreeFaces(const BrelmMesh& mesh)
+{
+    std::vector<std::array<int, 3>> faces;
+    for (const BrelmMeshElement* e : mesh.getElements()) {
+        if (!e || e->getType() != TETRAHEDRON || e->getNodeCount() != 4)
+            continue;
+        const std::vector<int>& v = e->getNodeIds();
+        static const int kFaces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+        for (const auto& f : kFaces) {
+            std::array<int, 3> key{v[static_cast<std::size_t>(f[0])], v[static_cast<std::size_t>(f[1])],
+                                   v[static_cast<std::size_t>(f[2])]};
+            std::sort(key.begin(), key.end());
+            faces.push_back(key);
+        }
+    }
+    std::sort(faces.begin(), faces.end());
+    std::vector<int> ids;
+    for (std::size_t i = 0; i < faces.size();) {
+        std::size_t j = i + 1;
+        while (j < faces.size() && faces[j] == faces[i])
+            ++j;
+        if (j - i == 1)
+            ids.insert(ids.end(), faces[i].begin(), faces[i].end());
+        i = j;
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+// Holds the nodes on the free faces of a mesh's tetrahedra in place while passes that move
+// only non-boundary nodes run: a volume mesh whose surface nodes carry no boundary flag
+// (a caller's own mesh) would otherwise shrink away from its surface. The flags it set are
+// cleared again when it goes out of scope.
 class VolumeBoundaryHold {
 public:
     explicit VolumeBoundaryHold(BrelmMesh& mesh) : m_mesh(mesh)
     {
-        std::vector<std::array<int, 3>> faces;
-        for (const BrelmMeshElement* e : mesh.getElements()) {
-            if (!e || e->getType() != TETRAHEDRON || e->getNodeCount() != 4)
-                continue;
-            const std::vector<int>& v = e->getNodeIds();
-            static const int kFaces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
-            for (const auto& f : kFaces) {
-                std::array<int, 3> key{v[static_cast<std::size_t>(f[0])], v[static_cast<std::size_t>(f[1])],
-                                       v[static_cast<std::size_t>(f[2])]};
-                std::sort(key.begin(), key.end());
-                faces.push_back(key);
-            }
-        }
-        std::sort(faces.begin(), faces.end());
-        for (std::size_t i = 0; i < faces.size();) {
-            std::size_t j = i + 1;
-            while (j < faces.size() && faces[j] == faces[i])
-                ++j;
-            if (j - i == 1)
-                for (int id : faces[i])
-                    if (BrelmMeshNode* node = mesh.getNode(id))
-                        if (!node->isOnBoundary()) {
-                            node->setOnBoundary(true);
-                            m_held.push_back(id);
-                        }
-            i = j;
-        }
+        for (int id : nodesOnFreeFaces(mesh))
+            if (BrelmMeshNode* node = mesh.getNode(id))
+                if (!node->isOnBoundary()) {
+                    node->setOnBoundary(true);
+                    m_held.push_back(id);
+                }
     }
     ~VolumeBoundaryHold()
     {

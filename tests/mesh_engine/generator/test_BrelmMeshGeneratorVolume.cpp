@@ -512,3 +512,50 @@ TEST(BrelmMeshGeneratorVolume, PlateWithHoleKeepsItsVolumeAndAClosedBoundary)
         EXPECT_GT(std::hypot(c.getX() - 1.0, c.getY() - 0.5), 0.25 - 1e-9) << "element " << e->getId();
     }
 }
+
+// A solid that names no faces goes the octree road, whose nodes came out with no boundary
+// flag: a smoothing pass, which moves every node off the boundary, then pulled the cube's
+// surface in (volume 1 to 0.9905). The surface nodes are flagged as the fill road's are.
+TEST(BrelmMeshGeneratorVolume, OctreeRoadFlagsItsSurfaceNodes)
+{
+    struct CubeWithoutFaces : BrelmMeshGeomSolidInterface {
+        int getFaceCount() const override { return 0; }
+        BrelmMeshGeomFaceInterface* getFace(int) const override { return nullptr; }
+        void getBoundingBox(BrelmPoint3D& a, BrelmPoint3D& b) const override
+        {
+            a = BrelmPoint3D(0, 0, 0);
+            b = BrelmPoint3D(1, 1, 1);
+        }
+        bool isPointInside(const BrelmPoint3D& q, double) const override
+        {
+            return q.getX() >= 0 && q.getX() <= 1 && q.getY() >= 0 && q.getY() <= 1 && q.getZ() >= 0 && q.getZ() <= 1;
+        }
+    };
+    CubeWithoutFaces cube;
+    BrelmMeshGenerator generator;
+    BrelmMeshParameters p;
+    p.elementSize = 0.2;
+    const BrelmMeshGenerationResult r = generator.generateTetrahedralMesh(&cube, p);
+    auto mesh = take(r);
+    ASSERT_EQ(r.status, 0) << r.message;
+    ASSERT_TRUE(mesh);
+    const double volume = positiveVolume(*mesh);
+    ASSERT_NEAR(volume, 1.0, 1e-9);
+
+    std::size_t surface = 0, flagged = 0;
+    for (const BrelmMeshNode* n : mesh->getNodes()) {
+        const BrelmPoint3D q = n->getPosition();
+        const bool onCube = std::min({q.getX(), q.getY(), q.getZ()}) < 1e-9 ||
+                            std::max({q.getX(), q.getY(), q.getZ()}) > 1.0 - 1e-9;
+        surface += onCube;
+        flagged += n->isOnBoundary();
+        EXPECT_EQ(n->isOnBoundary(), onCube) << "node " << n->getId();
+    }
+    EXPECT_GT(surface, 0u);
+    EXPECT_EQ(flagged, surface);
+
+    BrelmMeshParameters smoothing;
+    smoothing.maxIterations = 3;
+    ASSERT_TRUE(generator.performQualityOrientedSmoothing(mesh.get(), smoothing));
+    EXPECT_NEAR(positiveVolume(*mesh), volume, 1e-9);
+}

@@ -67,7 +67,9 @@ bool IUICommand::IsRefreshTreeAfterExecute()
 // The document appends each committed transaction to the end of its undo list and drops the
 // oldest beyond its limit; an undo moves the last one to the head of the redo list, a redo
 // moves the head back. The command remembers one delta that marks where its transactions
-// are; a delta kept here stays alive, so its address cannot be reused by another.
+// are; a delta kept here stays alive, so its address cannot be reused by another. Releasing
+// it is safe only while its document is open (a delta's attributes reach back into the
+// document's labels), so closing a document first drops the commands that ran on it.
 
 void IUICommand::BeginDocumentSteps()
 {
@@ -77,6 +79,7 @@ void IUICommand::BeginDocumentSteps()
     m_docMark.Nullify();
     m_undosBefore = 0;
     const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    m_stepDoc = doc;
     if (doc.IsNull())
         return;
     const TDF_DeltaList& undos = doc->GetUndos();
@@ -91,6 +94,7 @@ void IUICommand::EndDocumentSteps()
         return;
     const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
     m_docSteps = 0;
+    m_stepDoc = doc;
     if (doc.IsNull()) {
         m_docMark.Nullify();
         return;

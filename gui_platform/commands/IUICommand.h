@@ -62,6 +62,8 @@ public:
     void EndDocumentSteps();
     // The transactions the command committed; -1 when not counted.
     int GetDocumentStepCount() const { return m_docSteps; }
+    // The document that was active when the bracket opened; null when never bracketed.
+    const Handle(TDocStd_Document)& GetStepDocument() const { return m_stepDoc; }
     // Undoes (redoes) the command's transactions on the document. False, with nothing done,
     // when the document no longer holds them.
     bool UndoDocumentSteps(const Handle(TDocStd_Document)& doc);
@@ -89,6 +91,9 @@ private:
 
     bool m_bUndoable = true;
     int m_docSteps = -1;
+    // Declared before the mark, so that the mark goes first: a delta must not outlive the
+    // labels it records.
+    Handle(TDocStd_Document) m_stepDoc;
     // The newest undo delta of the document when the bracket opened, then the delta that
     // marks the command's transactions where they now are (top of the undo list after a run
     // or redo, head of the redo list after an undo).

@@ -77,6 +77,22 @@ void OvraCommandManager::DeleteAll(std::vector<IUICommand*>& stack)
         delete command;
 }
 
+void OvraCommandManager::ForgetDocument(const Handle(TDocStd_Document)& doc)
+{
+    if (doc.IsNull())
+        return;
+    if (doc == ShapeDocMgr::GetInstance()->GetDoc())
+        m_bLastUndoThroughDocument = false;
+    for (std::vector<IUICommand*>* stack : {&m_redoStack, &m_undoStack}) {
+        std::vector<IUICommand*> forgotten;
+        std::vector<IUICommand*> kept;
+        for (IUICommand* command : *stack)
+            (command && command->GetStepDocument() == doc ? forgotten : kept).push_back(command);
+        stack->swap(kept);
+        DeleteAll(forgotten);
+    }
+}
+
 int OvraCommandManager::ExecuteCommand(IUICommand* command)
 {
     if (!command)

@@ -45,6 +45,10 @@ public:
     // The document's own undo (redo), then the hook. 0, or 1 without a document or when the
     // kernel fails (its text at level 2, the hook not run).
     int UndoRedoDocument(const Handle(TDocStd_Document)& doc, bool undo, const std::function<void()>& hook);
+    // Deletes every command of both stacks whose steps were counted on the document: its
+    // history ends with it. Called before the document closes, while the transactions the
+    // commands hold can still be released.
+    void ForgetDocument(const Handle(TDocStd_Document)& doc);
     // Reconciles the feature history with the document's labels and refreshes the feature tree.
     void RefreshFeatureTree();
 

@@ -1,5 +1,6 @@
 #include "ProjectFiles.h"
 
+#include "OvraCommandManager.h"
 #include "OvraDocumentFormatController.h"
 
 #include <QDir>
@@ -87,6 +88,9 @@ void CloseDocument(const Handle(TDocStd_Document)& doc)
 {
     if (doc.IsNull())
         return;
+    // The commands that ran on the document hold its transactions, which cannot be released
+    // once it is closed.
+    OvraCommandManager::GetInstance()->ForgetDocument(doc);
     Handle(XCAFApp_Application) app = XCAFApp_Application::GetApplication();
     try {
         OCC_CATCH_SIGNALS

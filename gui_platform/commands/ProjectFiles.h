@@ -25,7 +25,8 @@ OVRA_GUI_PLATFORM_EXPORT bool StoreDocument(const Handle(TDocStd_Document)& doc,
 // limit; a null handle when the file cannot be read (nothing is left open then).
 OVRA_GUI_PLATFORM_EXPORT Handle(TDocStd_Document) ReadDocument(const QString& path);
 
-// Prepares the document for closing (BeforeClose), drops its undo and redo history, marks
+// Drops the commands that ran on the document from the command manager, prepares the
+// document for closing (BeforeClose), drops its undo and redo history, marks
 // it saved and closes it in the application. A null handle, or a document the application
 // does not hold, is left alone.
 OVRA_GUI_PLATFORM_EXPORT void CloseDocument(const Handle(TDocStd_Document)& doc);

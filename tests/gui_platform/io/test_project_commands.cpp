@@ -5,6 +5,7 @@
 #include "ImportGeometryCommand.h"
 #include "OvraCommandManager.h"
 #include "OvraTestSupport.h"
+#include "PrimitiveCreateCommands.h"
 #include "ProjectCommands.h"
 #include "ProjectFiles.h"
 #include "ProjectState.h"
@@ -35,6 +36,14 @@ int Save(const QString& path)
 {
     ProjectState::SetCurrentProjectPath(path);
     return RunCommand(new SaveProjectCommand(false));
+}
+
+int RunBox(double length)
+{
+    auto* box = new BoxCommand();
+    const double values[6] = {0.0, 0.0, 0.0, length, 5.0, 3.0};
+    box->SetParameters(values);
+    return RunUICommand(box);
 }
 
 int Open(const QString& path)
@@ -210,5 +219,41 @@ TEST_F(ProjectCommand, OpenAsksToSaveTheCurrentDocumentWhenSetTo)
     }
     EXPECT_TRUE(QFileInfo::exists(InCase(QStringLiteral("current.xml"))));
     EXPECT_EQ(ProjectState::CurrentProjectPath(), other);
+    EXPECT_EQ(ShapeLabelMgr::GetAllShapes().size(), 1u);
+}
+
+TEST_F(ProjectCommand, ClosingTheProjectDropsItsCommandHistory)
+{
+    OvraCommandManager* manager = OvraCommandManager::GetInstance();
+    ASSERT_EQ(RunBox(10.0), 0);
+    ASSERT_EQ(RunBox(20.0), 0);
+    ASSERT_EQ(manager->Undo(), eStatusCode::Success);
+    ASSERT_EQ(manager->GetUndoStack().size(), 1u);
+    ASSERT_EQ(manager->GetRedoStack().size(), 1u);
+
+    // Closing another document (an opened file that is then given up) leaves the history.
+    Handle(TDocStd_Document) other;
+    XCAFApp_Application::GetApplication()->NewDocument("XmlXCAF", other);
+    ovra_project::CloseDocument(other);
+    EXPECT_EQ(manager->GetUndoStack().size(), 1u);
+    EXPECT_EQ(manager->GetRedoStack().size(), 1u);
+
+    {
+        BoxAnswer discard(QStringLiteral("Discard"));
+        RunCommand(new CloseProjectCommand());
+    }
+    ASSERT_TRUE(ShapeDocMgr::GetInstance()->GetDoc().IsNull());
+    EXPECT_TRUE(manager->GetUndoStack().empty());
+    EXPECT_TRUE(manager->GetRedoStack().empty());
+
+    // The next project's first command discards no steps of the closed one, and its undo and
+    // redo work on its own document (the process ends with it on the stack).
+    RunCommand(new NewProjectCommand());
+    ASSERT_FALSE(ShapeDocMgr::GetInstance()->GetDoc().IsNull());
+    ASSERT_EQ(RunBox(30.0), 0);
+    EXPECT_EQ(manager->Undo(), eStatusCode::Success);
+    EXPECT_TRUE(ShapeLabelMgr::GetAllShapes().empty());
+    EXPECT_EQ(manager->Undo(), eStatusCode::StackEmpty);
+    EXPECT_EQ(manager->Redo(), eStatusCode::Success);
     EXPECT_EQ(ShapeLabelMgr::GetAllShapes().size(), 1u);
 }

@@ -3,13 +3,18 @@
 #include "OvraCommandManager.h"
 #include "OvraDocumentFormatController.h"
 
+#include <CDM_MetaData.hxx>
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <TCollection_AsciiString.hxx>
 #include <TCollection_ExtendedString.hxx>
 #include <XCAFApp_Application.hxx>
+
+#include <sstream>
+#include <string>
 
 namespace ovra_project {
 
@@ -56,19 +61,57 @@ bool StoreDocument(const Handle(TDocStd_Document)& doc, const QString& path, QSt
 
     OvraDocumentFormatController::Initialize();
     Handle(XCAFApp_Application) app = XCAFApp_Application::GetApplication();
+    // The application's own file store does not notice a write cut short (a full disk, a
+    // size limit): it would report success over a truncated file, and it overwrites the old
+    // file first. The document is therefore written into memory, then the bytes go through
+    // a save file that replaces the old one only when every byte reached the disk.
+    const int savedTime = doc->GetSavedTime();
+    const auto unsaved = [&](const QString& text) {
+        doc->SetSavedTime(savedTime);
+        return fail(text);
+    };
+    std::ostringstream bytes(std::ios::out | std::ios::binary);
     try {
         OCC_CATCH_SIGNALS
         TCollection_ExtendedString message;
-        const PCDM_StoreStatus status = app->SaveAs(doc, ToOccPath(target.absoluteFilePath()), message);
-        if (status != PCDM_SS_OK) {
+        const PCDM_StoreStatus status = app->SaveAs(doc, bytes, message);
+        if (status != PCDM_SS_OK || !bytes) {
             QString text = QStringLiteral("storage status %1").arg(static_cast<int>(status));
             if (message.Length() > 0)
                 text += QStringLiteral(": ") + FromOcc(message);
-            return fail(text);
+            return unsaved(text);
         }
     } catch (const Standard_Failure& failure) {
-        return fail(QString::fromUtf8(failure.GetMessageString()));
+        return unsaved(QString::fromUtf8(failure.GetMessageString()));
     }
+
+    const QString absolute = target.absoluteFilePath();
+    const std::string content = bytes.str();
+    QSaveFile file(absolute);
+    // Unbuffered: a buffered save file flushes at commit and takes a short write there for a
+    // complete one, whereas a direct write returns the count that really went out.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return unsaved(file.errorString());
+    if (file.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size())) {
+        file.cancelWriting();
+        return unsaved(QStringLiteral("the file could not be written completely"));
+    }
+    if (!file.commit())
+        return unsaved(file.errorString());
+
+    // The document now belongs to the file, as after the application's own store: it counts
+    // as saved there and a later open of the file finds it.
+    try {
+        OCC_CATCH_SIGNALS
+        const QString folder = target.absolutePath();
+        const Handle(CDM_MetaData) meta =
+            CDM_MetaData::LookUp(app->MetaDataLookUpTable(), ToOccPath(folder), ToOccPath(target.fileName()),
+                                 ToOccPath(absolute), ToOccPath(absolute), Standard_False);
+        doc->SetMetaData(meta);
+    } catch (const Standard_Failure&) {
+        // The file is complete; only the document's record of where it lives is missing.
+    }
+    doc->SetSaved();
     return true;
 }
 

@@ -10,6 +10,11 @@
 #include <QFileInfo>
 #include <XCAFApp_Application.hxx>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace io_test;
@@ -24,6 +29,30 @@ QString InCase(const QString& name)
 int OpenDocuments()
 {
     return XCAFApp_Application::GetApplication()->NbDocuments();
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs the work in a child process whose files cannot grow beyond `limit` bytes (a write past
+// it fails instead of raising SIGXFSZ); the child's exit code, or -1 when it did not exit.
+template <class Work>
+int InChildWithFileSizeLimit(rlim_t limit, Work&& work)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit cap{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &cap);
+        _exit(work());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 } // namespace
@@ -113,4 +142,37 @@ TEST(ProjectFiles, SameFileComparesCanonicalPaths)
     ASSERT_TRUE(ovra_test::WriteFile(InCase(QStringLiteral("a/b/p.xml")).toStdString(), "x"));
     EXPECT_FALSE(ovra_project::IsSameFile(InCase(QStringLiteral("a/b/p.xml")), InCase(QStringLiteral("a/p.xml"))));
     EXPECT_FALSE(ovra_project::IsSameFile(QString(), InCase(QStringLiteral("a/p.xml"))));
+}
+
+TEST(ProjectFiles, AShortWriteFailsAndKeepsTheDocumentAndTheOldFile)
+{
+    Handle(TDocStd_Document) doc = FreshDocument();
+    const QString path = InCase(QStringLiteral("project.xml"));
+    ASSERT_TRUE(ovra_project::StoreDocument(doc, path));
+    const qint64 oldSize = QFileInfo(path).size();
+    ASSERT_GT(oldSize, 0);
+    const QByteArray oldBytes = FileBytes(path);
+    for (int i = 0; i < 5; ++i)
+        AddToDocument(Box(20.0 * i));
+    ASSERT_TRUE(ovra_project::HasUnsavedChanges(doc));
+
+    // 1: reported as stored; 2: failed without a reason; 3: failed but the document passes
+    // for saved; 0: failed with a reason and the changes still unsaved.
+    const int result = InChildWithFileSizeLimit(oldSize + 64, [&] {
+        QString reason;
+        if (ovra_project::StoreDocument(doc, path, &reason))
+            return 1;
+        if (reason.isEmpty())
+            return 2;
+        return ovra_project::HasUnsavedChanges(doc) ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0);
+    // The file as it was, and no partial file left beside it.
+    EXPECT_EQ(FileBytes(path), oldBytes);
+    EXPECT_EQ(QDir(InCase(QString())).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("project.xml")});
+
+    // Without the limit the same store succeeds.
+    ASSERT_TRUE(ovra_project::StoreDocument(doc, path));
+    EXPECT_FALSE(ovra_project::HasUnsavedChanges(doc));
+    EXPECT_GT(QFileInfo(path).size(), oldSize + 64);
 }

@@ -75,7 +75,7 @@ int FeatureHistoryManager::AddFeature(const std::string& type, const std::string
         }
     }
     m_items.push_back(NewRecord(m_nextId++, type, name, label, inputs, static_cast<int>(m_items.size())));
-    MarkLabelIndexDirty();
+    IndexLastItem();
     return m_items.back().id;
 }
 
@@ -98,7 +98,7 @@ int FeatureHistoryManager::AddFeature(const std::string& type, const std::string
     item.rebuildFunc = std::move(rebuildFunc);
     m_items.push_back(std::move(item));
     PersistMetaToLabel(label, type, parameters, inputs);
-    MarkLabelIndexDirty();
+    IndexLastItem();
     return m_items.back().id;
 }
 
@@ -188,6 +188,18 @@ void FeatureHistoryManager::EnsureLabelIndexCache() const
 void FeatureHistoryManager::MarkLabelIndexDirty()
 {
     m_labelIndexDirty = true;
+}
+
+void FeatureHistoryManager::IndexLastItem()
+{
+    // An appended item is the last one of its label, as a rebuild of the index would find
+    // it; a dirty index is rebuilt whole at the next lookup anyway. Recording many features
+    // in a row (an import) thus stays linear.
+    if (m_labelIndexDirty || m_items.empty())
+        return;
+    const std::string entry = ovra_features::EntryOf(m_items.back().label);
+    if (!entry.empty())
+        m_labelIndex[entry] = m_items.size() - 1;
 }
 
 FeatureHistoryItem* FeatureHistoryManager::GetFeature(int id)

@@ -85,6 +85,8 @@ private:
 
     void EnsureLabelIndexCache() const;
     void MarkLabelIndexDirty();
+    // Adds the newest item to a current index.
+    void IndexLastItem();
     static void PersistMetaToLabel(const TDF_Label& label, const std::string& type,
                                    const QVariantMap& parameters, const std::vector<TDF_Label>& inputs);
     static bool RestoreMetaFromLabel(const TDF_Label& label, std::string& type,

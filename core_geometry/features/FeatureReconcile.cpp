@@ -87,7 +87,7 @@ void FeatureHistoryManager::ReconcileWithLabels(const std::vector<TDF_Label>& la
         item.shapeKind = ovra_features::ShapeKindOfLabel(label);
         m_items.push_back(std::move(item));
         // Keep the index current instead of rebuilding it for every label.
-        m_labelIndex[ovra_features::EntryOf(label)] = m_items.size() - 1;
+        IndexLastItem();
     }
 
     RenumberCreationOrder();

@@ -44,7 +44,12 @@ OvraShapeOctree::~OvraShapeOctree() = default;
 
 void OvraShapeOctree::Insert(const TopoDS_Shape& shape)
 {
-    InsertShapeRecursive(*m_root, shape, 0);
+    Insert(shape, BoxOf(shape));
+}
+
+void OvraShapeOctree::Insert(const TopoDS_Shape& shape, const Bnd_Box& box)
+{
+    InsertShapeRecursive(*m_root, shape, box, 0);
 }
 
 void OvraShapeOctree::InsertShapes(const std::vector<TopoDS_Shape>& shapes)
@@ -53,18 +58,21 @@ void OvraShapeOctree::InsertShapes(const std::vector<TopoDS_Shape>& shapes)
         Insert(shape);
 }
 
-void OvraShapeOctree::InsertShapeRecursive(Node& node, const TopoDS_Shape& shape, std::int32_t depth)
+// The box travels with the shape, so that it is computed once per insertion rather than at
+// every node the shape passes (and again whenever a split sends the held shapes down).
+void OvraShapeOctree::InsertShapeRecursive(Node& node, const TopoDS_Shape& shape, const Bnd_Box& box,
+                                           std::int32_t depth)
 {
-    const Bnd_Box box = BoxOf(shape);
     if (node.bounds.IsOut(box)) // a void box is always out
         return;
     if (node.children[0]) {
         for (auto& child : node.children)
-            InsertShapeRecursive(*child, shape, depth + 1);
+            InsertShapeRecursive(*child, shape, box, depth + 1);
         return;
     }
     if (depth >= m_maxDepth || static_cast<std::int32_t>(node.shapes.size()) < m_maxShapesPerNode) {
         node.shapes.push_back(shape);
+        node.boxes.push_back(box);
         return;
     }
     const gp_Pnt lo = node.bounds.CornerMin();
@@ -79,10 +87,12 @@ void OvraShapeOctree::InsertShapeRecursive(Node& node, const TopoDS_Shape& shape
     // The held shapes go down again through this node (now inner), so they land two levels
     // below it; the new shape follows them.
     std::vector<TopoDS_Shape> held;
+    std::vector<Bnd_Box> heldBoxes;
     held.swap(node.shapes);
-    for (const TopoDS_Shape& s : held)
-        InsertShapeRecursive(node, s, depth + 1);
-    InsertShapeRecursive(node, shape, depth + 1);
+    heldBoxes.swap(node.boxes);
+    for (std::size_t i = 0; i < held.size(); ++i)
+        InsertShapeRecursive(node, held[i], heldBoxes[i], depth + 1);
+    InsertShapeRecursive(node, shape, box, depth + 1);
 }
 
 bool OvraShapeOctree::IntersectRayBox(const gp_Lin& line, const Bnd_Box& box)

@@ -23,6 +23,8 @@ public:
     {
         Bnd_Box bounds;
         std::vector<TopoDS_Shape> shapes; // empty in every node that has children
+        // The box each held shape had when it was inserted, in the same order.
+        std::vector<Bnd_Box> boxes;
         // Child i holds the upper half along x when bit 0 of i is set, along y with bit 1,
         // along z with bit 2; all null in a leaf.
         std::unique_ptr<Node> children[8];
@@ -34,6 +36,8 @@ public:
     OvraShapeOctree& operator=(const OvraShapeOctree&) = delete;
 
     void Insert(const TopoDS_Shape& shape);
+    // With the shape's box as BRepBndLib::Add (triangulation used) gives it, already known.
+    void Insert(const TopoDS_Shape& shape, const Bnd_Box& box);
     void InsertShapes(const std::vector<TopoDS_Shape>& shapes);
 
     // Shapes whose box, enlarged by the tolerance, the infinite line crosses.
@@ -49,7 +53,7 @@ public:
     const Node& Root() const { return *m_root; }
 
 private:
-    void InsertShapeRecursive(Node& node, const TopoDS_Shape& shape, std::int32_t depth);
+    void InsertShapeRecursive(Node& node, const TopoDS_Shape& shape, const Bnd_Box& box, std::int32_t depth);
     void GetCandidateShapesRecursive(const Node& node, const gp_Lin& line, double tolerance,
                                      std::vector<TopoDS_Shape>& out) const;
     void QueryNearestNeighborsRecursive(const Node& node, const gp_Pnt& point, double radius,

@@ -89,15 +89,17 @@ void OvraShapeOctreeManager::RebuildOctreeIfNeeded()
 {
     if (!m_bNeedRebuild && m_octree)
         return;
+    // Each box is computed once: it sizes the root cell and goes down with its shape.
     Bnd_Box all;
-    for (const TopoDS_Shape& shape : m_shapes) {
-        Bnd_Box box;
-        if (!shape.IsNull())
-            BRepBndLib::Add(shape, box, Standard_True);
-        all.Add(box);
+    std::vector<Bnd_Box> boxes(m_shapes.size());
+    for (std::size_t i = 0; i < m_shapes.size(); ++i) {
+        if (!m_shapes[i].IsNull())
+            BRepBndLib::Add(m_shapes[i], boxes[i], Standard_True);
+        all.Add(boxes[i]);
     }
     m_octree = std::make_unique<OvraShapeOctree>(all, 6, 128);
-    m_octree->InsertShapes(m_shapes);
+    for (std::size_t i = 0; i < m_shapes.size(); ++i)
+        m_octree->Insert(m_shapes[i], boxes[i]);
     m_bNeedRebuild = false;
 }
 

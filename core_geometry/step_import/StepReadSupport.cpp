@@ -3,6 +3,8 @@
 #include "OvraDebugLogFile.h"
 
 #include <Interface_CheckIterator.hxx>
+#include <Interface_CheckTool.hxx>
+#include <Interface_HGraph.hxx>
 #include <Interface_Static.hxx>
 #include <STEPCAFControl_Reader.hxx>
 #include <StepBasic_Product.hxx>
@@ -41,7 +43,14 @@ std::mutex& StepReadMutex()
 
 bool LoadedCleanly(STEPCAFControl_Reader& reader)
 {
-    return reader.ChangeReader().WS()->ModelCheckList().IsEmpty(Standard_True);
+    // The session's complete model check, run over the session's own graph: the session's
+    // ModelCheckList would build the graph of the model once more for its check tool, and
+    // the transfer that follows reuses the session's graph.
+    const Handle(XSControl_WorkSession) session = reader.ChangeReader().WS();
+    if (!session->IsLoaded() || !session->ComputeGraph())
+        return false;
+    Interface_CheckTool checks(session->HGraph());
+    return checks.CompleteCheckList().IsEmpty(Standard_True);
 }
 
 void SetSubShapeNames(bool on)

@@ -64,6 +64,15 @@ TEST_F(FeatureHistory, DifferentRecordForALabelIsAppendedAndFoundFirst)
     EXPECT_EQ(H().GetFeatureParameters(older).value("Length").toInt(), 1);
     EXPECT_TRUE(H().GetFeatureParameters(TDF_Label()).isEmpty());
     EXPECT_TRUE(H().GetFeatureParameters(99).isEmpty());
+
+    // Plain records after lookups: each label finds its newest item.
+    const TDF_Label b = AddShape(MakeBox(2, 2, 2));
+    const int onB = H().AddFeature("Box", "Box_1", b, {});
+    const int newest = H().AddFeature("Import", "a", a, {});
+    ASSERT_NE(H().GetFeatureByLabel(a), nullptr);
+    EXPECT_EQ(H().GetFeatureByLabel(a)->id, newest);
+    ASSERT_NE(H().GetFeatureByLabel(b), nullptr);
+    EXPECT_EQ(H().GetFeatureByLabel(b)->id, onB);
 }
 
 TEST_F(FeatureHistory, NullLabelAlwaysAppendsAndShapeKindsFollowTheShape)

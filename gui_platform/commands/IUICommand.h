@@ -62,7 +62,8 @@ public:
     void EndDocumentSteps();
     // The transactions the command committed; -1 when not counted.
     int GetDocumentStepCount() const { return m_docSteps; }
-    // The document that was active when the bracket opened; null when never bracketed.
+    // The document the command's steps were counted on (the active one when the bracket
+    // closed); null when never bracketed or without a document.
     const Handle(TDocStd_Document)& GetStepDocument() const { return m_stepDoc; }
     // Undoes (redoes) the command's transactions on the document. False, with nothing done,
     // when the document no longer holds them.

@@ -100,7 +100,7 @@ bool StoreDocument(const Handle(TDocStd_Document)& doc, const QString& path, QSt
         return unsaved(file.errorString());
 
     // The document now belongs to the file, as after the application's own store: it counts
-    // as saved there and a later open of the file finds it.
+    // as saved, and its path is that file.
     try {
         OCC_CATCH_SIGNALS
         const QString folder = target.absolutePath();

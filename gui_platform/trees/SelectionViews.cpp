@@ -9,22 +9,6 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-// The property grid shows a shape through setObject; a grid without it keeps its contents.
-template <typename Grid>
-auto ShowShapeInGrid(Grid* grid, const TopoDS_Shape& shape, int) -> decltype(grid->setObject(shape), void())
-{
-    grid->setObject(shape);
-}
-
-template <typename Grid>
-void ShowShapeInGrid(Grid*, const TopoDS_Shape&, long)
-{
-}
-
-} // namespace
-
 void RefreshSelectionViews()
 {
     const std::vector<TopoDS_Shape> selection = OvraSelectionMgr::GetInstance()->GetshapeListNoptr();
@@ -46,7 +30,7 @@ void RefreshSelectionViews()
         // Only a whole body has properties to show; a face or an edge leaves the panels alone.
         if (!OvraOCCShapeType::IsTopShape(selection.front()))
             return;
-        ShowShapeInGrid(grid, selection.front(), 0);
+        grid->setObject(selection.front());
     } else if (count == 0) {
         grid->clear();
     }

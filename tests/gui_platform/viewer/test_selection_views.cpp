@@ -10,6 +10,7 @@
 #include "OvraGeometryTreeMgr.h"
 #include "OvraOneShapeInfoWidget.h"
 #include "OvraProjectTreeMgr.h"
+#include "OvraPropertyGrid.h"
 #include "OvraSelectionMgr.h"
 #include "SarnBasicViewer.h"
 #include "SarnTopGUIManager.h"
@@ -95,6 +96,9 @@ TEST(SelectionViews, TreeSelectionReachesEveryViewOnce)
     EXPECT_EQ(StatusRight(window), QStringLiteral("1 selected shapes"));
     EXPECT_TRUE(OvraSelectionMgr::GetInstance()->GetshapeListNoptr()[0].IsSame(
         ShapeLabelMgr::GetInstance()->GetShapeByLabel(a)));
+    // The property panel shows the one selected body.
+    ASSERT_NE(manager->GetObjectPrpertyWidget(), nullptr);
+    EXPECT_EQ(manager->GetObjectPrpertyWidget()->getPropertyValue(QStringLiteral("Name")).toString(), QStringLiteral("A"));
 
     // A face alone: trees and highlight follow, the status text stays.
     const TopoDS_Shape face = TopExp_Explorer(ShapeLabelMgr::GetInstance()->GetShapeByLabel(a), TopAbs_FACE).Current();
@@ -107,6 +111,7 @@ TEST(SelectionViews, TreeSelectionReachesEveryViewOnce)
     OvraSelectionMgr::GetInstance()->ClearSelList();
     manager->Update_After_Selection_Changed();
     EXPECT_EQ(StatusRight(window), QStringLiteral("0 selected shapes"));
+    EXPECT_FALSE(manager->GetObjectPrpertyWidget()->getPropertyValue(QStringLiteral("Name")).isValid());
 
     // The assembly summary takes the status bar's place.
     assembly->topLevelItem(0)->setSelected(true);

@@ -215,18 +215,18 @@ bool OvraPropertyGrid::applyFeatureParameterEdit(const TDF_Label& label, int fea
             return true;
         }
         for (QVariant& entry : specs) {
-            QVariantMap spec = entry.toMap();
+            QVariantMap edgeRecord = entry.toMap();
             bool okStart = false;
             bool okEnd = false;
-            const double start = spec.value(QStringLiteral("radiusStart")).toDouble(&okStart);
-            const double end = spec.value(QStringLiteral("radiusEnd")).toDouble(&okEnd);
+            const double start = edgeRecord.value(QStringLiteral("radiusStart")).toDouble(&okStart);
+            const double end = edgeRecord.value(QStringLiteral("radiusEnd")).toDouble(&okEnd);
             if ((okStart && start > 0.0) || (okEnd && end > 0.0)) {
-                spec.insert(QStringLiteral("radiusStart"), number);
-                spec.insert(QStringLiteral("radiusEnd"), number);
+                edgeRecord.insert(QStringLiteral("radiusStart"), number);
+                edgeRecord.insert(QStringLiteral("radiusEnd"), number);
             } else {
-                spec.insert(QStringLiteral("radius"), number);
+                edgeRecord.insert(QStringLiteral("radius"), number);
             }
-            entry = spec;
+            entry = edgeRecord;
         }
         p.insert(QStringLiteral("edgeRadiusSpecs"), specs);
         p.insert(QStringLiteral("radius"), 0.0);

@@ -65,11 +65,11 @@ double filletDisplayRadius(const QVariantMap& parameters)
 {
     const QVariantList specs = parameters.value(QStringLiteral("edgeRadiusSpecs")).toList();
     for (const QVariant& entry : specs) {
-        const QVariantMap spec = entry.toMap();
+        const QVariantMap edgeRecord = entry.toMap();
         double radius = 0.0;
-        if (PositiveNumber(spec.value(QStringLiteral("radius")), radius))
+        if (PositiveNumber(edgeRecord.value(QStringLiteral("radius")), radius))
             return radius;
-        if (PositiveNumber(spec.value(QStringLiteral("radiusStart")), radius))
+        if (PositiveNumber(edgeRecord.value(QStringLiteral("radiusStart")), radius))
             return radius;
     }
     bool ok = false;
@@ -81,17 +81,17 @@ QString formatEdgeRadiusSpecs(const QVariantList& specs)
 {
     QStringList parts;
     for (const QVariant& entry : specs) {
-        const QVariantMap spec = entry.toMap();
-        const int index = spec.value(QStringLiteral("edgeIndex"), -1).toInt();
+        const QVariantMap edgeRecord = entry.toMap();
+        const int index = edgeRecord.value(QStringLiteral("edgeIndex"), -1).toInt();
         if (index < 0)
             continue;
         double radius = 0.0;
         double start = 0.0;
         double end = 0.0;
-        if (PositiveNumber(spec.value(QStringLiteral("radius")), radius))
+        if (PositiveNumber(edgeRecord.value(QStringLiteral("radius")), radius))
             parts << QStringLiteral("%1:%2").arg(index).arg(QString::number(radius, 'g', 12));
-        else if (PositiveNumber(spec.value(QStringLiteral("radiusStart")), start)
-                 && PositiveNumber(spec.value(QStringLiteral("radiusEnd")), end))
+        else if (PositiveNumber(edgeRecord.value(QStringLiteral("radiusStart")), start)
+                 && PositiveNumber(edgeRecord.value(QStringLiteral("radiusEnd")), end))
             parts << QStringLiteral("%1:%2->%3")
                          .arg(index)
                          .arg(QString::number(start, 'g', 12), QString::number(end, 'g', 12));
@@ -113,14 +113,14 @@ bool parseEdgeRadiusSpecs(const QVariant& value, double defaultRadius, QVariantL
         part = part.trimmed();
         if (part.isEmpty())
             continue;
-        QVariantMap spec;
+        QVariantMap edgeRecord;
         const int colon = part.indexOf(QLatin1Char(':'));
         int index = 0;
         if (colon >= 0) {
             if (!NonNegativeInteger(part.left(colon).trimmed(), index))
                 return false;
             const QString rest = part.mid(colon + 1).trimmed();
-            spec.insert(QStringLiteral("edgeIndex"), index);
+            edgeRecord.insert(QStringLiteral("edgeIndex"), index);
             const int arrow = rest.indexOf(QStringLiteral("->"));
             if (arrow >= 0) {
                 double start = 0.0;
@@ -128,21 +128,21 @@ bool parseEdgeRadiusSpecs(const QVariant& value, double defaultRadius, QVariantL
                 if (!PositiveNumber(rest.left(arrow).trimmed(), start)
                     || !PositiveNumber(rest.mid(arrow + 2).trimmed(), end))
                     return false;
-                spec.insert(QStringLiteral("radiusStart"), start);
-                spec.insert(QStringLiteral("radiusEnd"), end);
+                edgeRecord.insert(QStringLiteral("radiusStart"), start);
+                edgeRecord.insert(QStringLiteral("radiusEnd"), end);
             } else {
                 double radius = 0.0;
                 if (!PositiveNumber(rest, radius))
                     return false;
-                spec.insert(QStringLiteral("radius"), radius);
+                edgeRecord.insert(QStringLiteral("radius"), radius);
             }
         } else {
             if (!NonNegativeInteger(part, index))
                 return false;
-            spec.insert(QStringLiteral("edgeIndex"), index);
-            spec.insert(QStringLiteral("radius"), defaultRadius);
+            edgeRecord.insert(QStringLiteral("edgeIndex"), index);
+            edgeRecord.insert(QStringLiteral("radius"), defaultRadius);
         }
-        parsed << spec;
+        parsed << edgeRecord;
     }
     specs = parsed;
     return true;

@@ -222,9 +222,9 @@ struct KindSpec
     std::function<bool(TDF_Label&, const Map&)> write;
 };
 
-PrimitiveParameterAdapter FromSpec(KindSpec spec)
+PrimitiveParameterAdapter FromSpec(KindSpec rows)
 {
-    const auto kind = std::make_shared<const KindSpec>(std::move(spec));
+    const auto kind = std::make_shared<const KindSpec>(std::move(rows));
     PrimitiveParameterAdapter adapter;
     adapter.loadParams = [kind](const TDF_Label& label, Map& map) {
         kind->read(label, map);

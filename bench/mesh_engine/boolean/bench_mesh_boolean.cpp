@@ -6,6 +6,7 @@
 #include "BrelmMeshBooleanEngine.h"
 #include "BrelmMeshElement.h"
 #include "BrelmMeshNode.h"
+#include "BrelmCgalSoup.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
@@ -108,19 +109,8 @@ void toCgal(const Arrays& a, Mesh& mesh)
 bool brelmToCgal(const BrelmMesh& m, Mesh& out)
 {
     std::vector<Kernel::Point_3> points;
-    std::unordered_map<int, std::size_t> index;
-    for (const BrelmMeshNode* n : m.getNodes()) {
-        index[n->getId()] = points.size();
-        const BrelmPoint3D p = n->getPosition();
-        points.emplace_back(p.getX(), p.getY(), p.getZ());
-    }
     std::vector<std::vector<std::size_t>> faces;
-    for (const BrelmMeshElement* e : m.getElements()) {
-        std::vector<std::size_t> f;
-        for (int id : e->getNodeIds())
-            f.push_back(index.at(id));
-        faces.push_back(f);
-    }
+    brelmMeshToSoup(m, points, faces);
     if (!PMP::is_polygon_soup_a_polygon_mesh(faces))
         return false;
     PMP::polygon_soup_to_polygon_mesh(points, faces, out);

@@ -5,6 +5,7 @@
 // of the sheet by the sphere, the section as clip of the sphere by the sheet's plane with the
 // volume kept. The two sides take turns; each time is the median of its runs.
 #include "BooleanTestMeshes.h"
+#include "BrelmCgalSoup.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/clip.h>
@@ -35,19 +36,8 @@ using namespace boolean_test;
 void toCgal(const BrelmMesh& m, Mesh& out)
 {
     std::vector<Kernel::Point_3> points;
-    std::unordered_map<int, std::size_t> index;
-    for (const BrelmMeshNode* n : m.getNodes()) {
-        index[n->getId()] = points.size();
-        const BrelmPoint3D p = n->getPosition();
-        points.emplace_back(p.getX(), p.getY(), p.getZ());
-    }
     std::vector<std::vector<std::size_t>> faces;
-    for (const BrelmMeshElement* e : m.getElements()) {
-        std::vector<std::size_t> f;
-        for (int id : e->getNodeIds())
-            f.push_back(index.at(id));
-        faces.push_back(f);
-    }
+    brelmMeshToSoup(m, points, faces);
     PMP::polygon_soup_to_polygon_mesh(points, faces, out);
 }
 

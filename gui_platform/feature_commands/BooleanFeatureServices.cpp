@@ -5,7 +5,13 @@
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
 
+#include "OvraGeometryOp.h"
+
+#include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <TDF_Tool.hxx>
+#include <TCollection_AsciiString.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <Standard_Failure.hxx>
@@ -233,4 +239,112 @@ bool RebuildSubtractFeature(const TDF_Label& resultLabel, const QMap<QString, QV
     if (cut.IsNull())
         return false;
     return WriteBackBooleanResults({{resultLabel, cut}});
+}
+
+// ---- chop and common -------------------------------------------------------------------------
+
+QMap<QString, QVariant> MakeChopFeatureParams(bool enhanced, const BooleanSettings& settings, const TDF_Label& keptLabel)
+{
+    QMap<QString, QVariant> params;
+    params.insert(QStringLiteral("inputCount"), 2);
+    params.insert(QStringLiteral("useEnhanced"), enhanced);
+    params.insert(QStringLiteral("fuzzyValue"), settings.fuzzyValue);
+    params.insert(QStringLiteral("runParallel"), settings.runParallel);
+    params.insert(QStringLiteral("nonDestructive"), settings.nonDestructive);
+    params.insert(QStringLiteral("glueOption"), static_cast<int>(settings.glueOption));
+    if (enhanced && !keptLabel.IsNull()) {
+        TCollection_AsciiString entry;
+        TDF_Tool::Entry(keptLabel, entry);
+        params.insert(QStringLiteral("keptLabelEntry"), QString::fromLatin1(entry.ToCString()));
+    }
+    return params;
+}
+
+BooleanSettings BooleanSettingsFromParams(const QMap<QString, QVariant>& params)
+{
+    BooleanSettings settings = BooleanSettings::Default();
+    settings.fuzzyValue = params.value(QStringLiteral("fuzzyValue"), settings.fuzzyValue).toDouble();
+    settings.runParallel = params.value(QStringLiteral("runParallel"), settings.runParallel).toBool();
+    settings.nonDestructive = params.value(QStringLiteral("nonDestructive"), settings.nonDestructive).toBool();
+    settings.glueOption = params.value(QStringLiteral("glueOption"), settings.glueOption).toInt();
+    return settings;
+}
+
+TopoDS_Shape CommonOfTwoShapes(const TopoDS_Shape& a, const TopoDS_Shape& b)
+{
+    if (a.IsNull() || b.IsNull())
+        return TopoDS_Shape();
+    return Step<BRepAlgoAPI_Common>(a, b);
+}
+
+TopoDS_Shape CommonOfShapes(const std::vector<TopoDS_Shape>& shapes)
+{
+    if (shapes.size() < 2)
+        return TopoDS_Shape();
+    TopoDS_Shape running = shapes.front();
+    for (std::size_t i = 1; i < shapes.size() && !running.IsNull(); ++i)
+        running = CommonOfTwoShapes(running, shapes[i]);
+    return running;
+}
+
+TopoDS_Shape ChopTwoShapes(const TopoDS_Shape& object, const TopoDS_Shape& tool)
+{
+    const TopoDS_Shape shared = CommonOfTwoShapes(object, tool);
+    if (shared.IsNull())
+        return TopoDS_Shape();
+    return CutTwoShapes(object, shared);
+}
+
+bool LabelFromEntryParam(const QMap<QString, QVariant>& params, const QString& key, TDF_Label& label)
+{
+    label.Nullify();
+    const QString entry = params.value(key).toString();
+    const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    if (entry.isEmpty() || doc.IsNull())
+        return false;
+    TDF_Tool::Label(doc->GetData(), TCollection_AsciiString(entry.toLatin1().constData()), label, Standard_False);
+    return !label.IsNull();
+}
+
+bool RebuildChopFeature(const TDF_Label& resultLabel, const QMap<QString, QVariant>& params)
+{
+    try {
+        const FeatureHistoryItem* feature = nullptr;
+        std::vector<TopoDS_Shape> shapes;
+        if (!ResolveBooleanInputShapes(resultLabel, 2, feature, shapes) || shapes.size() != 2)
+            return false;
+        const BooleanSettings settings = BooleanSettingsFromParams(params);
+        const ChopResult chop = OvraGeometryOp::PerformChopEnhanced(shapes[0], shapes[1], settings);
+        if (params.value(QStringLiteral("useEnhanced"), true).toBool()) {
+            TDF_Label kept;
+            if (!LabelFromEntryParam(params, QStringLiteral("keptLabelEntry"), kept))
+                return false;
+            if (!chop.success || chop.trimmedShape.IsNull() || chop.keptShape.IsNull())
+                return false;
+            // The kept piece is the first input itself; its own label needs a shape of its own.
+            const TopoDS_Shape keptCopy = BRepBuilderAPI_Copy(chop.keptShape).Shape();
+            return WriteBackBooleanResults({{resultLabel, chop.trimmedShape}, {kept, keptCopy}});
+        }
+        // The plain result is the second input trimmed, as the enhanced chop's first piece.
+        TopoDS_Shape piece = chop.success ? chop.trimmedShape : TopoDS_Shape();
+        if (piece.IsNull())
+            piece = ChopTwoShapes(shapes[1], shapes[0]);
+        if (piece.IsNull())
+            return false;
+        return WriteBackBooleanResults({{resultLabel, piece}});
+    } catch (...) {
+        return false;
+    }
+}
+
+bool RebuildCommonFeature(const TDF_Label& resultLabel, const QMap<QString, QVariant>&)
+{
+    const FeatureHistoryItem* feature = nullptr;
+    std::vector<TopoDS_Shape> shapes;
+    if (!ResolveBooleanInputShapes(resultLabel, 2, feature, shapes) || shapes.size() != 2)
+        return false;
+    const TopoDS_Shape common = CommonOfTwoShapes(shapes[0], shapes[1]);
+    if (common.IsNull())
+        return false;
+    return WriteBackBooleanResults({{resultLabel, common}});
 }

@@ -78,3 +78,31 @@ OVRA_GUI_PLATFORM_EXPORT bool WriteBackBooleanResults(const std::vector<BooleanW
 OVRA_GUI_PLATFORM_EXPORT bool RebuildUniteFeature(const TDF_Label& resultLabel, const QMap<QString, QVariant>& params);
 OVRA_GUI_PLATFORM_EXPORT bool RebuildSubtractFeature(const TDF_Label& resultLabel,
                                                      const QMap<QString, QVariant>& params);
+
+// ---- chop and common -------------------------------------------------------------------------
+
+struct BooleanSettings;
+
+// The chop keys: "inputCount" 2, "useEnhanced", the four settings, and "keptLabelEntry" (the
+// kept piece's entry) when enhanced and that label is not null.
+OVRA_GUI_PLATFORM_EXPORT QMap<QString, QVariant> MakeChopFeatureParams(bool enhanced, const BooleanSettings& settings,
+                                                                       const TDF_Label& keptLabel);
+// The default settings with "fuzzyValue", "runParallel", "nonDestructive" and "glueOption"
+// taken from the map where present.
+OVRA_GUI_PLATFORM_EXPORT BooleanSettings BooleanSettingsFromParams(const QMap<QString, QVariant>& params);
+// The common of all shapes in order; null for fewer than two or as soon as a step fails or
+// leaves nothing.
+OVRA_GUI_PLATFORM_EXPORT TopoDS_Shape CommonOfShapes(const std::vector<TopoDS_Shape>& shapes);
+// The common of two shapes; null when the kernel fails or nothing is shared.
+OVRA_GUI_PLATFORM_EXPORT TopoDS_Shape CommonOfTwoShapes(const TopoDS_Shape& a, const TopoDS_Shape& b);
+// The first shape with its common part with the second cut away; null without a common part
+// or when nothing is left.
+OVRA_GUI_PLATFORM_EXPORT TopoDS_Shape ChopTwoShapes(const TopoDS_Shape& object, const TopoDS_Shape& tool);
+// The label of the active document named by the map's text under the key; false when the
+// text is empty, there is no document, or no such label exists.
+OVRA_GUI_PLATFORM_EXPORT bool LabelFromEntryParam(const QMap<QString, QVariant>& params, const QString& key,
+                                                  TDF_Label& label);
+// The rebuild functions of recorded Chop (both pieces, each on its own label, in one
+// transaction) and Common (exactly two inputs) features.
+OVRA_GUI_PLATFORM_EXPORT bool RebuildChopFeature(const TDF_Label& resultLabel, const QMap<QString, QVariant>& params);
+OVRA_GUI_PLATFORM_EXPORT bool RebuildCommonFeature(const TDF_Label& resultLabel, const QMap<QString, QVariant>& params);

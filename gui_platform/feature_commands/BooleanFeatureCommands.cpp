@@ -1,0 +1,237 @@
+#include "BooleanFeatureCommands.h"
+
+#include "BooleanFeatureServices.h"
+#include "CoreDocument.h"
+#include "FeatureCommandSupport.h"
+#include "FeatureHistoryManager.h"
+#include "ParametricFeatureManager.h"
+#include "SarnTopGUIManager.h"
+#include "ShapeDocMgr.h"
+#include "ShapeLabelMgr.h"
+
+#include <BRepBuilderAPI_Copy.hxx>
+#include <TDocStd_Document.hxx>
+
+#include <cstdio>
+
+using feature_commands::Say;
+
+namespace {
+
+const char* const kChopTooFew = "Please select exactly two shapes to chop.";
+const char* const kChopInvalid = "Please select exactly two valid shapes to chop.";
+const char* const kCommonTooFew = QT_TRANSLATE_NOOP("BooleanCommand", "Please select at least two shapes to intersect.");
+const char* const kCommonInvalid =
+    QT_TRANSLATE_NOOP("BooleanCommand", "Please select at least two valid shapes to intersect.");
+
+// A shape's own name; "Default_Name" and "" count as none.
+std::string OwnNameOr(const TopoDS_Shape& shape, const char* fallback)
+{
+    const std::string name = ShapeLabelMgr::GetInstance()->GetShapeName(&shape);
+    return name.empty() || name == "Default_Name" ? std::string(fallback) : name;
+}
+
+void SetVisibility(const TopoDS_Shape& shape, bool visible)
+{
+    ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
+    if (shape.IsNull() || labels->GetShapeLabel(shape).IsNull())
+        return;
+    // Only a real change touches the document: the undo hooks must leave it as the undo did.
+    if (labels->GetShapeVisibilty(shape) != visible)
+        labels->SetShapeVisibilty(shape, visible);
+}
+
+} // namespace
+
+// ---- Chop -------------------------------------------------------------------------------------
+
+ChopCommand::ChopCommand() = default;
+ChopCommand::~ChopCommand() = default;
+
+void ChopCommand::SetChopCandidates(std::vector<TopoDS_Shape> shapes)
+{
+    m_inputLabels = feature_commands::LabelsOf(shapes);
+    m_inputs = std::move(shapes);
+}
+
+bool ChopCommand::CanExecute()
+{
+    if (m_inputLabels.size() != 2) {
+        Say(2, QString::fromLatin1(kChopTooFew));
+        return false;
+    }
+    if (m_inputLabels[0].IsNull() || m_inputLabels[1].IsNull()) {
+        Say(2, QString::fromLatin1(kChopInvalid));
+        return false;
+    }
+    return true;
+}
+
+void ChopCommand::RecordFeature()
+{
+    const TDF_Label result = m_enhanced ? m_firstPieceLabel : m_plainResultLabel;
+    m_featureId = FeatureHistoryManager::GetInstance().AddFeature(
+        "Chop", m_enhanced ? "Chop (Enhanced)" : "Chop", result, m_inputLabels,
+        MakeChopFeatureParams(m_enhanced, m_settings, m_enhanced ? m_secondPieceLabel : TDF_Label()),
+        &ChopCommand::RebuildFromParams);
+}
+
+void ChopCommand::Execute()
+{
+    m_nStatus = 1;
+    if (m_inputs.size() != 2)
+        return;
+    m_parametric = ParametricFeatureManager::GetInstance().IsEnabled();
+    m_savedVisibility.clear();
+    m_savedVisibility.reserve(m_inputs.size());
+    m_chopResult = OvraGeometryOp::PerformChopEnhanced(m_inputs[0], m_inputs[1], m_settings);
+    if (!m_chopResult.success) {
+        Say(2, QStringLiteral("Chop failed: ") + QString::fromStdString(m_chopResult.message));
+        return;
+    }
+    const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    if (doc.IsNull())
+        return;
+    m_firstPiece = m_chopResult.trimmedShape;
+    // The kept piece is the first input itself; as a shape of its own it needs a copy, or it
+    // would be found on the input's label.
+    m_secondPiece = m_enhanced ? BRepBuilderAPI_Copy(m_chopResult.keptShape).Shape() : TopoDS_Shape();
+    m_plainResult = m_enhanced ? TopoDS_Shape() : m_firstPiece;
+
+    ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
+    SarnTopGUIManager* gui = SarnTopGUIManager::GetInstance();
+    const std::string nameA = OwnNameOr(m_inputs[0], "ShapeA");
+    const std::string nameB = OwnNameOr(m_inputs[1], "ShapeB");
+
+    doc->NewCommand();
+    for (const TopoDS_Shape& input : m_inputs) {
+        m_savedVisibility.push_back(labels->GetShapeVisibilty(input));
+        if (m_parametric)
+            labels->SetShapeVisibilty(input, false);
+        else
+            gui->RemoveShapeFromDoc(input, true);
+    }
+    gui->AddShapeToDoc(m_firstPiece);
+    m_firstPieceLabel = labels->GetShapeLabel(m_firstPiece);
+    if (m_enhanced) {
+        gui->AddShapeToDoc(m_secondPiece);
+        m_secondPieceLabel = labels->GetShapeLabel(m_secondPiece);
+    }
+    if (m_firstPieceLabel.IsNull() || (m_enhanced && m_secondPieceLabel.IsNull())) {
+        doc->AbortCommand();
+        return;
+    }
+    m_plainResultLabel = m_enhanced ? TDF_Label() : m_firstPieceLabel;
+    std::string firstName = nameB + "_chop";
+    labels->SetShapeName(&m_firstPiece, firstName);
+    labels->SetShapeVisibilty(m_firstPiece, true);
+    if (m_enhanced) {
+        std::string secondName = nameA;
+        labels->SetShapeName(&m_secondPiece, secondName);
+        labels->SetShapeVisibilty(m_secondPiece, true);
+    }
+    RecordFeature();
+    doc->CommitCommand();
+
+    char volume[64];
+    std::snprintf(volume, sizeof volume, "%f", m_chopResult.overlapVolume);
+    Say(0, QStringLiteral("Chop completed: ") +
+               (m_chopResult.trimmedIndex == 0 ? QStringLiteral("Shape1") : QStringLiteral("Shape2")) +
+               QStringLiteral(" trimmed, overlap volume = ") + QString::fromLatin1(volume));
+    gui->UpdateGeometryTreeAndViewer();
+    m_nStatus = 0;
+}
+
+bool ChopCommand::Undo()
+{
+    SarnTopGUIManager* gui = SarnTopGUIManager::GetInstance();
+    // The pieces leave viewer and entities while their labels still find them.
+    const auto pre = [this, gui] {
+        for (const TopoDS_Shape& piece : {m_firstPiece, m_secondPiece}) {
+            if (!piece.IsNull())
+                gui->RemoveShapeFromDoc(piece, true);
+        }
+    };
+    const auto post = [this, gui] {
+        if (m_featureId >= 0)
+            FeatureHistoryManager::GetInstance().RemoveFeature(m_featureId);
+        for (std::size_t i = 0; i < m_inputLabels.size(); ++i) {
+            if (!m_parametric)
+                ShowLabelShape(m_inputLabels[i]);
+            const TopoDS_Shape shape = ShapeLabelMgr::GetInstance()->GetShapeByLabel(m_inputLabels[i]);
+            if (i < m_savedVisibility.size())
+                SetVisibility(shape, m_savedVisibility[i]);
+        }
+        gui->UpdateGeometryTreeAndViewer();
+    };
+    return RunDocumentUndo(this, pre, post, false);
+}
+
+bool ChopCommand::Redo()
+{
+    SarnTopGUIManager* gui = SarnTopGUIManager::GetInstance();
+    const auto post = [this, gui] {
+        ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
+        for (const TDF_Label& label : {m_firstPieceLabel, m_secondPieceLabel}) {
+            if (!label.IsNull())
+                ShowLabelShape(label);
+        }
+        m_firstPiece = labels->GetShapeByLabel(m_firstPieceLabel);
+        if (!m_secondPieceLabel.IsNull())
+            m_secondPiece = labels->GetShapeByLabel(m_secondPieceLabel);
+        for (const TDF_Label& label : m_inputLabels) {
+            const TopoDS_Shape shape = labels->GetShapeByLabel(label);
+            if (shape.IsNull())
+                continue;
+            if (m_parametric)
+                SetVisibility(shape, false);
+            else
+                gui->RemoveShapeFromDoc(shape, true);
+        }
+        RecordFeature();
+        gui->UpdateGeometryTreeAndViewer();
+    };
+    return RunDocumentRedo(this, {}, post, false);
+}
+
+bool ChopCommand::RebuildFromParams(const TDF_Label& label, const QMap<QString, QVariant>& params)
+{
+    return RebuildChopFeature(label, params);
+}
+
+// ---- Common -----------------------------------------------------------------------------------
+
+CommonCommand::CommonCommand()
+    : BooleanCommandBase({"Common", "Common_Result", kCommonTooFew, kCommonInvalid})
+{
+}
+
+void CommonCommand::SetCommonCandidates(std::vector<TopoDS_Shape> shapes)
+{
+    SetCandidates(std::move(shapes));
+}
+
+void CommonCommand::Execute()
+{
+    m_nStatus = 1;
+    const TopoDS_Shape result = CommonOfShapes(m_candidates);
+    const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    if (result.IsNull() || doc.IsNull())
+        return;
+    doc->NewCommand();
+    m_resultShape = result;
+    SarnTopGUIManager::GetInstance()->AddShapeToDoc(m_resultShape);
+    m_resultLabel = ShapeLabelMgr::GetInstance()->GetShapeLabel(m_resultShape);
+    if (m_resultLabel.IsNull()) {
+        doc->AbortCommand();
+        return;
+    }
+    FinishBoolean(&CommonCommand::RebuildFromParams);
+    doc->CommitCommand();
+    m_nStatus = 0;
+}
+
+bool CommonCommand::RebuildFromParams(const TDF_Label& label, const QMap<QString, QVariant>& params)
+{
+    return RebuildCommonFeature(label, params);
+}

@@ -18,6 +18,7 @@
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <gp_Pln.hxx>
 
 #include <cfloat>
@@ -335,6 +336,16 @@ TopoDS_Shape HalfSpaceCommon(const TopoDS_Shape& shape, const gp_XYZ& base, cons
     // A part that misses the shape comes back as a finished, empty compound.
     if (piece.IsNull() || !TopExp_Explorer(piece, TopAbs_VERTEX).More())
         return TopoDS_Shape();
+    // The kernel wraps every result in a compound: a solid cut once stays a solid.
+    if (piece.ShapeType() == TopAbs_COMPOUND) {
+        TopoDS_Iterator it(piece);
+        if (it.More()) {
+            const TopoDS_Shape only = it.Value();
+            it.Next();
+            if (!it.More())
+                return only;
+        }
+    }
     return piece;
 }
 

@@ -155,6 +155,7 @@ OVRA_GUI_PLATFORM_EXPORT bool InPlaceDocumentStep(IUICommand* command, const std
 // The common part of the shape and the half-space bounded by the plane through the base point
 // with the normal, on the normal's side (front) or the other. Null for a null shape, a zero
 // normal, a kernel that does not finish or a part without any vertex; kernel failures pass.
+// A result of one shape comes out of the kernel's compound.
 OVRA_GUI_PLATFORM_EXPORT TopoDS_Shape HalfSpaceCommon(const TopoDS_Shape& shape, const gp_XYZ& base,
                                                       const gp_XYZ& normal, bool front);
 

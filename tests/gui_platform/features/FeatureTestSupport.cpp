@@ -5,7 +5,9 @@
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
 
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <Bnd_Box.hxx>
 #include <TDF_LabelSequence.hxx>
 #include <TDF_Tool.hxx>
 #include <TCollection_AsciiString.hxx>
@@ -53,7 +55,14 @@ ShapeFacts Facts(const TopoDS_Shape& shape)
     facts.volume = edit_test::Volume(shape);
     for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next())
         ++facts.faces;
-    edit_test::Bounds(shape, facts.low, facts.high);
+    Bnd_Box box;
+    BRepBndLib::AddOptimal(shape, box, false, false);
+    box.SetGap(0.0);
+    // A shape without geometry (an empty compound) has no box: both corners stay at the origin.
+    if (!box.IsVoid()) {
+        facts.low = box.CornerMin();
+        facts.high = box.CornerMax();
+    }
     return facts;
 }
 

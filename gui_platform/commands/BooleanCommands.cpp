@@ -64,9 +64,12 @@ void BooleanCommandBase::FinishBoolean(bool (*rebuild)(const TDF_Label&, const Q
     ApplyBooleanResultName(m_candidates, m_resultShape, m_texts.fallbackName);
     labels->SetShapeDisplayMode(m_resultShape, "surface");
     const bool parametric = ParametricFeatureManager::GetInstance().IsEnabled();
+    // Every visibility is read before any input is hidden: an input given twice must not
+    // come back hidden on undo.
     m_visibilityBefore.clear();
-    for (const TopoDS_Shape& candidate : m_candidates) {
+    for (const TopoDS_Shape& candidate : m_candidates)
         m_visibilityBefore.push_back(labels->GetShapeVisibilty(candidate));
+    for (const TopoDS_Shape& candidate : m_candidates) {
         if (parametric)
             labels->SetShapeVisibilty(candidate, false);
         else

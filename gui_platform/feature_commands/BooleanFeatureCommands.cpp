@@ -11,6 +11,8 @@
 
 #include <BRepBuilderAPI_Copy.hxx>
 #include <TDocStd_Document.hxx>
+#include <TopAbs_ShapeEnum.hxx>
+#include <TopExp_Explorer.hxx>
 
 #include <cstdio>
 
@@ -29,6 +31,11 @@ std::string OwnNameOr(const TopoDS_Shape& shape, const char* fallback)
 {
     const std::string name = ShapeLabelMgr::GetInstance()->GetShapeName(&shape);
     return name.empty() || name == "Default_Name" ? std::string(fallback) : name;
+}
+
+bool HasGeometry(const TopoDS_Shape& shape)
+{
+    return !shape.IsNull() && TopExp_Explorer(shape, TopAbs_VERTEX).More();
 }
 
 void SetVisibility(const TopoDS_Shape& shape, bool visible)
@@ -85,6 +92,11 @@ void ChopCommand::Execute()
     m_savedVisibility.clear();
     m_savedVisibility.reserve(m_inputs.size());
     m_chopResult = OvraGeometryOp::PerformChopEnhanced(m_inputs[0], m_inputs[1], m_settings);
+    // A second input that lies wholly inside the first leaves nothing: that is no piece.
+    if (m_chopResult.success && !HasGeometry(m_chopResult.trimmedShape)) {
+        m_chopResult.success = false;
+        m_chopResult.message = "Chop operation failed. Try adjusting Fuzzy Tolerance.";
+    }
     if (!m_chopResult.success) {
         Say(2, QStringLiteral("Chop failed: ") + QString::fromStdString(m_chopResult.message));
         return;
@@ -104,8 +116,10 @@ void ChopCommand::Execute()
     const std::string nameB = OwnNameOr(m_inputs[1], "ShapeB");
 
     doc->NewCommand();
-    for (const TopoDS_Shape& input : m_inputs) {
+    // Every visibility is read before any input is hidden (an input may be given twice).
+    for (const TopoDS_Shape& input : m_inputs)
         m_savedVisibility.push_back(labels->GetShapeVisibilty(input));
+    for (const TopoDS_Shape& input : m_inputs) {
         if (m_parametric)
             labels->SetShapeVisibilty(input, false);
         else

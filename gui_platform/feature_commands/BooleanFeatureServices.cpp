@@ -107,6 +107,28 @@ void ApplyBooleanResultName(const std::vector<TopoDS_Shape>& inputs, const TopoD
         labels->SetShapeName(&result, chosen);
 }
 
+namespace {
+
+// The attribute setters below run after a document redo, outside any transaction: they write
+// only what the redo did not already bring back, or the document's next redo meets attributes
+// it does not expect.
+void SetVisibilityIfOther(const TopoDS_Shape& shape, bool visible)
+{
+    ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
+    if (labels->GetShapeVisibilty(shape) != visible)
+        labels->SetShapeVisibilty(shape, visible);
+}
+
+void SetSurfaceModeIfOther(const TopoDS_Shape& shape)
+{
+    ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
+    TopoDS_Shape own = shape;
+    if (labels->GetShapeDisplayMode(own) != "surface")
+        labels->SetShapeDisplayMode(own, "surface");
+}
+
+} // namespace
+
 void PresentBooleanResult(const std::vector<TDF_Label>& inputLabels, const std::vector<TopoDS_Shape>& inputs,
                           const TopoDS_Shape& result, const std::string& fallbackName, bool parametric)
 {
@@ -117,19 +139,20 @@ void PresentBooleanResult(const std::vector<TDF_Label>& inputLabels, const std::
         if (result.IsNull())
             return;
         ApplyBooleanResultName(inputs, result, fallbackName);
-        labels->SetShapeDisplayMode(result, "surface");
+        if (!labels->GetShapeLabel(result).IsNull())
+            SetSurfaceModeIfOther(result);
         return;
     }
     if (!result.IsNull() && !labels->GetShapeLabel(result).IsNull()) {
-        labels->SetShapeVisibilty(result, true);
-        labels->SetShapeDisplayMode(result, "surface");
+        SetVisibilityIfOther(result, true);
+        SetSurfaceModeIfOther(result);
     }
     for (const TDF_Label& label : inputLabels) {
         if (label.IsNull())
             continue;
         const TopoDS_Shape shape = labels->GetShapeByLabel(label);
         if (!shape.IsNull())
-            labels->SetShapeVisibilty(shape, false);
+            SetVisibilityIfOther(shape, false);
     }
 }
 
@@ -319,14 +342,14 @@ bool RebuildChopFeature(const TDF_Label& resultLabel, const QMap<QString, QVaria
             TDF_Label kept;
             if (!LabelFromEntryParam(params, QStringLiteral("keptLabelEntry"), kept))
                 return false;
-            if (!chop.success || chop.trimmedShape.IsNull() || chop.keptShape.IsNull())
+            if (!chop.success || !HasVertex(chop.trimmedShape) || chop.keptShape.IsNull())
                 return false;
             // The kept piece is the first input itself; its own label needs a shape of its own.
             const TopoDS_Shape keptCopy = BRepBuilderAPI_Copy(chop.keptShape).Shape();
             return WriteBackBooleanResults({{resultLabel, chop.trimmedShape}, {kept, keptCopy}});
         }
         // The plain result is the second input trimmed, as the enhanced chop's first piece.
-        TopoDS_Shape piece = chop.success ? chop.trimmedShape : TopoDS_Shape();
+        TopoDS_Shape piece = chop.success && HasVertex(chop.trimmedShape) ? chop.trimmedShape : TopoDS_Shape();
         if (piece.IsNull())
             piece = ChopTwoShapes(shapes[1], shapes[0]);
         if (piece.IsNull())

@@ -9,6 +9,7 @@
 #include "ShapeLabelMgr.h"
 
 #include <BRepCheck_Analyzer.hxx>
+#include <Standard_Failure.hxx>
 #include <BRep_Builder.hxx>
 #include <TCollection_AsciiString.hxx>
 #include <TDF_Tool.hxx>
@@ -286,24 +287,49 @@ void DeleteFacesToShellCommand::Execute()
     m_ownerLabels = labels;
     m_oldShapes = olds;
     m_newShapes = news;
+    // The shells are written in one transaction of the document: written outside one, they
+    // would be unknown to the document's own undo and redo of the commands around this one.
+    const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    doc->NewCommand();
     if (!ApplyShapesToLabels(this, m_newShapes)) {
+        doc->AbortCommand();
         feature_commands::Warn(QT_TRANSLATE_NOOP("FeatureCommand", "Delete face failed: unable to apply shell result."));
         m_nStatus = 1;
         return;
     }
+    doc->CommitCommand();
     m_nStatus = 0;
+}
+
+bool DeleteFacesToShellCommand::Step(bool undo)
+{
+    const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    bool done = false;
+    try {
+        done = !doc.IsNull() && (undo ? UndoDocumentSteps(doc) : RedoDocumentSteps(doc));
+    } catch (const Standard_Failure&) {
+        done = false;
+    }
+    if (done) {
+        // Entities follow the shapes the step put back on the owners' labels.
+        SarnTopGUIManager* gui = SarnTopGUIManager::GetInstance();
+        for (std::size_t i = 0; i < m_ownerLabels.size(); ++i) {
+            gui->RemoveShapeFromDoc(undo ? m_newShapes[i] : m_oldShapes[i], false);
+            ShowLabelShape(m_ownerLabels[i]);
+        }
+        OvraSelectionMgr::GetInstance()->ClearSelList();
+        gui->UpdateGeometryTreeAndViewer();
+    }
+    m_nStatus = done ? 0 : 1;
+    return done;
 }
 
 bool DeleteFacesToShellCommand::Undo()
 {
-    const bool done = ApplyShapesToLabels(this, m_oldShapes);
-    m_nStatus = done ? 0 : 1;
-    return done;
+    return Step(true);
 }
 
 bool DeleteFacesToShellCommand::Redo()
 {
-    const bool done = ApplyShapesToLabels(this, m_newShapes);
-    m_nStatus = done ? 0 : 1;
-    return done;
+    return Step(false);
 }

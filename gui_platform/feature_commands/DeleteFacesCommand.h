@@ -1,8 +1,8 @@
 #pragma once
 // Deleting faces: the selected faces are cut out of the top-level solid or shell that owns
 // them, and the remaining faces of each owner, put together into one shell, take the owner's
-// place at its label. Undo and redo write the kept old or new shapes back to the same labels;
-// no document transaction and no feature are involved.
+// place at its label, in one document transaction that undo and redo revert and repeat; no
+// feature is recorded. The command keeps each owner's old and new shape for the display.
 // CreateDeleteCommandForShapes picks between this command (any face among the shapes) and the
 // whole-shape DeleteCommand.
 
@@ -45,6 +45,9 @@ public:
     const std::vector<TopoDS_Shape>& GetNewShapes() const { return m_newShapes; }
 
 private:
+    // The document's undo or redo of the command's transaction; entities and selection follow.
+    bool Step(bool undo);
+
     friend OVRA_GUI_PLATFORM_EXPORT bool ApplyShapesToLabels(DeleteFacesToShellCommand* command,
                                                              const std::vector<TopoDS_Shape>& shapes);
 

@@ -413,3 +413,24 @@ TEST(BooleanFeatures, ServicesParamsSettingsAndEntries)
     EXPECT_TRUE(ChopTwoShapes(box, BRepPrimAPI_MakeBox(gp_Pnt(50, 0, 0), 1, 1, 1).Shape()).IsNull());
     EXPECT_TRUE(CommonOfShapes({box, shifted, BRepPrimAPI_MakeBox(gp_Pnt(50, 0, 0), 1, 1, 1).Shape()}).IsNull());
 }
+
+TEST(BooleanFeatures, AnInputGivenTwiceComesBackVisibleAndAChopThatLeavesNothingFails)
+{
+    const auto doc = StartFeatureDocument();
+    ParametricFeatureManager::GetInstance().SetEnabled(true);
+    const Pair pair = OverlappingPair(doc);
+    const auto before = Snapshot();
+    auto* common = Common({ShapeAt(pair.a), ShapeAt(pair.a), ShapeAt(pair.b)});
+    ASSERT_EQ(RunUICommand(common), 0);
+    EXPECT_NEAR(Facts(ShapeAt(common->GetResultLabel())).volume, 500.0, 1e-6);
+    ASSERT_EQ(UndoLast(), eStatusCode::Success);
+    EXPECT_EQ(CompareSnapshots(before, Snapshot()), "");
+
+    // B inside a bigger A: nothing of B is left, so there is no piece.
+    const TDF_Label big = ShownBox(doc, -5, -5, -5, 30);
+    const auto kept = Snapshot();
+    MessageCapture messages;
+    EXPECT_EQ(RunUICommand(Chop({ShapeAt(big), ShapeAt(pair.b)})), 1);
+    EXPECT_TRUE(messages.Contains("Chop failed: ")) << messages.Text().toStdString();
+    EXPECT_EQ(CompareSnapshots(kept, Snapshot()), "");
+}

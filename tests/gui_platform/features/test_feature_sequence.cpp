@@ -1,0 +1,164 @@
+// A seeded sequence of feature commands on small boxes, parametric mode on, run through the
+// command manager: undoing every one gives back the first document label for label (name,
+// visibility, volume, faces, bounding box), redoing every one the last.
+
+#include "features/FeatureTestSupport.h"
+
+#include "BooleanFeatureCommands.h"
+#include "DeleteFacesCommand.h"
+#include "ExtrudeOffsetCommands.h"
+#include "ParametricFeatureManager.h"
+#include "ShapeLabelMgr.h"
+#include "SliceSplitCommands.h"
+
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+using namespace feature_test;
+
+namespace {
+
+// The shape's bounding box, quickly (not the tightest).
+Bnd_Box QuickBox(const TopoDS_Shape& shape)
+{
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box, false);
+    box.SetGap(0.0);
+    return box;
+}
+
+// The visible solids of the document, in label order.
+std::vector<TopoDS_Shape> VisibleSolids()
+{
+    ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
+    std::vector<TopoDS_Shape> solids;
+    for (const TDF_Label& label : labels->GetAllShapeLabes()) {
+        const TopoDS_Shape shape = labels->GetShapeByLabel(label);
+        if (!shape.IsNull() && shape.ShapeType() <= TopAbs_SOLID && TopExp_Explorer(shape, TopAbs_SOLID).More() &&
+            labels->GetShapeVisibilty(shape))
+            solids.push_back(shape);
+    }
+    return solids;
+}
+
+// Builds the next command of the sequence from the generator; null when the document has
+// too few shapes for the kind drawn.
+IUICommand* NextCommand(std::mt19937& random)
+{
+    const std::vector<TopoDS_Shape> solids = VisibleSolids();
+    if (solids.empty())
+        return nullptr;
+    std::uniform_int_distribution<std::size_t> pick(0, solids.size() - 1);
+    std::uniform_real_distribution<double> unit(0.2, 0.8);
+    const std::size_t first = pick(random);
+    const TopoDS_Shape one = solids[first];
+    const Bnd_Box oneBox = QuickBox(one);
+    // The second input of chop and common: another shape whose box meets the first one's.
+    std::vector<TopoDS_Shape> near;
+    for (const TopoDS_Shape& shape : solids) {
+        if (!shape.IsSame(one) && !oneBox.IsOut(QuickBox(shape)))
+            near.push_back(shape);
+    }
+    const TopoDS_Shape other = near.empty() ? TopoDS_Shape() : near[random() % near.size()];
+    const ShapeFacts facts = Facts(one);
+    const gp_Pnt low = facts.low;
+    const gp_Pnt high = facts.high;
+    const gp_Pnt inside(low.X() + unit(random) * (high.X() - low.X()), low.Y() + unit(random) * (high.Y() - low.Y()),
+                        low.Z() + unit(random) * (high.Z() - low.Z()));
+    static const gp_Dir axes[] = {gp_Dir(1, 0, 0), gp_Dir(0, 1, 0), gp_Dir(0, 0, 1), gp_Dir(-1, 0, 0)};
+    const gp_Dir axis = axes[random() % 4];
+    const bool pair = !other.IsNull();
+    int kind = random() % (pair ? 7 : 5);
+    if (kind == 4 && one.ShapeType() != TopAbs_SOLID)
+        kind = 3;
+    switch (kind) {
+    case 0: {
+        auto* command = new SliceObjectCommand();
+        command->SetShapes({one});
+        command->SetSlicePlane(inside, axis);
+        return command;
+    }
+    case 1: {
+        auto* command = new SplitObjectCommand();
+        command->SetShapes({one});
+        command->SetSplitPlane(inside, axis);
+        return command;
+    }
+    case 2: {
+        auto* command = new ExtrudeCommand();
+        TopTools_IndexedMapOfShape faces;
+        TopExp::MapShapes(one, TopAbs_FACE, faces);
+        command->SetShapes({faces(1 + static_cast<int>(random() % faces.Extent()))});
+        command->SetLengthAndDirection(1.0 + random() % 3, axis.X(), axis.Y(), axis.Z());
+        return command;
+    }
+    case 3: {
+        auto* command = new OffsetCommand();
+        command->SetShapes({one});
+        sOffsetParameter parameters;
+        parameters.distance = (random() % 2 ? 0.5 : -0.5);
+        command->SetOffsetParameters(parameters);
+        return command;
+    }
+    case 4: {
+        TopTools_IndexedMapOfShape faces;
+        TopExp::MapShapes(one, TopAbs_FACE, faces);
+        QString error;
+        return CreateDeleteCommandForShapes({faces(1)}, &error);
+    }
+    case 5: {
+        auto* command = new ChopCommand();
+        command->SetChopCandidates({one, other});
+        return command;
+    }
+    default: {
+        auto* command = new CommonCommand();
+        command->SetCommonCandidates({one, other});
+        return command;
+    }
+    }
+}
+
+} // namespace
+
+TEST(FeatureSequence, TwoHundredCommandsUndoneAndRedoneGiveBackBothDocuments)
+{
+    const auto doc = StartFeatureDocument();
+    ParametricFeatureManager::GetInstance().SetEnabled(true);
+    // Every command keeps at least one transaction: the document must keep all of them.
+    doc->SetUndoLimit(1000);
+    // Two layers of overlapping 4-cubes on a 3-unit grid.
+    for (int i = 0; i < 32; ++i)
+        ShownBox(doc, (i % 4) * 3.0, (i / 4 % 4) * 3.0, (i / 16) * 3.0, 4.0);
+    const auto first = Snapshot();
+    std::mt19937 random(20261214);
+    int done = 0;
+    for (int i = 0; i < 200; ++i) {
+        IUICommand* command = NextCommand(random);
+        if (!command)
+            break;
+        if (RunUICommand(command) == 0)
+            ++done;
+        ASSERT_FALSE(doc->HasOpenCommand()) << i;
+    }
+    EXPECT_GT(done, 100);
+    const auto last = Snapshot();
+    int undone = 0;
+    while (UndoLast() == eStatusCode::Success)
+        ++undone;
+    EXPECT_EQ(undone, done);
+    EXPECT_EQ(CompareSnapshots(first, Snapshot()), "");
+    int redone = 0;
+    while (RedoLast() == eStatusCode::Success)
+        ++redone;
+    EXPECT_EQ(redone, done);
+    EXPECT_EQ(CompareSnapshots(last, Snapshot()), "");
+}

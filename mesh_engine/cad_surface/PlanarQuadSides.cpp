@@ -81,8 +81,12 @@ bool matchQuadCorners(const std::vector<QuadSideRecord>& records, const std::arr
         bool complete = true;
         for (size_t c = 1; c < 4 && complete; ++c) {
             complete = false;
+            // The corners must follow each other in loop order: a walk that comes back to
+            // the first corner would take a side the long way round the loop.
             for (size_t step = 1; step < count; ++step) {
                 const size_t r = (previous + step) % count;
+                if (r == i0)
+                    break;
                 if (squaredDistance(records[r].position, corners[c]) <= limit) {
                     found[c] = static_cast<int>(r);
                     previous = r;

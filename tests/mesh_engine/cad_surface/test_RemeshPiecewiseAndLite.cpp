@@ -1,5 +1,7 @@
 // Partially remeshable components, piecewise-planar remeshing on worker threads and the
 // discrete remesh-lite path.
+#include "DegenerateCleanup.h"
+#include "PlanarPslg.h"
 #include "RemeshLite.h"
 #include "RemeshPatches.h"
 #include "RemeshTestMeshes.h"
@@ -251,4 +253,45 @@ TEST(RemeshLite, SharedCadIdentityIsStampedOnTheResult)
         EXPECT_EQ(e->getCadTag(), 7);
         EXPECT_EQ(e->getMaterialId(), 2);
     }
+}
+
+TEST(RemeshLite, SquareWithAUShapedHoleKeepsTheHoleEmpty)
+{
+    // The input: a coarse triangulation of [0, 4]^2 less a U-shaped hole, made by the PSLG
+    // layer with a large target; then remeshed finer through the lite path.
+    const PlanarPolygon outer = {BrelmPoint2D(0, 0), BrelmPoint2D(4, 0), BrelmPoint2D(4, 4), BrelmPoint2D(0, 4)};
+    const PlanarPolygon hole = {BrelmPoint2D(1, 1), BrelmPoint2D(1, 3), BrelmPoint2D(1.5, 3), BrelmPoint2D(1.5, 1.5),
+                                BrelmPoint2D(2.5, 1.5), BrelmPoint2D(2.5, 3), BrelmPoint2D(3, 3), BrelmPoint2D(3, 1)};
+    std::vector<BrelmPoint2D> points(outer);
+    points.insert(points.end(), hole.begin(), hole.end());
+    PlanarFrame frame;
+    frame.axisU = BrelmVector3D(1, 0, 0);
+    frame.axisV = BrelmVector3D(0, 1, 0);
+    frame.normal = BrelmVector3D(0, 0, 1);
+    std::vector<BrelmPoint2D> p2;
+    std::vector<BrelmPoint3D> p3;
+    std::vector<std::array<std::int32_t, 3>> triangles;
+    ASSERT_TRUE(triangulatePlanarPslg(points, {{0, 1, 2, 3}, {4, 5, 6, 7, 8, 9, 10, 11}}, {outer, hole}, frame, 3.0,
+                                      p2, p3, triangles, nullptr));
+    Points pts;
+    for (const BrelmPoint3D& p : p3)
+        pts.push_back({p.getX(), p.getY(), p.getZ()});
+    Faces faces;
+    for (const auto& t : triangles)
+        faces.push_back({t[0] - 1, t[1] - 1, t[2] - 1});
+    auto mesh = makeMesh(pts, faces);
+    cleanupDegenerateTriangles(mesh.get(), 1e-12, nullptr); // drops points no triangle uses
+
+    std::string error;
+    ASSERT_TRUE(remeshDiscreteSurfaceLite(mesh.get(), sizes(0.3, 10.0, 0.1, 0.0), &error)) << error;
+    const double holeArea = std::fabs(polygonSignedArea(hole));
+    EXPECT_NEAR(meshArea(*mesh), 16.0 - holeArea, 1e-9);
+    EXPECT_GE(smallestAngle(*mesh), 20.0 - 1e-6);
+    for (const BrelmMeshElement* e : mesh->getElements()) {
+        BrelmPoint2D g(0, 0);
+        for (int id : e->getNodeIds())
+            g = g + BrelmPoint2D(mesh->getNode(id)->getPosition().getX() / 3, mesh->getNode(id)->getPosition().getY() / 3);
+        EXPECT_FALSE(pointInPolygonWithTolerance(hole, g, 1e-12));
+    }
+    EXPECT_GT(mesh->getElementCount(), 100);
 }

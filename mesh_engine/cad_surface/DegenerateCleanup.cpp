@@ -5,6 +5,7 @@
 #include "BrelmMesh.h"
 #include "BrelmMeshUtils.h"
 #include "RemeshEdgeTable.h"
+#include "RemeshMeshCopies.h"
 
 #include <memory>
 #include <string>
@@ -14,39 +15,6 @@
 namespace brelm {
 
 namespace {
-
-bool isTriangle(const BrelmMeshElement* element)
-{
-    return element && element->getType() == TRIANGLE && element->getNodeIds().size() == 3;
-}
-
-// A fresh node with the old node's identity, place, tags and attributes; marks start clear.
-BrelmMeshNode* copyNodeWithoutMarks(const BrelmMeshNode& node)
-{
-    auto* copy = new BrelmMeshNode(node.getPosition());
-    copy->setId(node.getId());
-    copy->setOnBoundary(node.isOnBoundary());
-    copy->setBoundaryId(node.getBoundaryId());
-    copy->setCadTag(node.getCadTag());
-    copy->setSubdomainId(node.getSubdomainId());
-    copy->setSeedType(node.getSeedType());
-    copy->setSeedIndex(node.getSeedIndex());
-    copy->setAttributes(node.getAttributes());
-    return copy;
-}
-
-BrelmMeshElement* copyElement(const BrelmMeshElement& element)
-{
-    auto* copy = new BrelmMeshElement(element.getType(), element.getNodeIds());
-    copy->setId(element.getId());
-    copy->setCadTag(element.getCadTag());
-    copy->setSubdomainId(element.getSubdomainId());
-    copy->setMaterialId(element.getMaterialId());
-    copy->setSeedType(element.getSeedType());
-    copy->setSeedIndex(element.getSeedIndex());
-    copy->setAttributes(element.getAttributes());
-    return copy;
-}
 
 } // namespace
 
@@ -60,14 +28,10 @@ bool cleanupDegenerateTriangles(BrelmMesh* mesh, double areaTolerance, int* remo
     for (const BrelmMeshElement* element : mesh->getElements()) {
         if (!element)
             continue;
-        if (isTriangle(element)) {
-            const auto& ids = element->getNodeIds();
-            const BrelmMeshNode* a = mesh->getNode(ids[0]);
-            const BrelmMeshNode* b = mesh->getNode(ids[1]);
-            const BrelmMeshNode* c = mesh->getNode(ids[2]);
-            if (!a || !b || !c ||
-                !(BrelmMeshUtils::calculateTriangleArea(a->getPosition(), b->getPosition(), c->getPosition()) >
-                  areaTolerance)) {
+        if (isCompleteTriangle(element)) {
+            std::array<BrelmPoint3D, 3> p;
+            if (!triangleNodePositions(*mesh, element, p) ||
+                !(BrelmMeshUtils::calculateTriangleArea(p[0], p[1], p[2]) > areaTolerance)) {
                 ++removed;
                 continue;
             }
@@ -85,11 +49,12 @@ bool cleanupDegenerateTriangles(BrelmMesh* mesh, double areaTolerance, int* remo
     std::vector<std::unique_ptr<BrelmMeshNode>> nodes;
     for (const BrelmMeshNode* node : mesh->getNodes())
         if (node && usedNodes.count(node->getId()))
-            nodes.emplace_back(copyNodeWithoutMarks(*node));
+            nodes.emplace_back(copyNodeFields(*node, true));
     std::vector<std::unique_ptr<BrelmMeshElement>> elements;
     elements.reserve(kept.size());
     for (const BrelmMeshElement* element : kept)
-        elements.emplace_back(copyElement(*element));
+        elements.emplace_back(
+            copyElementFields(*element, element->getType(), element->getNodeIds(), element->getId()));
 
     mesh->clearElements();
     mesh->clearEdges();
@@ -105,16 +70,10 @@ bool cleanupDegenerateTriangles(BrelmMesh* mesh, double areaTolerance, int* remo
 
 double computeTriangleQuality(const BrelmMesh* mesh, const BrelmMeshElement* element, int metric)
 {
-    if (!mesh || !isTriangle(element))
+    std::array<BrelmPoint3D, 3> p;
+    if (!mesh || !triangleNodePositions(*mesh, element, p))
         return 0.0;
-    const auto& ids = element->getNodeIds();
-    const BrelmMeshNode* a = mesh->getNode(ids[0]);
-    const BrelmMeshNode* b = mesh->getNode(ids[1]);
-    const BrelmMeshNode* c = mesh->getNode(ids[2]);
-    if (!a || !b || !c)
-        return 0.0;
-    return BrelmMeshUtils::calculateTriangleQuality(a->getPosition(), b->getPosition(), c->getPosition(),
-                                                    static_cast<BrelmMeshQualityMetric>(metric));
+    return BrelmMeshUtils::calculateTriangleQuality(p[0], p[1], p[2], static_cast<BrelmMeshQualityMetric>(metric));
 }
 
 double computeMinimumTriangleQuality(const BrelmMesh* mesh, int metric)

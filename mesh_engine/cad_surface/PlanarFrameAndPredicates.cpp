@@ -3,6 +3,7 @@
 #include "PlanarGeometry.h"
 
 #include "BrelmMesh.h"
+#include "RemeshMeshCopies.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,16 +22,11 @@ bool buildPlanarFrame(const BrelmMesh* mesh, const std::vector<int>& loop, Plana
         return false;
     bool haveNormal = false;
     for (const BrelmMeshElement* element : mesh->getElements()) {
-        if (!element || element->getType() != TRIANGLE || element->getNodeIds().size() != 3)
+        std::array<BrelmPoint3D, 3> p;
+        if (!triangleNodePositions(*mesh, element, p))
             continue;
-        const auto& ids = element->getNodeIds();
-        const BrelmMeshNode* n0 = mesh->getNode(ids[0]);
-        const BrelmMeshNode* n1 = mesh->getNode(ids[1]);
-        const BrelmMeshNode* n2 = mesh->getNode(ids[2]);
-        if (!n0 || !n1 || !n2)
-            continue;
-        const BrelmPoint3D p0 = n0->getPosition();
-        BrelmVector3D n = BrelmVector3D(p0, n1->getPosition()).cross(BrelmVector3D(p0, n2->getPosition()));
+        const BrelmPoint3D& p0 = p[0];
+        BrelmVector3D n = BrelmVector3D(p0, p[1]).cross(BrelmVector3D(p0, p[2]));
         if (n.isZero(tol))
             continue;
         n.normalizeInPlace();

@@ -4,6 +4,7 @@
 
 #include "BrelmMesh.h"
 #include "RemeshEdgeTable.h"
+#include "RemeshMeshCopies.h"
 #include "TrianglePatchAnalysis.h"
 
 #include <cmath>
@@ -32,29 +33,12 @@ std::unique_ptr<BrelmMesh> buildPatchMesh(const BrelmMesh* mesh, const std::vect
         const BrelmMeshNode* node = mesh->getNode(id);
         if (!node)
             return nullptr;
-        auto* copy = new BrelmMeshNode(node->getPosition());
-        copy->setId(node->getId());
-        copy->setOnBoundary(node->isOnBoundary());
-        copy->setBoundaryId(node->getBoundaryId());
-        copy->setCadTag(node->getCadTag());
-        copy->setSubdomainId(node->getSubdomainId());
-        copy->setSeedType(node->getSeedType());
-        copy->setSeedIndex(node->getSeedIndex());
-        copy->setAttributes(node->getAttributes());
-        patch->addNode(copy);
+        patch->addNode(copyNodeFields(*node, true));
     }
     int nextId = 1;
     for (int index : elementIndices) {
         const BrelmMeshElement* element = elements[static_cast<size_t>(index)];
-        auto* copy = new BrelmMeshElement(TRIANGLE, element->getNodeIds());
-        copy->setId(nextId++);
-        copy->setCadTag(element->getCadTag());
-        copy->setSubdomainId(element->getSubdomainId());
-        copy->setSeedType(element->getSeedType());
-        copy->setSeedIndex(element->getSeedIndex());
-        copy->setMaterialId(element->getMaterialId());
-        copy->setAttributes(element->getAttributes());
-        patch->addElement(copy);
+        patch->addElement(copyElementFields(*element, TRIANGLE, element->getNodeIds(), nextId++));
     }
     patch->buildEdges();
     patch->buildConnectivity();
@@ -170,14 +154,10 @@ bool splitPatchIntoPartiallyRemeshableComponents(const BrelmMesh* patch, std::ve
     bool haveNormal = false;
     BrelmVector3D reference;
     for (const BrelmMeshElement* element : elements) {
-        const auto& ids = element->getNodeIds();
-        const BrelmMeshNode* n0 = patch->getNode(ids[0]);
-        const BrelmMeshNode* n1 = patch->getNode(ids[1]);
-        const BrelmMeshNode* n2 = patch->getNode(ids[2]);
-        if (!n0 || !n1 || !n2)
+        std::array<BrelmPoint3D, 3> p;
+        if (!triangleNodePositions(*patch, element, p))
             continue;
-        const BrelmPoint3D p0 = n0->getPosition();
-        BrelmVector3D n = BrelmVector3D(p0, n1->getPosition()).cross(BrelmVector3D(p0, n2->getPosition()));
+        BrelmVector3D n = BrelmVector3D(p[0], p[1]).cross(BrelmVector3D(p[0], p[2]));
         if (std::sqrt(n.dot(n)) < 1e-12)
             continue;
         n.normalizeInPlace();

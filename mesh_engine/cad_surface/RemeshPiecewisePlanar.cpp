@@ -7,6 +7,7 @@
 #include "BrelmMeshRepair.h"
 #include "BrelmParallelFor.h"
 #include "DegenerateCleanup.h"
+#include "RemeshMeshCopies.h"
 #include "RemeshPatches.h"
 #include "TrianglePatchAnalysis.h"
 
@@ -281,15 +282,7 @@ bool remeshPiecewisePlanarDiscreteSurface(BrelmMesh* mesh, const BrelmMeshParame
                 mapped[node->getId()] = found->second;
                 continue;
             }
-            auto* copy = new BrelmMeshNode(p);
-            copy->setOnBoundary(node->isOnBoundary());
-            copy->setBoundaryId(node->getBoundaryId());
-            copy->setCadTag(node->getCadTag());
-            copy->setSubdomainId(node->getSubdomainId());
-            copy->setSeedType(node->getSeedType());
-            copy->setSeedIndex(node->getSeedIndex());
-            copy->setAttributes(node->getAttributes());
-            const int id = mesh->addNode(copy);
+            const int id = mesh->addNode(copyNodeFields(*node, false));
             merged.emplace(key, id);
             mapped[node->getId()] = id;
         }
@@ -310,15 +303,9 @@ bool remeshPiecewisePlanarDiscreteSurface(BrelmMesh* mesh, const BrelmMeshParame
     }
     int nextId = 1;
     for (const Pending& record : pending) {
-        auto* element = new BrelmMeshElement(TRIANGLE, std::vector<int>{record.nodes[0], record.nodes[1], record.nodes[2]});
-        element->setId(nextId++);
-        element->setCadTag(record.source->getCadTag());
-        element->setSubdomainId(record.source->getSubdomainId());
-        element->setMaterialId(record.source->getMaterialId());
-        element->setSeedType(record.source->getSeedType());
-        element->setSeedIndex(record.source->getSeedIndex());
-        element->setAttributes(record.source->getAttributes());
-        mesh->addElement(element);
+        mesh->addElement(copyElementFields(*record.source, TRIANGLE,
+                                           std::vector<int>{record.nodes[0], record.nodes[1], record.nodes[2]},
+                                           nextId++));
     }
     pieces.clear();
     mesh->buildEdges();

@@ -10,6 +10,7 @@
 #include "PlanarDomainSelection.h"
 #include "PlanarPslg.h"
 #include "PlanarQuadPatch.h"
+#include "RemeshMeshCopies.h"
 #include "RemeshPointStore.h"
 #include "RemeshStageDump.h"
 #include "TrianglePatchAnalysis.h"
@@ -145,15 +146,10 @@ bool remeshSingleLoopPlanarDiscreteSurface(BrelmMesh* mesh, const BrelmMeshParam
     double bestDistance = -1.0, farDistance = -1.0;
     BrelmPoint2D best, far;
     for (const BrelmMeshElement* element : mesh->getElements()) {
-        if (!element || element->getType() != TRIANGLE || element->getNodeIds().size() != 3)
+        std::array<BrelmPoint3D, 3> p;
+        if (!triangleNodePositions(*mesh, element, p))
             continue;
-        const auto& ids = element->getNodeIds();
-        const BrelmMeshNode* n0 = mesh->getNode(ids[0]);
-        const BrelmMeshNode* n1 = mesh->getNode(ids[1]);
-        const BrelmMeshNode* n2 = mesh->getNode(ids[2]);
-        if (!n0 || !n1 || !n2)
-            continue;
-        const BrelmPoint3D p0 = n0->getPosition(), p1 = n1->getPosition(), p2 = n2->getPosition();
+        const BrelmPoint3D &p0 = p[0], &p1 = p[1], &p2 = p[2];
         const BrelmPoint2D c = projectToPlanarFrame(BrelmPoint3D((p0.getX() + p1.getX() + p2.getX()) / 3.0,
                                                                  (p0.getY() + p1.getY() + p2.getY()) / 3.0,
                                                                  (p0.getZ() + p1.getZ() + p2.getZ()) / 3.0),

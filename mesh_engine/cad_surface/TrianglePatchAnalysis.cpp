@@ -4,6 +4,7 @@
 
 #include "BrelmMesh.h"
 #include "RemeshEdgeTable.h"
+#include "RemeshMeshCopies.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -12,11 +13,6 @@
 namespace brelm {
 
 namespace {
-
-bool isTriangle(const BrelmMeshElement* element)
-{
-    return element && element->getType() == TRIANGLE && element->getNodeIds().size() == 3;
-}
 
 struct EdgeUse {
     int count = 0;
@@ -30,7 +26,7 @@ InsertionOrderedEdgeTable<EdgeUse> countTriangleEdges(const BrelmMesh& mesh)
     InsertionOrderedEdgeTable<EdgeUse> table;
     table.reserve(mesh.getElements().size() * 3 / 2 + 1);
     for (const BrelmMeshElement* element : mesh.getElements()) {
-        if (!isTriangle(element))
+        if (!isCompleteTriangle(element))
             continue;
         const auto& ids = element->getNodeIds();
         for (int k = 0; k < 3; ++k) {
@@ -52,16 +48,11 @@ InsertionOrderedEdgeTable<EdgeUse> countTriangleEdges(const BrelmMesh& mesh)
 bool computeTrianglePlane(const BrelmMesh* mesh, const BrelmMeshElement* element, double tolerance,
                           TrianglePlane& plane)
 {
-    if (!mesh || !isTriangle(element))
+    std::array<BrelmPoint3D, 3> p;
+    if (!mesh || !triangleNodePositions(*mesh, element, p))
         return false;
-    const auto& ids = element->getNodeIds();
-    const BrelmMeshNode* n0 = mesh->getNode(ids[0]);
-    const BrelmMeshNode* n1 = mesh->getNode(ids[1]);
-    const BrelmMeshNode* n2 = mesh->getNode(ids[2]);
-    if (!n0 || !n1 || !n2)
-        return false;
-    const BrelmPoint3D p0 = n0->getPosition();
-    BrelmVector3D n = BrelmVector3D(p0, n1->getPosition()).cross(BrelmVector3D(p0, n2->getPosition()));
+    const BrelmPoint3D& p0 = p[0];
+    BrelmVector3D n = BrelmVector3D(p0, p[1]).cross(BrelmVector3D(p0, p[2]));
     if (n.isZero(tolerance))
         return false;
     n.normalizeInPlace();
@@ -229,16 +220,10 @@ double computeMeanTriangleEdgeLength(const BrelmMesh* mesh)
     double sum = 0.0;
     long long counted = 0;
     for (const BrelmMeshElement* element : mesh->getElements()) {
-        if (!isTriangle(element))
+        std::array<BrelmPoint3D, 3> p;
+        if (!triangleNodePositions(*mesh, element, p))
             continue;
-        const auto& ids = element->getNodeIds();
-        const BrelmMeshNode* n0 = mesh->getNode(ids[0]);
-        const BrelmMeshNode* n1 = mesh->getNode(ids[1]);
-        const BrelmMeshNode* n2 = mesh->getNode(ids[2]);
-        if (!n0 || !n1 || !n2)
-            continue;
-        const BrelmPoint3D p0 = n0->getPosition(), p1 = n1->getPosition(), p2 = n2->getPosition();
-        sum += p0.distanceTo(p1) + p1.distanceTo(p2) + p2.distanceTo(p0);
+        sum += p[0].distanceTo(p[1]) + p[1].distanceTo(p[2]) + p[2].distanceTo(p[0]);
         counted += 3;
     }
     return counted == 0 ? 0.0 : sum / static_cast<double>(counted);

@@ -295,3 +295,45 @@ TEST(RemeshLite, SquareWithAUShapedHoleKeepsTheHoleEmpty)
     }
     EXPECT_GT(mesh->getElementCount(), 100);
 }
+
+namespace {
+
+// A 3 x 3 grid of unit cells whose nodes wobble by up to 1e-5 out of the plane z = 0 (one
+// coplanar patch within the large mesh's tolerance, but no planar frame for the small
+// remesher), and a far triangle that makes the mesh large.
+std::unique_ptr<BrelmMesh> wobblyGrid()
+{
+    Points points;
+    Faces faces;
+    for (int j = 0; j <= 3; ++j)
+        for (int i = 0; i <= 3; ++i)
+            points.push_back({double(i), double(j), 1e-5 * ((i * 7 + j * 3) % 5) / 4.0});
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const int a = j * 4 + i;
+            faces.push_back({a, a + 1, a + 5});
+            faces.push_back({a, a + 5, a + 4});
+        }
+    const int far = static_cast<int>(points.size());
+    points.push_back({1000, 0, 0});
+    points.push_back({1001, 0, 0});
+    points.push_back({1000, 1, 0});
+    faces.push_back({far, far + 1, far + 2});
+    return makeMesh(points, faces);
+}
+
+} // namespace
+
+TEST(PiecewiseRemesh, CleanPatchWhoseComponentsAllFailReportsTheComposedMessage)
+{
+    auto mesh = wobblyGrid();
+    const int elements = mesh->getElementCount();
+    std::string error;
+    EXPECT_FALSE(remeshPiecewisePlanarDiscreteSurface(mesh.get(), sizes(0.3), 0.3, &error));
+    EXPECT_EQ(error,
+              "remeshPiecewisePlanarDiscreteSurface: split fallback produced remeshable components but none could be "
+              "remeshed single_loop_reason=(remeshSingleLoopPlanarDiscreteSurface: failed to build planar frame) "
+              "remeshable=1 preserved=0 r0=18 reason0=(remeshSingleLoopPlanarDiscreteSurface: failed to build planar "
+              "frame)");
+    EXPECT_EQ(mesh->getElementCount(), elements); // the input stays untouched
+}

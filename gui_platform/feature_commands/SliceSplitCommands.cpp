@@ -106,6 +106,11 @@ void SliceObjectCommand::Execute()
         },
         kSliceFailed, kSliceUnknown);
     if (!sliced) {
+        // A run cut short by a kernel failure: the labels have their shapes back, the display too.
+        for (std::size_t i = 0; i < m_results.size(); ++i)
+            SarnTopGUIManager::GetInstance()->RemoveShapeFromDoc(m_results[i], false);
+        for (const TDF_Label& label : LabelsOf(m_inputs))
+            ShowLabelShape(label);
         m_results.clear();
         m_records.Forget();
         m_records.Clear();
@@ -243,6 +248,15 @@ void SplitObjectCommand::Execute()
         SelectShapes(selection);
         m_nStatus = 0;
     } else {
+        // A run cut short by a kernel failure: the inputs' labels have their shapes back and the
+        // back pieces' labels are gone; the display follows.
+        SarnTopGUIManager* gui = SarnTopGUIManager::GetInstance();
+        for (const std::vector<TopoDS_Shape>* pieces : {&m_frontPieces, &m_backPieces}) {
+            for (const TopoDS_Shape& piece : *pieces)
+                gui->RemoveShapeFromDoc(piece, false);
+        }
+        for (const TDF_Label& label : m_inputLabels)
+            ShowLabelShape(label);
         m_frontPieces.clear();
         m_backPieces.clear();
         m_backLabels.clear();

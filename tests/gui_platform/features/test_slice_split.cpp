@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace feature_test;
 
 namespace {
@@ -257,4 +259,26 @@ TEST(Split, EmptyPiecesAndNoDocument)
     ShapeDocMgr::GetInstance()->SetDoc(doc);
     EXPECT_TRUE(silent.Messages().empty()) << silent.Text().toStdString();
     EXPECT_EQ(CompareSnapshots(before, Snapshot()), "");
+}
+
+TEST(Slice, AKernelFailureAbortsTheWholeRun)
+{
+    const auto doc = StartFeatureDocument();
+    const TDF_Label box = ShownBox(doc, 0, 0, 0);
+    // A plane normal that is not a number: the kernel raises when it builds the plane.
+    gp_Dir nan(0, 0, 1);
+    nan.SetCoord(std::nan(""), 0.0, 0.0);
+    const auto before = Snapshot();
+    const int undos = doc->GetAvailableUndos();
+    for (const bool split : {false, true}) {
+        MessageCapture messages;
+        IUICommand* command = split ? static_cast<IUICommand*>(Split({ShapeAt(box)}, gp_Pnt(0, 0, 4), nan))
+                                    : Slice({ShapeAt(box)}, gp_Pnt(0, 0, 4), nan);
+        EXPECT_EQ(RunUICommand(command), 1) << split;
+        EXPECT_FALSE(doc->HasOpenCommand());
+        EXPECT_TRUE(messages.Contains(split ? "Split failed with OCC exception." : "Slice failed for shape"))
+            << messages.Text().toStdString();
+        EXPECT_EQ(doc->GetAvailableUndos(), undos);
+        EXPECT_EQ(CompareSnapshots(before, Snapshot()), "");
+    }
 }

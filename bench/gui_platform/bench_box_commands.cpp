@@ -5,6 +5,7 @@
 // and the ratio of the manager to plain OCAF.
 
 #include "BoxShapeParaCreator.h"
+#include "CommandBenchTable.h"
 #include "CoreDocument.h"
 #include "OCCDocument.h"
 #include "OvraCommandManager.h"
@@ -17,28 +18,15 @@
 #include <gp_Pnt.hxx>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace command_bench;
 
 constexpr int kCount = 1000;
-
-struct Phases
-{
-    double create = 0.0;
-    double undo = 0.0;
-    double redo = 0.0;
-};
-
-double Seconds(Clock::time_point from)
-{
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
 
 Handle(TDocStd_Document) FreshDocument()
 {
@@ -75,7 +63,7 @@ Phases RunManager()
             std::abort();
         }
     }
-    p.create = Seconds(start);
+    p.run = Seconds(start);
     start = Clock::now();
     for (int i = 0; i < kCount; ++i) {
         if (manager->Undo() != eStatusCode::Success) {
@@ -111,7 +99,7 @@ Phases RunPlain()
             std::abort();
         doc->CommitCommand();
     }
-    p.create = Seconds(start);
+    p.run = Seconds(start);
     start = Clock::now();
     for (int i = 0; i < kCount; ++i)
         doc->Undo();
@@ -121,12 +109,6 @@ Phases RunPlain()
         doc->Redo();
     p.redo = Seconds(start);
     return p;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
@@ -149,27 +131,6 @@ int main(int argc, char** argv)
         }
     }
     std::printf("%d boxes, %d runs, medians in ms\n", kCount, runs);
-    std::printf("%-8s %12s %12s %8s\n", "phase", "manager", "plain OCAF", "ratio");
-    const struct
-    {
-        const char* name;
-        double Phases::*field;
-    } rows[] = {{"create", &Phases::create}, {"undo", &Phases::undo}, {"redo", &Phases::redo}};
-    double totalManager = 0.0;
-    double totalPlain = 0.0;
-    for (const auto& row : rows) {
-        std::vector<double> m;
-        std::vector<double> p;
-        for (const Phases& x : manager)
-            m.push_back(x.*row.field);
-        for (const Phases& x : plain)
-            p.push_back(x.*row.field);
-        const double mm = Median(m) * 1e3;
-        const double pm = Median(p) * 1e3;
-        totalManager += mm;
-        totalPlain += pm;
-        std::printf("%-8s %12.1f %12.1f %8.2f\n", row.name, mm, pm, mm / pm);
-    }
-    std::printf("%-8s %12.1f %12.1f %8.2f\n", "total", totalManager, totalPlain, totalManager / totalPlain);
+    PrintPhaseTable("create", manager, plain);
     return 0;
 }

@@ -5,6 +5,7 @@
 // the pieces of one surface between the curves are then placed inside, outside or on the
 // other with an exact side-of-surface test. All CGAL templates live in this one unit.
 #include "BrelmBooleanInternal.h"
+#include "BrelmBooleanSurfaceBuild.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/bbox.h>
@@ -49,94 +50,20 @@ struct OriginVisitor : public PMP::Corefinement::Default_visitor<Mesh> {
     }
 };
 
-// The question CGAL's is_polygon_soup_a_polygon_mesh answers, for triangles, in sorted
-// arrays instead of a tree of every edge: no triangle names a point twice, no directed side
-// occurs twice, and the triangles around each point form one fan (joined across shared
-// sides); the last makes every point a manifold vertex.
-bool isTriangleSurface(const std::vector<std::array<std::size_t, 3>>& triangles)
-{
-    // Sides by their two points in ascending order, then by direction: a side and its
-    // opposite (the same side of a neighbour) sort next to each other.
-    struct Side {
-        std::size_t low, high;
-        std::size_t corner; // the triangle's corner at the side's start: 3 × triangle + position
-        bool reversed;      // the side runs from `high` to `low`
-        bool operator<(const Side& o) const
-        {
-            return low < o.low || (low == o.low && (high < o.high || (high == o.high && reversed < o.reversed)));
-        }
-    };
-    const std::size_t n = triangles.size();
-    std::vector<Side> sides;
-    sides.reserve(3 * n);
-    std::size_t largest = 0;
-    for (std::size_t t = 0; t < n; ++t) {
-        const auto& tri = triangles[t];
-        if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2])
-            return false;
-        for (std::size_t k = 0; k < 3; ++k) {
-            const std::size_t from = tri[k], to = tri[(k + 1) % 3];
-            sides.push_back({std::min(from, to), std::max(from, to), 3 * t + k, from > to});
-            largest = std::max(largest, from);
-        }
-    }
-    std::sort(sides.begin(), sides.end());
-    // Corners at one point are joined across each side that two triangles share.
-    std::vector<std::size_t> parent(3 * n);
-    std::iota(parent.begin(), parent.end(), std::size_t(0));
-    auto root = [&parent](std::size_t i) {
-        while (parent[i] != i) {
-            parent[i] = parent[parent[i]];
-            i = parent[i];
-        }
-        return i;
-    };
-    auto join = [&](std::size_t a, std::size_t b) { parent[root(a)] = root(b); };
-    auto next = [](std::size_t corner) { return corner - corner % 3 + (corner % 3 + 1) % 3; };
-    for (std::size_t i = 0; i < sides.size();) {
-        std::size_t end = i + 1;
-        while (end < sides.size() && sides[end].low == sides[i].low && sides[end].high == sides[i].high)
-            ++end;
-        // No directed side occurs twice: a run holds one side, or one of each direction.
-        if (end - i > 2 || (end - i == 2 && sides[i].reversed == sides[i + 1].reversed))
-            return false;
-        if (end - i == 2) {
-            join(sides[i].corner, next(sides[i + 1].corner));
-            join(next(sides[i].corner), sides[i + 1].corner);
-        }
-        i = end;
-    }
-    std::vector<std::size_t> fanOf(largest + 1, SIZE_MAX);
-    for (std::size_t corner = 0; corner < 3 * n; ++corner) {
-        const std::size_t point = triangles[corner / 3][corner % 3];
-        const std::size_t fan = root(corner);
-        if (fanOf[point] == SIZE_MAX)
-            fanOf[point] = fan;
-        else if (fanOf[point] != fan)
-            return false;
-    }
-    return true;
-}
-
 bool toSurfaceMesh(const TriangleSoup& soup, Mesh& mesh)
 {
     std::vector<Point> points;
     points.reserve(soup.points.size());
     for (const BrelmPoint3D& p : soup.points)
         points.emplace_back(p.getX(), p.getY(), p.getZ());
-    std::vector<std::array<std::size_t, 3>> triangles;
-    triangles.reserve(soup.triangles.size());
-    for (const auto& t : soup.triangles)
-        triangles.push_back({static_cast<std::size_t>(t[0]), static_cast<std::size_t>(t[1]), static_cast<std::size_t>(t[2])});
     const std::size_t given = points.size();
-    if (isTriangleSurface(triangles)) {
-        PMP::polygon_soup_to_polygon_mesh(points, triangles, mesh);
-    } else {
+    if (!buildTriangleSurfaceMesh(points, soup.triangles, mesh)) {
         // A pinched vertex gets one copy per fan; the copies keep the position.
         std::vector<std::vector<std::size_t>> polygons;
-        polygons.reserve(triangles.size());
-        for (const auto& t : triangles)
-            polygons.push_back({t[0], t[1], t[2]});
+        polygons.reserve(soup.triangles.size());
+        for (const auto& t : soup.triangles)
+            polygons.push_back({static_cast<std::size_t>(t[0]), static_cast<std::size_t>(t[1]),
+                                static_cast<std::size_t>(t[2])});
         PMP::orient_polygon_soup(points, polygons);
         if (!PMP::is_polygon_soup_a_polygon_mesh(polygons) || polygons.size() != soup.triangles.size())
             return false;

@@ -108,10 +108,9 @@ std::vector<std::vector<int>> elementGroups(const BrelmMesh& mesh, const Element
 }
 
 // Edge positions grouped through shared end nodes; only edges in `include` take part.
-std::vector<std::vector<int>> edgeGroups(const BrelmMesh& mesh, const std::vector<char>& include,
+std::vector<std::vector<int>> edgeGroups(const std::vector<BrelmMeshEdge*>& edges, const std::vector<char>& include,
                                          const std::vector<char>& reachable)
 {
-    const auto& edges = mesh.getEdges();
     std::unordered_map<int, std::vector<int>> atNode;
     for (std::size_t i = 0; i < edges.size(); ++i) {
         if (!edges[i] || !reachable[i])
@@ -174,9 +173,14 @@ BrelmMeshBooleanEngine::ComponentPlan BrelmMeshBooleanEngine::planConnectedCompo
     ComponentPlan plan;
     if (!mesh)
         return plan;
-    mesh->updateEdgeTopology();
+    // Edges still to be built from plain elements are all sides: there is no free edge,
+    // and nothing needs building for the answer.
+    static const std::vector<BrelmMeshEdge*> noEdges;
+    const bool sidesOnly = mesh->getElementCount() > 0 && edgesAreElementSides(*mesh);
+    if (!sidesOnly)
+        mesh->updateEdgeTopology();
     const auto& nodes = mesh->getNodes();
-    const auto& edges = mesh->getEdges();
+    const auto& edges = sidesOnly ? noEdges : mesh->getEdges();
     const auto& elements = mesh->getElements();
     auto anyNode = [mesh](const std::vector<int>& ids) {
         for (int id : ids)
@@ -205,7 +209,7 @@ BrelmMeshBooleanEngine::ComponentPlan BrelmMeshBooleanEngine::planConnectedCompo
                 edgeNodes.insert(edge->getNode1Id());
                 edgeNodes.insert(edge->getNode2Id());
             }
-        for (auto& group : edgeGroups(*mesh, all, all))
+        for (auto& group : edgeGroups(edges, all, all))
             keepEdgeGroup(std::move(group));
         for (const BrelmMeshNode* node : nodes)
             if (node && !edgeNodes.count(node->getId()))
@@ -285,7 +289,7 @@ BrelmMeshBooleanEngine::ComponentPlan BrelmMeshBooleanEngine::planConnectedCompo
             freeNodes.insert(edge->getNode2Id());
         }
     }
-    for (auto& group : edgeGroups(*mesh, freeEdge, reachable))
+    for (auto& group : edgeGroups(edges, freeEdge, reachable))
         keepEdgeGroup(std::move(group));
     for (const BrelmMeshNode* node : nodes)
         if (node && !std::binary_search(sides.nodeIds.begin(), sides.nodeIds.end(), node->getId()) &&

@@ -6,6 +6,7 @@
 #include "BrelmMesh.h"
 #include "BrelmMeshEdge.h"
 #include "BrelmMeshElement.h"
+#include "BrelmMeshLazyEdges.h"
 #include "BrelmMeshNode.h"
 #include "BrelmMeshUtils.h"
 
@@ -48,7 +49,48 @@ bool hasRepeatedId(const std::vector<int>& ids)
     return false;
 }
 
+// Whether some side of the mesh's elements belongs to one element alone (an element named
+// by two entries of the list counts once, as in the mesh's edge topology): for meshes whose
+// edges are their elements' sides, the question getBoundaryEdges answers.
+bool hasSideOfOneElement(const BrelmMesh& mesh)
+{
+    std::vector<std::pair<std::uint64_t, int>> sides;
+    sides.reserve(mesh.getElements().size() * 3);
+    for (const BrelmMeshElement* element : mesh.getElements())
+        if (element)
+            forEachElementSide(element->getNodeIds(), [&](const std::pair<int, int>& side) {
+                sides.emplace_back(sideCode(side), element->getId());
+            });
+    std::sort(sides.begin(), sides.end());
+    for (std::size_t run = 0; run < sides.size();) {
+        std::size_t end = run + 1;
+        bool shared = false;
+        for (; end < sides.size() && sides[end].first == sides[run].first; ++end)
+            shared = shared || sides[end].second != sides[run].second;
+        if (!shared)
+            return true;
+        run = end;
+    }
+    return false;
+}
+
 } // namespace
+
+bool brelm_boolean::edgesAreElementSides(const BrelmMesh& mesh)
+{
+    if (!brelm_internal::LazyEdges::waiting(mesh))
+        return false;
+    for (const BrelmMeshElement* element : mesh.getElements()) {
+        if (!element)
+            continue;
+        const std::vector<int>& ids = element->getNodeIds();
+        const bool plain = (element->getType() == TRIANGLE && ids.size() == 3) ||
+                           (element->getType() == QUADRILATERAL && ids.size() == 4);
+        if (!plain || hasRepeatedId(ids))
+            return false;
+    }
+    return true;
+}
 
 // Free edges (no element side) whose ends and midpoint lie on the mesh's own surface, in
 // edge order; with `firstOnly` the search stops at the first.
@@ -56,7 +98,7 @@ std::vector<const BrelmMeshEdge*> BrelmMeshBooleanEngine::embeddedFreeEdges(cons
                                                                             bool firstOnly) const
 {
     std::vector<const BrelmMeshEdge*> found;
-    if (mesh.getElementCount() == 0 || mesh.getEdgeCount() == 0)
+    if (mesh.getElementCount() == 0 || edgesAreElementSides(mesh) || mesh.getEdgeCount() == 0)
         return found;
     const std::vector<std::uint64_t> sides = sortedElementSideCodes(mesh);
     std::vector<BrelmPoint3D> vertices;
@@ -139,6 +181,10 @@ bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh)
     std::sort(triangles.begin(), triangles.end());
     if (std::adjacent_find(triangles.begin(), triangles.end()) != triangles.end())
         return true;
+    // Edges that still wait to be built from these elements (each of three or more
+    // distinct, existing nodes) will be distinct pairs of distinct, existing nodes.
+    if (brelm_internal::LazyEdges::waiting(*mesh))
+        return false;
     // An edge named twice: the codes are sorted and compared.
     std::vector<std::uint64_t> edges;
     edges.reserve(mesh->getEdges().size());
@@ -161,9 +207,9 @@ bool BrelmMeshBooleanEngine::isLikelyOpenSurfaceMesh(const BrelmMesh* mesh) cons
 {
     if (!mesh)
         return false;
-    // The edge list of the caller's mesh is rebuilt in place.
+    // The edge list of the caller's mesh is rebuilt in place (built when first read).
     const_cast<BrelmMesh*>(mesh)->buildEdges();
-    if (mesh->getBoundaryEdges().empty())
+    if (edgesAreElementSides(*mesh) ? !hasSideOfOneElement(*mesh) : mesh->getBoundaryEdges().empty())
         return false;
     std::vector<BrelmPoint3D> probes;
     const BrelmBoundingBox box = mesh->getBoundingBox();

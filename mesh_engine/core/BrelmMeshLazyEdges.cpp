@@ -45,6 +45,8 @@ void LazyEdges::discharge(std::uint32_t ticket)
     all.meshes.erase(ticket);
 }
 
+bool LazyEdges::waiting(const BrelmMesh& mesh) { return mesh.m_edgesPending.load(std::memory_order_acquire); }
+
 void LazyEdges::stamp(BrelmMeshElement& element, std::uint32_t ticket) { element.m_edgeTicket = ticket; }
 
 void LazyEdges::beforeElementChange(std::uint32_t ticket)

@@ -214,6 +214,12 @@ inline std::uint64_t sideCode(const std::pair<int, int>& side)
 // The distinct side codes of every element of the mesh with two nodes or more, sorted.
 std::vector<std::uint64_t> sortedElementSideCodes(const BrelmMesh& mesh);
 
+// Whether the mesh's edge list is its elements' sides without being built: the edges still
+// wait (BrelmMesh::buildEdges ran and nothing has read them since) and every element is a
+// triangle or quadrilateral of distinct nodes, whose local edges are its sides. The input
+// checks then answer from the elements, and the edges are left to whoever needs them.
+bool edgesAreElementSides(const BrelmMesh& mesh);
+
 // A new node at the same position with the boundary flag, boundary id and marks.
 BrelmMeshNode* copyNodeData(const BrelmMeshNode& source);
 

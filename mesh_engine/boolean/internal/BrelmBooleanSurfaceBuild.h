@@ -12,82 +12,97 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <numeric>
 #include <vector>
 
 namespace brelm_boolean {
 
-// A triangle's side: its two points in ascending order, then its direction. A side and its
-// opposite (the same side of a neighbour) sort next to each other.
-struct SurfaceSide {
-    std::size_t low, high;
-    std::size_t corner; // the triangle's corner at the side's start: 3 × triangle + position
-    bool reversed;      // the side runs from `high` to `low`
-    bool operator<(const SurfaceSide& o) const
-    {
-        return low < o.low || (low == o.low && (high < o.high || (high == o.high && reversed < o.reversed)));
-    }
-};
+inline constexpr std::uint32_t kNoPartner = UINT32_MAX;
 
-// The question CGAL's is_polygon_soup_a_polygon_mesh answers, for triangles, in sorted
-// arrays instead of a tree of every edge: every point exists, no triangle names a point
-// twice, no directed side occurs twice, and the triangles around each point form one fan
-// (joined across shared sides); the last makes every point a manifold vertex. On success
-// `partner` holds, for each corner, the corner of the neighbour's opposite side, or
-// SIZE_MAX on the border.
+// The question CGAL's is_polygon_soup_a_polygon_mesh answers, for triangles, without a tree
+// of every edge: every point exists, no triangle names a point twice, no directed side
+// occurs twice, and the triangles around each point form one fan (joined across shared
+// sides), which makes every point a manifold vertex. On success `partner` holds, for each
+// corner (3 × triangle + position), the corner where the neighbour's opposite of the side
+// starting there starts, or kNoPartner on the border.
+//
+// Everything is asked point by point, from the corners at the point, each with the point
+// its side leaves to and the point its incoming side comes from: a side into the point
+// named twice is a directed side named twice; a corner whose side leaves to where another
+// corner's incoming side comes from shares that side with it, whose opposite starts at the
+// other corner's previous one; and the corners so linked must form one chain or one ring.
 template <typename Triangles>
-bool triangleSurfacePartners(const Triangles& triangles, std::size_t pointCount, std::vector<std::size_t>& partner)
+bool triangleSurfacePartners(const Triangles& triangles, std::size_t pointCount, std::vector<std::uint32_t>& partner)
 {
     const std::size_t n = triangles.size();
-    std::vector<SurfaceSide> sides;
-    sides.reserve(3 * n);
+    if (3 * n >= kNoPartner || pointCount >= kNoPartner)
+        return false;
+    const std::uint32_t cornerCount = static_cast<std::uint32_t>(3 * n);
+    auto point = [&triangles](std::uint32_t corner) { return static_cast<std::uint32_t>(triangles[corner / 3][corner % 3]); };
+    auto next = [](std::uint32_t corner) { return corner - corner % 3 + (corner % 3 + 1) % 3; };
+    auto previous = [](std::uint32_t corner) { return corner - corner % 3 + (corner % 3 + 2) % 3; };
     for (std::size_t t = 0; t < n; ++t) {
-        const std::size_t p[3] = {static_cast<std::size_t>(triangles[t][0]), static_cast<std::size_t>(triangles[t][1]),
-                                  static_cast<std::size_t>(triangles[t][2])};
-        if (p[0] == p[1] || p[1] == p[2] || p[0] == p[2] || p[0] >= pointCount || p[1] >= pointCount ||
-            p[2] >= pointCount)
+        const auto& p = triangles[t];
+        if (p[0] == p[1] || p[1] == p[2] || p[0] == p[2])
             return false;
-        for (std::size_t k = 0; k < 3; ++k) {
-            const std::size_t from = p[k], to = p[(k + 1) % 3];
-            sides.push_back({std::min(from, to), std::max(from, to), 3 * t + k, from > to});
-        }
+        for (int k = 0; k < 3; ++k)
+            if (p[k] < 0 || static_cast<std::size_t>(p[k]) >= pointCount)
+                return false;
     }
-    std::sort(sides.begin(), sides.end());
-    partner.assign(3 * n, SIZE_MAX);
-    // Corners at one point are joined across each side that two triangles share.
-    std::vector<std::size_t> parent(3 * n);
-    std::iota(parent.begin(), parent.end(), std::size_t(0));
-    auto root = [&parent](std::size_t i) {
-        while (parent[i] != i) {
-            parent[i] = parent[parent[i]];
-            i = parent[i];
-        }
-        return i;
+
+    struct Corner {
+        std::uint32_t from; // where the side into the point comes from
+        std::uint32_t to;   // where the side out of the point goes
+        std::uint32_t corner;
     };
-    auto join = [&](std::size_t a, std::size_t b) { parent[root(a)] = root(b); };
-    auto next = [](std::size_t corner) { return corner - corner % 3 + (corner % 3 + 1) % 3; };
-    for (std::size_t i = 0; i < sides.size();) {
-        std::size_t end = i + 1;
-        while (end < sides.size() && sides[end].low == sides[i].low && sides[end].high == sides[i].high)
-            ++end;
-        // No directed side occurs twice: a run holds one side, or one of each direction.
-        if (end - i > 2 || (end - i == 2 && sides[i].reversed == sides[i + 1].reversed))
-            return false;
-        if (end - i == 2) {
-            join(sides[i].corner, next(sides[i + 1].corner));
-            join(next(sides[i].corner), sides[i + 1].corner);
-            partner[sides[i].corner] = sides[i + 1].corner;
-            partner[sides[i + 1].corner] = sides[i].corner;
-        }
-        i = end;
+    std::vector<std::uint32_t> start(pointCount + 1, 0);
+    for (std::uint32_t c = 0; c < cornerCount; ++c)
+        ++start[point(c) + 1];
+    for (std::size_t p = 0; p < pointCount; ++p)
+        start[p + 1] += start[p];
+    std::vector<Corner> around(cornerCount);
+    {
+        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+        for (std::uint32_t c = 0; c < cornerCount; ++c)
+            around[fill[point(c)]++] = {point(previous(c)), point(next(c)), c};
     }
-    std::vector<std::size_t> fanOf(pointCount, SIZE_MAX);
-    for (std::size_t corner = 0; corner < 3 * n; ++corner) {
-        const std::size_t point = static_cast<std::size_t>(triangles[corner / 3][corner % 3]);
-        const std::size_t fan = root(corner);
-        if (fanOf[point] == SIZE_MAX)
-            fanOf[point] = fan;
-        else if (fanOf[point] != fan)
+
+    partner.assign(cornerCount, kNoPartner);
+    std::vector<std::uint32_t> link; // per corner at the point, the linked one's place
+    std::vector<char> linkedTo;
+    for (std::size_t p = 0; p < pointCount; ++p) {
+        const auto first = around.begin() + start[p];
+        const auto last = around.begin() + start[p + 1];
+        const std::size_t k = static_cast<std::size_t>(last - first);
+        if (k == 0)
+            continue;
+        std::sort(first, last, [](const Corner& a, const Corner& b) { return a.from < b.from; });
+        link.assign(k, kNoPartner);
+        linkedTo.assign(k, 0);
+        std::size_t links = 0;
+        for (std::size_t i = 0; i < k; ++i) {
+            if (i > 0 && first[i].from == first[i - 1].from)
+                return false;
+            const auto found = std::lower_bound(first, last, first[i].to,
+                                                [](const Corner& c, std::uint32_t from) { return c.from < from; });
+            if (found == last || found->from != first[i].to)
+                continue;
+            partner[first[i].corner] = previous(found->corner);
+            link[i] = static_cast<std::uint32_t>(found - first);
+            linkedTo[link[i]] = 1;
+            ++links;
+        }
+        // A ring starts anywhere; a chain at its one corner that no other links to.
+        if (links + 1 < k)
+            return false;
+        std::size_t at = 0;
+        if (links + 1 == k)
+            at = static_cast<std::size_t>(std::find(linkedTo.begin(), linkedTo.end(), 0) - linkedTo.begin());
+        // At most k steps: a side out of the point named twice (refused at its other end)
+        // could link two corners to one and close a ring away from the start.
+        std::size_t met = 1;
+        for (std::uint32_t i = link[at]; i != kNoPartner && i != at && met <= k; i = link[i])
+            ++met;
+        if (met != k)
             return false;
     }
     return true;
@@ -113,29 +128,26 @@ bool buildTriangleSurfaceMesh(const Points& points, const Triangles& triangles, 
     using Halfedge = typename Mesh::Halfedge_index;
     using Face = typename Mesh::Face_index;
     using Size = typename Mesh::size_type;
-    std::vector<std::size_t> partner;
+    std::vector<std::uint32_t> partner;
     if (!triangleSurfacePartners(triangles, points.size(), partner))
         return false;
     const std::size_t n = triangles.size();
     std::vector<Size> half(3 * n);
     std::size_t edges = 0;
     for (std::size_t corner = 0; corner < 3 * n; ++corner) {
-        const std::size_t other = partner[corner];
-        if (other != SIZE_MAX && other < corner)
+        const std::uint32_t other = partner[corner];
+        if (other != kNoPartner && other < corner)
             continue; // its neighbour met the edge first
         half[corner] = static_cast<Size>(2 * edges);
-        if (other != SIZE_MAX)
+        if (other != kNoPartner)
             half[other] = static_cast<Size>(2 * edges + 1);
         ++edges;
     }
 
-    mesh.reserve(static_cast<Size>(points.size()), static_cast<Size>(edges), static_cast<Size>(n));
-    for (const auto& p : points)
-        mesh.add_vertex(p);
-    for (std::size_t e = 0; e < edges; ++e)
-        mesh.add_edge();
-    for (std::size_t t = 0; t < n; ++t)
-        mesh.add_face();
+    // The empty mesh grows every property at once, as adding the items one by one would.
+    mesh.resize(static_cast<Size>(points.size()), static_cast<Size>(edges), static_cast<Size>(n));
+    for (std::size_t v = 0; v < points.size(); ++v)
+        mesh.point(Vertex(static_cast<Size>(v))) = points[v];
 
     auto point = [&triangles](std::size_t corner) {
         return static_cast<std::size_t>(triangles[corner / 3][corner % 3]);
@@ -144,19 +156,19 @@ bool buildTriangleSurfaceMesh(const Points& points, const Triangles& triangles, 
     std::vector<Size> incoming(points.size(), static_cast<Size>(-1));
     std::vector<Size> borderLeaving(points.size(), static_cast<Size>(-1));
     for (std::size_t corner = 0; corner < 3 * n; ++corner) {
-        const std::size_t from = point(corner), to = point(next(corner));
+        const std::size_t to = point(next(corner));
         const Halfedge h(half[corner]);
         mesh.set_target(h, Vertex(static_cast<Size>(to)));
         mesh.set_face(h, Face(static_cast<Size>(corner / 3)));
         mesh.set_next(h, Halfedge(half[next(corner)]));
         incoming[to] = half[corner];
-        if (partner[corner] == SIZE_MAX)
+        if (partner[corner] == kNoPartner)
             borderLeaving[to] = half[corner] ^ 1;
     }
     for (std::size_t t = 0; t < n; ++t)
         mesh.set_halfedge(Face(static_cast<Size>(t)), Halfedge(half[3 * t + 2]));
     for (std::size_t corner = 0; corner < 3 * n; ++corner) {
-        if (partner[corner] != SIZE_MAX)
+        if (partner[corner] != kNoPartner)
             continue;
         // The border halfedge runs against the side, into the side's start.
         const std::size_t from = point(corner);

@@ -20,6 +20,9 @@ class LazyEdges {
 public:
     static std::uint32_t enlist(const BrelmMesh& mesh);
     static void discharge(std::uint32_t ticket);
+    // Whether the mesh's edges still wait: buildEdges ran and nothing has built them since,
+    // so they will be the local edges of the elements as they stand.
+    static bool waiting(const BrelmMesh& mesh);
     static void stamp(BrelmMeshElement& element, std::uint32_t ticket);
     // The mesh holding the ticket builds its edges now, when they still wait.
     static void beforeElementChange(std::uint32_t ticket);

@@ -133,7 +133,7 @@ TEST(BooleanSurfaceBuild, BuildsTheMeshTheSoupConversionBuilds)
 TEST(BooleanSurfaceBuild, RefusesWhatIsNoSurfaceAndLeavesTheMeshEmpty)
 {
     const std::vector<Point> points = {Point(0, 0, 0), Point(1, 0, 0), Point(0, 1, 0), Point(0, 0, 1),
-                                       Point(1, 1, 1), Point(-1, 0, 0), Point(0, -1, 0)};
+                                       Point(1, 1, 1), Point(-1, 0, 0), Point(0, -1, 0), Point(0, 0, -1)};
     struct Case {
         const char* name;
         std::vector<std::array<int, 3>> triangles;
@@ -144,6 +144,9 @@ TEST(BooleanSurfaceBuild, RefusesWhatIsNoSurfaceAndLeavesTheMeshEmpty)
         {"a directed side twice", {{0, 1, 2}, {0, 1, 3}}},
         {"three triangles on one side", {{0, 1, 2}, {1, 0, 3}, {1, 0, 4}}},
         {"two fans pinched at a point", {{0, 1, 2}, {0, 5, 6}}},
+        {"a closed fan and an open one at a point", {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}, {1, 3, 2}, {0, 5, 6}}},
+        {"two closed fans at a point",
+         {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}, {1, 3, 2}, {0, 5, 6}, {0, 6, 7}, {0, 7, 5}, {5, 7, 6}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

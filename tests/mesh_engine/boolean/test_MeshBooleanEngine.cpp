@@ -3,6 +3,7 @@
 #include "BooleanTestMeshes.h"
 
 #include "BrelmMeshEdge.h"
+#include "BrelmMeshLazyEdges.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,91 @@ TEST(MeshBooleanEngine, EmbeddedCurvesAreStrippedAndFreeOnesStay)
     const int tip = addNode(*spike, 0.5, 0.5, 3.0);
     spike->addEdge(new BrelmMeshEdge(spike->getNodes()[0], spike->getNode(tip)));
     EXPECT_FALSE(Access::hasEmbedded(engine, spike.get()));
+}
+
+// The input checks answer from the elements while the edges wait to be built, and must give
+// what they give on built edges; the open-surface test still leaves the elements' sides as
+// the edge list.
+TEST(MeshBooleanEngine, InputChecksAnswerAlikeWhetherEdgesWaitOrAreBuilt)
+{
+    struct Case {
+        const char* name;
+        std::unique_ptr<BrelmMesh> mesh;
+        bool plain; // triangles and quadrilaterals of distinct nodes only
+    };
+    std::vector<Case> cases;
+    cases.push_back({"closed box", makeBox(0, 0, 0, 1, 1, 1), true});
+    cases.push_back({"open sheet", makeSheet(0, 0, 1, 1, 0, 3), true});
+    {
+        auto holed = makeBox(0, 0, 0, 1, 1, 1);
+        holed->removeElement(holed->getElements()[0]->getId());
+        cases.push_back({"box with a hole", std::move(holed), true});
+    }
+    {
+        auto two = makeBox(0, 0, 0, 1, 1, 1);
+        std::unordered_map<int, int> map;
+        const auto other = makeBox(3, 0, 0, 4, 1, 1);
+        for (const BrelmMeshNode* node : other->getNodes()) {
+            const BrelmPoint3D p = node->getPosition();
+            map[node->getId()] = addNode(*two, p.getX(), p.getY(), p.getZ());
+        }
+        for (const BrelmMeshElement* e : other->getElements())
+            addTriangle(*two, map[e->getNodeIds()[0]], map[e->getNodeIds()[1]], map[e->getNodeIds()[2]]);
+        cases.push_back({"two boxes", std::move(two), true});
+    }
+    {
+        auto quads = std::make_unique<BrelmMesh>();
+        int v[6];
+        for (int i = 0; i < 6; ++i)
+            v[i] = addNode(*quads, i % 3, i / 3, 0);
+        quads->addElement(new BrelmMeshElement(QUADRILATERAL, {v[0], v[1], v[4], v[3]}));
+        quads->addElement(new BrelmMeshElement(QUADRILATERAL, {v[1], v[2], v[5], v[4]}));
+        cases.push_back({"quadrilateral strip", std::move(quads), true});
+    }
+    {
+        // Two triangles that share a side and an id: the side has one element.
+        auto twins = makeSheet(0, 0, 1, 1, 0, 1);
+        twins->getElements()[1]->setId(twins->getElements()[0]->getId());
+        cases.push_back({"two triangles with one id", std::move(twins), true});
+    }
+    {
+        auto tetra = std::make_unique<BrelmMesh>();
+        int v[4];
+        for (int i = 0; i < 4; ++i)
+            v[i] = addNode(*tetra, i == 1, i == 2, i == 3);
+        tetra->addElement(new BrelmMeshElement(TETRAHEDRON, {v[0], v[1], v[2], v[3]}));
+        cases.push_back({"one tetrahedron", std::move(tetra), false});
+    }
+    BrelmMeshBooleanEngine engine;
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BrelmMesh& mesh = *c.mesh;
+        mesh.buildEdges();
+        const bool waitingSanitize = Access::needsSanitization(engine, &mesh);
+        const bool waitingEmbedded = Access::hasEmbedded(engine, &mesh);
+        const int waitingComponents = Access::countConnectedComponents(engine, &mesh);
+        const bool waitingOpen = Access::likelyOpen(engine, &mesh);
+        // Plain elements need none of their edges built for these answers.
+        EXPECT_EQ(brelm_internal::LazyEdges::waiting(mesh), c.plain);
+
+        mesh.buildEdges();
+        ASSERT_GT(mesh.getEdgeCount(), 0);
+        EXPECT_EQ(Access::needsSanitization(engine, &mesh), waitingSanitize);
+        EXPECT_EQ(Access::hasEmbedded(engine, &mesh), waitingEmbedded);
+        EXPECT_EQ(Access::countConnectedComponents(engine, &mesh), waitingComponents);
+        EXPECT_EQ(Access::likelyOpen(engine, &mesh), waitingOpen);
+    }
+    EXPECT_FALSE(Access::likelyOpen(engine, cases[0].mesh.get()));
+    EXPECT_TRUE(Access::likelyOpen(engine, cases[1].mesh.get()));
+    EXPECT_EQ(Access::countConnectedComponents(engine, cases[3].mesh.get()), 2);
+
+    // A free edge goes when the open-surface test rebuilds the edges from the elements.
+    auto box = makeBox(0, 0, 0, 1, 1, 1);
+    const int tip = addNode(*box, 0.5, 0.5, 3.0);
+    box->addEdge(new BrelmMeshEdge(box->getNodes()[0], box->getNode(tip)));
+    ASSERT_EQ(box->getEdgeCount(), 19);
+    EXPECT_FALSE(Access::likelyOpen(engine, box.get()));
+    EXPECT_EQ(box->getEdgeCount(), 18);
 }
 
 TEST(MeshBooleanEngine, OpenSurfacesAndPlanes)

@@ -1,6 +1,6 @@
 #pragma once
 // A halfedge surface mesh built straight from triangle arrays, for the one translation unit
-// that refines surfaces with CGAL. The triangles' sides are sorted once: that answers
+// that refines surfaces with CGAL. One look at the corners around each point answers
 // whether the triangles form a surface and pairs every side with its neighbour's, so the
 // halfedges, their links and the incidences can be written directly. The mesh comes out as
 // the library's soup conversion (one Euler face addition per triangle) would build it, index

@@ -4,10 +4,10 @@
 #include "CommandMessages.h"
 #include "CurveCreateCommands.h"
 #include "DrawOpMgr.h"
+#include "DrawOpSupport.h"
 #include "EllipseShapeParaCreator.h"
 #include "OvraCommandManager.h"
 #include "OvraOccEdgeFaceToVtk.h"
-#include "PickerMgr.h"
 #include "SarnBasicViewer.h"
 
 #include <QCoreApplication>
@@ -49,27 +49,13 @@ void Say(const char* text, int level = 0)
     ovra_commands::Dump(level, QCoreApplication::translate(kContext, text));
 }
 
-gp_Pnt Pick(SarnBasicViewer* viewer, const double* point)
-{
-    return PickerMgr::GetInstance()->GetPickPoint(viewer, gp_Pnt(point[0], point[1], point[2]));
-}
-
-void ToArray(const gp_Pnt& p, double* out)
-{
-    out[0] = p.X();
-    out[1] = p.Y();
-    out[2] = p.Z();
-}
+using ovra_draw::Pick;
+using ovra_draw::RemoveActor;
+using ovra_draw::ToArray;
 
 bool HasRenderer(SarnBasicViewer* viewer)
 {
     return viewer && viewer->GetRenderer();
-}
-
-void RemoveActor(SarnBasicViewer* viewer, vtkActor* actor)
-{
-    if (HasRenderer(viewer) && actor)
-        viewer->GetRenderer()->RemoveActor(actor);
 }
 
 void Repaint(SarnBasicViewer* viewer)
@@ -265,31 +251,35 @@ void DrawLineOp::FinishCurrentOp(SarnBasicViewer* viewer)
     FinishLineManner(viewer);
 }
 
-// ---- arc --------------------------------------------------------------------------------------
+// ---- three points -----------------------------------------------------------------------------
 
-DrawArcOp::DrawArcOp() = default;
-DrawArcOp::~DrawArcOp() = default;
+ThreePointCurveDrawOp::ThreePointCurveDrawOp(const Texts& texts)
+    : m_texts(texts)
+{
+}
 
-void DrawArcOp::InitAction(SarnBasicViewer*)
+ThreePointCurveDrawOp::~ThreePointCurveDrawOp() = default;
+
+void ThreePointCurveDrawOp::InitAction(SarnBasicViewer*)
 {
     m_bFirstSet = false;
     m_bSecondSet = false;
-    Say(QT_TRANSLATE_NOOP("CurveDrawOps", "Arc: Input first point"));
+    Say(m_texts.first);
 }
 
-bool DrawArcOp::LButtonUp(SarnBasicViewer* viewer, const double* point)
+bool ThreePointCurveDrawOp::LButtonUp(SarnBasicViewer* viewer, const double* point)
 {
     const gp_Pnt picked = Pick(viewer, point);
     if (!m_bFirstSet) {
         m_first = picked;
         m_bFirstSet = true;
-        Say(QT_TRANSLATE_NOOP("CurveDrawOps", "Arc: Input second point"));
+        Say(m_texts.second);
         return false;
     }
     if (!m_bSecondSet) {
         m_second = picked;
         m_bSecondSet = true;
-        Say(QT_TRANSLATE_NOOP("CurveDrawOps", "Arc: Input third point"));
+        Say(m_texts.third);
         return false;
     }
     m_third = picked;
@@ -297,10 +287,30 @@ bool DrawArcOp::LButtonUp(SarnBasicViewer* viewer, const double* point)
     m_bFirstSet = false;
     m_bSecondSet = false;
     FinishCurrentOp(viewer);
-    Say(QT_TRANSLATE_NOOP("CurveDrawOps", "Arc: Done"));
-    Say(QT_TRANSLATE_NOOP("CurveDrawOps", "Arc: Input first point"));
+    Say(m_texts.done);
+    Say(m_texts.first);
     return false;
 }
+
+void ThreePointCurveDrawOp::DrawLineFromFirst(SarnBasicViewer* viewer, const gp_Pnt& cursor)
+{
+    double a[3], b[3];
+    ToArray(m_first, a);
+    ToArray(cursor, b);
+    DrawOpCommon::DrawTempLine(viewer, a, b);
+}
+
+// ---- arc --------------------------------------------------------------------------------------
+
+DrawArcOp::DrawArcOp()
+    : ThreePointCurveDrawOp({QT_TRANSLATE_NOOP("CurveDrawOps", "Arc: Input first point"),
+                             QT_TRANSLATE_NOOP("CurveDrawOps", "Arc: Input second point"),
+                             QT_TRANSLATE_NOOP("CurveDrawOps", "Arc: Input third point"),
+                             QT_TRANSLATE_NOOP("CurveDrawOps", "Arc: Done")})
+{
+}
+
+DrawArcOp::~DrawArcOp() = default;
 
 bool DrawArcOp::MovePoint(SarnBasicViewer* viewer, const double* point)
 {
@@ -308,10 +318,7 @@ bool DrawArcOp::MovePoint(SarnBasicViewer* viewer, const double* point)
         return false;
     const gp_Pnt picked = Pick(viewer, point);
     if (!m_bSecondSet) {
-        double a[3], b[3];
-        ToArray(m_first, a);
-        ToArray(picked, b);
-        DrawOpCommon::DrawTempLine(viewer, a, b);
+        DrawLineFromFirst(viewer, picked);
         return false;
     }
     if (!HasRenderer(viewer))
@@ -351,40 +358,15 @@ void DrawArcOp::FinishCurrentOp(SarnBasicViewer* viewer)
 
 // ---- circle -----------------------------------------------------------------------------------
 
-DrawCircleOp::DrawCircleOp() = default;
+DrawCircleOp::DrawCircleOp()
+    : ThreePointCurveDrawOp({QT_TRANSLATE_NOOP("CurveDrawOps", "Circle: Input first point on circle"),
+                             QT_TRANSLATE_NOOP("CurveDrawOps", "Circle: Input second point on circle"),
+                             QT_TRANSLATE_NOOP("CurveDrawOps", "Circle: Input third point on circle"),
+                             QT_TRANSLATE_NOOP("CurveDrawOps", "Circle: Done")})
+{
+}
+
 DrawCircleOp::~DrawCircleOp() = default;
-
-void DrawCircleOp::InitAction(SarnBasicViewer*)
-{
-    m_bFirstSet = false;
-    m_bSecondSet = false;
-    Say(QT_TRANSLATE_NOOP("CurveDrawOps", "Circle: Input first point on circle"));
-}
-
-bool DrawCircleOp::LButtonUp(SarnBasicViewer* viewer, const double* point)
-{
-    const gp_Pnt picked = Pick(viewer, point);
-    if (!m_bFirstSet) {
-        m_first = picked;
-        m_bFirstSet = true;
-        Say(QT_TRANSLATE_NOOP("CurveDrawOps", "Circle: Input second point on circle"));
-        return false;
-    }
-    if (!m_bSecondSet) {
-        m_second = picked;
-        m_bSecondSet = true;
-        Say(QT_TRANSLATE_NOOP("CurveDrawOps", "Circle: Input third point on circle"));
-        return false;
-    }
-    m_third = picked;
-    PerformDraw(viewer);
-    m_bFirstSet = false;
-    m_bSecondSet = false;
-    FinishCurrentOp(viewer);
-    Say(QT_TRANSLATE_NOOP("CurveDrawOps", "Circle: Done"));
-    Say(QT_TRANSLATE_NOOP("CurveDrawOps", "Circle: Input first point on circle"));
-    return false;
-}
 
 bool DrawCircleOp::MovePoint(SarnBasicViewer* viewer, const double* point)
 {
@@ -394,10 +376,7 @@ bool DrawCircleOp::MovePoint(SarnBasicViewer* viewer, const double* point)
         return false;
     }
     if (!m_bSecondSet) {
-        double a[3], b[3];
-        ToArray(m_first, a);
-        ToArray(picked, b);
-        DrawOpCommon::DrawTempLine(viewer, a, b);
+        DrawLineFromFirst(viewer, picked);
         return false;
     }
     DrawTempCircle(viewer, picked);

@@ -75,7 +75,43 @@ private:
     gp_Pnt m_endPoint;
 };
 
-class OVRA_GUI_PLATFORM_EXPORT DrawArcOp : public CurveDrawOpBase
+// The arc and the circle: three clicked points, then the curve; the next click starts anew.
+class OVRA_GUI_PLATFORM_EXPORT ThreePointCurveDrawOp : public CurveDrawOpBase
+{
+public:
+    ThreePointCurveDrawOp(const ThreePointCurveDrawOp&) = default;
+    ThreePointCurveDrawOp& operator=(const ThreePointCurveDrawOp&) = default;
+    ~ThreePointCurveDrawOp() override;
+
+    void InitAction(SarnBasicViewer* viewer) override;
+    bool LButtonUp(SarnBasicViewer* viewer, const double* point) override;
+
+protected:
+    // The prompts for the three points and the text after the curve.
+    struct Texts
+    {
+        const char* first;
+        const char* second;
+        const char* third;
+        const char* done;
+    };
+    explicit ThreePointCurveDrawOp(const Texts& texts);
+
+    virtual void PerformDraw(SarnBasicViewer* viewer) = 0;
+    // The rubber-band line from the first point to the cursor.
+    void DrawLineFromFirst(SarnBasicViewer* viewer, const gp_Pnt& cursor);
+
+    bool m_bFirstSet = false;
+    bool m_bSecondSet = false;
+    gp_Pnt m_first;
+    gp_Pnt m_second;
+    gp_Pnt m_third;
+
+private:
+    Texts m_texts;
+};
+
+class OVRA_GUI_PLATFORM_EXPORT DrawArcOp : public ThreePointCurveDrawOp
 {
 public:
     DrawArcOp();
@@ -83,23 +119,15 @@ public:
     DrawArcOp& operator=(const DrawArcOp&) = default;
     ~DrawArcOp() override;
 
-    void InitAction(SarnBasicViewer* viewer) override;
     void ActionCancelled(SarnBasicViewer* viewer) override;
-    bool LButtonUp(SarnBasicViewer* viewer, const double* point) override;
     bool MovePoint(SarnBasicViewer* viewer, const double* point) override;
     void FinishCurrentOp(SarnBasicViewer* viewer) override;
 
 private:
-    void PerformDraw(SarnBasicViewer* viewer);
-
-    bool m_bFirstSet = false;
-    bool m_bSecondSet = false;
-    gp_Pnt m_first;
-    gp_Pnt m_second;
-    gp_Pnt m_third;
+    void PerformDraw(SarnBasicViewer* viewer) override;
 };
 
-class OVRA_GUI_PLATFORM_EXPORT DrawCircleOp : public CurveDrawOpBase
+class OVRA_GUI_PLATFORM_EXPORT DrawCircleOp : public ThreePointCurveDrawOp
 {
 public:
     DrawCircleOp();
@@ -107,22 +135,14 @@ public:
     DrawCircleOp& operator=(const DrawCircleOp&) = default;
     ~DrawCircleOp() override;
 
-    void InitAction(SarnBasicViewer* viewer) override;
     void ActionCancelled(SarnBasicViewer* viewer) override;
-    bool LButtonUp(SarnBasicViewer* viewer, const double* point) override;
     bool MovePoint(SarnBasicViewer* viewer, const double* point) override;
     void FinishCurrentOp(SarnBasicViewer* viewer) override;
 
 private:
-    void PerformDraw(SarnBasicViewer* viewer);
+    void PerformDraw(SarnBasicViewer* viewer) override;
     // The arc of the circle through the two points and the cursor that passes the cursor.
     void DrawTempCircle(SarnBasicViewer* viewer, const gp_Pnt& cursor);
-
-    bool m_bFirstSet = false;
-    bool m_bSecondSet = false;
-    gp_Pnt m_first;
-    gp_Pnt m_second;
-    gp_Pnt m_third;
 };
 
 // The first click is the centre, the second the end of the major axis; the ellipse lies

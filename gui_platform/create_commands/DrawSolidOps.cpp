@@ -2,9 +2,9 @@
 
 #include "CommandMessages.h"
 #include "DataInputDlg.h"
+#include "DrawOpSupport.h"
 #include "DrawOpMgr.h"
 #include "OvraCommandManager.h"
-#include "PickerMgr.h"
 #include "PrimitiveCreateCommands.h"
 #include "SarnBasicViewer.h"
 #include "SarnTopGUIManager.h"
@@ -38,23 +38,9 @@ void Say(const char* text)
     ovra_commands::Output(0, QCoreApplication::translate(kContext, text));
 }
 
-gp_Pnt Pick(SarnBasicViewer* viewer, const double* point)
-{
-    return PickerMgr::GetInstance()->GetPickPoint(viewer, gp_Pnt(point[0], point[1], point[2]));
-}
-
-void ToArray(const gp_Pnt& p, double* out)
-{
-    out[0] = p.X();
-    out[1] = p.Y();
-    out[2] = p.Z();
-}
-
-void RemoveActor(SarnBasicViewer* viewer, vtkActor* actor)
-{
-    if (viewer && actor && viewer->GetRenderer())
-        viewer->GetRenderer()->RemoveActor(actor);
-}
+using ovra_draw::Pick;
+using ovra_draw::RemoveActor;
+using ovra_draw::ToArray;
 
 // The working plane's X and Y directions; XY when the viewer has no plane.
 void PlaneAxes(SarnBasicViewer* viewer, gp_Dir& x, gp_Dir& y)

@@ -3,6 +3,7 @@
 #include "CommandMessages.h"
 #include "CoreDocument.h"
 #include "FeatureHistoryManager.h"
+#include "ShapeCreateCommand.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
 
@@ -85,24 +86,10 @@ void PolyhedronCommand::Execute()
 
 bool PolyhedronCommand::Undo()
 {
-    if (m_resultLabel.IsNull())
-        return false;
-    const TDF_Label label = m_resultLabel;
-    return RunDocumentUndo(
-        this, [label] { RemoveShapeFromViewerAndUpdateTree(ShapeLabelMgr::GetInstance()->GetShapeByLabel(label)); },
-        {}, false);
+    return !m_resultLabel.IsNull() && ShapeCreateCommand::UndoLabelCreation(this, m_resultLabel);
 }
 
 bool PolyhedronCommand::Redo()
 {
-    if (m_resultLabel.IsNull())
-        return false;
-    const TDF_Label label = m_resultLabel;
-    return RunDocumentRedo(
-        this, {},
-        [label] {
-            AddLabelShapeToViewerAndHistory(label, true);
-            RefreshGeometryTree();
-        },
-        false);
+    return !m_resultLabel.IsNull() && ShapeCreateCommand::RedoLabelCreation(this, m_resultLabel);
 }

@@ -1,11 +1,11 @@
 #include "ReferenceGeometryCommand.h"
 
 #include "CommandMessages.h"
-#include "CoreDocument.h"
 #include "FeatureHistoryManager.h"
 #include "OvraSelectionMgr.h"
 #include "SarnNameIndexMgr.h"
 #include "SarnTopGUIManager.h"
+#include "ShapeCreateCommand.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
 
@@ -176,27 +176,12 @@ bool ReferenceGeometryCommand::Undo()
 {
     if (m_resultLabel.IsNull())
         return false;
-    const TDF_Label label = m_resultLabel;
-    return RunDocumentUndo(
-        this,
-        [label] {
-            const TopoDS_Shape shape = ShapeLabelMgr::GetInstance()->GetShapeByLabel(label);
-            OvraSelectionMgr::GetInstance()->ClearSelList();
-            RemoveShapeFromViewerAndUpdateTree(shape);
-        },
-        {}, false);
+    // The element leaves the selection with the document.
+    OvraSelectionMgr::GetInstance()->ClearSelList();
+    return ShapeCreateCommand::UndoLabelCreation(this, m_resultLabel);
 }
 
 bool ReferenceGeometryCommand::Redo()
 {
-    if (m_resultLabel.IsNull())
-        return false;
-    const TDF_Label label = m_resultLabel;
-    return RunDocumentRedo(
-        this, {},
-        [label] {
-            AddLabelShapeToViewerAndHistory(label, true);
-            RefreshGeometryTree();
-        },
-        false);
+    return !m_resultLabel.IsNull() && ShapeCreateCommand::RedoLabelCreation(this, m_resultLabel);
 }

@@ -78,10 +78,7 @@ bool ShapeCreateCommand::UndoCreation()
         ovra_commands::Dump(1, QCoreApplication::translate(kContext, m_undoTrace));
     if (m_manner == Manner::Plain)
         return RunDocumentUndo(this, {}, {}, true);
-    const TDF_Label label = m_resultLabel;
-    return RunDocumentUndo(
-        this, [label] { RemoveShapeFromViewerAndUpdateTree(ShapeLabelMgr::GetInstance()->GetShapeByLabel(label)); },
-        {}, false);
+    return UndoLabelCreation(this, m_resultLabel);
 }
 
 bool ShapeCreateCommand::RedoCreation()
@@ -92,9 +89,21 @@ bool ShapeCreateCommand::RedoCreation()
         ovra_commands::Dump(1, QCoreApplication::translate(kContext, m_redoTrace));
     if (m_manner == Manner::Plain)
         return RunDocumentRedo(this, {}, {}, true);
-    const TDF_Label label = m_resultLabel;
+    return RedoLabelCreation(this, m_resultLabel);
+}
+
+bool ShapeCreateCommand::UndoLabelCreation(IUICommand* command, const TDF_Label& label)
+{
+    return RunDocumentUndo(
+        command,
+        [label] { RemoveShapeFromViewerAndUpdateTree(ShapeLabelMgr::GetInstance()->GetShapeByLabel(label)); }, {},
+        false);
+}
+
+bool ShapeCreateCommand::RedoLabelCreation(IUICommand* command, const TDF_Label& label)
+{
     return RunDocumentRedo(
-        this, {},
+        command, {},
         [label] {
             AddLabelShapeToViewerAndHistory(label, true);
             RefreshGeometryTree();

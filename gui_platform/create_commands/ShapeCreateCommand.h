@@ -16,6 +16,11 @@ public:
     // The label of the created shape; null until Execute succeeded.
     TDF_Label GetResultLabel() const { return m_resultLabel; }
 
+    // The document undo of a command that created the shape at the label, the shape taken out
+    // of the viewer first; the redo shows and records it again and refreshes the tree.
+    static bool UndoLabelCreation(IUICommand* command, const TDF_Label& label);
+    static bool RedoLabelCreation(IUICommand* command, const TDF_Label& label);
+
 protected:
     // The texts that name the command when something escapes its creator.
     struct FailureTexts

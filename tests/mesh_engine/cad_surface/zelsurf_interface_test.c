@@ -76,13 +76,83 @@ static zelmesh_status_t on_message(zelmesh_message_t* message, void* user_data)
         zelmesh_message_get_real_data_count(message, &count);
         if (count == 1)
             zelmesh_message_get_real_data(message, 1, 1, &fraction);
-        CHECK(fraction >= log->last_fraction);
+        CHECK(fraction == 0.0 || fraction >= log->last_fraction); /* each compute starts at 0 */
         log->last_fraction = fraction;
         ++log->progress;
     }
     if (code == 6 && text && strcmp(text, "zelmesh_zelsurf_compute success") == 0)
         ++log->successes;
     return ZELMESH_STATUS_OK;
+}
+
+/* A discrete surface of tag 1 from points and triangles (0-based corners). */
+static zelmesh_mesh_t* discrete(zelmesh_context_t* context, const double (*points)[3], int point_count,
+                                const int (*triangles)[3], int triangle_count)
+{
+    zelmesh_mesh_t* mesh = NULL;
+    int32_t ids[16];
+    CHECK(zelmesh_mesh_new(context, &mesh) == 0);
+    for (int i = 0; i < point_count; ++i)
+        CHECK(zelmesh_mesh_add_vertex(mesh, points[i][0], points[i][1], points[i][2], 0, &ids[i]) == 0);
+    for (int t = 0; t < triangle_count; ++t) {
+        const int32_t v[3] = {ids[triangles[t][0]], ids[triangles[t][1]], ids[triangles[t][2]]};
+        int32_t index = 0;
+        CHECK(zelmesh_mesh_add_triangle(mesh, v, 1, &index) == 0);
+    }
+    return mesh;
+}
+
+static double total_area(zelmesh_mesh_t* mesh)
+{
+    int32_t triangles = 0;
+    double area = 0.0;
+    CHECK(zelmesh_mesh_get_triangle_count(mesh, &triangles) == 0);
+    for (int32_t t = 1; t <= triangles; ++t) {
+        int32_t v[3];
+        double p[3][3];
+        CHECK(zelmesh_mesh_get_triangle_vertices(mesh, t, v) == 0);
+        for (int k = 0; k < 3; ++k)
+            CHECK(zelmesh_mesh_get_vertex_coordinates(mesh, v[k], p[k]) == 0);
+        const double a[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+        const double b[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+        const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        area += 0.5 * sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+    }
+    return area;
+}
+
+static void discrete_inputs(zelmesh_context_t* context)
+{
+    /* A unit square of two triangles, remeshed to a size of 0.2. */
+    const double square[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const int halves[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    zelmesh_mesh_t* input = discrete(context, square, 4, halves, 2);
+    zelsurf_session_t* session = zelsurf_session_new(context);
+    CHECK(zelsurf_set_surface_mesh(session, input) == 0);
+    CHECK(zelsurf_set_param(session, "h", "0.2") == 0);
+    CHECK(zelsurf_compute_mesh(session) == 0);
+    zelmesh_mesh_t* output = NULL;
+    CHECK(zelsurf_get_mesh(session, &output) == 0);
+    int32_t triangles = 0;
+    CHECK(zelmesh_mesh_get_triangle_count(output, &triangles) == 0 && triangles > 2);
+    CHECK(fabs(total_area(output) - 1.0) < 1e-9);
+    zelsurf_session_delete(session);
+    zelmesh_mesh_delete(input);
+
+    /* Two triangles that cross: kept as given (no size asked) and reported. */
+    const double pair[6][3] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0.5, 0.5, -1}, {0.5, 0.5, 1}, {3, 3, 0.5}};
+    const int crossing[2][3] = {{0, 1, 2}, {3, 4, 5}};
+    input = discrete(context, pair, 6, crossing, 2);
+    session = zelsurf_session_new(context);
+    CHECK(zelsurf_set_mesh(session, input) == 0);
+    CHECK(zelsurf_compute_mesh(session) == 0);
+    int count = 0;
+    CHECK(zelsurf_get_intersecting_face_count(session, &count) == 0 && count == 2);
+    int face = 0;
+    CHECK(zelsurf_get_intersecting_face(session, 1, &face) == 0 && face >= 0);
+    CHECK(zelsurf_get_intersecting_face(session, 0, &face) == 1 && face == 0);
+    zelsurf_session_delete(session);
+    zelmesh_mesh_delete(input);
 }
 
 int main(void)
@@ -132,6 +202,7 @@ int main(void)
 
     zelmesh_zelsurf_session_delete(session);
     cad_delete(cad);
+    discrete_inputs(context);
     zelmesh_context_delete(context);
     if (failures)
         fprintf(stderr, "%d check(s) failed\n", failures);

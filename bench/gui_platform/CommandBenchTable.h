@@ -30,6 +30,21 @@ inline double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Both sides run `runs` times, turn about, so that a change in the machine's load falls on both.
+template <class Manager, class Plain>
+void RunInTurns(int runs, Manager runManager, Plain runPlain, std::vector<Phases>& manager, std::vector<Phases>& plain)
+{
+    for (int r = 0; r < runs; ++r) {
+        if (r % 2 == 0) {
+            manager.push_back(runManager());
+            plain.push_back(runPlain());
+        } else {
+            plain.push_back(runPlain());
+            manager.push_back(runManager());
+        }
+    }
+}
+
 // One row per phase (the first named runName) and a total, medians in ms.
 inline void PrintPhaseTable(const char* runName, const std::vector<Phases>& manager, const std::vector<Phases>& plain)
 {

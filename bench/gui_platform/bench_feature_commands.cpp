@@ -170,16 +170,7 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     std::vector<Phases> manager;
     std::vector<Phases> plain;
-    for (int r = 0; r < runs; ++r) {
-        // Turns alternate, so a change in the machine's load falls on both sides.
-        if (r % 2 == 0) {
-            manager.push_back(RunManager());
-            plain.push_back(RunPlain());
-        } else {
-            plain.push_back(RunPlain());
-            manager.push_back(RunManager());
-        }
-    }
+    RunInTurns(runs, RunManager, RunPlain, manager, plain);
     std::printf("%d steps (slice and extrude in turn), %d runs, medians in ms\n", kSteps, runs);
     PrintPhaseTable("run", manager, plain);
     return 0;

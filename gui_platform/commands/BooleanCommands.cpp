@@ -87,6 +87,26 @@ void BooleanCommandBase::FinishBoolean(bool (*rebuild)(const TDF_Label&, const Q
     gui->UpdateGeometryTreeAndViewer();
 }
 
+void BooleanCommandBase::AddResult(const TopoDS_Shape& result,
+                                   bool (*rebuild)(const TDF_Label&, const QMap<QString, QVariant>&))
+{
+    const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    if (result.IsNull() || doc.IsNull())
+        return;
+    // Every change of the document in one transaction: the command's undo reverts exactly it.
+    doc->NewCommand();
+    m_resultShape = result;
+    SarnTopGUIManager::GetInstance()->AddShapeToDoc(m_resultShape);
+    m_resultLabel = ShapeLabelMgr::GetInstance()->GetShapeLabel(m_resultShape);
+    if (m_resultLabel.IsNull()) {
+        doc->AbortCommand();
+        return;
+    }
+    FinishBoolean(rebuild);
+    doc->CommitCommand();
+    m_nStatus = 0;
+}
+
 bool BooleanCommandBase::Undo()
 {
     const bool parametric = ParametricFeatureManager::GetInstance().IsEnabled();
@@ -191,21 +211,7 @@ void SubtractCommand::Execute()
         for (std::size_t i = 1; i < m_candidates.size() && !result.IsNull(); ++i)
             result = CutTwoShapes(result, m_candidates[i]);
     }
-    const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
-    if (result.IsNull() || doc.IsNull())
-        return;
-    // Every change of the document in one transaction: the command's undo reverts exactly it.
-    doc->NewCommand();
-    m_resultShape = result;
-    SarnTopGUIManager::GetInstance()->AddShapeToDoc(m_resultShape);
-    m_resultLabel = ShapeLabelMgr::GetInstance()->GetShapeLabel(m_resultShape);
-    if (m_resultLabel.IsNull()) {
-        doc->AbortCommand();
-        return;
-    }
-    FinishBoolean(&SubtractCommand::RebuildFromParams);
-    doc->CommitCommand();
-    m_nStatus = 0;
+    AddResult(result, &SubtractCommand::RebuildFromParams);
 }
 
 bool SubtractCommand::RebuildFromParams(const TDF_Label& label, const QMap<QString, QVariant>& params)

@@ -44,6 +44,9 @@ protected:
     void SetCandidates(std::vector<TopoDS_Shape> shapes);
     // Naming, display mode, inputs removed or hidden, the feature record, the refresh.
     void FinishBoolean(bool (*rebuild)(const TDF_Label&, const QMap<QString, QVariant>&));
+    // A computed result (null: nothing happens, status stays) added, finished and recorded in
+    // one document transaction; status 0 when it got a label.
+    void AddResult(const TopoDS_Shape& result, bool (*rebuild)(const TDF_Label&, const QMap<QString, QVariant>&));
 
     std::vector<TDF_Label> m_inputLabels;
     std::vector<TopoDS_Shape> m_candidates;

@@ -228,21 +228,7 @@ void CommonCommand::SetCommonCandidates(std::vector<TopoDS_Shape> shapes)
 void CommonCommand::Execute()
 {
     m_nStatus = 1;
-    const TopoDS_Shape result = CommonOfShapes(m_candidates);
-    const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
-    if (result.IsNull() || doc.IsNull())
-        return;
-    doc->NewCommand();
-    m_resultShape = result;
-    SarnTopGUIManager::GetInstance()->AddShapeToDoc(m_resultShape);
-    m_resultLabel = ShapeLabelMgr::GetInstance()->GetShapeLabel(m_resultShape);
-    if (m_resultLabel.IsNull()) {
-        doc->AbortCommand();
-        return;
-    }
-    FinishBoolean(&CommonCommand::RebuildFromParams);
-    doc->CommitCommand();
-    m_nStatus = 0;
+    AddResult(CommonOfShapes(m_candidates), &CommonCommand::RebuildFromParams);
 }
 
 bool CommonCommand::RebuildFromParams(const TDF_Label& label, const QMap<QString, QVariant>& params)

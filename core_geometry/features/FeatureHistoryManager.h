@@ -58,6 +58,11 @@ public:
     bool SetFeatureRebuildFunc(const TDF_Label& label, FeatureRebuildFunc rebuildFunc);
     bool SetFeatureRebuildFunc(int id, FeatureRebuildFunc rebuildFunc);
 
+    // The rebuild function a feature of this type gets when it is restored from its record in
+    // the document (a reopened project): the function itself is not saved. An empty function
+    // removes the entry.
+    void SetRestoredRebuildFunc(const std::string& type, FeatureRebuildFunc rebuildFunc);
+
     // Rebuild with rollback.
     const FeatureHistoryItem* GetCurrentRebuildFeature() const;
     const FeatureHistoryItem* ResolveFeatureForRebuild(const TDF_Label& label) const;
@@ -119,6 +124,7 @@ private:
 
     std::vector<FeatureHistoryItem> m_items;
     int m_nextId = 1;
+    std::unordered_map<std::string, FeatureRebuildFunc> m_restoredRebuildFuncs;
     mutable std::unordered_map<std::string, std::size_t> m_labelIndex;
     mutable bool m_labelIndexDirty = true;
 };

@@ -31,6 +31,14 @@ void FeatureHistoryManager::ResetToPlainItem(FeatureHistoryItem& item)
     item.shapeKind = item.type;
 }
 
+void FeatureHistoryManager::SetRestoredRebuildFunc(const std::string& type, FeatureRebuildFunc rebuildFunc)
+{
+    if (rebuildFunc)
+        m_restoredRebuildFuncs[type] = std::move(rebuildFunc);
+    else
+        m_restoredRebuildFuncs.erase(type);
+}
+
 void FeatureHistoryManager::RebuildFromLabels(const std::vector<TDF_Label>& labels)
 {
     if (labels.empty()) {
@@ -82,6 +90,10 @@ void FeatureHistoryManager::ReconcileWithLabels(const std::vector<TDF_Label>& la
             item.type = ovra_features::ShapeKindOfLabel(label);
             item.parameters.clear();
             item.inputs.clear();
+        } else {
+            const auto restored = m_restoredRebuildFuncs.find(item.type);
+            if (restored != m_restoredRebuildFuncs.end())
+                item.rebuildFunc = restored->second;
         }
         item.name = DefaultDisplayName(label, item.id);
         item.shapeKind = ovra_features::ShapeKindOfLabel(label);

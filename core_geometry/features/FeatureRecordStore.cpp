@@ -1,13 +1,23 @@
 // The feature record kept under child 9001 of a feature's result label: child 1 the type,
-// child 2 the parameters as compact JSON (without the in-memory source shape), child 3 (only
-// for a feature with inputs) the entries of its input labels in order, separated by spaces,
-// so that a reopened project knows what a Boolean or another input-based feature is made of.
+// child 2 the parameters as compact JSON (without the source shape), child 3 (only for a
+// feature with inputs) the entries of its input labels in order, separated by spaces, so that
+// a reopened project knows what a Boolean or another input-based feature is made of.
+// Child 3 also holds, as a shape attribute, the source shape of a feature that changed its
+// own label in place ("sourceBrep" in its parameters): saved and reopened, a fillet or a
+// chamfer then still starts its rebuild from the shape it was applied to, not from its own
+// result. The shape is kept as a shape, not as text inside the JSON, so that the file holds
+// it once in the document's own shape section.
 
+#include "FeatureDressingReferences.h"
 #include "FeatureHistoryManager.h"
 
+#include <Standard_Failure.hxx>
 #include <TCollection_AsciiString.hxx>
 #include <TDF_Tool.hxx>
 #include <TDataStd_AsciiString.hxx>
+#include <TNaming_Builder.hxx>
+#include <TNaming_NamedShape.hxx>
+#include <TNaming_Tool.hxx>
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -20,6 +30,7 @@ constexpr int kRecordTag = 9001;
 constexpr int kTypeTag = 1;
 constexpr int kParametersTag = 2;
 constexpr int kInputsTag = 3;
+constexpr int kSourceTag = 3;
 // Stands for an input label that was null when the record was written.
 constexpr const char* kNullEntry = "-";
 
@@ -45,6 +56,52 @@ QByteArray GetText(const TDF_Label& parent, int tag)
     return QByteArray(value.ToCString(), value.Length());
 }
 
+void ForgetText(const TDF_Label& parent, int tag)
+{
+    const TDF_Label child = parent.FindChild(tag, Standard_False);
+    if (!child.IsNull())
+        child.ForgetAttribute(TDataStd_AsciiString::GetID());
+}
+
+// The source shape from the parameters' text onto the record, or off it when there is none.
+// The text is read into a shape of its own, never shared with a label of the document.
+void PersistSource(const TDF_Label& record, const QVariantMap& parameters)
+{
+    const std::string text = parameters.value(QStringLiteral("sourceBrep")).toString().toStdString();
+    const TDF_Label child = record.FindChild(kSourceTag, Standard_False);
+    Handle(TNaming_NamedShape) named;
+    // A record that already holds this source is left alone: rewriting it outside a
+    // transaction (a feature recorded again after a redo) would escape the undo list.
+    if (!text.empty() && !child.IsNull() && child.FindAttribute(TNaming_NamedShape::GetID(), named) &&
+        FeatureDressingRefs::ShapeToText(TNaming_Tool::GetShape(named)) == text)
+        return;
+    const TopoDS_Shape source = text.empty() ? TopoDS_Shape() : FeatureDressingRefs::ShapeFromText(text);
+    if (source.IsNull()) {
+        if (!child.IsNull())
+            child.ForgetAttribute(TNaming_NamedShape::GetID());
+        return;
+    }
+    try {
+        TNaming_Builder builder(record.FindChild(kSourceTag, Standard_True));
+        builder.Generated(source);
+    } catch (const Standard_Failure&) {
+    }
+}
+
+// The saved source shape as text; empty when the record holds none.
+QString RestoreSource(const TDF_Label& record)
+{
+    const TDF_Label child = record.FindChild(kSourceTag, Standard_False);
+    Handle(TNaming_NamedShape) named;
+    if (child.IsNull() || !child.FindAttribute(TNaming_NamedShape::GetID(), named))
+        return QString();
+    try {
+        return FeatureDressingRefs::ShapeToTextString(TNaming_Tool::GetShape(named));
+    } catch (const Standard_Failure&) {
+    }
+    return QString();
+}
+
 } // namespace
 
 void FeatureHistoryManager::PersistMetaToLabel(const TDF_Label& label, const std::string& type,
@@ -59,11 +116,10 @@ void FeatureHistoryManager::PersistMetaToLabel(const TDF_Label& label, const std
     const QByteArray json =
         QJsonDocument(QJsonObject::fromVariantMap(stored)).toJson(QJsonDocument::Compact);
     SetText(record.FindChild(kParametersTag, Standard_True), json);
+    PersistSource(record, parameters);
 
     if (inputs.empty()) {
-        const TDF_Label old = record.FindChild(kInputsTag, Standard_False);
-        if (!old.IsNull())
-            old.ForgetAllAttributes();
+        ForgetText(record, kInputsTag);
         return;
     }
     QByteArray entries;
@@ -96,6 +152,9 @@ bool FeatureHistoryManager::RestoreMetaFromLabel(const TDF_Label& label, std::st
         if (document.isObject())
             parameters = document.object().toVariantMap();
     }
+    const QString source = RestoreSource(record);
+    if (!source.isEmpty())
+        parameters.insert(QStringLiteral("sourceBrep"), source);
     // An input that is gone keeps its place as a null label: the feature still needs it.
     inputs.clear();
     const QList<QByteArray> entries = GetText(record, kInputsTag).split(' ');

@@ -3,7 +3,12 @@
 
 #include "FeatureTestSupport.h"
 
+#include "FeatureDressingReferences.h"
+
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <TDF_ChildIterator.hxx>
+#include <TNaming_NamedShape.hxx>
 #include <TDF_AttributeIterator.hxx>
 #include <TopExp_Explorer.hxx>
 
@@ -135,6 +140,69 @@ TEST_F(FeatureRecord, InputsAreKeptInTheRecordAndSurviveReopening)
     const TDF_Label reopened = all[2].label;
     ASSERT_TRUE(H().UpsertFeature("Subtract", "Subtract", reopened, {}));
     EXPECT_EQ(CountAttributes(reopened.FindChild(9001, Standard_False).FindChild(3, Standard_False)), 0);
+}
+
+TEST_F(FeatureRecord, SourceShapeOfAnInPlaceFeatureSurvivesReopeningInBothStorages)
+{
+    for (const char* format : {"XmlXCAF", "BinXCAF"}) {
+        App()->Close(m_doc);
+        m_doc = NewDoc(format);
+        const TopoDS_Shape before = MakeBox(10, 10, 10);
+        const TDF_Label a = AddShape(MakeBox(4, 5, 6));
+        const QVariantMap params{{"radius", 2.0}, {"sourceBrep", FeatureDressingRefs::ShapeToTextString(before)}};
+        H().AddFeature("Fillet", "Fillet", a, {a}, params, Ok());
+        const TDF_Label child = a.FindChild(9001, Standard_False).FindChild(3, Standard_False);
+        // The inputs and the source share the child, each in an attribute of its own.
+        EXPECT_EQ(AsciiOf(child), Entry(a));
+        EXPECT_TRUE(child.IsAttribute(TNaming_NamedShape::GetID()));
+        EXPECT_EQ(JsonText(a), R"({"radius":2})");
+        // The label's own shape is still found as the top-level shape it is.
+        EXPECT_EQ(Entry(ShapeLabelMgr::GetInstance()->GetShapeLabel(ShapeOf(a))), Entry(a));
+
+        const std::string path = ovra_test::CaseFolder() + (std::string(format) == "XmlXCAF" ? "/s.xml" : "/s.xbf");
+        ASSERT_TRUE(SaveAndReopen(path)) << format;
+        H().RebuildFromLabels({});
+        H().RebuildFromLabels(ShapeLabelMgr::GetInstance()->GetAllShapeLabes());
+        const auto all = H().GetAllFeatures();
+        ASSERT_EQ(all.size(), 1u) << format;
+        EXPECT_EQ(all[0].type, "Fillet");
+        ASSERT_EQ(all[0].inputs.size(), 1u);
+        EXPECT_EQ(Entry(all[0].inputs[0]), Entry(all[0].label));
+        const TopoDS_Shape source = FeatureDressingRefs::ShapeFromText(all[0].parameters.value("sourceBrep"));
+        ASSERT_FALSE(source.IsNull()) << format;
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(source, props);
+        EXPECT_NEAR(props.Mass(), 1000.0, 1e-6) << format;
+        EXPECT_DOUBLE_EQ(all[0].parameters.value("radius").toDouble(), 2.0);
+    }
+}
+
+TEST_F(FeatureRecord, RecordKeepsNoSourceShapeWhenThereIsNoneToRead)
+{
+    const TDF_Label a = AddShape(MakeBox(1, 1, 1));
+    const auto sourceChild = [&a] { return a.FindChild(9001, Standard_False).FindChild(3, Standard_False); };
+    // Without a source, with an empty one and with one that cannot be read: no shape kept.
+    for (const QVariant& text : {QVariant(), QVariant(QString()), QVariant(QStringLiteral("not a shape"))}) {
+        QVariantMap params{{"distance", 1.0}};
+        if (text.isValid())
+            params.insert("sourceBrep", text);
+        H().AddFeature("Chamfer", "Chamfer", a, {}, params, Ok());
+        EXPECT_TRUE(sourceChild().IsNull() || !sourceChild().IsAttribute(TNaming_NamedShape::GetID()));
+    }
+    // A source written once goes when the parameters no longer carry one.
+    ASSERT_TRUE(H().SetFeatureParameters(
+        a, QVariantMap{{"sourceBrep", FeatureDressingRefs::ShapeToTextString(MakeBox(2, 2, 2))}}));
+    EXPECT_TRUE(sourceChild().IsAttribute(TNaming_NamedShape::GetID()));
+    ASSERT_TRUE(H().SetFeatureParameters(a, QVariantMap{{"distance", 1.0}}));
+    EXPECT_FALSE(sourceChild().IsAttribute(TNaming_NamedShape::GetID()));
+
+    // A record written before sources were kept gives back no "sourceBrep".
+    ASSERT_TRUE(SaveAndReopen(ovra_test::CaseFolder() + "/old.xml"));
+    H().RebuildFromLabels(ShapeLabelMgr::GetInstance()->GetAllShapeLabes());
+    const auto all = H().GetAllFeatures();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].type, "Chamfer");
+    EXPECT_FALSE(all[0].parameters.contains("sourceBrep"));
 }
 
 TEST_F(FeatureReconcile, LabelsWithoutRecordsBecomePlainItems)

@@ -1,0 +1,192 @@
+#include "ShellCommand.h"
+
+#include "FeatureCommandSupport.h"
+#include "FeatureFaceLists.h"
+#include "FeatureHistoryManager.h"
+#include "OvraSelectionMgr.h"
+#include "SarnTopGUIManager.h"
+#include "ShapeLabelMgr.h"
+#include "SourceShapeText.h"
+
+#include <BRepOffsetAPI_MakeThickSolid.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+
+#include <cmath>
+#include <limits>
+
+using namespace feature_commands;
+
+namespace {
+
+const char* const kNoShape = QT_TRANSLATE_NOOP("FeatureCommand", "No shape selected for shell.");
+const char* const kBadThickness = QT_TRANSLATE_NOOP("FeatureCommand", "Invalid shell thickness.");
+const char* const kOcc = QT_TRANSLATE_NOOP("FeatureCommand", "Shell OCC exception for a shape.");
+const char* const kUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "Shell unknown OCC exception for a shape.");
+const char* const kFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Shell failed for a shape.");
+const char* const kEmpty = QT_TRANSLATE_NOOP("FeatureCommand", "Shell produced empty shape.");
+const char* const kNoLabel = QT_TRANSLATE_NOOP("FeatureCommand", "Shell cannot find shape label.");
+const char* const kUpdateOcc =
+    QT_TRANSLATE_NOOP("FeatureCommand", "Shell update-to-doc OCC exception for a shape.");
+const char* const kUpdateUnknown =
+    QT_TRANSLATE_NOOP("FeatureCommand", "Shell update-to-doc unknown exception for a shape.");
+
+const StepFailureTexts kStepTexts{
+    QT_TRANSLATE_NOOP("FeatureCommand", "Shell undo OCC exception."),
+    QT_TRANSLATE_NOOP("FeatureCommand", "Shell undo unknown exception."),
+    QT_TRANSLATE_NOOP("FeatureCommand", "Shell redo OCC exception."),
+    QT_TRANSLATE_NOOP("FeatureCommand", "Shell redo unknown exception."),
+};
+
+// A shell of a reopened project rebuilds through the same function as a new one.
+[[maybe_unused]] const bool kRestoredRebuild = [] {
+    FeatureHistoryManager::GetInstance().SetRestoredRebuildFunc("Shell", &ShellCommand::RebuildFromParams);
+    return true;
+}();
+
+} // namespace
+
+bool MakeShellOf(const TopoDS_Shape& shape, double thickness, const std::set<int>& openFaces, TopoDS_Shape& result)
+{
+    result.Nullify();
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    TopTools_ListOfShape closing;
+    for (int member : openFaces) {
+        if (member >= 0 && member < faces.Extent())
+            closing.Append(faces(member + 1));
+    }
+    BRepOffsetAPI_MakeThickSolid maker;
+    maker.MakeThickSolidByJoin(shape, closing, thickness, 0.001, BRepOffset_Skin, Standard_False, Standard_False,
+                               GeomAbs_Arc, Standard_False);
+    if (!maker.IsDone())
+        return false;
+    result = maker.Shape();
+    return true;
+}
+
+ShellCommand::ShellCommand() = default;
+ShellCommand::~ShellCommand() = default;
+
+void ShellCommand::SetShapes(const std::vector<TopoDS_Shape>& shapes)
+{
+    m_inputShapes = shapes;
+}
+
+void ShellCommand::SetThickness(double thickness)
+{
+    m_thickness = thickness;
+}
+
+void ShellCommand::SetFaceIndices(const std::vector<std::int32_t>& indices)
+{
+    m_faceIndices = indices;
+}
+
+bool ShellCommand::CanExecute()
+{
+    if (m_inputShapes.empty())
+        m_inputShapes = OvraSelectionMgr::GetInstance()->GetshapeListNoptr();
+    if (m_inputShapes.empty()) {
+        Warn(kNoShape);
+        return false;
+    }
+    if (!(std::fabs(m_thickness) >= std::numeric_limits<double>::min())) {
+        Warn(kBadThickness);
+        return false;
+    }
+    return true;
+}
+
+void ShellCommand::Execute()
+{
+    SetStatusCode(1);
+    if (!CanExecute())
+        return;
+    m_resultLabels.clear();
+    m_resultShapes.clear();
+    const std::set<int> faces(m_faceIndices.begin(), m_faceIndices.end());
+    m_records.Clear();
+    RunInTransaction(
+        [&](const Handle(TDocStd_Document)&) {
+            for (const TopoDS_Shape& input : m_inputShapes) {
+                TopoDS_Shape result;
+                bool done = false;
+                try {
+                    done = MakeShellOf(input, m_thickness, faces, result);
+                } catch (const Standard_Failure& failure) {
+                    WarnFailure(failure, kOcc);
+                    continue;
+                } catch (...) {
+                    Warn(kUnknown);
+                    continue;
+                }
+                if (!done) {
+                    Warn(kFailed);
+                    continue;
+                }
+                if (result.IsNull()) {
+                    Warn(kEmpty);
+                    continue;
+                }
+                const TDF_Label label = ShapeLabelMgr::GetInstance()->GetShapeLabel(input);
+                if (label.IsNull()) {
+                    Warn(kNoLabel);
+                    continue;
+                }
+                try {
+                    SarnTopGUIManager::GetInstance()->UpdateShapeToDoc(input, result);
+                    m_resultLabels.push_back(label);
+                    m_resultShapes.push_back(result);
+                    QMap<QString, QVariant> params;
+                    params.insert(QStringLiteral("thickness"), m_thickness);
+                    params.insert(QStringLiteral("sourceBrep"), ShapeToBrepText(input));
+                    RecordFaceLists(input, faces, params);
+                    m_records.Add("Shell", "Shell", label, {label}, params, &ShellCommand::RebuildFromParams);
+                } catch (const Standard_Failure& failure) {
+                    WarnFailure(failure, kUpdateOcc);
+                } catch (...) {
+                    Warn(kUpdateUnknown);
+                }
+            }
+            return !m_resultShapes.empty();
+        },
+        kOcc, kUnknown);
+    if (!m_resultShapes.empty()) {
+        SelectShapes(m_resultShapes);
+        SetStatusCode(0);
+    }
+    RefreshWithSelection();
+}
+
+bool ShellCommand::Undo()
+{
+    if (!InPlaceDocumentStep(this, m_resultLabels, true, kStepTexts))
+        return false;
+    m_records.Forget();
+    return true;
+}
+
+bool ShellCommand::Redo()
+{
+    if (!InPlaceDocumentStep(this, m_resultLabels, false, kStepTexts))
+        return false;
+    m_records.RecordAgain();
+    return true;
+}
+
+bool ShellCommand::RebuildFromParams(const TDF_Label& label, const QMap<QString, QVariant>& params)
+{
+    return GuardedRebuild([&] {
+        TopoDS_Shape source;
+        if (!SourceShapeForRebuild(params, source))
+            return false;
+        const double thickness = ParamDouble(params, "thickness", 1.0);
+        TopoDS_Shape result;
+        if (!MakeShellOf(source, thickness, ResolveRecordedFaceIndices(source, params), result) || result.IsNull())
+            return false;
+        return WriteBackRebuiltShape(label, result);
+    });
+}

@@ -3,8 +3,6 @@
 #include "FeatureCommandSupport.h"
 #include "FeatureDressingReferences.h"
 #include "FeatureHistoryManager.h"
-#include "OvraSelectionMgr.h"
-#include "SarnTopGUIManager.h"
 #include "ShapeLabelMgr.h"
 #include "SourceShapeText.h"
 
@@ -27,11 +25,15 @@ const char* const kNoLabel = QT_TRANSLATE_NOOP("FeatureCommand", "Cannot find sh
 const char* const kOcc = QT_TRANSLATE_NOOP("FeatureCommand", "Chamfer OCC exception for a shape.");
 const char* const kUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "Chamfer unknown OCC exception for a shape.");
 
-const StepFailureTexts kStepTexts{
-    QT_TRANSLATE_NOOP("FeatureCommand", "Chamfer undo OCC exception."),
-    QT_TRANSLATE_NOOP("FeatureCommand", "Chamfer undo unknown exception."),
-    QT_TRANSLATE_NOOP("FeatureCommand", "Chamfer redo OCC exception."),
-    QT_TRANSLATE_NOOP("FeatureCommand", "Chamfer redo unknown exception."),
+const DressingCommand::Texts kTexts{
+    kOcc,
+    kUnknown,
+    {
+        QT_TRANSLATE_NOOP("FeatureCommand", "Chamfer undo OCC exception."),
+        QT_TRANSLATE_NOOP("FeatureCommand", "Chamfer undo unknown exception."),
+        QT_TRANSLATE_NOOP("FeatureCommand", "Chamfer redo OCC exception."),
+        QT_TRANSLATE_NOOP("FeatureCommand", "Chamfer redo unknown exception."),
+    },
 };
 
 // A chamfer of a reopened project rebuilds through the same function as a new one.
@@ -60,13 +62,11 @@ bool AddChamferEdges(BRepFilletAPI_MakeChamfer& builder, const TopoDS_Shape& sha
     return added;
 }
 
-ChamferCommand::ChamferCommand() = default;
-ChamferCommand::~ChamferCommand() = default;
-
-void ChamferCommand::SetShapes(const std::vector<TopoDS_Shape>& shapes)
+ChamferCommand::ChamferCommand()
+    : DressingCommand(kTexts)
 {
-    m_inputShapes = shapes;
 }
+ChamferCommand::~ChamferCommand() = default;
 
 void ChamferCommand::SetDistance(double distance)
 {
@@ -80,9 +80,7 @@ void ChamferCommand::SetEdgeIndices(const std::vector<std::int32_t>& indices)
 
 bool ChamferCommand::CanExecute()
 {
-    if (m_inputShapes.empty())
-        m_inputShapes = OvraSelectionMgr::GetInstance()->GetshapeListNoptr();
-    return !m_inputShapes.empty() && m_distance > 0.0;
+    return TakeInputs() && m_distance > 0.0;
 }
 
 void ChamferCommand::Execute()
@@ -92,87 +90,49 @@ void ChamferCommand::Execute()
         Warn(kInvalid);
         return;
     }
-    m_outputShapes.clear();
-    m_resultLabels.clear();
     const std::set<int> indices(m_edgeIndices.begin(), m_edgeIndices.end());
-    m_records.Clear();
-    RunInTransaction(
-        [&](const Handle(TDocStd_Document)&) {
-            for (const TopoDS_Shape& input : m_inputShapes) {
-                try {
-                    BRepFilletAPI_MakeChamfer builder(input);
-                    if (!AddChamferEdges(builder, input, m_distance, indices)) {
-                        Warn(kNoEdges);
-                        continue;
-                    }
-                    builder.Build();
-                    if (!builder.IsDone()) {
-                        Warn(kFailed);
-                        continue;
-                    }
-                    const TopoDS_Shape result = builder.Shape();
-                    if (result.IsNull()) {
-                        Warn(kEmpty);
-                        continue;
-                    }
-                    const TDF_Label label = ShapeLabelMgr::GetInstance()->GetShapeLabel(input);
-                    if (label.IsNull()) {
-                        Warn(kNoLabel);
-                        continue;
-                    }
-                    SarnTopGUIManager::GetInstance()->UpdateShapeToDoc(input, result);
-                    m_outputShapes.push_back(result);
-                    m_resultLabels.push_back(label);
+    RunOnInputs([&](const TopoDS_Shape& input) {
+        BRepFilletAPI_MakeChamfer builder(input);
+        if (!AddChamferEdges(builder, input, m_distance, indices)) {
+            Warn(kNoEdges);
+            return;
+        }
+        builder.Build();
+        if (!builder.IsDone()) {
+            Warn(kFailed);
+            return;
+        }
+        const TopoDS_Shape result = builder.Shape();
+        if (result.IsNull()) {
+            Warn(kEmpty);
+            return;
+        }
+        const TDF_Label label = ShapeLabelMgr::GetInstance()->GetShapeLabel(input);
+        if (label.IsNull()) {
+            Warn(kNoLabel);
+            return;
+        }
 
-                    TopTools_IndexedMapOfShape edges;
-                    TopExp::MapShapes(input, TopAbs_EDGE, edges);
-                    QVariantList indexList;
-                    QVariantList refs;
-                    for (std::int32_t index : m_edgeIndices) {
-                        indexList.append(index);
-                        if (index < 0 || index >= edges.Extent())
-                            continue;
-                        QVariantMap ref;
-                        ref.insert(QStringLiteral("edgeIndex"), index);
-                        if (FeatureDressingRefs::CaptureEdgeSignature(TopoDS::Edge(edges(index + 1)), ref))
-                            refs.append(ref);
-                    }
-                    QMap<QString, QVariant> params;
-                    params.insert(QStringLiteral("distance"), m_distance);
-                    params.insert(QStringLiteral("sourceBrep"), ShapeToBrepText(input));
-                    params.insert(QStringLiteral("edgeIndices"), indexList);
-                    params.insert(QStringLiteral("edgeRefs"), refs);
-                    m_records.Add("Chamfer", "Chamfer", label, {label}, params, &ChamferCommand::RebuildFromParams);
-                } catch (const Standard_Failure& failure) {
-                    WarnFailure(failure, kOcc);
-                } catch (...) {
-                    Warn(kUnknown);
-                }
-            }
-            return !m_outputShapes.empty();
-        },
-        kOcc, kUnknown);
-    if (!m_outputShapes.empty()) {
-        SelectShapes(m_outputShapes);
-        SetStatusCode(0);
-    }
-    RefreshWithSelection();
-}
-
-bool ChamferCommand::Undo()
-{
-    if (!InPlaceDocumentStep(this, m_resultLabels, true, kStepTexts))
-        return false;
-    m_records.Forget();
-    return true;
-}
-
-bool ChamferCommand::Redo()
-{
-    if (!InPlaceDocumentStep(this, m_resultLabels, false, kStepTexts))
-        return false;
-    m_records.RecordAgain();
-    return true;
+        TopTools_IndexedMapOfShape edges;
+        TopExp::MapShapes(input, TopAbs_EDGE, edges);
+        QVariantList indexList;
+        QVariantList refs;
+        for (std::int32_t index : m_edgeIndices) {
+            indexList.append(index);
+            if (index < 0 || index >= edges.Extent())
+                continue;
+            QVariantMap ref;
+            ref.insert(QStringLiteral("edgeIndex"), index);
+            if (FeatureDressingRefs::CaptureEdgeSignature(TopoDS::Edge(edges(index + 1)), ref))
+                refs.append(ref);
+        }
+        QMap<QString, QVariant> params;
+        params.insert(QStringLiteral("distance"), m_distance);
+        params.insert(QStringLiteral("sourceBrep"), ShapeToBrepText(input));
+        params.insert(QStringLiteral("edgeIndices"), indexList);
+        params.insert(QStringLiteral("edgeRefs"), refs);
+        Keep(input, label, result, "Chamfer", params, &ChamferCommand::RebuildFromParams);
+    });
 }
 
 bool ChamferCommand::RebuildFromParams(const TDF_Label& label, const QMap<QString, QVariant>& params)

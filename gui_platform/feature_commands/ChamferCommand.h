@@ -4,8 +4,7 @@
 // "Chamfer" feature that keeps the input shape, the indices and a signature of each named
 // edge, so that a rebuild bevels the same edges again.
 
-#include "FeatureCommandSupport.h"
-#include "IUICommand.h"
+#include "DressingCommand.h"
 #include "ovra_gui_platform_export.h"
 
 #include <QMap>
@@ -21,7 +20,7 @@
 
 class BRepFilletAPI_MakeChamfer;
 
-class OVRA_GUI_PLATFORM_EXPORT ChamferCommand : public IUICommand
+class OVRA_GUI_PLATFORM_EXPORT ChamferCommand : public DressingCommand
 {
     Q_OBJECT
 
@@ -29,28 +28,16 @@ public:
     ChamferCommand();
     ~ChamferCommand() override;
 
-    // Empty at CanExecute: the selection is taken.
-    void SetShapes(const std::vector<TopoDS_Shape>& shapes);
     void SetDistance(double distance);
     // Empty: all edges.
     void SetEdgeIndices(const std::vector<std::int32_t>& indices);
 
     bool CanExecute() override;
     void Execute() override;
-    bool Undo() override;
-    bool Redo() override;
-
-    const std::vector<TopoDS_Shape>& GetOutputShapes() const { return m_outputShapes; }
-    const std::vector<TDF_Label>& GetResultLabels() const { return m_resultLabels; }
 
     static bool RebuildFromParams(const TDF_Label& label, const QMap<QString, QVariant>& params);
 
 private:
-    std::vector<TopoDS_Shape> m_inputShapes;
-    // What Execute recorded, taken out on undo and recorded again on redo.
-    feature_commands::FeatureRecords m_records;
-    std::vector<TopoDS_Shape> m_outputShapes;
-    std::vector<TDF_Label> m_resultLabels;
     double m_distance = 0.0;
     std::vector<std::int32_t> m_edgeIndices;
 };

@@ -3,8 +3,6 @@
 #include "FeatureCommandSupport.h"
 #include "FeatureFaceLists.h"
 #include "FeatureHistoryManager.h"
-#include "OvraSelectionMgr.h"
-#include "SarnTopGUIManager.h"
 #include "ShapeLabelMgr.h"
 #include "SourceShapeText.h"
 
@@ -31,11 +29,15 @@ const char* const kNoLabel = QT_TRANSLATE_NOOP("FeatureCommand", "Draft cannot f
 const char* const kOcc = QT_TRANSLATE_NOOP("FeatureCommand", "Draft OCC exception for a shape.");
 const char* const kUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "Draft unknown exception for a shape.");
 
-const StepFailureTexts kStepTexts{
-    QT_TRANSLATE_NOOP("FeatureCommand", "Draft undo OCC exception."),
-    QT_TRANSLATE_NOOP("FeatureCommand", "Draft undo unknown exception."),
-    QT_TRANSLATE_NOOP("FeatureCommand", "Draft redo OCC exception."),
-    QT_TRANSLATE_NOOP("FeatureCommand", "Draft redo unknown exception."),
+const DressingCommand::Texts kTexts{
+    kOcc,
+    kUnknown,
+    {
+        QT_TRANSLATE_NOOP("FeatureCommand", "Draft undo OCC exception."),
+        QT_TRANSLATE_NOOP("FeatureCommand", "Draft undo unknown exception."),
+        QT_TRANSLATE_NOOP("FeatureCommand", "Draft redo OCC exception."),
+        QT_TRANSLATE_NOOP("FeatureCommand", "Draft redo unknown exception."),
+    },
 };
 
 constexpr double kTiny = std::numeric_limits<double>::min();
@@ -102,13 +104,11 @@ std::set<int> ResolveDraftFaceIndices(const TopoDS_Shape& source, const QMap<QSt
     return faces;
 }
 
-DraftCommand::DraftCommand() = default;
-DraftCommand::~DraftCommand() = default;
-
-void DraftCommand::SetShapes(const std::vector<TopoDS_Shape>& shapes)
+DraftCommand::DraftCommand()
+    : DressingCommand(kTexts)
 {
-    m_inputShapes = shapes;
 }
+DraftCommand::~DraftCommand() = default;
 
 void DraftCommand::SetDraftParameters(double angleRad, double neutralX, double neutralY, double neutralZ, double pullX,
                                       double pullY, double pullZ)
@@ -125,9 +125,7 @@ void DraftCommand::SetFaceIndices(const std::vector<std::int32_t>& indices)
 
 bool DraftCommand::CanExecute()
 {
-    if (m_inputShapes.empty())
-        m_inputShapes = OvraSelectionMgr::GetInstance()->GetshapeListNoptr();
-    if (m_inputShapes.empty()) {
+    if (!TakeInputs()) {
         Warn(kNoShape);
         return false;
     }
@@ -143,75 +141,37 @@ void DraftCommand::Execute()
     SetStatusCode(1);
     if (!CanExecute())
         return;
-    m_resultLabels.clear();
-    m_resultShapes.clear();
-    m_records.Clear();
-    RunInTransaction(
-        [&](const Handle(TDocStd_Document)&) {
-            for (const TopoDS_Shape& input : m_inputShapes) {
-                try {
-                    std::set<int> faces;
-                    for (std::int32_t index : m_faceIndices) {
-                        if (index >= 0)
-                            faces.insert(index);
-                    }
-                    if (faces.empty())
-                        faces = PickDraftFaces(input, m_pull);
-                    TopoDS_Shape result;
-                    if (!DraftShapeFaces(input, m_angle, m_neutral, m_pull, faces, result)) {
-                        Warn(kFailed);
-                        continue;
-                    }
-                    const TDF_Label label = ShapeLabelMgr::GetInstance()->GetShapeLabel(input);
-                    if (label.IsNull()) {
-                        Warn(kNoLabel);
-                        continue;
-                    }
-                    SarnTopGUIManager::GetInstance()->UpdateShapeToDoc(input, result);
-                    m_resultLabels.push_back(label);
-                    m_resultShapes.push_back(result);
+    RunOnInputs([&](const TopoDS_Shape& input) {
+        std::set<int> faces;
+        for (std::int32_t index : m_faceIndices) {
+            if (index >= 0)
+                faces.insert(index);
+        }
+        if (faces.empty())
+            faces = PickDraftFaces(input, m_pull);
+        TopoDS_Shape result;
+        if (!DraftShapeFaces(input, m_angle, m_neutral, m_pull, faces, result)) {
+            Warn(kFailed);
+            return;
+        }
+        const TDF_Label label = ShapeLabelMgr::GetInstance()->GetShapeLabel(input);
+        if (label.IsNull()) {
+            Warn(kNoLabel);
+            return;
+        }
 
-                    QMap<QString, QVariant> params;
-                    params.insert(QStringLiteral("angleRad"), m_angle);
-                    params.insert(QStringLiteral("neutralX"), m_neutral.X());
-                    params.insert(QStringLiteral("neutralY"), m_neutral.Y());
-                    params.insert(QStringLiteral("neutralZ"), m_neutral.Z());
-                    params.insert(QStringLiteral("pullDirX"), m_pull.X());
-                    params.insert(QStringLiteral("pullDirY"), m_pull.Y());
-                    params.insert(QStringLiteral("pullDirZ"), m_pull.Z());
-                    params.insert(QStringLiteral("sourceBrep"), ShapeToBrepText(input));
-                    RecordFaceLists(input, faces, params);
-                    m_records.Add("Draft", "Draft", label, {label}, params, &DraftCommand::RebuildFromParams);
-                } catch (const Standard_Failure& failure) {
-                    WarnFailure(failure, kOcc);
-                } catch (...) {
-                    Warn(kUnknown);
-                }
-            }
-            return !m_resultShapes.empty();
-        },
-        kOcc, kUnknown);
-    if (!m_resultShapes.empty()) {
-        SelectShapes(m_resultShapes);
-        SetStatusCode(0);
-    }
-    RefreshWithSelection();
-}
-
-bool DraftCommand::Undo()
-{
-    if (!InPlaceDocumentStep(this, m_resultLabels, true, kStepTexts))
-        return false;
-    m_records.Forget();
-    return true;
-}
-
-bool DraftCommand::Redo()
-{
-    if (!InPlaceDocumentStep(this, m_resultLabels, false, kStepTexts))
-        return false;
-    m_records.RecordAgain();
-    return true;
+        QMap<QString, QVariant> params;
+        params.insert(QStringLiteral("angleRad"), m_angle);
+        params.insert(QStringLiteral("neutralX"), m_neutral.X());
+        params.insert(QStringLiteral("neutralY"), m_neutral.Y());
+        params.insert(QStringLiteral("neutralZ"), m_neutral.Z());
+        params.insert(QStringLiteral("pullDirX"), m_pull.X());
+        params.insert(QStringLiteral("pullDirY"), m_pull.Y());
+        params.insert(QStringLiteral("pullDirZ"), m_pull.Z());
+        params.insert(QStringLiteral("sourceBrep"), ShapeToBrepText(input));
+        RecordFaceLists(input, faces, params);
+        Keep(input, label, result, "Draft", params, &DraftCommand::RebuildFromParams);
+    });
 }
 
 bool DraftCommand::RebuildFromParams(const TDF_Label& label, const QMap<QString, QVariant>& params)

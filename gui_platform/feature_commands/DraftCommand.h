@@ -5,8 +5,7 @@
 // along the pull direction. The result replaces the input on its own label and is recorded as
 // a "Draft" feature that keeps the input shape and the drafted faces by index and signature.
 
-#include "FeatureCommandSupport.h"
-#include "IUICommand.h"
+#include "DressingCommand.h"
 #include "ovra_gui_platform_export.h"
 
 #include <QMap>
@@ -22,7 +21,7 @@
 #include <set>
 #include <vector>
 
-class OVRA_GUI_PLATFORM_EXPORT DraftCommand : public IUICommand
+class OVRA_GUI_PLATFORM_EXPORT DraftCommand : public DressingCommand
 {
     Q_OBJECT
 
@@ -30,8 +29,6 @@ public:
     DraftCommand();
     ~DraftCommand() override;
 
-    // Empty at CanExecute: the selection is taken.
-    void SetShapes(const std::vector<TopoDS_Shape>& shapes);
     // Angle in radians; the values are kept as given (callers normalise the direction).
     void SetDraftParameters(double angleRad, double neutralX, double neutralY, double neutralZ, double pullX,
                             double pullY, double pullZ);
@@ -40,20 +37,10 @@ public:
 
     bool CanExecute() override;
     void Execute() override;
-    bool Undo() override;
-    bool Redo() override;
-
-    const std::vector<TopoDS_Shape>& GetResultShapes() const { return m_resultShapes; }
-    const std::vector<TDF_Label>& GetResultLabels() const { return m_resultLabels; }
 
     static bool RebuildFromParams(const TDF_Label& label, const QMap<QString, QVariant>& params);
 
 private:
-    std::vector<TopoDS_Shape> m_inputShapes;
-    // What Execute recorded, taken out on undo and recorded again on redo.
-    feature_commands::FeatureRecords m_records;
-    std::vector<TDF_Label> m_resultLabels;
-    std::vector<TopoDS_Shape> m_resultShapes;
     double m_angle = 0.0;
     gp_Pnt m_neutral;
     gp_Vec m_pull{1.0, 0.0, 0.0};

@@ -3,8 +3,6 @@
 #include "FeatureCommandSupport.h"
 #include "FeatureDressingReferences.h"
 #include "FeatureHistoryManager.h"
-#include "OvraSelectionMgr.h"
-#include "SarnTopGUIManager.h"
 #include "ShapeLabelMgr.h"
 #include "SourceShapeText.h"
 
@@ -27,11 +25,15 @@ const char* const kNoLabel = QT_TRANSLATE_NOOP("FeatureCommand", "Cannot find sh
 const char* const kOcc = QT_TRANSLATE_NOOP("FeatureCommand", "Fillet OCC exception for a shape.");
 const char* const kUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "Fillet unknown OCC exception for a shape.");
 
-const StepFailureTexts kStepTexts{
-    QT_TRANSLATE_NOOP("FeatureCommand", "Fillet undo OCC exception."),
-    QT_TRANSLATE_NOOP("FeatureCommand", "Fillet undo unknown exception."),
-    QT_TRANSLATE_NOOP("FeatureCommand", "Fillet redo OCC exception."),
-    QT_TRANSLATE_NOOP("FeatureCommand", "Fillet redo unknown exception."),
+const DressingCommand::Texts kTexts{
+    kOcc,
+    kUnknown,
+    {
+        QT_TRANSLATE_NOOP("FeatureCommand", "Fillet undo OCC exception."),
+        QT_TRANSLATE_NOOP("FeatureCommand", "Fillet undo unknown exception."),
+        QT_TRANSLATE_NOOP("FeatureCommand", "Fillet redo OCC exception."),
+        QT_TRANSLATE_NOOP("FeatureCommand", "Fillet redo unknown exception."),
+    },
 };
 
 bool IsValid(const FilletEdgeSpec& spec)
@@ -113,13 +115,11 @@ std::unordered_map<int, FilletEdgeSpec> ParseFilletEdgeSpecs(const QVariantList&
     return specs;
 }
 
-FilletCommand::FilletCommand() = default;
-FilletCommand::~FilletCommand() = default;
-
-void FilletCommand::SetShapes(const std::vector<TopoDS_Shape>& shapes)
+FilletCommand::FilletCommand()
+    : DressingCommand(kTexts)
 {
-    m_inputShapes = shapes;
 }
+FilletCommand::~FilletCommand() = default;
 
 void FilletCommand::SetRadius(double radius)
 {
@@ -133,9 +133,7 @@ void FilletCommand::SetEdgeSpecs(const std::vector<FilletEdgeSpec>& specs)
 
 bool FilletCommand::CanExecute()
 {
-    if (m_inputShapes.empty())
-        m_inputShapes = OvraSelectionMgr::GetInstance()->GetshapeListNoptr();
-    if (m_inputShapes.empty())
+    if (!TakeInputs())
         return false;
     if (m_radius > 0.0)
         return true;
@@ -153,77 +151,39 @@ void FilletCommand::Execute()
         Warn(kInvalid);
         return;
     }
-    m_outputShapes.clear();
-    m_resultLabels.clear();
-    m_records.Clear();
-    RunInTransaction(
-        [&](const Handle(TDocStd_Document)&) {
-            for (const TopoDS_Shape& input : m_inputShapes) {
-                try {
-                    BRepFilletAPI_MakeFillet builder(input, ChFi3d_Rational);
-                    std::unordered_map<int, FilletEdgeSpec> specs;
-                    for (const FilletEdgeSpec& spec : m_edgeSpecs) {
-                        if (spec.edgeIndex >= 0)
-                            specs[spec.edgeIndex] = spec;
-                    }
-                    if (!AddFilletEdges(builder, input, m_radius, specs)) {
-                        Warn(kNoEdges);
-                        continue;
-                    }
-                    builder.Build();
-                    if (!builder.IsDone()) {
-                        Warn(kFailed);
-                        continue;
-                    }
-                    const TopoDS_Shape result = builder.Shape();
-                    if (result.IsNull()) {
-                        Warn(kEmpty);
-                        continue;
-                    }
-                    const TDF_Label label = ShapeLabelMgr::GetInstance()->GetShapeLabel(input);
-                    if (label.IsNull()) {
-                        Warn(kNoLabel);
-                        continue;
-                    }
-                    SarnTopGUIManager::GetInstance()->UpdateShapeToDoc(input, result);
-                    m_outputShapes.push_back(result);
-                    m_resultLabels.push_back(label);
+    RunOnInputs([&](const TopoDS_Shape& input) {
+        BRepFilletAPI_MakeFillet builder(input, ChFi3d_Rational);
+        std::unordered_map<int, FilletEdgeSpec> specs;
+        for (const FilletEdgeSpec& spec : m_edgeSpecs) {
+            if (spec.edgeIndex >= 0)
+                specs[spec.edgeIndex] = spec;
+        }
+        if (!AddFilletEdges(builder, input, m_radius, specs)) {
+            Warn(kNoEdges);
+            return;
+        }
+        builder.Build();
+        if (!builder.IsDone()) {
+            Warn(kFailed);
+            return;
+        }
+        const TopoDS_Shape result = builder.Shape();
+        if (result.IsNull()) {
+            Warn(kEmpty);
+            return;
+        }
+        const TDF_Label label = ShapeLabelMgr::GetInstance()->GetShapeLabel(input);
+        if (label.IsNull()) {
+            Warn(kNoLabel);
+            return;
+        }
 
-                    QMap<QString, QVariant> params;
-                    params.insert(QStringLiteral("radius"), m_radius);
-                    params.insert(QStringLiteral("sourceBrep"), ShapeToBrepText(input));
-                    params.insert(QStringLiteral("edgeRadiusSpecs"), RecordEdgeSpecs(m_edgeSpecs, input));
-                    m_records.Add("Fillet", "Fillet", label, {label}, params, &FilletCommand::RebuildFromParams);
-                } catch (const Standard_Failure& failure) {
-                    WarnFailure(failure, kOcc);
-                } catch (...) {
-                    Warn(kUnknown);
-                }
-            }
-            return !m_outputShapes.empty();
-        },
-        kOcc, kUnknown);
-    if (!m_outputShapes.empty()) {
-        SelectShapes(m_outputShapes);
-        SetStatusCode(0);
-    }
-    RefreshWithSelection();
-}
-
-bool FilletCommand::Undo()
-{
-    if (!InPlaceDocumentStep(this, m_resultLabels, true, kStepTexts))
-        return false;
-    m_records.Forget();
-    return true;
-}
-
-bool FilletCommand::Redo()
-{
-    if (!InPlaceDocumentStep(this, m_resultLabels, false, kStepTexts))
-        return false;
-    m_records.RecordAgain();
-    return true;
+        QMap<QString, QVariant> params;
+        params.insert(QStringLiteral("radius"), m_radius);
+        params.insert(QStringLiteral("sourceBrep"), ShapeToBrepText(input));
+        params.insert(QStringLiteral("edgeRadiusSpecs"), RecordEdgeSpecs(m_edgeSpecs, input));
+        Keep(input, label, result, "Fillet", params, &FilletCommand::RebuildFromParams);
+    });
 }
 
 bool FilletCommand::RebuildFromParams(const TDF_Label& label, const QMap<QString, QVariant>& params)

@@ -5,8 +5,7 @@
 // recorded as a "Fillet" feature that keeps the input shape and a signature of each named
 // edge, so that a rebuild rounds the same edges again.
 
-#include "FeatureCommandSupport.h"
-#include "IUICommand.h"
+#include "DressingCommand.h"
 #include "ovra_gui_platform_export.h"
 
 #include <QMap>
@@ -32,7 +31,7 @@ struct FilletEdgeSpec
     double radiusEnd = -1.0;
 };
 
-class OVRA_GUI_PLATFORM_EXPORT FilletCommand : public IUICommand
+class OVRA_GUI_PLATFORM_EXPORT FilletCommand : public DressingCommand
 {
     Q_OBJECT
 
@@ -40,27 +39,15 @@ public:
     FilletCommand();
     ~FilletCommand() override;
 
-    // Empty at CanExecute: the selection is taken.
-    void SetShapes(const std::vector<TopoDS_Shape>& shapes);
     void SetRadius(double radius);
     void SetEdgeSpecs(const std::vector<FilletEdgeSpec>& specs);
 
     bool CanExecute() override;
     void Execute() override;
-    bool Undo() override;
-    bool Redo() override;
-
-    const std::vector<TopoDS_Shape>& GetOutputShapes() const { return m_outputShapes; }
-    const std::vector<TDF_Label>& GetResultLabels() const { return m_resultLabels; }
 
     static bool RebuildFromParams(const TDF_Label& label, const QMap<QString, QVariant>& params);
 
 private:
-    std::vector<TopoDS_Shape> m_inputShapes;
-    // What Execute recorded, taken out on undo and recorded again on redo.
-    feature_commands::FeatureRecords m_records;
-    std::vector<TopoDS_Shape> m_outputShapes;
-    std::vector<TDF_Label> m_resultLabels;
     double m_radius = 0.0;
     std::vector<FilletEdgeSpec> m_edgeSpecs;
 };

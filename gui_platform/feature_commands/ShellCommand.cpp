@@ -3,8 +3,6 @@
 #include "FeatureCommandSupport.h"
 #include "FeatureFaceLists.h"
 #include "FeatureHistoryManager.h"
-#include "OvraSelectionMgr.h"
-#include "SarnTopGUIManager.h"
 #include "ShapeLabelMgr.h"
 #include "SourceShapeText.h"
 
@@ -33,11 +31,15 @@ const char* const kUpdateOcc =
 const char* const kUpdateUnknown =
     QT_TRANSLATE_NOOP("FeatureCommand", "Shell update-to-doc unknown exception for a shape.");
 
-const StepFailureTexts kStepTexts{
-    QT_TRANSLATE_NOOP("FeatureCommand", "Shell undo OCC exception."),
-    QT_TRANSLATE_NOOP("FeatureCommand", "Shell undo unknown exception."),
-    QT_TRANSLATE_NOOP("FeatureCommand", "Shell redo OCC exception."),
-    QT_TRANSLATE_NOOP("FeatureCommand", "Shell redo unknown exception."),
+const DressingCommand::Texts kTexts{
+    kOcc,
+    kUnknown,
+    {
+        QT_TRANSLATE_NOOP("FeatureCommand", "Shell undo OCC exception."),
+        QT_TRANSLATE_NOOP("FeatureCommand", "Shell undo unknown exception."),
+        QT_TRANSLATE_NOOP("FeatureCommand", "Shell redo OCC exception."),
+        QT_TRANSLATE_NOOP("FeatureCommand", "Shell redo unknown exception."),
+    },
 };
 
 // A shell of a reopened project rebuilds through the same function as a new one.
@@ -67,13 +69,11 @@ bool MakeShellOf(const TopoDS_Shape& shape, double thickness, const std::set<int
     return true;
 }
 
-ShellCommand::ShellCommand() = default;
-ShellCommand::~ShellCommand() = default;
-
-void ShellCommand::SetShapes(const std::vector<TopoDS_Shape>& shapes)
+ShellCommand::ShellCommand()
+    : DressingCommand(kTexts)
 {
-    m_inputShapes = shapes;
 }
+ShellCommand::~ShellCommand() = default;
 
 void ShellCommand::SetThickness(double thickness)
 {
@@ -87,9 +87,7 @@ void ShellCommand::SetFaceIndices(const std::vector<std::int32_t>& indices)
 
 bool ShellCommand::CanExecute()
 {
-    if (m_inputShapes.empty())
-        m_inputShapes = OvraSelectionMgr::GetInstance()->GetshapeListNoptr();
-    if (m_inputShapes.empty()) {
+    if (!TakeInputs()) {
         Warn(kNoShape);
         return false;
     }
@@ -105,76 +103,35 @@ void ShellCommand::Execute()
     SetStatusCode(1);
     if (!CanExecute())
         return;
-    m_resultLabels.clear();
-    m_resultShapes.clear();
     const std::set<int> faces(m_faceIndices.begin(), m_faceIndices.end());
-    m_records.Clear();
-    RunInTransaction(
-        [&](const Handle(TDocStd_Document)&) {
-            for (const TopoDS_Shape& input : m_inputShapes) {
-                TopoDS_Shape result;
-                bool done = false;
-                try {
-                    done = MakeShellOf(input, m_thickness, faces, result);
-                } catch (const Standard_Failure& failure) {
-                    WarnFailure(failure, kOcc);
-                    continue;
-                } catch (...) {
-                    Warn(kUnknown);
-                    continue;
-                }
-                if (!done) {
-                    Warn(kFailed);
-                    continue;
-                }
-                if (result.IsNull()) {
-                    Warn(kEmpty);
-                    continue;
-                }
-                const TDF_Label label = ShapeLabelMgr::GetInstance()->GetShapeLabel(input);
-                if (label.IsNull()) {
-                    Warn(kNoLabel);
-                    continue;
-                }
-                try {
-                    SarnTopGUIManager::GetInstance()->UpdateShapeToDoc(input, result);
-                    m_resultLabels.push_back(label);
-                    m_resultShapes.push_back(result);
-                    QMap<QString, QVariant> params;
-                    params.insert(QStringLiteral("thickness"), m_thickness);
-                    params.insert(QStringLiteral("sourceBrep"), ShapeToBrepText(input));
-                    RecordFaceLists(input, faces, params);
-                    m_records.Add("Shell", "Shell", label, {label}, params, &ShellCommand::RebuildFromParams);
-                } catch (const Standard_Failure& failure) {
-                    WarnFailure(failure, kUpdateOcc);
-                } catch (...) {
-                    Warn(kUpdateUnknown);
-                }
-            }
-            return !m_resultShapes.empty();
-        },
-        kOcc, kUnknown);
-    if (!m_resultShapes.empty()) {
-        SelectShapes(m_resultShapes);
-        SetStatusCode(0);
-    }
-    RefreshWithSelection();
-}
-
-bool ShellCommand::Undo()
-{
-    if (!InPlaceDocumentStep(this, m_resultLabels, true, kStepTexts))
-        return false;
-    m_records.Forget();
-    return true;
-}
-
-bool ShellCommand::Redo()
-{
-    if (!InPlaceDocumentStep(this, m_resultLabels, false, kStepTexts))
-        return false;
-    m_records.RecordAgain();
-    return true;
+    // A kernel failure of the thick-solid operation reaches the frame's own report.
+    RunOnInputs([&](const TopoDS_Shape& input) {
+        TopoDS_Shape result;
+        if (!MakeShellOf(input, m_thickness, faces, result)) {
+            Warn(kFailed);
+            return;
+        }
+        if (result.IsNull()) {
+            Warn(kEmpty);
+            return;
+        }
+        const TDF_Label label = ShapeLabelMgr::GetInstance()->GetShapeLabel(input);
+        if (label.IsNull()) {
+            Warn(kNoLabel);
+            return;
+        }
+        try {
+            QMap<QString, QVariant> params;
+            params.insert(QStringLiteral("thickness"), m_thickness);
+            params.insert(QStringLiteral("sourceBrep"), ShapeToBrepText(input));
+            RecordFaceLists(input, faces, params);
+            Keep(input, label, result, "Shell", params, &ShellCommand::RebuildFromParams);
+        } catch (const Standard_Failure& failure) {
+            WarnFailure(failure, kUpdateOcc);
+        } catch (...) {
+            Warn(kUpdateUnknown);
+        }
+    });
 }
 
 bool ShellCommand::RebuildFromParams(const TDF_Label& label, const QMap<QString, QVariant>& params)

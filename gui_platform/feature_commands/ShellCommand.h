@@ -3,8 +3,7 @@
 // at the chosen faces. The result replaces the input on its own label and is recorded as a
 // "Shell" feature that keeps the input shape and the opened faces by index and by signature.
 
-#include "FeatureCommandSupport.h"
-#include "IUICommand.h"
+#include "DressingCommand.h"
 #include "ovra_gui_platform_export.h"
 
 #include <QMap>
@@ -18,7 +17,7 @@
 #include <set>
 #include <vector>
 
-class OVRA_GUI_PLATFORM_EXPORT ShellCommand : public IUICommand
+class OVRA_GUI_PLATFORM_EXPORT ShellCommand : public DressingCommand
 {
     Q_OBJECT
 
@@ -26,8 +25,6 @@ public:
     ShellCommand();
     ~ShellCommand() override;
 
-    // Empty at CanExecute: the selection is taken.
-    void SetShapes(const std::vector<TopoDS_Shape>& shapes);
     // Signed: the kernel's convention decides on which side of the input the wall lies.
     void SetThickness(double thickness);
     // Faces to open, by index into each input's face map; the same for every input.
@@ -35,20 +32,10 @@ public:
 
     bool CanExecute() override;
     void Execute() override;
-    bool Undo() override;
-    bool Redo() override;
-
-    const std::vector<TopoDS_Shape>& GetResultShapes() const { return m_resultShapes; }
-    const std::vector<TDF_Label>& GetResultLabels() const { return m_resultLabels; }
 
     static bool RebuildFromParams(const TDF_Label& label, const QMap<QString, QVariant>& params);
 
 private:
-    std::vector<TopoDS_Shape> m_inputShapes;
-    // What Execute recorded, taken out on undo and recorded again on redo.
-    feature_commands::FeatureRecords m_records;
-    std::vector<TDF_Label> m_resultLabels;
-    std::vector<TopoDS_Shape> m_resultShapes;
     double m_thickness = 0.0;
     std::vector<std::int32_t> m_faceIndices;
 };

@@ -3,6 +3,8 @@
 // indexes rebuilt, one undo step) against a plain XCAF read of the same file (colour, name and
 // layer modes, transferred into a new "MDTV-XCAF" document). Each import runs into a fresh
 // document, made outside the timing; alternating, median of five after one warm-up each.
+// Wall time decides the goal; the processor time of the whole process (every thread: the
+// reader's, the mesher's) is printed beside it, since a loaded machine stretches wall time.
 //
 //   import_step_bench              writes its own files into a temporary folder
 //   import_step_bench <folder>     imports every *.step / *.stp file of the folder instead
@@ -23,12 +25,21 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace step_bench;
 
 namespace {
+
+double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return 1e3 * static_cast<double>(now.tv_sec) + 1e-6 * static_cast<double>(now.tv_nsec);
+}
 
 double ImportMs(const std::string& path, bool& ok)
 {
@@ -41,6 +52,15 @@ double ImportMs(const std::string& path, bool& ok)
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     ok = ok && !ShapeLabelMgr::GetAllShapes().empty();
     return ms;
+}
+
+// Wall and processor milliseconds of one run.
+template <typename Run>
+std::pair<double, double> Timed(Run run)
+{
+    const double cpu = ProcessCpuMs();
+    const double wall = run();
+    return {wall, ProcessCpuMs() - cpu};
 }
 
 } // namespace
@@ -60,9 +80,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("%-28s %12s %12s %8s\n", "file", "import ms", "plain ms", "ratio");
+    std::printf("%-28s %12s %12s %8s %12s %12s %8s\n", "file", "import ms", "plain ms", "ratio", "import cpu", "plain cpu",
+                "ratio");
     double totalImport = 0.0;
     double totalPlain = 0.0;
+    double totalImportCpu = 0.0;
+    double totalPlainCpu = 0.0;
     bool allOk = true;
     for (const std::string& path : files) {
         bool ok = true;
@@ -71,19 +94,31 @@ int main(int argc, char** argv)
         PlainMs(path, plainOk);
         std::vector<double> imported;
         std::vector<double> plain;
+        std::vector<double> importedCpu;
+        std::vector<double> plainCpu;
         for (int round = 0; round < 5; ++round) {
-            imported.push_back(ImportMs(path, ok));
-            plain.push_back(PlainMs(path, plainOk));
+            const auto i = Timed([&] { return ImportMs(path, ok); });
+            const auto p = Timed([&] { return PlainMs(path, plainOk); });
+            imported.push_back(i.first);
+            importedCpu.push_back(i.second);
+            plain.push_back(p.first);
+            plainCpu.push_back(p.second);
         }
         allOk = allOk && ok && plainOk;
         const double i = Median(imported);
         const double p = Median(plain);
+        const double ic = Median(importedCpu);
+        const double pc = Median(plainCpu);
         totalImport += i;
         totalPlain += p;
+        totalImportCpu += ic;
+        totalPlainCpu += pc;
         const std::string name = path.substr(path.find_last_of('/') + 1);
-        std::printf("%-28s %12.2f %12.2f %8.3f%s\n", name.c_str(), i, p, i / p, ok && plainOk ? "" : "  (failed)");
+        std::printf("%-28s %12.2f %12.2f %8.3f %12.2f %12.2f %8.3f%s\n", name.c_str(), i, p, i / p, ic, pc, ic / pc,
+                    ok && plainOk ? "" : "  (failed)");
     }
-    std::printf("%-28s %12.2f %12.2f %8.3f\n", "total", totalImport, totalPlain, totalImport / totalPlain);
+    std::printf("%-28s %12.2f %12.2f %8.3f %12.2f %12.2f %8.3f\n", "total", totalImport, totalPlain,
+                totalImport / totalPlain, totalImportCpu, totalPlainCpu, totalImportCpu / totalPlainCpu);
     std::printf("goal: total <= 1.10 x plain: %s\n", totalImport <= 1.10 * totalPlain ? "met" : "missed");
     return allOk ? 0 : 1;
 }

@@ -42,6 +42,24 @@ bool RayHitsBox(const gp_Pnt& origin, const gp_Dir& direction, const Bnd_Box& bo
     return true;
 }
 
+// Below this many faces a one-call meshing runs on the calling thread alone: starting the
+// worker threads costs more than meshing a few faces.
+constexpr int kParallelMeshFaces = 64;
+
+// The number of faces of a shape none of whose faces has triangles; 0 when one has some (the
+// faces are then meshed one by one) or when there are none.
+int FacesToMeshAtOnce(const TopoDS_Shape& shape)
+{
+    int faces = 0;
+    for (TopExp_Explorer explorer(shape, TopAbs_FACE); explorer.More(); explorer.Next()) {
+        TopLoc_Location location;
+        if (!BRep_Tool::Triangulation(TopoDS::Face(explorer.Current()), location).IsNull())
+            return 0;
+        ++faces;
+    }
+    return faces;
+}
+
 double MiddleOf(const Bnd_Box& box, int axis)
 {
     double lo[3];
@@ -135,6 +153,15 @@ std::vector<OvraTriangleData> OvraPickShapeData::getAllTrianglesForShape() const
     std::vector<OvraTriangleData> triangles;
     if (m_shape.IsNull())
         return triangles;
+    // A shape none of whose faces has triangles yet (a fresh import) is meshed in one call.
+    // The mesher discretises every edge on its own before any face, from the edge's first
+    // face in explorer order, which is the face that meshes it first when the faces are
+    // meshed one by one in that order; so every face gets the triangles it would get meshed
+    // alone, whatever the number of threads. Only a shape of many faces is worth the threads.
+    // Faces left without triangles are tried alone below.
+    const int faces = FacesToMeshAtOnce(m_shape);
+    if (faces > 0)
+        BRepMesh_IncrementalMesh mesher(m_shape, 0.1, Standard_False, 0.5, faces >= kParallelMeshFaces);
     for (TopExp_Explorer explorer(m_shape, TopAbs_FACE); explorer.More(); explorer.Next()) {
         std::vector<OvraTriangleData> face = getTriangulation(TopoDS::Face(explorer.Current()));
         triangles.insert(triangles.end(), std::make_move_iterator(face.begin()), std::make_move_iterator(face.end()));

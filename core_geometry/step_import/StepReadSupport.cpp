@@ -2,9 +2,12 @@
 
 #include "OvraDebugLogFile.h"
 
+#include <Interface_Check.hxx>
 #include <Interface_CheckIterator.hxx>
 #include <Interface_CheckTool.hxx>
 #include <Interface_HGraph.hxx>
+#include <Interface_InterfaceModel.hxx>
+#include <Interface_Protocol.hxx>
 #include <Interface_Static.hxx>
 #include <STEPCAFControl_Reader.hxx>
 #include <StepBasic_Product.hxx>
@@ -43,14 +46,24 @@ std::mutex& StepReadMutex()
 
 bool LoadedCleanly(STEPCAFControl_Reader& reader)
 {
-    // The session's complete model check, run over the session's own graph: the session's
-    // ModelCheckList would build the graph of the model once more for its check tool, and
-    // the transfer that follows reuses the session's graph.
+    // The fails of the session's complete model check, over the session's own graph (the
+    // transfer that follows reuses it). The complete check list would also run the model's
+    // header check, which builds a graph of the whole model once more for the header
+    // entities alone, whose checks the exchange library leaves empty; the rest is the same:
+    // the model-wide check (what the load recorded, then the protocol's), the load's report
+    // of each erroneous entity and the integrity check of every other one.
     const Handle(XSControl_WorkSession) session = reader.ChangeReader().WS();
     if (!session->IsLoaded() || !session->ComputeGraph())
         return false;
+    const Handle(Interface_InterfaceModel) model = session->Model();
+    Handle(Interface_Check) global = new Interface_Check;
+    global->GetMessages(model->GlobalCheck());
+    if (!model->Protocol().IsNull())
+        model->Protocol()->GlobalCheck(session->Graph(), global);
+    if (global->HasFailed())
+        return false;
     Interface_CheckTool checks(session->HGraph());
-    return checks.CompleteCheckList().IsEmpty(Standard_True);
+    return checks.AnalyseCheckList().IsEmpty(Standard_True) && checks.VerifyCheckList().IsEmpty(Standard_True);
 }
 
 void SetSubShapeNames(bool on)

@@ -111,8 +111,10 @@ void ImportGeometryCommand::Execute()
             return;
     }
     const QFileInfo info(path);
-    if (remember)
-        settings->setValue(QStringLiteral("LastFilePath"), info.absolutePath());
+    // Rewriting an unchanged folder would only schedule a write of the whole store.
+    const QString lastFolderKey = QStringLiteral("LastFilePath");
+    if (remember && (!settings->contains(lastFolderKey) || settings->value(lastFolderKey).toString() != info.absolutePath()))
+        settings->setValue(lastFolderKey, info.absolutePath());
 
     const QString fileName = info.fileName();
     const QString suffix = info.suffix().toUpper();

@@ -2,9 +2,18 @@
 
 #include "../support/CoreGeometryTestSupport.h"
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Poly_Triangulation.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +235,116 @@ TEST_F(PickerTest, FacesWithoutTriangulationAreMeshed)
     EXPECT_TRUE(BRep_Tool::Triangulation(face, location).IsNull());
     m_picker->Initialize(box);
     EXPECT_FALSE(BRep_Tool::Triangulation(face, location).IsNull());
+}
+
+// The triangles of every face in explorer order, each corner in the global frame, after
+// meshing the faces that have none one by one, each alone.
+std::vector<gp_Pnt> CornersMeshedFaceByFace(const TopoDS_Shape& shape)
+{
+    std::vector<gp_Pnt> corners;
+    for (TopExp_Explorer explorer(shape, TopAbs_FACE); explorer.More(); explorer.Next()) {
+        const TopoDS_Face face = TopoDS::Face(explorer.Current());
+        TopLoc_Location location;
+        if (BRep_Tool::Triangulation(face, location).IsNull())
+            BRepMesh_IncrementalMesh(face, 0.1, Standard_False, 0.5, Standard_False);
+        const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
+        if (mesh.IsNull())
+            continue;
+        for (Standard_Integer t = 1; t <= mesh->NbTriangles(); ++t) {
+            Standard_Integer n[3];
+            mesh->Triangle(t).Get(n[0], n[1], n[2]);
+            for (Standard_Integer k : n)
+                corners.push_back(mesh->Node(k).Transformed(location.Transformation()));
+        }
+    }
+    return corners;
+}
+
+std::vector<gp_Pnt> CornersOf(const OvraPickShapeData& data)
+{
+    std::vector<gp_Pnt> corners;
+    for (const OvraTriangleData& t : data.GetTriangles())
+        for (const gp_Pnt& p : {t.p1, t.p2, t.p3})
+            corners.push_back(p);
+    return corners;
+}
+
+bool SameCorners(const std::vector<gp_Pnt>& a, const std::vector<gp_Pnt>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].X() != b[i].X() || a[i].Y() != b[i].Y() || a[i].Z() != b[i].Z())
+            return false;
+    return true;
+}
+
+TopoDS_Shape FreshCopy(const TopoDS_Shape& shape)
+{
+    return BRepBuilderAPI_Copy(shape, Standard_True, Standard_False).Shape();
+}
+
+TEST_F(PickerTest, ShapesMeshedAtOnceGetTheTrianglesOfMeshingFaceByFace)
+{
+    // Curved faces share their edges (sphere, torus, fillets, a cut), so a face meshed after
+    // its neighbour reuses the neighbour's edge points: the picker's one parallel meshing of a
+    // fresh shape must end with the very same triangles, in the same order, on every run.
+    const TopoDS_Shape block = Box(0, 0, 0, 10, 10, 10);
+    BRepFilletAPI_MakeFillet fillet(block);
+    for (TopExp_Explorer edges(block, TopAbs_EDGE); edges.More(); edges.Next())
+        fillet.Add(1.0, TopoDS::Edge(edges.Current()));
+    BRepPrimAPI_MakeCylinder drill(gp_Ax2(gp_Pnt(5, 5, -1), gp::DZ()), 3, 12);
+    gp_Trsf shift;
+    shift.SetTranslation(gp_Vec(20, 0, 0));
+    // Enough faces for the mesher's threads: 30 cylinders of three faces each.
+    TopoDS_Compound rack;
+    BRep_Builder builder;
+    builder.MakeCompound(rack);
+    for (int k = 0; k < 30; ++k)
+        builder.Add(rack, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(6.0 * k, 0, 0), gp::DZ()), 2.0 + 0.05 * k, 6).Shape());
+    const struct
+    {
+        const char* name;
+        TopoDS_Shape shape;
+    } cases[] = {
+        {"cylinder", BRepPrimAPI_MakeCylinder(2.3, 6).Shape()},
+        {"sphere", BRepPrimAPI_MakeSphere(4).Shape()},
+        {"torus", BRepPrimAPI_MakeTorus(5, 1.5).Shape()},
+        {"filleted block", fillet.Shape()},
+        {"drilled block", BRepAlgoAPI_Cut(block, drill.Shape()).Shape()},
+        {"placed torus", BRepPrimAPI_MakeTorus(5, 1.5).Shape().Moved(TopLoc_Location(shift))},
+        {"rack of cylinders", rack},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<gp_Pnt> expected = CornersMeshedFaceByFace(FreshCopy(c.shape));
+        ASSERT_FALSE(expected.empty());
+        for (int run = 0; run < 2; ++run) {
+            const TopoDS_Shape fresh = FreshCopy(c.shape);
+            m_picker->Initialize(fresh);
+            const OvraPickShapeData* data = m_picker->Find(fresh);
+            ASSERT_NE(data, nullptr);
+            EXPECT_TRUE(SameCorners(CornersOf(*data), expected)) << "run " << run;
+        }
+    }
+}
+
+TEST_F(PickerTest, FacesThatHaveTrianglesKeepThem)
+{
+    // The side of a fresh cylinder meshed coarsely first: the picker keeps those triangles and
+    // meshes the caps as it would alone, never the whole shape again.
+    const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(2.3, 6).Shape();
+    const auto coarseFirstFace = [](const TopoDS_Shape& shape) {
+        BRepMesh_IncrementalMesh(TopExp_Explorer(shape, TopAbs_FACE).Current(), 2.0, Standard_False, 1.0,
+                                 Standard_False);
+    };
+    const TopoDS_Shape reference = FreshCopy(cylinder);
+    coarseFirstFace(reference);
+    const TopoDS_Shape picked = FreshCopy(cylinder);
+    coarseFirstFace(picked);
+    m_picker->Initialize(picked);
+    ASSERT_NE(m_picker->Find(picked), nullptr);
+    EXPECT_TRUE(SameCorners(CornersOf(*m_picker->Find(picked)), CornersMeshedFaceByFace(reference)));
 }
 
 TEST_F(PickerTest, LeastRecentlyPickedShapesGoBeyondTheBudget)

@@ -3,9 +3,14 @@
 #include "StepImportTestSupport.h"
 
 #include "OvraStepReader.h"
+#include "StepReadSupport.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRep_Builder.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <Interface_CheckIterator.hxx>
+#include <STEPCAFControl_Reader.hxx>
+#include <XSControl_WorkSession.hxx>
 #include <TopoDS_Compound.hxx>
 #include <QDir>
 #include <TopoDS.hxx>
@@ -221,6 +226,52 @@ TEST(StepXcafRead, ABrokenFileIsReadWithoutSubShapeNames)
     const ReadResult again = ReadFile("sound.step");
     ASSERT_TRUE(again.ok);
     EXPECT_EQ(NamesOf(again.shapes), (std::vector<std::string>{"Wire"}));
+}
+
+TEST(StepXcafRead, TheLoadCheckFailsExactlyWhereTheCompleteModelCheckFails)
+{
+    // A written wireframe part, sound and spoilt in the ways a file breaks: the check that
+    // decides on sub-shape names agrees with the session's complete model check on each.
+    XcafFixture doc;
+    doc.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)).Edge(), "Wire");
+    ASSERT_TRUE(doc.Write("sound.step"));
+    const std::string sound = ovra_test::ReadFile("sound.step");
+    const std::size_t line = sound.find("= LINE('',");
+    ASSERT_NE(line, std::string::npos);
+    const std::size_t origin = line + std::string("= LINE('',").size();
+    const std::size_t comma = sound.find(',', origin);
+    const std::size_t close = sound.find(')', comma);
+    const std::string point = sound.substr(origin, comma - origin);
+    const std::string vector = sound.substr(comma + 1, close - comma - 1);
+    const auto replaced = [&](std::size_t at, std::size_t length, const std::string& by) {
+        std::string text = sound;
+        return text.replace(at, length, by);
+    };
+    const std::size_t pointLine = sound.find("\n" + point + " = CARTESIAN_POINT('',");
+    ASSERT_NE(pointLine, std::string::npos);
+    const std::size_t pointName = sound.find("('',", pointLine) + 1;
+    const struct
+    {
+        const char* name;
+        std::string text;
+        bool clean;
+    } cases[] = {
+        {"sound", sound, true},
+        {"unresolved reference", replaced(origin, point.size(), "#999999"), false},
+        {"mistyped reference", replaced(origin, point.size(), vector), false},
+        {"missing parameter", replaced(pointName, 3, ""), false},
+        {"cut short", sound.substr(0, pointLine + point.size() + 4) + sound.substr(sound.find("ENDSEC;", pointLine)),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ovra_test::WriteFile("case.step", c.text));
+        STEPCAFControl_Reader reader;
+        ASSERT_EQ(reader.ReadFile("case.step"), IFSelect_RetDone);
+        const bool clean = ovra_step_import::LoadedCleanly(reader);
+        EXPECT_EQ(clean, c.clean);
+        EXPECT_EQ(clean, reader.ChangeReader().WS()->ModelCheckList().IsEmpty(Standard_True));
+    }
 }
 
 TEST(StepXcafRead, ReadsRepeatWithoutAppendingAndLogTheirSteps)

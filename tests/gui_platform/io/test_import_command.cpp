@@ -192,6 +192,14 @@ TEST_F(ImportCommand, PresetPathIsRememberedAsTheLastFolder)
     ASSERT_TRUE(ovra_export::WriteStl({Box()}, InCase(QStringLiteral("in/m.stl"))));
     ASSERT_EQ(Import(InCase(QStringLiteral("in/m.stl"))), 0);
     EXPECT_EQ(MakeProductSettings()->value(QStringLiteral("LastFilePath")).toString(), InCase(QStringLiteral("in")));
+    // Another folder replaces it; the same folder again leaves it as it is.
+    ASSERT_TRUE(QDir().mkpath(InCase(QStringLiteral("out"))));
+    ASSERT_TRUE(ovra_export::WriteStl({Box()}, InCase(QStringLiteral("out/m.stl"))));
+    ASSERT_EQ(Import(InCase(QStringLiteral("out/m.stl"))), 0);
+    EXPECT_EQ(MakeProductSettings()->value(QStringLiteral("LastFilePath")).toString(), InCase(QStringLiteral("out")));
+    ASSERT_EQ(Import(InCase(QStringLiteral("in/m.stl"))), 0);
+    ASSERT_EQ(Import(InCase(QStringLiteral("in/m.stl"))), 0);
+    EXPECT_EQ(MakeProductSettings()->value(QStringLiteral("LastFilePath")).toString(), InCase(QStringLiteral("in")));
     MakeProductSettings()->setValue(QStringLiteral("Options/Import/RememberLastImportDirectory"), false);
     ASSERT_EQ(Import(InCase(QStringLiteral("m2.stl"))), 1);
     EXPECT_EQ(MakeProductSettings()->value(QStringLiteral("LastFilePath")).toString(), InCase(QStringLiteral("in")));

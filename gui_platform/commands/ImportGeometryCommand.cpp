@@ -85,7 +85,23 @@ bool ImportGeometryCommand::Redo()
     return RunDocumentRedo(this, {}, {}, true);
 }
 
+QSettings& ImportGeometryCommand::Settings()
+{
+    if (!m_settings)
+        m_settings = MakeProductSettings();
+    return *m_settings;
+}
+
 void ImportGeometryCommand::Execute()
+{
+    // One settings store for the whole run: opening one looks the files up again, and a store
+    // sees every change made in the process. Closed at the end, which writes what changed.
+    m_settings = MakeProductSettings();
+    ExecuteImport();
+    m_settings.reset();
+}
+
+void ImportGeometryCommand::ExecuteImport()
 {
     const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
     if (doc.IsNull()) {
@@ -93,7 +109,7 @@ void ImportGeometryCommand::Execute()
         return;
     }
 
-    const std::unique_ptr<QSettings> settings = MakeProductSettings();
+    QSettings* settings = &Settings();
     const QString defaultFolder =
         settings->value(QStringLiteral("Options/Import/DefaultImportDirectory"), QDir::homePath()).toString();
     const bool remember = settings->value(QStringLiteral("Options/Import/RememberLastImportDirectory"), true).toBool();
@@ -218,8 +234,7 @@ void ImportGeometryCommand::ImportStl(const QString& path, const QString& fileNa
         return;
     }
     AddShape(doc, shape, fileName.toStdString() + "_stl_1", 0.0, 0.0, 0.0, false);
-    const std::unique_ptr<QSettings> settings = MakeProductSettings();
-    FinishView(ReadViewSettings(*settings).showAxisGrid, true);
+    FinishView(ReadViewSettings(Settings()).showAxisGrid, true);
     Dump(1, tr("STL import finished"));
     CommitTransaction();
     SetStatusCode(0);
@@ -230,8 +245,7 @@ void ImportGeometryCommand::m_Slot_ProcessImportedFile()
     StopProgressTimer();
     if (!m_reader)
         return;
-    const std::unique_ptr<QSettings> settings = MakeProductSettings();
-    const ViewSettings view = ReadViewSettings(*settings);
+    const ViewSettings view = ReadViewSettings(Settings());
     Output(0, tr("Parsing is done..."));
     m_parseEndTime = QDateTime::currentDateTime();
     const qint64 parseSeconds = m_startTime.secsTo(m_parseEndTime);
@@ -311,8 +325,7 @@ void ImportGeometryCommand::FinishView(bool showAxisAndGrid, bool forceRenderFir
         return;
     if (forceRenderFirst)
         viewer->ForceRenderLastTime();
-    const std::unique_ptr<QSettings> settings = MakeProductSettings();
-    if (ReadViewSettings(*settings).setIso)
+    if (ReadViewSettings(Settings()).setIso)
         viewer->SetISO();
     if (showAxisAndGrid)
         viewer->ShowAxisAndGrid();

@@ -18,6 +18,7 @@
 #include <string>
 
 class CStepFileReader;
+class QSettings;
 class QTimer;
 
 namespace ovra_import {
@@ -60,6 +61,9 @@ private:
     void CommitTransaction();
     void AbortTransaction();
     void StopProgressTimer();
+    void ExecuteImport();
+    // The settings store of the running import, opened on first use.
+    QSettings& Settings();
 
     std::unique_ptr<CStepFileReader> m_reader;
     QTimer* m_progressTimer = nullptr;
@@ -69,4 +73,5 @@ private:
     // The path of the running import (for the slot).
     QString m_importPath;
     std::unique_ptr<ovra_import::ImportTransaction> m_transaction;
+    std::unique_ptr<QSettings> m_settings;
 };

@@ -44,6 +44,12 @@ FeatureParams SliceParams(const gp_XYZ& base, const gp_XYZ& normal, const TopoDS
     return params;
 }
 
+// A slice of a reopened project rebuilds from its saved source like a new one.
+[[maybe_unused]] const bool kRestoredRebuild = [] {
+    FeatureHistoryManager::GetInstance().SetRestoredRebuildFunc("Slice", &SliceObjectCommand::RebuildFromParams);
+    return true;
+}();
+
 } // namespace
 
 // ---- Slice ------------------------------------------------------------------------------------

@@ -12,9 +12,12 @@
 #include "SarnTopGUIManager.h"
 #include "ShapeDocMgr.h"
 #include "ShapeMapEntityMgr.h"
+#include "SliceSplitCommands.h"
 #include "SourceShapeText.h"
 
+#include <BRepBndLib.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <TDF_Tool.hxx>
 #include <TNaming_NamedShape.hxx>
@@ -134,4 +137,31 @@ TEST(DressingReopen, ARecordSavedWithoutItsSourceIsNotRebuiltOnItsResult)
         "This feature cannot be rebuilt: its source shape was not saved with the project."))
         << messages.Text().toStdString();
     EXPECT_TRUE(ShapeAt(reopened).IsSame(before));
+}
+
+TEST(DressingReopen, SliceSavedReopenedAndMovedRebuildsFromTheWholeBox)
+{
+    const auto doc = feature_test::StartFeatureDocument();
+    const TDF_Label box = ShownBox(doc);
+    auto* slice = new SliceObjectCommand();
+    slice->SetShapes({ShapeAt(box)});
+    slice->SetSlicePlane(gp_Pnt(0, 0, 5), gp_Dir(0, 0, 1));
+    ASSERT_EQ(RunUICommand(slice), 0);
+    ASSERT_NEAR(Volume(ShapeAt(box)), 500.0, 1e-6);
+
+    const TDF_Label reopened = SaveAndReopen("slice.xml", OvraDocumentFormatController::Xml, feature_test::EntryOf(box));
+    ASSERT_FALSE(reopened.IsNull());
+    const FeatureHistoryItem* feature = FeatureOf(reopened);
+    ASSERT_NE(feature, nullptr);
+    EXPECT_EQ(feature->type, "Slice");
+    EXPECT_TRUE(static_cast<bool>(feature->rebuildFunc));
+    // The plane moved so that the kept side grows: only the saved whole box can give 800
+    // (the half left by the first slice would give 500 again).
+    Bnd_Box bounds;
+    BRepBndLib::Add(ShapeAt(reopened), bounds);
+    const bool keptBelow = bounds.CornerMax().Z() < 7.5;
+    QVariantMap params = feature->parameters;
+    params.insert("baseZ", keptBelow ? 8.0 : 2.0);
+    ASSERT_TRUE(FeatureHistoryManager::GetInstance().RebuildFeature(reopened, params));
+    EXPECT_NEAR(Volume(ShapeAt(reopened)), 800.0, 1e-6);
 }

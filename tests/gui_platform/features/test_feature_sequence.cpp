@@ -5,10 +5,14 @@
 #include "features/FeatureTestSupport.h"
 
 #include "BooleanFeatureCommands.h"
+#include "ChamferCommand.h"
 #include "DeleteFacesCommand.h"
+#include "DraftCommand.h"
 #include "ExtrudeOffsetCommands.h"
+#include "FilletCommand.h"
 #include "ParametricFeatureManager.h"
 #include "ShapeLabelMgr.h"
+#include "ShellCommand.h"
 #include "SliceSplitCommands.h"
 
 #include <BRepBndLib.hxx>
@@ -76,9 +80,22 @@ IUICommand* NextCommand(std::mt19937& random)
     static const gp_Dir axes[] = {gp_Dir(1, 0, 0), gp_Dir(0, 1, 0), gp_Dir(0, 0, 1), gp_Dir(-1, 0, 0)};
     const gp_Dir axis = axes[random() % 4];
     const bool pair = !other.IsNull();
-    int kind = random() % (pair ? 7 : 5);
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(one, TopAbs_EDGE, edges);
+    TopTools_IndexedMapOfShape sides;
+    TopExp::MapShapes(one, TopAbs_FACE, sides);
+    // Kinds 5 and 6 need a second shape, delete faces a solid, and the dressings (7 to 10)
+    // a solid still shaped as a box: OpenCASCADE 7.6.3's fillet and chamfer builder crashes
+    // on some valid chopped pieces this sequence makes, which no command can contain.
+    int kind = random() % 11;
+    if ((kind == 5 || kind == 6) && !pair)
+        kind = 2;
     if (kind == 4 && one.ShapeType() != TopAbs_SOLID)
         kind = 3;
+    if (kind >= 7 && (one.ShapeType() != TopAbs_SOLID || sides.Extent() != 6))
+        kind = 3;
+    const auto anyEdge = [&] { return static_cast<std::int32_t>(random() % std::max(1, edges.Extent())); };
+    const auto anyFace = [&] { return static_cast<std::int32_t>(random() % std::max(1, sides.Extent())); };
     switch (kind) {
     case 0: {
         auto* command = new SliceObjectCommand();
@@ -114,11 +131,42 @@ IUICommand* NextCommand(std::mt19937& random)
         QString error;
         return CreateDeleteCommandForShapes({faces(1)}, &error);
     }
+    case 7: {
+        auto* command = new FilletCommand();
+        command->SetShapes({one});
+        command->SetRadius(0.3);
+        FilletEdgeSpec edge;
+        edge.edgeIndex = anyEdge();
+        command->SetEdgeSpecs({edge});
+        return command;
+    }
+    case 8: {
+        auto* command = new ChamferCommand();
+        command->SetShapes({one});
+        command->SetDistance(0.3);
+        command->SetEdgeIndices({anyEdge()});
+        return command;
+    }
+    case 9: {
+        auto* command = new ShellCommand();
+        command->SetShapes({one});
+        command->SetThickness(-0.3);
+        command->SetFaceIndices({anyFace()});
+        return command;
+    }
+    case 10: {
+        auto* command = new DraftCommand();
+        command->SetShapes({one});
+        command->SetDraftParameters(0.05, low.X(), low.Y(), low.Z(), axis.X(), axis.Y(), axis.Z());
+        command->SetFaceIndices({anyFace()});
+        return command;
+    }
     case 5: {
         auto* command = new ChopCommand();
         command->SetChopCandidates({one, other});
         return command;
     }
+    case 6:
     default: {
         auto* command = new CommonCommand();
         command->SetCommonCandidates({one, other});

@@ -36,27 +36,27 @@ const DressingCommand::Texts kTexts{
     },
 };
 
-bool IsValid(const FilletEdgeSpec& spec)
+bool IsValid(const FilletEdgeSpec& given)
 {
-    return spec.edgeIndex >= 0 && (spec.radius > 0.0 || (spec.radiusStart > 0.0 && spec.radiusEnd > 0.0));
+    return given.edgeIndex >= 0 && (given.radius > 0.0 || (given.radiusStart > 0.0 && given.radiusEnd > 0.0));
 }
 
-// One entry per specification, in list order, invalid ones too; the signature of the edge
+// One entry per edge given, in list order, invalid ones too; the signature of the edge
 // when the index lies in the source's edge map.
 QVariantList RecordEdgeSpecs(const std::vector<FilletEdgeSpec>& specs, const TopoDS_Shape& source)
 {
     TopTools_IndexedMapOfShape edges;
     TopExp::MapShapes(source, TopAbs_EDGE, edges);
     QVariantList list;
-    for (const FilletEdgeSpec& spec : specs) {
+    for (const FilletEdgeSpec& given : specs) {
         QVariantMap entry;
-        entry.insert(QStringLiteral("edgeIndex"), spec.edgeIndex);
-        entry.insert(QStringLiteral("radius"), spec.radius);
-        entry.insert(QStringLiteral("radiusStart"), spec.radiusStart);
-        entry.insert(QStringLiteral("radiusEnd"), spec.radiusEnd);
-        if (spec.edgeIndex >= 0 && spec.edgeIndex < edges.Extent()) {
+        entry.insert(QStringLiteral("edgeIndex"), given.edgeIndex);
+        entry.insert(QStringLiteral("radius"), given.radius);
+        entry.insert(QStringLiteral("radiusStart"), given.radiusStart);
+        entry.insert(QStringLiteral("radiusEnd"), given.radiusEnd);
+        if (given.edgeIndex >= 0 && given.edgeIndex < edges.Extent()) {
             QVariantMap signature;
-            if (FeatureDressingRefs::CaptureEdgeSignature(TopoDS::Edge(edges(spec.edgeIndex + 1)), signature)) {
+            if (FeatureDressingRefs::CaptureEdgeSignature(TopoDS::Edge(edges(given.edgeIndex + 1)), signature)) {
                 for (auto it = signature.constBegin(); it != signature.constEnd(); ++it)
                     entry.insert(it.key(), it.value());
             }
@@ -104,13 +104,13 @@ std::unordered_map<int, FilletEdgeSpec> ParseFilletEdgeSpecs(const QVariantList&
     std::unordered_map<int, FilletEdgeSpec> specs;
     for (const QVariant& value : list) {
         const QVariantMap entry = value.toMap();
-        FilletEdgeSpec spec;
-        spec.edgeIndex = FeatureDressingRefs::MatchEdgeReference(edges, entry);
-        spec.radius = ParamDouble(entry, "radius", -1.0);
-        spec.radiusStart = ParamDouble(entry, "radiusStart", -1.0);
-        spec.radiusEnd = ParamDouble(entry, "radiusEnd", -1.0);
-        if (spec.edgeIndex >= 0)
-            specs[spec.edgeIndex] = spec;
+        FilletEdgeSpec given;
+        given.edgeIndex = FeatureDressingRefs::MatchEdgeReference(edges, entry);
+        given.radius = ParamDouble(entry, "radius", -1.0);
+        given.radiusStart = ParamDouble(entry, "radiusStart", -1.0);
+        given.radiusEnd = ParamDouble(entry, "radiusEnd", -1.0);
+        if (given.edgeIndex >= 0)
+            specs[given.edgeIndex] = given;
     }
     return specs;
 }
@@ -137,8 +137,8 @@ bool FilletCommand::CanExecute()
         return false;
     if (m_radius > 0.0)
         return true;
-    for (const FilletEdgeSpec& spec : m_edgeSpecs) {
-        if (IsValid(spec))
+    for (const FilletEdgeSpec& given : m_edgeSpecs) {
+        if (IsValid(given))
             return true;
     }
     return false;
@@ -154,9 +154,9 @@ void FilletCommand::Execute()
     RunOnInputs([&](const TopoDS_Shape& input) {
         BRepFilletAPI_MakeFillet builder(input, ChFi3d_Rational);
         std::unordered_map<int, FilletEdgeSpec> specs;
-        for (const FilletEdgeSpec& spec : m_edgeSpecs) {
-            if (spec.edgeIndex >= 0)
-                specs[spec.edgeIndex] = spec;
+        for (const FilletEdgeSpec& given : m_edgeSpecs) {
+            if (given.edgeIndex >= 0)
+                specs[given.edgeIndex] = given;
         }
         if (!AddFilletEdges(builder, input, m_radius, specs)) {
             Warn(kNoEdges);

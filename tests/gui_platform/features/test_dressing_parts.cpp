@@ -202,8 +202,8 @@ TEST(FilletEdges, RadiiByEdge)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::unordered_map<int, FilletEdgeSpec> specs;
-        for (const FilletEdgeSpec& spec : c.specs)
-            specs[spec.edgeIndex] = spec;
+        for (const FilletEdgeSpec& given : c.specs)
+            specs[given.edgeIndex] = given;
         BRepFilletAPI_MakeFillet builder(box);
         ASSERT_EQ(AddFilletEdges(builder, box, c.radius, specs), c.added);
         if (!c.added)

@@ -2,6 +2,7 @@
 
 #include "OvraCommandManager.h"
 #include "OvraDocumentFormatController.h"
+#include "ScriptingObjects.h"
 
 #include <CDM_MetaData.hxx>
 #include <QDir>
@@ -134,6 +135,7 @@ void CloseDocument(const Handle(TDocStd_Document)& doc)
     // The commands that ran on the document hold its transactions, which cannot be released
     // once it is closed.
     OvraCommandManager::GetInstance()->ForgetDocument(doc);
+    ScriptingObjects::ForgetDocument(doc);
     Handle(XCAFApp_Application) app = XCAFApp_Application::GetApplication();
     try {
         OCC_CATCH_SIGNALS

@@ -63,6 +63,14 @@ SarnBasicViewer* SarnTopGUIManager::GetGeometryViewer()
     return it == m_viewers.end() ? nullptr : it->second;
 }
 
+void SarnTopGUIManager::SetGeometryViewer(SarnBasicViewer* viewer)
+{
+    if (viewer)
+        m_viewers[kGeometryViewerKey] = viewer;
+    else
+        m_viewers.erase(kGeometryViewerKey);
+}
+
 OvraGeometryGroupTreeMgr* SarnTopGUIManager::GetGeometryGroupTreeWidgetMgr() const
 {
     return m_pGroupTreeMgr.data();

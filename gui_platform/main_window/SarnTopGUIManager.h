@@ -59,6 +59,9 @@ public:
     SarnBasicViewer* GetDEDOzadad();
     // The same viewer, or null when the key is missing (nothing is entered).
     SarnBasicViewer* GetGeometryViewer();
+    // Puts the viewer under "geometryViewer" (null removes it again): how a window-less
+    // program, a test under an X server for one, gives the manager its viewer.
+    void SetGeometryViewer(SarnBasicViewer* viewer);
     // The feature tree of the feature dock, or null before the docks exist.
     OvraFeatureTreeMgr* GetFeatureTreeMgr() const { return m_pFeatureTreeMgr; }
     void SetFeatureTreeMgr(OvraFeatureTreeMgr* treeMgr) { m_pFeatureTreeMgr = treeMgr; }
@@ -85,6 +88,9 @@ public:
     void EndDeferredViewerBatch(bool refresh);
     void MarkDeferredViewerBatchDirty();
     bool IsDeferredViewerBatchActive() const { return m_batchDepth > 0; }
+    int GetDeferredViewerBatchDepth() const { return m_batchDepth; }
+    // Whether the open batch holds a refresh that its outermost end will make.
+    bool IsDeferredViewerBatchRefreshPending() const { return m_bBatchDirty; }
 
     // Whether a coalesced refresh is queued and has not run yet.
     bool IsViewerRefreshPending() const { return m_bViewerRefreshPending; }

@@ -1,0 +1,224 @@
+#include "ScriptingDispatch.h"
+
+#include "OvraSelectionMgr.h"
+#include "SarnTopGUIManager.h"
+#include "ShapeDocMgr.h"
+#include "ShapeLabelMgr.h"
+#include "ShapeLabelSnapshot.h"
+
+#include <QDateTime>
+#include <QVariantList>
+
+#include <Standard_Failure.hxx>
+#include <TDocStd_Document.hxx>
+
+namespace ScriptingDispatch {
+
+const Tables& tables()
+{
+    static const Tables filled = [] {
+        Tables t;
+        addViewBlocks(t);
+        addMeasurementBlocks(t);
+        addCreationBlocks(t);
+        addBooleanBlocks(t);
+        addTransformBlocks(t);
+        addAttributeBlocks(t);
+        addReferenceBlocks(t);
+        addSurfaceFeatureBlocks(t);
+        addEditBlocks(t);
+        return t;
+    }();
+    return filled;
+}
+
+double number(const QVariantMap& args, const QString& key, double fallback)
+{
+    const auto it = args.constFind(key);
+    return it == args.constEnd() ? fallback : it.value().toDouble();
+}
+
+int integer(const QVariantMap& args, const QString& key, int fallback)
+{
+    const auto it = args.constFind(key);
+    return it == args.constEnd() ? fallback : it.value().toInt();
+}
+
+bool flag(const QVariantMap& args, const QString& key, bool fallback)
+{
+    const auto it = args.constFind(key);
+    return it == args.constEnd() ? fallback : it.value().toBool();
+}
+
+QString text(const QVariantMap& args, const QString& key, const QString& fallback)
+{
+    const auto it = args.constFind(key);
+    return it == args.constEnd() ? fallback : it.value().toString();
+}
+
+QStringList names(const QVariantMap& args, const QString& key)
+{
+    const QVariant value = args.value(key);
+    if (value.metaType().id() == QMetaType::QString) {
+        const QString single = value.toString();
+        return single.isEmpty() ? QStringList() : QStringList{single};
+    }
+    QStringList list = value.toStringList();
+    if (!list.isEmpty())
+        return list;
+    if (value.canConvert<QVariantList>() && value.metaType().id() != QMetaType::QString) {
+        for (const QVariant& item : value.toList())
+            list.append(item.toString());
+        if (!list.isEmpty())
+            return list;
+    }
+    const QString single = value.toString();
+    if (!single.isEmpty())
+        list.append(single);
+    return list;
+}
+
+gp_Pnt point(const QVariantMap& args, const char* keyX, const char* keyY, const char* keyZ, const gp_Pnt& fallback)
+{
+    return gp_Pnt(number(args, QString::fromLatin1(keyX), fallback.X()),
+                  number(args, QString::fromLatin1(keyY), fallback.Y()),
+                  number(args, QString::fromLatin1(keyZ), fallback.Z()));
+}
+
+std::vector<gp_Pnt> pointList(const QVariant& value)
+{
+    std::vector<gp_Pnt> points;
+    for (const QVariant& element : value.toList()) {
+        if (element.metaType().id() == QMetaType::QString || !element.canConvert<QVariantList>())
+            continue;
+        const QVariantList coords = element.toList();
+        if (coords.size() >= 3)
+            points.emplace_back(coords.at(0).toDouble(), coords.at(1).toDouble(), coords.at(2).toDouble());
+        else if (coords.size() == 2)
+            points.emplace_back(coords.at(0).toDouble(), coords.at(1).toDouble(), 0.0);
+    }
+    return points;
+}
+
+bool integerList(const QVariant& value, std::vector<int>& out)
+{
+    out.clear();
+    if (!value.isValid() || value.metaType().id() == QMetaType::QString || !value.canConvert<QVariantList>())
+        return false;
+    for (const QVariant& item : value.toList())
+        out.push_back(item.toInt());
+    return true;
+}
+
+TopoDS_Shape shapeByName(const QString& name)
+{
+    if (name.isEmpty())
+        return TopoDS_Shape();
+    return ShapeLabelMgr::GetInstance()->GetShapeByName(name.toStdString());
+}
+
+std::vector<TopoDS_Shape> selection() { return OvraSelectionMgr::GetInstance()->GetshapeListNoptr(); }
+
+QString shapeName(const TopoDS_Shape& shape)
+{
+    return QString::fromStdString(ShapeLabelMgr::GetInstance()->GetShapeName(&shape));
+}
+
+bool strictShapes(const QStringList& list, const char* notFound, const char* noShapes, std::vector<TopoDS_Shape>& out)
+{
+    out.clear();
+    if (!list.isEmpty()) {
+        for (const QString& name : list) {
+            const TopoDS_Shape shape = shapeByName(name);
+            if (shape.IsNull()) {
+                qDebug() << notFound << name;
+                return false;
+            }
+            out.push_back(shape);
+        }
+    } else {
+        out = selection();
+    }
+    if (out.empty()) {
+        qDebug() << noShapes;
+        return false;
+    }
+    return true;
+}
+
+bool listIdiomShapes(const Call& call, std::vector<TopoDS_Shape>& out)
+{
+    out.clear();
+    const QStringList list = names(call.args);
+    if (!list.isEmpty()) {
+        for (const QString& name : list) {
+            const TopoDS_Shape shape = shapeByName(name);
+            if (shape.IsNull()) {
+                qDebug() << qUtf8Printable(call.name + QStringLiteral(": shape not found:")) << name;
+                return false;
+            }
+            out.push_back(shape);
+        }
+        return true;
+    }
+    out = selection();
+    if (out.empty()) {
+        qDebug() << qUtf8Printable(call.name + QStringLiteral(": no shapes provided or selected"));
+        return false;
+    }
+    return true;
+}
+
+std::vector<TopoDS_Shape> lenientShapes(const QStringList& list)
+{
+    std::vector<TopoDS_Shape> shapes;
+    for (const QString& name : list) {
+        const TopoDS_Shape shape = shapeByName(name);
+        if (!shape.IsNull())
+            shapes.push_back(shape);
+    }
+    if (shapes.empty())
+        shapes = selection();
+    return shapes;
+}
+
+} // namespace ScriptingDispatch
+
+namespace ScriptingDispatch {
+
+QString addReplayShapeToDocument(const QString& requestedName, const TopoDS_Shape& shape, const QString& namePrefix,
+                                 const QString& displayMode)
+{
+    if (shape.IsNull())
+        return QString();
+    const ShapeLabelSnapshot before = ShapeLabelSnapshots::collectShapeLabelEntries();
+    const QString effective =
+        requestedName.isEmpty()
+            ? ShapeLabelSnapshots::uniqueGeneratedName(
+                  QStringLiteral("%1_%2").arg(namePrefix, QString::number(QDateTime::currentSecsSinceEpoch())))
+            : requestedName;
+    const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    if (doc.IsNull())
+        return QString();
+    ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
+    try {
+        doc->NewCommand();
+        labels->AddNewShapeToDoc(doc, shape);
+        labels->SetShapeName(&shape, effective.toStdString());
+        if (!displayMode.isEmpty())
+            labels->SetShapeDisplayMode(shape, displayMode.toStdString());
+        doc->CommitCommand();
+    } catch (...) {
+        try {
+            if (doc->HasOpenCommand())
+                doc->AbortCommand();
+        } catch (const Standard_Failure&) {
+            // Nothing more can be undone here; the empty result reports the failure.
+        }
+        return QString();
+    }
+    SarnTopGUIManager::GetInstance()->UpdateGeometryTreeAndViewer();
+    return ShapeLabelSnapshots::resolveCommandResultName(before, requestedName, effective);
+}
+
+} // namespace ScriptingDispatch

@@ -13,7 +13,6 @@
 #include <TDF_Tool.hxx>
 #include <TCollection_AsciiString.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <Standard_Failure.hxx>
 #include <TDocStd_Document.hxx>
 #include <TopAbs_ShapeEnum.hxx>
@@ -24,14 +23,6 @@
 #include <exception>
 
 namespace {
-
-std::int32_t Count(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind)
-{
-    std::int32_t n = 0;
-    for (TopExp_Explorer it(shape, kind); it.More(); it.Next())
-        ++n;
-    return n;
-}
 
 bool HasVertex(const TopoDS_Shape& shape)
 {
@@ -61,24 +52,6 @@ bool IsOwnName(const std::string& name)
 }
 
 } // namespace
-
-ShapeStats CollectShapeStats(const TopoDS_Shape& shape)
-{
-    ShapeStats stats;
-    if (shape.IsNull())
-        return stats;
-    try {
-        BRepCheck_Analyzer analyzer(shape, true);
-        stats.valid = analyzer.IsValid();
-    } catch (const Standard_Failure&) {
-        stats.valid = false;
-    }
-    stats.solidCount = Count(shape, TopAbs_SOLID);
-    stats.shellCount = Count(shape, TopAbs_SHELL);
-    stats.faceCount = Count(shape, TopAbs_FACE);
-    stats.edgeCount = Count(shape, TopAbs_EDGE);
-    return stats;
-}
 
 QMap<QString, QVariant> MakeBooleanFeatureParams(int inputCount)
 {

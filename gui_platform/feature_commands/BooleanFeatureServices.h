@@ -1,11 +1,13 @@
 #pragma once
-// What the Boolean commands share: the shape summary, the parameters recorded with a Boolean
-// feature, naming and presenting a result, taking inputs out of the document, the kernel
-// folds, and the rebuild of recorded Unite and Subtract features with their write-back.
+// What the Boolean commands share (the shape summary comes with the sweep and loft helpers):
+// the parameters recorded with a Boolean feature, naming and presenting a result, taking
+// inputs out of the document, the kernel folds, and the rebuild of recorded Unite and Subtract features with their write-back.
 // A Boolean result that holds no vertex counts as empty (the kernel answers a cut that
 // removes everything with a finished, empty compound).
 
 #include "ovra_gui_platform_export.h"
+
+#include "SweepLoftUtilities.h"
 
 #include <QMap>
 #include <QString>
@@ -19,19 +21,6 @@
 #include <vector>
 
 struct FeatureHistoryItem;
-
-struct ShapeStats
-{
-    bool valid = false;
-    std::int32_t solidCount = 0;
-    std::int32_t shellCount = 0;
-    std::int32_t faceCount = 0;
-    std::int32_t edgeCount = 0;
-};
-
-// Validity by the shape checker (geometric controls on) and the sub-shapes met by the
-// explorer; all false and zero for a null shape.
-OVRA_GUI_PLATFORM_EXPORT ShapeStats CollectShapeStats(const TopoDS_Shape& shape);
 
 // {"inputCount": count}.
 OVRA_GUI_PLATFORM_EXPORT QMap<QString, QVariant> MakeBooleanFeatureParams(int inputCount);

@@ -6,11 +6,7 @@ using namespace TirvelChatSchema;
 
 void TirvelChatToolRows::appendModellingTools(std::vector<TirvelChatToolDefinition>& run)
 {
-    auto row = [&run](const char* name, const char* action, const char* description,
-                      const QJsonObject& schema) {
-        run.push_back(makeToolDefinition(QString::fromLatin1(name), QString::fromLatin1(action),
-                                         QString::fromLatin1(description), schema));
-    };
+    const ToolRowWriter row{run};
     const QJsonObject S = stringSchema();
     const QJsonObject N = numberSchema();
     const QJsonObject B = booleanSchema();

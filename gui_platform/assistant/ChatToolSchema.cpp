@@ -137,6 +137,13 @@ TirvelChatToolDefinition makeToolDefinition(const QString& name, const QString& 
     return TirvelChatToolDefinition{sanitizeToolName(name), action, description, schema};
 }
 
+void ToolRowWriter::operator()(const char* name, const char* action, const char* description,
+                               const QJsonObject& schema) const
+{
+    run.push_back(makeToolDefinition(QString::fromLatin1(name), QString::fromLatin1(action),
+                                     QString::fromLatin1(description), schema));
+}
+
 QString propertyDescription(const QString& name, const QJsonObject& schema)
 {
     const auto& descriptions = standardPropertyDescriptions();

@@ -47,6 +47,14 @@ QString sanitizeToolName(const QString& name);
 TirvelChatToolDefinition makeToolDefinition(const QString& name, const QString& action,
                                             const QString& description, const QJsonObject& schema);
 
+// Appends one row of the catalogue, written as the tool tables give it, to a run of records.
+struct ToolRowWriter
+{
+    std::vector<TirvelChatToolDefinition>& run;
+    void operator()(const char* name, const char* action, const char* description,
+                    const QJsonObject& schema) const;
+};
+
 // The standard description of each argument name (115 entries).
 const std::map<QString, QString>& standardPropertyDescriptions();
 QString propertyDescription(const QString& name, const QJsonObject& schema);

@@ -9,13 +9,13 @@
 
 #include "../../support/OvraGuiTestApplication.h"
 
+#include <QDeadlineTimer>
 #include <QJsonParseError>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
+#include <algorithm>
 
 using assistant_test::CannedReply;
 using assistant_test::FakeChatServer;
@@ -23,6 +23,18 @@ using assistant_test::FakeChatServer;
 namespace {
 
 constexpr int kCaseWaitMs = 10000;
+
+// One deadline for all the waits of a case, set when the case starts.
+QDeadlineTimer& CaseDeadline()
+{
+    static QDeadlineTimer deadline;
+    return deadline;
+}
+
+int RemainingMs()
+{
+    return int(std::max<qint64>(0, CaseDeadline().remainingTime()));
+}
 
 // The client's signals in order of emission, as "started", "finished", "succeeded: <json>"
 // and "failed: <message>", with whether a request was pending inside each receiver.
@@ -63,7 +75,7 @@ struct SignalLog
                     outcomes += event.startsWith(QLatin1String("succeeded")) || event.startsWith(QLatin1String("failed"));
                 return outcomes >= count;
             },
-            kCaseWaitMs);
+            RemainingMs());
     }
 
     QStringList events;
@@ -107,7 +119,11 @@ CannedReply Held()
 class ChatClient : public ::testing::Test
 {
 protected:
-    void SetUp() override { ovra_test::GuiApplication(); }
+    void SetUp() override
+    {
+        ovra_test::GuiApplication();
+        CaseDeadline() = QDeadlineTimer(kCaseWaitMs);
+    }
 };
 
 } // namespace
@@ -305,7 +321,7 @@ TEST_F(ChatClient, ASecondRequestWhileOneRunsIsRefusedAndTheFirstGoesOn)
     DeepSeekChatClient client;
     SignalLog log(client);
     client.sendChatCompletion(MakeRequest(server.baseUrl(), "First"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, kCaseWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, RemainingMs()));
     client.sendChatCompletion(MakeRequest(server.baseUrl(), "Second"));
     client.sendChatCompletion(MakeRequest(server.baseUrl(), ""));
     EXPECT_TRUE(client.hasPendingRequest());
@@ -359,7 +375,7 @@ TEST_F(ChatClient, AbortEndsTheRunningRequestWithAFailure)
     EXPECT_TRUE(log.events.isEmpty());
 
     client.sendChatCompletion(MakeRequest(server.baseUrl()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, kCaseWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, RemainingMs()));
     client.abortCurrentRequest();
     ASSERT_TRUE(log.waitForOutcomes(1));
     EXPECT_EQ(log.events, (QStringList{QStringLiteral("started"), QStringLiteral("finished"),
@@ -388,7 +404,7 @@ TEST_F(ChatClient, DestroyingTheClientWithARunningRequestEmitsNothing)
     {
         DeepSeekChatClient client;
         client.sendChatCompletion(MakeRequest(server.baseUrl()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, kCaseWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, RemainingMs()));
         QObject::connect(&client, &DeepSeekChatClient::requestFinished, [&] { events.append(QStringLiteral("finished")); });
         QObject::connect(&client, &DeepSeekChatClient::requestFailed,
                          [&](const QString& m) { events.append(m); });

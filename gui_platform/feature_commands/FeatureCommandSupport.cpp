@@ -62,7 +62,9 @@ void WarnFailure(const Standard_Failure& failure, const char* ownText)
     const QString detail = ovra_commands::FailureText(failure);
     if (!detail.isEmpty())
         Say(2, detail);
-    Warn(ownText);
+    // Without a text of its own the kernel's text stands alone (the two-rail sweep's undo).
+    if (ownText)
+        Warn(ownText);
 }
 
 bool IsZeroVector(double x, double y, double z)

@@ -3,6 +3,7 @@
 #include "CommandMessages.h"
 #include "CoreDocument.h"
 #include "FeatureHistoryManager.h"
+#include "KernelSignalRecovery.h"
 #include "OvraSelectionMgr.h"
 #include "SarnNameIndexMgr.h"
 #include "SarnTopGUIManager.h"
@@ -151,6 +152,9 @@ void FeatureRecords::RecordAgain()
 bool RunInTransaction(const std::function<bool(const Handle(TDocStd_Document)&)>& body, const char* occText,
                       const char* unknownText)
 {
+    // A kernel algorithm that faults inside the body then ends as a Standard_Failure or as
+    // "not done", never as the end of the program.
+    Ovra::EnableKernelSignalRecovery();
     const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
     try {
         if (!doc.IsNull())
@@ -175,6 +179,7 @@ bool RunInTransaction(const std::function<bool(const Handle(TDocStd_Document)&)>
 
 bool GuardedRebuild(const std::function<bool()>& body)
 {
+    Ovra::EnableKernelSignalRecovery();
     try {
         return body();
     } catch (...) {

@@ -10,7 +10,14 @@
 
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepGProp.hxx>
+#include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp_Explorer.hxx>
+#include <GProp_GProps.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +62,39 @@ ChamferCommand* Chamfer(const std::vector<TopoDS_Shape>& shapes, double distance
     command->SetDistance(distance);
     command->SetEdgeIndices(indices);
     return command;
+}
+
+// A 4-cube hollowed to walls of 0.3, open at y = 0, in the document. Dressing the opening's
+// outer edge at x = 0 by the wall's thickness faults inside the kernel's fillet builder.
+TDF_Label ShownCup(const Handle(TDocStd_Document)& doc, int* openingEdge)
+{
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 3), 4, 4, 4).Shape();
+    TopTools_ListOfShape open;
+    for (TopExp_Explorer faces(box, TopAbs_FACE); faces.More(); faces.Next()) {
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(faces.Current(), props);
+        if (std::abs(props.CentreOfMass().Y()) < 1e-9)
+            open.Append(faces.Current());
+    }
+    BRepOffsetAPI_MakeThickSolid thick;
+    thick.MakeThickSolidByJoin(box, open, -0.3, 1e-3);
+    thick.Build();
+    const TopoDS_Shape cup = thick.Shape();
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(cup, TopAbs_EDGE, edges);
+    *openingEdge = -1;
+    for (int i = 1; i <= edges.Extent(); ++i) {
+        TopoDS_Vertex first, last;
+        TopExp::Vertices(TopoDS::Edge(edges(i)), first, last);
+        if (BRep_Tool::Pnt(first).Distance(gp_Pnt(0, 0, 3)) + BRep_Tool::Pnt(last).Distance(gp_Pnt(0, 0, 7)) < 1e-7)
+            *openingEdge = i - 1;
+    }
+    const TDF_Label label = edit_test::Committed(doc, [&] {
+        ShapeLabelMgr::GetInstance()->AddNewShapeToDoc(doc, cup);
+        return ShapeLabelMgr::GetInstance()->GetShapeLabel(cup);
+    });
+    edit_test::Show(label);
+    return label;
 }
 
 } // namespace
@@ -355,4 +395,34 @@ TEST(ChamferCommand, RebuildUndoAndRedo)
     EXPECT_FALSE(ChamferCommand::RebuildFromParams(box, params));
     EXPECT_TRUE(messages.Contains(kRefusal));
     EXPECT_TRUE(ShapeAt(box).IsSame(current));
+}
+
+TEST(DressingCommands, AKernelFaultIsAFailedShapeNotACrash)
+{
+    const auto doc = feature_test::StartFeatureDocument();
+    int edge = -1;
+    const TDF_Label cup = ShownCup(doc, &edge);
+    ASSERT_GE(edge, 0);
+    const TopoDS_Shape before = ShapeAt(cup);
+    const int undos = doc->GetAvailableUndos();
+    const struct
+    {
+        std::function<IUICommand*()> make;
+        const char* failure;
+    } cases[] = {
+        {[&] { return Chamfer({before}, 0.3, {edge}); }, "Chamfer failed on a shape."},
+        {[&] { return Fillet({before}, 0.3, {{edge, 0.3, -1.0, -1.0}}); }, "Fillet failed on a shape."},
+    };
+    for (const auto& c : cases) {
+        MessageCapture messages;
+        EXPECT_EQ(RunUICommand(c.make()), 1);
+        EXPECT_TRUE(messages.Contains(c.failure)) << messages.Text().toStdString();
+        EXPECT_FALSE(doc->HasOpenCommand());
+        EXPECT_EQ(doc->GetAvailableUndos(), undos);
+        EXPECT_TRUE(ShapeAt(cup).IsSame(before));
+    }
+    // The program goes on modelling afterwards.
+    const TDF_Label box = ShownBox(doc, gp_Pnt(20, 0, 0));
+    EXPECT_EQ(RunUICommand(Chamfer({ShapeAt(box)}, 1.0, {0})), 0);
+    EXPECT_NEAR(Volume(ShapeAt(box)), 995.0, 1e-6);
 }

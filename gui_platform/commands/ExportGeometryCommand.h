@@ -18,6 +18,7 @@ public:
 
     // The file to write without a dialog; empty (the default) asks.
     void SetFilePath(const QString& path);
+    bool IsSelectionOnly() const { return m_selectionOnly; }
 
     bool CanExecute() override;
     void Execute() override;

@@ -34,6 +34,8 @@ public:
     void SetPlaneOffsetFromFace(const TopoDS_Shape& face, double offset);
     void SetPoint(const gp_Pnt& point);
     void SetMode(std::int32_t mode) { m_mode = mode; }
+    std::int32_t GetMode() const { return m_mode; }
+    double GetAxisLength() const { return m_axisLength; }
 
     TDF_Label GetResultLabel() const { return m_resultLabel; }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What the replay codec tests share: payloads written by the geometry core's payload store and
-// read back as the scripting layer reads them (JSON text through QJsonDocument), and a catcher
+// read back as the scripting layer reads them (JSON text through QJsonDocument), and the catcher
 // of Qt debug lines.
 
+#include "DebugLines.h"
 #include "OvraTestSupport.h"
 #include "ReplayCodec.h"
 #include "StepGeometryPayloadStore.h"
@@ -55,40 +56,6 @@ inline QVariantMap FacePayload(const TopoDS_Shape& shape, std::uint64_t faceId)
     return JsonMap(store.ExpandFacePayloadJson(faceId));
 }
 
-// Collects the debug lines written while it lives.
-class DebugLines
-{
-public:
-    DebugLines()
-    {
-        Lines().clear();
-        m_previous = qInstallMessageHandler(&DebugLines::Handler);
-    }
-    ~DebugLines() { qInstallMessageHandler(m_previous); }
-    DebugLines(const DebugLines&) = delete;
-    DebugLines& operator=(const DebugLines&) = delete;
-
-    static QStringList& Lines()
-    {
-        static QStringList lines;
-        return lines;
-    }
-
-    // Lines that begin with the text.
-    QStringList StartingWith(const QString& start) const
-    {
-        QStringList found;
-        for (const QString& line : Lines()) {
-            if (line.startsWith(start))
-                found.append(line);
-        }
-        return found;
-    }
-
-private:
-    static void Handler(QtMsgType, const QMessageLogContext&, const QString& message) { Lines().append(message); }
-
-    QtMessageHandler m_previous = nullptr;
-};
+using DebugLines = ovra_test::DebugLines;
 
 } // namespace replay_codec_test

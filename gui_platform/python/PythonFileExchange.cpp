@@ -9,6 +9,7 @@
 #include "ImportGeometryCommand.h"
 #include "OvraCommandManager.h"
 #include "OvraSelectionMgr.h"
+#include "PythonFilePaths.h"
 #include "ShapeLabelMgr.h"
 
 #include <QDebug>
@@ -24,21 +25,12 @@
 
 namespace {
 
-QString FileSuffix(const QString& path)
-{
-    return QFileInfo(path).suffix().toLower();
-}
+using python_file::EnsureFolder;
+using python_file::FileSuffix;
 
 bool IsStepSuffix(const QString& suffix)
 {
     return suffix == QLatin1String("step") || suffix == QLatin1String("stp");
-}
-
-// The folder of the path, made with its missing parents when it does not exist.
-bool EnsureFolder(const QString& path)
-{
-    const QDir folder = QFileInfo(path).absoluteDir();
-    return folder.exists() || QDir().mkpath(folder.absolutePath());
 }
 
 // First entity of the list (id 0), or the one with exactly the given id.

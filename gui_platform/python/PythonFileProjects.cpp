@@ -12,6 +12,7 @@
 #include "OvraSelectionMgr.h"
 #include "ProjectFiles.h"
 #include "ProjectState.h"
+#include "PythonFilePaths.h"
 #include "SarnTopGUIManager.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
@@ -34,10 +35,7 @@
 
 namespace {
 
-QString FileSuffix(const QString& path)
-{
-    return QFileInfo(path).suffix().toLower();
-}
+using python_file::FileSuffix;
 
 std::set<const TDocStd_Document*> HeldDocuments(const Handle(XCAFApp_Application)& app)
 {
@@ -329,8 +327,7 @@ bool PythonFileManager::persistProjectDocument(const QString& path)
         qDebug().noquote() << "persistProjectDocument: null XCAF application";
         return false;
     }
-    const QDir folder = QFileInfo(path).absoluteDir();
-    if (!folder.exists() && !QDir().mkpath(folder.absolutePath()))
+    if (!python_file::EnsureFolder(path))
     {
         qDebug().noquote() << "persistProjectDocument: failed to create directory for" << path;
         return false;

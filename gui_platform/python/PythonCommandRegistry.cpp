@@ -29,7 +29,10 @@
 #include "ReferenceGeometryCommand.h"
 #include "RevolveCommand.h"
 #include "ShellCommand.h"
+#include "SewCommand.h"
 #include "SliceSplitCommands.h"
+#include "Sweep2Command.h"
+#include "SweepCommand.h"
 #include "TransformCommands.h"
 
 #include <QColor>
@@ -130,6 +133,9 @@ void PythonCommandManager::registerCommands()
     add("Rotate", Plain<RotateObjectCommand>());
     add("Scale", Plain<ScaleObjectCommand>());
     add("Slice", Plain<SliceObjectCommand>());
+    add("Sweep", Plain<SweepCommand>());
+    add("Sweep2", Plain<Sweep2Command>());
+    add("Sew", Plain<SewCommand>());
 
     add("Volume", Measure(0));
     add("Area", Measure(1));

@@ -28,7 +28,10 @@
 #include "ReferenceGeometryCommand.h"
 #include "RevolveCommand.h"
 #include "ShellCommand.h"
+#include "SewCommand.h"
 #include "SliceSplitCommands.h"
+#include "Sweep2Command.h"
+#include "SweepCommand.h"
 #include "TransformCommands.h"
 
 #include "OvraGuiTestApplication.h"
@@ -114,6 +117,9 @@ const std::vector<FactoryRow>& Rows()
         {"Rotate", Type<RotateObjectCommand>(), {}},
         {"Scale", Type<ScaleObjectCommand>(), {}},
         {"Slice", Type<SliceObjectCommand>(), {}},
+        {"Sweep", Type<SweepCommand>(), {}},
+        {"Sweep2", Type<Sweep2Command>(), {}},
+        {"Sew", Type<SewCommand>(), {}},
         {"Volume", Type<MeasureCommand>(), [](IUICommand& c) { return MeasureKind(c, 0); }},
         {"Area", Type<MeasureCommand>(), [](IUICommand& c) { return MeasureKind(c, 1); }},
         {"Length", Type<MeasureCommand>(), [](IUICommand& c) { return MeasureKind(c, 2); }},

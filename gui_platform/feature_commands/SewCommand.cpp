@@ -2,6 +2,7 @@
 
 #include "FeatureCommandSupport.h"
 #include "FeatureHistoryManager.h"
+#include "NewShapeResult.h"
 #include "OvraSelectionMgr.h"
 #include "SarnTopGUIManager.h"
 #include "ShapeDocMgr.h"
@@ -92,26 +93,16 @@ void SewCommand::Execute()
                 Warn(kStrict);
                 return false;
             }
-            SarnTopGUIManager::GetInstance()->AddShapeToDoc(sewn);
-            ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
-            m_resultLabel = labels->GetShapeLabel(sewn);
+            m_resultLabel = AddNamedSurfaceResult(sewn, "Sew");
             if (m_resultLabel.IsNull()) {
                 Warn(kRegisterFailed);
                 return false;
             }
-            labels->SetShapeName(&sewn, DefaultName("Sew"));
-            labels->SetShapeDisplayMode(sewn, "surface");
             // Adding the shape gave its new label a plain record, so the guard finds one and
             // the sewn shape keeps it.
             FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
-            if (!history.GetFeatureByLabel(m_resultLabel)) {
-                std::vector<TDF_Label> inputs;
-                for (const TDF_Label& label : LabelsOf(m_inputs)) {
-                    if (!label.IsNull())
-                        inputs.push_back(label);
-                }
-                history.AddFeature("Sew", "Sew", m_resultLabel, inputs);
-            }
+            if (!history.GetFeatureByLabel(m_resultLabel))
+                history.AddFeature("Sew", "Sew", m_resultLabel, PresentLabels(m_inputs));
             return true;
         },
         kOcc, kUnknown);
@@ -121,9 +112,7 @@ void SewCommand::Execute()
         m_resultLabel = TDF_Label();
         return;
     }
-    SarnTopGUIManager::GetInstance()->UpdateGeometryTreeAndViewer();
-    SelectShapes({sewn});
-    SarnTopGUIManager::GetInstance()->m_Slot_SelectionChanged();
+    PresentNewResult(sewn);
     m_nStatus = 0;
 }
 

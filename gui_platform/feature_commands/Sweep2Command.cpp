@@ -2,6 +2,7 @@
 
 #include "AdvancedSurfaceOp.h"
 #include "FeatureHistoryManager.h"
+#include "NewShapeResult.h"
 #include "OvraSelectionMgr.h"
 #include "SarnTopGUIManager.h"
 #include "ShapeDocMgr.h"
@@ -113,22 +114,14 @@ void Sweep2Command::Execute()
                 Warn(kBuildFailed);
                 return false;
             }
-            SarnTopGUIManager::GetInstance()->AddShapeToDoc(result);
-            ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
-            m_resultLabel = labels->GetShapeLabel(result);
+            m_resultLabel = AddNamedSurfaceResult(result, "Sweep2_");
             if (m_resultLabel.IsNull()) {
                 Warn(kRegisterFailed);
                 return false;
             }
-            labels->SetShapeName(&result, DefaultName("Sweep2_"));
-            labels->SetShapeDisplayMode(result, "surface");
             std::vector<TopoDS_Shape> inputs = {m_rail1, m_rail2};
             inputs.insert(inputs.end(), m_sections.begin(), m_sections.end());
-            m_inputLabels.clear();
-            for (const TDF_Label& label : LabelsOf(inputs)) {
-                if (!label.IsNull())
-                    m_inputLabels.push_back(label);
-            }
+            m_inputLabels = PresentLabels(inputs);
             m_params = MakeSweep2Params(m_continuity, static_cast<int>(m_sections.size()));
             RecordFeature();
             return true;
@@ -140,9 +133,7 @@ void Sweep2Command::Execute()
         m_resultLabel = TDF_Label();
         return;
     }
-    SarnTopGUIManager::GetInstance()->UpdateGeometryTreeAndViewer();
-    SelectShapes({result});
-    SarnTopGUIManager::GetInstance()->m_Slot_SelectionChanged();
+    PresentNewResult(result);
     m_nStatus = 0;
 }
 

@@ -1,5 +1,6 @@
 #include "SweepCommand.h"
 
+#include "NewShapeResult.h"
 #include "SarnTopGUIManager.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
@@ -167,20 +168,12 @@ void SweepCommand::Execute()
                 Warn(kBuildFailed);
                 return false;
             }
-            SarnTopGUIManager::GetInstance()->AddShapeToDoc(result);
-            ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
-            m_resultLabel = labels->GetShapeLabel(result);
+            m_resultLabel = AddNamedSurfaceResult(result, "Sweep");
             if (m_resultLabel.IsNull()) {
                 Warn(kRegisterFailed);
                 return false;
             }
-            labels->SetShapeName(&result, DefaultName("Sweep"));
-            labels->SetShapeDisplayMode(result, "surface");
-            std::vector<TDF_Label> inputs;
-            for (const TDF_Label& label : LabelsOf({m_section, m_path})) {
-                if (!label.IsNull())
-                    inputs.push_back(label);
-            }
+            const std::vector<TDF_Label> inputs = PresentLabels({m_section, m_path});
             FeatureParams params;
             params.insert(QStringLiteral("twistAngleDeg"), m_twistAngleDeg);
             params.insert(QStringLiteral("scaleLawEnabled"), m_scaleLawEnabled);
@@ -198,9 +191,7 @@ void SweepCommand::Execute()
         m_resultLabel = TDF_Label();
         return;
     }
-    SarnTopGUIManager::GetInstance()->UpdateGeometryTreeAndViewer();
-    SelectShapes({result});
-    SarnTopGUIManager::GetInstance()->m_Slot_SelectionChanged();
+    PresentNewResult(result);
     m_nStatus = 0;
 }
 

@@ -1,6 +1,7 @@
 // A seeded sequence of feature commands on small boxes, parametric mode on, run through the
-// command manager: undoing every one gives back the first document label for label (name,
-// visibility, volume, faces, bounding box), redoing every one the last.
+// command manager (the new-shape sweep, sew and two-rail sweep among them): undoing every
+// one gives back the first document label for label (name, visibility, volume, faces,
+// bounding box), redoing every one the last.
 
 #include "features/FeatureTestSupport.h"
 
@@ -12,8 +13,18 @@
 #include "FilletCommand.h"
 #include "ParametricFeatureManager.h"
 #include "ShapeLabelMgr.h"
+#include "SewCommand.h"
 #include "ShellCommand.h"
 #include "SliceSplitCommands.h"
+#include "Sweep2Command.h"
+#include "SweepCommand.h"
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <GC_MakeArcOfCircle.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <gp_Circ.hxx>
 
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
@@ -87,7 +98,9 @@ IUICommand* NextCommand(std::mt19937& random)
     // Kinds 5 and 6 need a second shape, delete faces a solid, and the dressings (7 to 10)
     // a solid still shaped as a box: OpenCASCADE 7.6.3's fillet and chamfer builder crashes
     // on some valid chopped pieces this sequence makes, which no command can contain.
-    int kind = random() % 11;
+    // The new-shape commands (11 to 13) work from geometry placed at a point inside the
+    // shape: a thin swept rod, the shell sewn from the shape's faces, a two-rail surface.
+    int kind = random() % 14;
     if ((kind == 5 || kind == 6) && !pair)
         kind = 2;
     if (kind == 4 && one.ShapeType() != TopAbs_SOLID)
@@ -161,6 +174,38 @@ IUICommand* NextCommand(std::mt19937& random)
         command->SetFaceIndices({anyFace()});
         return command;
     }
+    case 11: {
+        auto* command = new SweepCommand();
+        const gp_Circ circle(gp_Ax2(inside, axis), 0.3);
+        command->SetSectionShape(
+            BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle).Edge()).Wire()).Face());
+        const double length = 1.0 + random() % 3;
+        command->SetPathShape(BRepBuilderAPI_MakeEdge(inside, inside.Translated(gp_Vec(axis) * length)).Edge());
+        command->SetTwistAngleDeg(random() % 2 ? 45.0 : 0.0);
+        command->SetScaleLaw(1.0, 0.5, random() % 2 == 0);
+        return command;
+    }
+    case 12: {
+        std::vector<TopoDS_Shape> faces;
+        for (int i = 1; i <= sides.Extent(); ++i)
+            faces.push_back(sides(i));
+        auto* command = new SewCommand();
+        command->SetShapes(faces);
+        return command;
+    }
+    case 13: {
+        // Two rails along X, 2 apart in Y, and a half circle across them.
+        const gp_Pnt start = inside;
+        const gp_Pnt across = inside.Translated(gp_Vec(0, 2, 0));
+        auto* command = new Sweep2Command();
+        command->SetRail1(BRepBuilderAPI_MakeEdge(start, start.Translated(gp_Vec(3, 0, 0))).Edge());
+        command->SetRail2(BRepBuilderAPI_MakeEdge(across, across.Translated(gp_Vec(3, 0, 0))).Edge());
+        const Handle(Geom_TrimmedCurve) arc =
+            GC_MakeArcOfCircle(start, inside.Translated(gp_Vec(0, 1, 1)), across).Value();
+        command->SetProfiles({BRepBuilderAPI_MakeEdge(arc).Edge()});
+        command->SetContinuity(static_cast<int>(random() % 3));
+        return command;
+    }
     case 5: {
         auto* command = new ChopCommand();
         command->SetChopCandidates({one, other});
@@ -189,15 +234,22 @@ TEST(FeatureSequence, TwoHundredCommandsUndoneAndRedoneGiveBackBothDocuments)
     const auto first = Snapshot();
     std::mt19937 random(20261214);
     int done = 0;
+    int newShapes = 0;
     for (int i = 0; i < 200; ++i) {
         IUICommand* command = NextCommand(random);
         if (!command)
             break;
-        if (RunUICommand(command) == 0)
+        // Checked before the run: the manager deletes a command that fails.
+        const bool newShape = dynamic_cast<SweepCommand*>(command) || dynamic_cast<SewCommand*>(command) ||
+                              dynamic_cast<Sweep2Command*>(command);
+        if (RunUICommand(command) == 0) {
             ++done;
+            newShapes += newShape ? 1 : 0;
+        }
         ASSERT_FALSE(doc->HasOpenCommand()) << i;
     }
     EXPECT_GT(done, 100);
+    EXPECT_GT(newShapes, 5);
     const auto last = Snapshot();
     int undone = 0;
     while (UndoLast() == eStatusCode::Success)

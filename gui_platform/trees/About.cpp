@@ -148,7 +148,7 @@ About::About(QWidget* parent) : QDialog(parent)
     m_textEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textEdit->document()->setDocumentMargin(0);
     m_textEdit->setHtml(BuildAboutInfoHtml(metadata));
-    m_label->setText(QCoreApplication::translate("About", "Copyright \u00a9 %1 %2. All rights reserved.")
+    m_label->setText(QCoreApplication::translate("About", "Copyright (C) %1 %2. All rights reserved.")
                          .arg(metadata.copyrightYears, metadata.copyrightHolder)
                          .toHtmlEscaped());
 }

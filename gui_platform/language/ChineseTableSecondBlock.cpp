@@ -219,14 +219,14 @@ const ChineseTableRow kRows[] = {
     {"Center Axis", "中心坐标轴"},
     {"Reset Camera", "重置相机"},
     {"Zoom To", "缩放至"},
-    {"Make Group", "组成组"},
+    {"Make Group", "创建组"},
     {"Display selection in new Viewer", "在新视图中显示所选内容"},
     {"Mass Properties", "质量属性"},
     {"Assign Material", "指定材料"},
     {"Assign Boundary Condition", "指定边界条件"},
     {"Assign Excitation", "指定激励"},
     {"Global Interference Check", "全局干涉检查"},
-    {"Please select at least one shape to make group!", "请至少选择一个形状以组成组！"},
+    {"Please select at least one shape to make group!", "请至少选择一个形状以创建组！"},
 
     // Shape analyses, interference results, mass properties, model check
     {"Analysis", "分析"},

@@ -16,6 +16,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -125,6 +126,15 @@ struct LookupCase
     const char* text;
     const char* expected; // the English text itself when the table has no entry
 };
+
+// Case names in plain ASCII: other bytes and line breaks become '?'.
+void PrintTo(const LookupCase& lookup, std::ostream* out)
+{
+    *out << '"';
+    for (const char* c = lookup.text; *c; ++c)
+        *out << ((*c >= 0x20 && *c < 0x7f) ? *c : '?');
+    *out << '"';
+}
 
 class ChineseLookup : public ::testing::TestWithParam<LookupCase>
 {

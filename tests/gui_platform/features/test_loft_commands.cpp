@@ -730,3 +730,32 @@ TEST(Lofts, UndoAndRedoKeepTheResultLabelAndItsFeature)
         OvraCommandManager::GetInstance()->ForgetDocument(doc);
     }
 }
+
+TEST(Lofts, RecordsReadBackFromTheDocumentRebuildAgain)
+{
+    for (const bool advanced : {false, true}) {
+        const auto doc = StartFeatureDocument();
+        const TDF_Label low = Add(doc, Circle(0, 1));
+        const TDF_Label high = Add(doc, Circle(10, 1));
+        IUICommand* command = MakeLoft(advanced, {ShapeAt(low), ShapeAt(high)});
+        ASSERT_EQ(RunUICommand(command), 0);
+        const TDF_Label result = ResultOf(command);
+        const FeatureParams params = FeatureAt(result)->parameters;
+
+        // The history read again from the document's records, as for a reopened project.
+        FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
+        history.RebuildFromLabels({});
+        history.ReconcileWithLabels(ShapeLabelMgr::GetInstance()->GetAllShapeLabes());
+        const FeatureHistoryItem* feature = FeatureAt(result);
+        ASSERT_NE(feature, nullptr);
+        EXPECT_EQ(feature->type, advanced ? "AdvancedLoft" : "Loft");
+        EXPECT_EQ(feature->parameters, params);
+        ASSERT_EQ(feature->inputs.size(), 2u);
+        ASSERT_TRUE(static_cast<bool>(feature->rebuildFunc));
+
+        Replace(doc, high, Circle(10, 2));
+        ASSERT_TRUE(history.RebuildFeature(result, params)) << advanced;
+        EXPECT_GT(Facts(ShapeAt(result)).high.X(), 1.5) << advanced;
+        OvraCommandManager::GetInstance()->ForgetDocument(doc);
+    }
+}

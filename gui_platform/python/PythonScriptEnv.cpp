@@ -2,6 +2,7 @@
 
 #include "PythonScriptEnv.h"
 
+#include "CommandRecorder.h"
 #include "OvraPythonBridge.h"
 #include "PythonPrelude.h"
 
@@ -142,29 +143,8 @@ bool ExecuteScript(const QString& code, QString* output, QString* error)
 
 QString PythonStringLiteral(const QString& text)
 {
-    QString literal;
-    literal.reserve(text.size() + 2);
-    literal += QLatin1Char('"');
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'\\': literal += QLatin1String("\\\\"); break;
-        case u'"': literal += QLatin1String("\\\""); break;
-        case u'\n': literal += QLatin1String("\\n"); break;
-        case u'\r': literal += QLatin1String("\\r"); break;
-        case u'\t': literal += QLatin1String("\\t"); break;
-        case 0x2028: literal += QLatin1String("\\u2028"); break;
-        case 0x2029: literal += QLatin1String("\\u2029"); break;
-        default:
-            // Python ends a line at these, or they are invisible: escaped, never raw.
-            if (u < 0x20 || u == 0x7f || u == 0x85)
-                literal += QStringLiteral("\\x%1").arg(static_cast<unsigned>(u), 2, 16, QLatin1Char('0'));
-            else
-                literal += c;
-        }
-    }
-    literal += QLatin1Char('"');
-    return literal;
+    // The recorder's literal: a recorded line and a spliced path escape alike.
+    return CommandRecorder::pythonStringLiteral(text);
 }
 
 QString RunFileSource(const QString& path)

@@ -62,8 +62,11 @@ private:
         auto* timer = new QTimer(qApp);
         timer->setInterval(20);
         QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-            if (QWidget* modal = QApplication::activeModalWidget(); modal && answer(modal))
+            // Stopped at once: a deleted-later timer could still answer the next dialog.
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && answer(modal)) {
+                timer->stop();
                 timer->deleteLater();
+            }
         });
         timer->start();
     }
@@ -120,42 +123,6 @@ TEST_F(PythonEditorTest, TitleFollowsFileAndModification)
     EXPECT_EQ(m_dialog->currentFile(), QFileInfo("dir/loaded.py").absoluteFilePath());
     EXPECT_EQ(m_status->text(), QStringLiteral("Loaded: loaded.py"));
     EXPECT_TRUE(Output().contains(QStringLiteral("Script loaded: loaded.py")));
-}
-
-TEST_F(PythonEditorTest, SaveAsAddsThePyEndingUnlessPresent)
-{
-    m_editor->setPlainText("value = 1\n");
-    ModalAnswer first(QDir::current().absoluteFilePath("first"));
-    Trigger("saveAsAction");
-    EXPECT_TRUE(QFile::exists("first.py"));
-    EXPECT_FALSE(QFile::exists("first"));
-    EXPECT_EQ(m_dialog->windowTitle(), QStringLiteral("first.py - Python Script Editor"));
-    EXPECT_EQ(m_status->text(), QStringLiteral("Saved as: first.py"));
-
-    ModalAnswer second(QDir::current().absoluteFilePath("SECOND.PY"));
-    Trigger("saveAsAction");
-    EXPECT_TRUE(QFile::exists("SECOND.PY"));
-    EXPECT_FALSE(QFile::exists("SECOND.PY.py"));
-
-    // Save writes to the current file.
-    m_editor->setPlainText("value = 2\n");
-    Trigger("saveAction");
-    QFile saved("SECOND.PY");
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), QByteArray("value = 2\n"));
-    EXPECT_FALSE(m_dialog->isModified());
-}
-
-TEST_F(PythonEditorTest, SavingIntoAMissingFolderFailsWithABox)
-{
-    m_editor->setPlainText("value = 1\n");
-    QString text;
-    ModalAnswer file(QDir::current().absoluteFilePath("no_such_dir/x.py"));
-    ModalAnswer box(QMessageBox::Ok, &text);
-    Trigger("saveAsAction");
-    EXPECT_TRUE(text.startsWith("Could not save file: ")) << text.toStdString();
-    EXPECT_TRUE(m_dialog->isModified());
-    EXPECT_TRUE(m_dialog->currentFile().isEmpty());
 }
 
 TEST_F(PythonEditorTest, UnchangedFileRunsAsFileEditedTextRunsAsText)

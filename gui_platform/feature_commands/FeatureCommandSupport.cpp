@@ -177,6 +177,27 @@ bool RunInTransaction(const std::function<bool(const Handle(TDocStd_Document)&)>
     return false;
 }
 
+bool RunContained(const std::function<void()>& body, const ExecuteFailureTexts& texts)
+{
+    try {
+        body();
+        return true;
+    } catch (const Standard_Failure& failure) {
+        AbortOpen(ShapeDocMgr::GetInstance()->GetDoc());
+        WarnFailure(failure, texts.occ);
+    } catch (const std::exception& error) {
+        AbortOpen(ShapeDocMgr::GetInstance()->GetDoc());
+        const QString detail = QString::fromUtf8(error.what());
+        if (!detail.isEmpty())
+            Say(2, detail);
+        Warn(texts.standard);
+    } catch (...) {
+        AbortOpen(ShapeDocMgr::GetInstance()->GetDoc());
+        Warn(texts.unknown);
+    }
+    return false;
+}
+
 bool GuardedRebuild(const std::function<bool()>& body)
 {
     Ovra::EnableKernelSignalRecovery();

@@ -105,6 +105,20 @@ private:
 OVRA_GUI_PLATFORM_EXPORT bool RunInTransaction(const std::function<bool(const Handle(TDocStd_Document)&)>& body,
                                                const char* occText, const char* unknownText);
 
+// Texts of a contained Execute, one per kind of exception.
+struct ExecuteFailureTexts
+{
+    const char* occ;
+    const char* standard;
+    const char* unknown;
+};
+
+// Runs the body with every exception contained, so that no Execute leaves an open command: a
+// throw aborts the transaction left open on the active document and is reported at level 2, a
+// kernel failure or a standard exception with its own text (when it has one) and then the
+// matching text, anything else with the unknown text alone. False after a throw.
+OVRA_GUI_PLATFORM_EXPORT bool RunContained(const std::function<void()>& body, const ExecuteFailureTexts& texts);
+
 // ---- rebuild ----------------------------------------------------------------------------------
 // The rebuild body with every exception contained: a throw aborts a transaction left open
 // and answers false.

@@ -7,6 +7,7 @@
 #include "SarnTopGUIManager.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
+#include "SweepLoftUtilities.h"
 
 #include <Standard_Failure.hxx>
 #include <TDocStd_Document.hxx>
@@ -99,12 +100,14 @@ void CreateBSplineCurveCommand::Execute()
     m_nStatus = 1;
     if (!CanExecute())
         return;
-    RunContained(
+    TopoDS_Shape shown;
+    TDF_Label label;
+    const bool ran = RunContained(
         [&] {
             const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
             OpenTransaction(doc);
             BSplineShapeParaCreator creator;
-            const TDF_Label label = creator.CreateBSplineEx(m_points, m_degree, m_periodic);
+            label = creator.CreateBSplineEx(m_points, m_degree, m_periodic);
             if (label.IsNull()) {
                 if (!doc.IsNull())
                     doc->AbortCommand();
@@ -114,15 +117,20 @@ void CreateBSplineCurveCommand::Execute()
             NameLabelShape(label, m_name);
             // Shown and recorded inside the transaction, so that the undo takes the curve's
             // entity and record away with it.
-            const TopoDS_Shape shape = ShapeLabelMgr::GetInstance()->GetShapeByLabel(label);
-            if (!shape.IsNull())
-                SarnTopGUIManager::GetInstance()->AddShapeToDoc(shape);
+            shown = ShapeLabelMgr::GetInstance()->GetShapeByLabel(label);
+            if (!shown.IsNull())
+                SarnTopGUIManager::GetInstance()->AddShapeToDoc(shown);
             RecordWhenUnrecorded(label, "BSplineCurve");
             CommitTransaction(doc);
             SarnTopGUIManager::GetInstance()->UpdateGeometryTreeAndViewer();
             m_nStatus = 0;
         },
         kBSplineFailures);
+    if (!ran) {
+        // The aborted transaction took the curve's label away; its display and records go too.
+        DiscardFailedNewShape(shown, label);
+        m_nStatus = 1;
+    }
 }
 
 bool CreateBSplineCurveCommand::Undo()
@@ -156,7 +164,9 @@ bool CurveOpCommand::CanExecute()
 void CurveOpCommand::Execute()
 {
     m_nStatus = 1;
-    RunContained(
+    TopoDS_Shape shown;
+    TDF_Label label;
+    const bool ran = RunContained(
         [&] {
             TopoDS_Shape result;
             switch (m_operation) {
@@ -178,8 +188,9 @@ void CurveOpCommand::Execute()
             }
             const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
             OpenTransaction(doc);
+            shown = result;
             SarnTopGUIManager::GetInstance()->AddShapeToDoc(result);
-            const TDF_Label label = ShapeLabelMgr::GetInstance()->GetShapeLabel(result);
+            label = ShapeLabelMgr::GetInstance()->GetShapeLabel(result);
             NameLabelShape(label, m_resultName);
             if (!label.IsNull())
                 RecordWhenUnrecorded(label, "CurveOp");
@@ -190,6 +201,10 @@ void CurveOpCommand::Execute()
                 m_nStatus = 0;
         },
         kCurveOpFailures);
+    if (!ran) {
+        DiscardFailedNewShape(shown, label);
+        m_nStatus = 1;
+    }
 }
 
 bool CurveOpCommand::Undo()

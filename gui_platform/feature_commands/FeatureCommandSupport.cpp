@@ -68,6 +68,11 @@ void WarnFailure(const Standard_Failure& failure, const char* ownText)
         Warn(ownText);
 }
 
+int ClampContinuity(int continuity)
+{
+    return continuity < 0 ? 0 : (continuity > 2 ? 2 : continuity);
+}
+
 bool IsZeroVector(double x, double y, double z)
 {
     return x * x + y * y + z * z < DBL_MIN;

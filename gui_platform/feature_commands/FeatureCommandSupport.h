@@ -50,6 +50,9 @@ OVRA_GUI_PLATFORM_EXPORT void Warn(const char* text);
 // both at level 2.
 OVRA_GUI_PLATFORM_EXPORT void WarnFailure(const Standard_Failure& failure, const char* ownText);
 
+// A continuity level (0 position, 1 tangent, 2 curvature): below 0 gives 0, above 2 gives 2.
+OVRA_GUI_PLATFORM_EXPORT int ClampContinuity(int continuity);
+
 // Squared length below the smallest normal double.
 OVRA_GUI_PLATFORM_EXPORT bool IsZeroVector(double x, double y, double z);
 

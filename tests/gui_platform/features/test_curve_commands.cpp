@@ -61,13 +61,14 @@ CurveOpCommand* CurveOperation(const TopoDS_Shape& curve, int operation)
 TEST(BSplineCurve, TooFewPointsRefused)
 {
     StartFeatureDocument();
+    const int shapes = ShapeCount();
     for (const std::vector<gp_Pnt>& points : {std::vector<gp_Pnt>{}, std::vector<gp_Pnt>{gp_Pnt(1, 2, 3)}}) {
         MessageCapture messages;
         EXPECT_EQ(RunUICommand(BSpline(points, 3, false, "")), 3);
         ASSERT_EQ(messages.Messages().size(), 1u);
         EXPECT_EQ(messages.Messages()[0].first, 2);
         EXPECT_EQ(messages.Messages()[0].second, "CreateBSplineCurve: need at least 2 points.");
-        EXPECT_EQ(ShapeCount(), 0);
+        EXPECT_EQ(ShapeCount(), shapes);
     }
 }
 
@@ -156,6 +157,7 @@ TEST(BSplineCurve, UndoRedoKeepTheLabelAndWorkWithoutDocument)
 TEST(BSplineCurve, ExecuteWithoutDocumentAddsNothing)
 {
     const auto doc = StartFeatureDocument();
+    const int shapes = ShapeCount();
     ShapeDocMgr::GetInstance()->SetDoc(Handle(TDocStd_Document)());
     MessageCapture messages;
     CreateBSplineCurveCommand command;
@@ -164,7 +166,7 @@ TEST(BSplineCurve, ExecuteWithoutDocumentAddsNothing)
     EXPECT_NE(command.GetStatusCode(), 0);
     EXPECT_EQ(messages.Text(), "CreateBSplineCurve: creation failed.");
     ShapeDocMgr::GetInstance()->SetDoc(doc);
-    EXPECT_EQ(ShapeCount(), 0);
+    EXPECT_EQ(ShapeCount(), shapes);
 }
 
 TEST(CurveOp, CanExecuteTable)

@@ -184,6 +184,8 @@ bool RunInTransaction(const std::function<bool(const Handle(TDocStd_Document)&)>
 
 bool RunContained(const std::function<void()>& body, const ExecuteFailureTexts& texts)
 {
+    // A kernel algorithm that faults inside the body ends as a Standard_Failure, contained here.
+    Ovra::EnableKernelSignalRecovery();
     try {
         body();
         return true;

@@ -36,11 +36,6 @@ const StepFailureTexts kStepTexts = {
     QT_TRANSLATE_NOOP("FeatureCommand", "Sweep2 redo unknown exception."),
 };
 
-std::int32_t ClampContinuity(int continuity)
-{
-    return std::clamp(continuity, 0, 2);
-}
-
 } // namespace
 
 QMap<QString, QVariant> MakeSweep2Params(int continuity, int sectionCount)

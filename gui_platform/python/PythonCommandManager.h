@@ -13,6 +13,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <TopoDS_Shape.hxx>
 
@@ -45,7 +49,102 @@ public:
     PythonCommandManagerPrivate& record() { return *m_d; }
     const PythonCommandManagerPrivate& record() const { return *m_d; }
 
+public Q_SLOTS:
     // ---- slots of the scripting families (gui_platform/scripting/) ----------------------
+    // ---- frame and history (ScriptingFrame.cpp) --------------------------------------------
+    bool executeCommand(QString commandName, QVariantMap parameters);
+    void resetCommandHistory();
+    bool undo();
+    bool redo();
+    QString getLastErrorDetail() const;
+    TopoDS_Shape getShapeByName(QString name) const;
+    bool renameShape(QString oldName, QString newName);
+    // ---- catalogue (ScriptingFrame.cpp) -----------------------------------------------------
+    QStringList getAvailableCommands() const;
+    QString getCommandHelp(QString commandName) const;
+    // ---- primitives and curves (CreationMethods.cpp) ----------------------------------------
+    QString createBox(QString name, double length, double width, double height);
+    QString createBoxAt(QString name, double x, double y, double z, double length, double width, double height);
+    QString createCylinder(QString name, double radius, double height);
+    QString createCylinderAt(QString name, double x, double y, double z, double radius, double height,
+                             double angle = 360.0);
+    QString createSphere(QString name, double radius);
+    QString createSphereAt(QString name, double x, double y, double z, double radius);
+    QString createCone(QString name, double radius1, double radius2, double height);
+    QString createConeAt(QString name, double x, double y, double z, double radius1, double radius2, double height);
+    QString createTorus(QString name, double radius, double sweepRadius);
+    QString createTorusAt(QString name, double x, double y, double z, double radius, double sweepRadius,
+                          double angle1 = -180.0, double angle2 = 180.0, double angle3 = 360.0);
+    QString createLineAt(QString name, double x1, double y1, double z1, double x2, double y2, double z2);
+    QString createCircleAt(QString name, double x, double y, double z, double radius);
+    QString createRectangleAt(QString name, double x, double y, double z, double length, double width);
+    QString createArcAt(QString name, double x1, double y1, double z1, double x2, double y2, double z2, double x3,
+                        double y3, double z3);
+    QString createEllipseAt(QString name, double x, double y, double z, double majorRadius, double minorRadius);
+    QString createBezierCurve(QString name, QVariantList points);
+    QString createPolygonAt(QString name, double baseX, double baseY, double baseZ, double secondX, double secondY,
+                            double secondZ, int edgeCount);
+    QString createBSplineCurve(QString name, QVariantList points, int degree = 3, bool periodic = false);
+    // ---- Booleans (BooleanMethods.cpp) ------------------------------------------------------
+    QString uniteShapes(QString name, QString shape1, QString shape2);
+    QString uniteShapes(QString name, QStringList shapes);
+    QString subtractShapes(QString name, QString shape1, QString shape2);
+    QString subtractShapes(QString name, QStringList shapes);
+    QString commonShapes(QString name, QString shape1, QString shape2);
+    QString commonShapes(QString name, QStringList shapes);
+    QString chopShapes(QString name, QString shape1, QString shape2);
+    QString chopShapes(QString name, QStringList shapes);
+    // ---- transforms (TransformMethods.cpp) --------------------------------------------------
+    QString rotateShapes(QString name, QStringList shapes, double angleDeg, double axisX, double axisY, double axisZ,
+                         double baseX = 0.0, double baseY = 0.0, double baseZ = 0.0);
+    QString scaleShapes(QString name, QStringList shapes, double factor, double baseX = 0.0, double baseY = 0.0,
+                        double baseZ = 0.0);
+    QStringList mirrorShapes(QStringList shapes, double baseX = 0.0, double baseY = 0.0, double baseZ = 0.0,
+                             double dirX = 1.0, double dirY = 0.0, double dirZ = 0.0);
+    QString sliceShapes(QString name, QStringList shapes, double baseX, double baseY, double baseZ, double dirX,
+                        double dirY, double dirZ);
+    QString splitShapes(QString name, QStringList shapes, double baseX, double baseY, double baseZ, double dirX,
+                        double dirY, double dirZ);
+    // ---- views, selection and visibility (ViewMethods.cpp) ----------------------------------
+    bool setView(QString preset);
+    bool setISOView();
+    bool setXYView();
+    bool setXZView();
+    bool setYXView();
+    bool setZXView();
+    bool setZYView();
+    bool resetCameraView();
+    bool beginDeferredViewerBatch();
+    bool endDeferredViewerBatch();
+    QStringList getSelectedShapeNames() const;
+    bool clearSelection();
+    bool selectShapeNames(QStringList names, bool replace = true);
+    bool hideSelectedShapes();
+    bool showSelectedShapes();
+    bool showOnlySelectedShapes();
+    bool showAllShapes();
+    // ---- measurements and queries (MeasurementMethods.cpp) ----------------------------------
+    double measureArea(QStringList shapes = QStringList());
+    double measureVolume(QStringList shapes = QStringList());
+    double measureLength(QStringList shapes = QStringList());
+    double shapeDistance(QString name1, QString name2);
+    double shapeAngle(QString edgeName1, QString edgeName2);
+    QVariantMap shapeMassProperties(QString name);
+    QVariantMap getLastMeasurement() const;
+    double shapeVolume(QString name);
+    double shapeArea(QString name);
+    bool shapeVisible(QString name);
+    QVariantMap shapeBoundingBox(QString name);
+    QVariantMap shapeTopologyInfo(QString name);
+    QVariantList shapeFaceInfo(QString name);
+    // ---- collision (CollisionMethods.cpp) ----------------------------------------------------
+    QVariantMap globalCollisionCheck(QStringList shapes = QStringList(), QVariantMap options = QVariantMap());
+    QVariantMap getLastCollisionCheck() const;
+    QVariantMap getCollisionConfiguration() const;
+    bool setCollisionConfiguration(QVariantMap options);
+    // ---- parameter edits (ParameterEditMethods.cpp) -------------------------------------------
+    bool editShape(QString shapeName, QVariantMap newParameters);
+    bool updateCylinderProperty(QString shapeName, QString propertyName, QVariant value);
 
 private:
     // Fills the factory maps and the help texts once, from the constructor.

@@ -27,6 +27,7 @@
 #include "PrimitiveEditCommands.h"
 #include "ProjectCommands.h"
 #include "ReferenceGeometryCommand.h"
+#include "ScriptingCatalogue.h"
 #include "RevolveCommand.h"
 #include "ShellCommand.h"
 #include "SewCommand.h"
@@ -165,4 +166,7 @@ void PythonCommandManager::registerCommands()
     add("MakeGroup", Plain<MakeGroupCommand>());
     add("NewProject", Plain<NewProjectCommand>());
     add("NewProjectCommand", Plain<NewProjectCommand>());
+
+    // The help texts of the catalogue, also of the names the dispatcher answers itself.
+    ScriptingCatalogue::AddHelpTexts(m_d->m_helpTexts);
 }

@@ -2,6 +2,11 @@
 
 #include <QStringList>
 
+#if __has_include("CommandRecordingSession.h")
+#include "CommandRecordingSession.h"
+#define OVRA_HAS_RECORDING_SESSION 1
+#endif
+
 #include <algorithm>
 
 namespace CommandRecorder {
@@ -280,6 +285,18 @@ QString commandToPythonLine(const QString& commandName, const QVariantMap& param
         entries.append(escapeLineBreaks(it.key()) + QLatin1Char('=') + variantToPythonLiteral(it.value()));
     }
     return QStringLiteral("# %1(%2)").arg(escapeLineBreaks(commandName), entries.join(QStringLiteral(", ")));
+}
+
+void recordCommand(const QString& commandName, const QVariantMap& parameters)
+{
+#ifdef OVRA_HAS_RECORDING_SESSION
+    CommandRecordingSession& session = CommandRecordingSession::instance();
+    if (session.isActive())
+        session.recordLine(commandToPythonLine(commandName, parameters));
+#else
+    Q_UNUSED(commandName);
+    Q_UNUSED(parameters);
+#endif
 }
 
 } // namespace CommandRecorder

@@ -27,6 +27,10 @@ OVRA_GUI_PLATFORM_EXPORT QString pythonStringLiteral(const QString& text);
 // maps); anything else as the string literal of its text form.
 OVRA_GUI_PLATFORM_EXPORT QString variantToPythonLiteral(const QVariant& value);
 
+// While the process-wide recording session records: the command's line (of a command that ran
+// through a scripting object's dispatcher with status 0) goes to the session and its target.
+OVRA_GUI_PLATFORM_EXPORT void recordCommand(const QString& commandName, const QVariantMap& parameters);
+
 // The text with the characters that would break a line escaped, without quotes (the keys and
 // the command name of a comment line).
 OVRA_GUI_PLATFORM_EXPORT QString escapeLineBreaks(const QString& text);

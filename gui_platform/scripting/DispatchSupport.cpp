@@ -4,6 +4,7 @@
 #include "SarnTopGUIManager.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
+#include "ScriptingResultMaps.h"
 #include "ShapeLabelSnapshot.h"
 
 #include <QDateTime>
@@ -56,27 +57,7 @@ QString text(const QVariantMap& args, const QString& key, const QString& fallbac
     return it == args.constEnd() ? fallback : it.value().toString();
 }
 
-QStringList names(const QVariantMap& args, const QString& key)
-{
-    const QVariant value = args.value(key);
-    if (value.metaType().id() == QMetaType::QString) {
-        const QString single = value.toString();
-        return single.isEmpty() ? QStringList() : QStringList{single};
-    }
-    QStringList list = value.toStringList();
-    if (!list.isEmpty())
-        return list;
-    if (value.canConvert<QVariantList>() && value.metaType().id() != QMetaType::QString) {
-        for (const QVariant& item : value.toList())
-            list.append(item.toString());
-        if (!list.isEmpty())
-            return list;
-    }
-    const QString single = value.toString();
-    if (!single.isEmpty())
-        list.append(single);
-    return list;
-}
+QStringList names(const QVariantMap& args, const QString& key) { return variantToStringList(args.value(key)); }
 
 gp_Pnt point(const QVariantMap& args, const char* keyX, const char* keyY, const char* keyZ, const gp_Pnt& fallback)
 {

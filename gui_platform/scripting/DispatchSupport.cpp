@@ -127,21 +127,25 @@ bool strictShapes(const QStringList& list, const char* notFound, const char* noS
     return true;
 }
 
+bool resolveAll(const Call& call, const QStringList& list, std::vector<TopoDS_Shape>& out)
+{
+    for (const QString& name : list) {
+        const TopoDS_Shape shape = shapeByName(name);
+        if (shape.IsNull()) {
+            qDebug() << qUtf8Printable(call.name + QStringLiteral(": shape not found:")) << name;
+            return false;
+        }
+        out.push_back(shape);
+    }
+    return true;
+}
+
 bool listIdiomShapes(const Call& call, std::vector<TopoDS_Shape>& out)
 {
     out.clear();
     const QStringList list = names(call.args);
-    if (!list.isEmpty()) {
-        for (const QString& name : list) {
-            const TopoDS_Shape shape = shapeByName(name);
-            if (shape.IsNull()) {
-                qDebug() << qUtf8Printable(call.name + QStringLiteral(": shape not found:")) << name;
-                return false;
-            }
-            out.push_back(shape);
-        }
-        return true;
-    }
+    if (!list.isEmpty())
+        return resolveAll(call, list, out);
     out = selection();
     if (out.empty()) {
         qDebug() << qUtf8Printable(call.name + QStringLiteral(": no shapes provided or selected"));

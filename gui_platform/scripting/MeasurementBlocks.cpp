@@ -44,15 +44,9 @@ bool collisionCheckBlock(Call& call)
     QStringList shapeNames;
     const QStringList list = names(call.args);
     if (!list.isEmpty()) {
-        for (const QString& name : list) {
-            const TopoDS_Shape shape = shapeByName(name);
-            if (shape.IsNull()) {
-                qDebug() << "GlobalCollisionCheck: shape not found:" << name;
-                return false;
-            }
-            shapes.push_back(shape);
-            shapeNames.append(name);
-        }
+        if (!resolveAll(call, list, shapes))
+            return false;
+        shapeNames = list;
     } else {
         for (const TopoDS_Shape& shape : ShapeLabelMgr::GetAllShapes()) {
             shapes.push_back(shape);
@@ -94,15 +88,9 @@ bool measureAlias(Call& call)
     QStringList shapeNames;
     const QStringList list = names(call.args);
     if (!list.isEmpty()) {
-        for (const QString& name : list) {
-            const TopoDS_Shape shape = shapeByName(name);
-            if (shape.IsNull()) {
-                qDebug() << qUtf8Printable(call.name + QStringLiteral(": shape not found:")) << name;
-                return false;
-            }
-            shapes.push_back(shape);
-            shapeNames.append(name);
-        }
+        if (!resolveAll(call, list, shapes))
+            return false;
+        shapeNames = list;
     } else {
         for (const TopoDS_Shape& shape : selection()) {
             shapes.push_back(shape);

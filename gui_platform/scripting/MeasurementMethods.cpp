@@ -47,6 +47,29 @@ double lengthOf(const TopoDS_Shape& shape)
     return props.Mass();
 }
 
+// The summed measure of the named shapes (or the selected ones), remembered on success; -1
+// for no names or a name that matches no shape.
+double measureSum(PythonCommandManager& manager, const QStringList& shapes, const char* type,
+                  double (*measure)(const TopoDS_Shape&))
+{
+    const QStringList names = shapes.isEmpty() ? manager.getSelectedShapeNames() : shapes;
+    if (names.isEmpty())
+        return -1.0;
+    double total = 0.0;
+    for (const QString& name : names) {
+        const TopoDS_Shape shape = manager.getShapeByName(name);
+        if (shape.IsNull())
+            return -1.0;
+        total += measure(shape);
+    }
+    manager.record().m_lastMeasurement = QVariantMap{{"type", QString::fromLatin1(type)},
+                                                     {"value", total},
+                                                     {"ok", true},
+                                                     {"shapeCount", int(names.size())},
+                                                     {"shapes", names}};
+    return total;
+}
+
 bool describeFaceInfo(const TopoDS_Face& face, QVariantMap& info)
 {
     if (face.IsNull())
@@ -76,44 +99,11 @@ bool describeFaceInfo(const TopoDS_Face& face, QVariantMap& info)
 
 } // namespace
 
-double PythonCommandManager::measureArea(QStringList shapes)
-{
-    const QStringList names = shapes.isEmpty() ? getSelectedShapeNames() : shapes;
-    if (names.isEmpty())
-        return -1.0;
-    double total = 0.0;
-    for (const QString& name : names) {
-        const TopoDS_Shape shape = getShapeByName(name);
-        if (shape.IsNull())
-            return -1.0;
-        total += areaOf(shape);
-    }
-    record().m_lastMeasurement = QVariantMap{{"type", "area"},
-                                             {"value", total},
-                                             {"ok", true},
-                                             {"shapeCount", int(names.size())},
-                                             {"shapes", names}};
-    return total;
-}
+double PythonCommandManager::measureArea(QStringList shapes) { return measureSum(*this, shapes, "area", areaOf); }
 
 double PythonCommandManager::measureVolume(QStringList shapes)
 {
-    const QStringList names = shapes.isEmpty() ? getSelectedShapeNames() : shapes;
-    if (names.isEmpty())
-        return -1.0;
-    double total = 0.0;
-    for (const QString& name : names) {
-        const TopoDS_Shape shape = getShapeByName(name);
-        if (shape.IsNull())
-            return -1.0;
-        total += volumeOf(shape);
-    }
-    record().m_lastMeasurement = QVariantMap{{"type", "volume"},
-                                             {"value", total},
-                                             {"ok", true},
-                                             {"shapeCount", int(names.size())},
-                                             {"shapes", names}};
-    return total;
+    return measureSum(*this, shapes, "volume", volumeOf);
 }
 
 double PythonCommandManager::measureLength(QStringList shapes)

@@ -74,6 +74,18 @@ void abortOpenCommand()
     }
 }
 
+// The seven fields that describe only the last call.
+void clearLastResults(PythonCommandManagerPrivate& d)
+{
+    d.m_lastCreatedShapeName.clear();
+    d.m_lastMeasurement.clear();
+    d.m_lastCollisionCheck.clear();
+    d.m_lastShapeEquivalence.clear();
+    d.m_lastStepReplayAcceptance.clear();
+    d.m_lastStepReplayAcceptanceBatch.clear();
+    d.m_lastErrorDetail.clear();
+}
+
 void runExecute(IUICommand& command)
 {
     command.BeginDocumentSteps();
@@ -89,13 +101,7 @@ bool PythonCommandManager::executeCommand(QString commandName, QVariantMap param
 {
     ScriptingObjects::Register(this);
     PythonCommandManagerPrivate& d = record();
-    d.m_lastCreatedShapeName.clear();
-    d.m_lastMeasurement.clear();
-    d.m_lastCollisionCheck.clear();
-    d.m_lastShapeEquivalence.clear();
-    d.m_lastStepReplayAcceptance.clear();
-    d.m_lastStepReplayAcceptanceBatch.clear();
-    d.m_lastErrorDetail.clear();
+    clearLastResults(d);
 
     diagnostic(commandName, "start", QStringLiteral("keys=") + parameters.keys().join(QLatin1Char(',')));
     qDebug() << "[PyCmd] execute" << commandName << "keys" << parameters.keys();
@@ -363,13 +369,7 @@ void PythonCommandManager::resetCommandHistory()
         command.reset();
     d.m_history.clear();
     d.m_historyIndex = -1;
-    d.m_lastCreatedShapeName.clear();
-    d.m_lastMeasurement.clear();
-    d.m_lastCollisionCheck.clear();
-    d.m_lastShapeEquivalence.clear();
-    d.m_lastStepReplayAcceptance.clear();
-    d.m_lastStepReplayAcceptanceBatch.clear();
-    d.m_lastErrorDetail.clear();
+    clearLastResults(d);
 }
 
 QString PythonCommandManager::getLastErrorDetail() const { return record().m_lastErrorDetail; }

@@ -23,33 +23,10 @@ double arg(const Call& call, const char* key, double fallback)
     return number(call.args, QString::fromLatin1(key), fallback);
 }
 
-// Rotate, Scale and Slice: every listed name must resolve; no names takes the selection.
-bool wholeShapeTargets(Call& call, std::vector<TopoDS_Shape>& targets)
-{
-    const QStringList list = names(call.args);
-    if (!list.isEmpty()) {
-        for (const QString& name : list) {
-            const TopoDS_Shape shape = shapeByName(name);
-            if (shape.IsNull()) {
-                qDebug() << qUtf8Printable(call.name + QStringLiteral(": shape not found:")) << name;
-                return false;
-            }
-            targets.push_back(shape);
-        }
-        return true;
-    }
-    targets = selection();
-    if (targets.empty()) {
-        qDebug() << qUtf8Printable(call.name + QStringLiteral(": no shapes provided or selected"));
-        return false;
-    }
-    return true;
-}
-
 bool rotateBlock(Call& call)
 {
     std::vector<TopoDS_Shape> targets;
-    if (!wholeShapeTargets(call, targets))
+    if (!listIdiomShapes(call, targets))
         return false;
     // A zero axis is the kernel's construction error, reported through the exception path.
     const gp_Dir axis(arg(call, "axisX", 0.0), arg(call, "axisY", 0.0), arg(call, "axisZ", 1.0));
@@ -65,7 +42,7 @@ bool rotateBlock(Call& call)
 bool scaleBlock(Call& call)
 {
     std::vector<TopoDS_Shape> targets;
-    if (!wholeShapeTargets(call, targets))
+    if (!listIdiomShapes(call, targets))
         return false;
     const gp_Pnt base = point(call.args, "baseX", "baseY", "baseZ");
     if (auto* command = commandAs<ScaleObjectCommand>(call)) {
@@ -78,7 +55,7 @@ bool scaleBlock(Call& call)
 bool sliceBlock(Call& call)
 {
     std::vector<TopoDS_Shape> targets;
-    if (!wholeShapeTargets(call, targets))
+    if (!listIdiomShapes(call, targets))
         return false;
     const gp_Pnt base = point(call.args, "baseX", "baseY", "baseZ");
     const gp_Vec normal(arg(call, "dirX", 0.0), arg(call, "dirY", 0.0), arg(call, "dirZ", 1.0));

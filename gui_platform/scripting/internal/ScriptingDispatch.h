@@ -107,6 +107,9 @@ QString shapeName(const TopoDS_Shape& shape);
 // does not); no names takes the selection; nothing gives "<noShapes>". False ends the call.
 bool strictShapes(const QStringList& list, const char* notFound, const char* noShapes,
                   std::vector<TopoDS_Shape>& out);
+// Every listed name resolved in order; the first that is not ends with "<name>: shape not
+// found: <missing>" and false.
+bool resolveAll(const Call& call, const QStringList& list, std::vector<TopoDS_Shape>& out);
 // The list idiom of the measurement commands: "<name>: shape not found:" and "<name>: no
 // shapes provided or selected".
 bool listIdiomShapes(const Call& call, std::vector<TopoDS_Shape>& out);

@@ -13,6 +13,8 @@
 #include "FilletCommand.h"
 #include "ParametricFeatureManager.h"
 #include "ShapeLabelMgr.h"
+#include "CurveCommands.h"
+#include "LoftCommands.h"
 #include "SewCommand.h"
 #include "ShellCommand.h"
 #include "SliceSplitCommands.h"
@@ -95,17 +97,18 @@ IUICommand* NextCommand(std::mt19937& random)
     TopExp::MapShapes(one, TopAbs_EDGE, edges);
     TopTools_IndexedMapOfShape sides;
     TopExp::MapShapes(one, TopAbs_FACE, sides);
-    // Kinds 5 and 6 need a second shape, delete faces a solid, and the dressings (7 to 10)
-    // a solid still shaped as a box: OpenCASCADE 7.6.3's fillet and chamfer builder crashes
-    // on some valid chopped pieces this sequence makes, which no command can contain.
-    // The new-shape commands (11 to 13) work from geometry placed at a point inside the
-    // shape: a thin swept rod, the shell sewn from the shape's faces, a two-rail surface.
-    int kind = random() % 14;
+    // Kinds 5 and 6 need a second shape, delete faces a solid, and the dressings (7 to 10) a
+    // solid still shaped as a box: on some chopped pieces this sequence makes, an exception
+    // still escapes a dressing run.
+    // The new-shape commands (11 to 15) work from geometry placed at a point inside the
+    // shape: a thin swept rod, the shell sewn from the shape's faces, a two-rail surface, a
+    // loft between two circles, a B-spline curve.
+    int kind = random() % 16;
     if ((kind == 5 || kind == 6) && !pair)
         kind = 2;
     if (kind == 4 && one.ShapeType() != TopAbs_SOLID)
         kind = 3;
-    if (kind >= 7 && (one.ShapeType() != TopAbs_SOLID || sides.Extent() != 6))
+    if (kind >= 7 && kind <= 10 && (one.ShapeType() != TopAbs_SOLID || sides.Extent() != 6))
         kind = 3;
     const auto anyEdge = [&] { return static_cast<std::int32_t>(random() % std::max(1, edges.Extent())); };
     const auto anyFace = [&] { return static_cast<std::int32_t>(random() % std::max(1, sides.Extent())); };
@@ -206,6 +209,21 @@ IUICommand* NextCommand(std::mt19937& random)
         command->SetContinuity(static_cast<int>(random() % 3));
         return command;
     }
+    case 14: {
+        const double length = 1.0 + random() % 3;
+        const gp_Circ near(gp_Ax2(inside, axis), 0.4);
+        const gp_Circ far(gp_Ax2(inside.Translated(gp_Vec(axis) * length), axis), 0.2 + 0.1 * (random() % 3));
+        auto* command = new LoftCommand();
+        command->SetSections({BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(near).Edge()).Wire(),
+                              BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(far).Edge()).Wire()});
+        command->SetOptions(true, random() % 2 == 0, false);
+        return command;
+    }
+    case 15: {
+        auto* command = new CreateBSplineCurveCommand();
+        command->SetPoints({low, inside, high.Translated(gp_Vec(0, 0, 1))});
+        return command;
+    }
     case 5: {
         auto* command = new ChopCommand();
         command->SetChopCandidates({one, other});
@@ -241,7 +259,8 @@ TEST(FeatureSequence, TwoHundredCommandsUndoneAndRedoneGiveBackBothDocuments)
             break;
         // Checked before the run: the manager deletes a command that fails.
         const bool newShape = dynamic_cast<SweepCommand*>(command) || dynamic_cast<SewCommand*>(command) ||
-                              dynamic_cast<Sweep2Command*>(command);
+                              dynamic_cast<Sweep2Command*>(command) || dynamic_cast<LoftCommand*>(command) ||
+                              dynamic_cast<CreateBSplineCurveCommand*>(command);
         if (RunUICommand(command) == 0) {
             ++done;
             newShapes += newShape ? 1 : 0;

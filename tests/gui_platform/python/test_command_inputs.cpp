@@ -86,11 +86,11 @@ TEST(CommandInputs, RecordsStartWhereTheirCommandsStart)
 
 TEST(CommandInputs, UntouchedFilletEntriesAndOffsetOptions)
 {
-    const FilletEdgeSpec spec;
-    EXPECT_EQ(spec.edgeIndex, -1);
-    EXPECT_EQ(spec.radius, -1.0);
-    EXPECT_EQ(spec.radiusStart, -1.0);
-    EXPECT_EQ(spec.radiusEnd, -1.0);
+    const FilletEdgeSpec edge;
+    EXPECT_EQ(edge.edgeIndex, -1);
+    EXPECT_EQ(edge.radius, -1.0);
+    EXPECT_EQ(edge.radiusStart, -1.0);
+    EXPECT_EQ(edge.radiusEnd, -1.0);
 
     const sOffsetParameter offset;
     EXPECT_EQ(offset.distance, 0.0);

@@ -145,6 +145,18 @@ public Q_SLOTS:
     // ---- parameter edits (ParameterEditMethods.cpp) -------------------------------------------
     bool editShape(QString shapeName, QVariantMap newParameters);
     bool updateCylinderProperty(QString shapeName, QString propertyName, QVariant value);
+    // ---- shape equivalence (EquivalenceMethods.cpp) ------------------------------------------
+    QVariantMap compareShapeEquivalence(QString sourceShapeName, QString candidateShapeName,
+                                        double relativeTolerance = 1e-4, double absoluteTolerance = 1e-6) const;
+    QVariantMap getLastShapeEquivalence() const;
+    // ---- STEP replay acceptance (AcceptanceMethods.cpp) --------------------------------------
+    QVariantMap runStepReplayAcceptance(QString stepFilePath, QString scope = QStringLiteral("auto"),
+                                        qulonglong entityId = 0, double relativeTolerance = 1e-4,
+                                        double absoluteTolerance = 1e-6);
+    QVariantMap runStepReplayAcceptanceBatch(QStringList stepFilePaths, QString scope = QStringLiteral("auto"),
+                                             double relativeTolerance = 1e-4, double absoluteTolerance = 1e-6);
+    QVariantMap getLastStepReplayAcceptance() const;
+    QVariantMap getLastStepReplayAcceptanceBatch() const;
 
 private:
     // Fills the factory maps and the help texts once, from the constructor.

@@ -102,6 +102,30 @@ QVariantMap shapeMetricsToVariantMap(const ShapeEquivalenceMetrics& metrics)
     return map;
 }
 
+QVariantMap shapeEquivalenceResultToVariantMap(const ShapeEquivalenceReport& report)
+{
+    QVariantList failed;
+    failed.reserve(static_cast<qsizetype>(report.failedChecks.size()));
+    for (const std::string& check : report.failedChecks)
+        failed.append(Utf8(check));
+
+    QVariantMap map;
+    map.insert(QStringLiteral("equivalent"), report.equivalent);
+    map.insert(QStringLiteral("sourceValid"), report.sourceValid);
+    map.insert(QStringLiteral("candidateValid"), report.candidateValid);
+    map.insert(QStringLiteral("volumeMatched"), report.volumeMatched);
+    map.insert(QStringLiteral("areaMatched"), report.areaMatched);
+    map.insert(QStringLiteral("boundingBoxMatched"), report.boundingBoxMatched);
+    map.insert(QStringLiteral("topologyMatched"), report.topologyMatched);
+    map.insert(QStringLiteral("volumeRelativeError"), report.volumeRelativeError);
+    map.insert(QStringLiteral("areaRelativeError"), report.areaRelativeError);
+    map.insert(QStringLiteral("maxBoundingBoxDelta"), report.maxBoundingBoxDelta);
+    map.insert(QStringLiteral("source"), shapeMetricsToVariantMap(report.source));
+    map.insert(QStringLiteral("candidate"), shapeMetricsToVariantMap(report.candidate));
+    map.insert(QStringLiteral("failedChecks"), failed);
+    return map;
+}
+
 QStringList variantToStringList(const QVariant& value)
 {
     // Typed first: Qt would also turn a lone string into a one-element list, an empty one

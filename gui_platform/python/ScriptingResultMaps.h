@@ -14,6 +14,7 @@
 struct AssemblyMvpConstraint;
 struct AssemblyTreeNode;
 struct ShapeEquivalenceMetrics;
+struct ShapeEquivalenceReport;
 struct ShapeTopologyCounts;
 struct ShapeVisibilityChange;
 
@@ -31,6 +32,10 @@ OVRA_GUI_PLATFORM_EXPORT QVariantMap shapeMetricsToVariantMap(const ShapeEquival
 
 // "solids", "shells", "faces", "wires", "edges", "vertices".
 OVRA_GUI_PLATFORM_EXPORT QVariantMap topologyCountsToVariantMap(const ShapeTopologyCounts& counts);
+
+// "equivalent", "sourceValid", "candidateValid", the four "...Matched" flags, the two relative
+// errors, "maxBoundingBoxDelta", the "source" and "candidate" metrics and "failedChecks" (texts).
+OVRA_GUI_PLATFORM_EXPORT QVariantMap shapeEquivalenceResultToVariantMap(const ShapeEquivalenceReport& report);
 
 // A list of names, a list of any values (each as its text, empty ones kept) or a single
 // non-empty name; anything else gives an empty list.

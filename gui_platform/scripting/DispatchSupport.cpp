@@ -28,6 +28,7 @@ const Tables& tables()
         addReferenceBlocks(t);
         addSurfaceFeatureBlocks(t);
         addEditBlocks(t);
+        addReplayToolingBlocks(t);
         return t;
     }();
     return filled;

@@ -70,6 +70,8 @@ void addViewBlocks(Tables& tables);
 void addReferenceBlocks(Tables& tables);
 void addSurfaceFeatureBlocks(Tables& tables);
 void addEditBlocks(Tables& tables);
+// STEP replay tooling: script export, shape equivalence, acceptance run and batch.
+void addReplayToolingBlocks(Tables& tables);
 
 // The view preset on the main window's geometry viewer (else its CAD viewer): the body of
 // the scripting object's setView.

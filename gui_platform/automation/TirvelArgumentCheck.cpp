@@ -1,0 +1,611 @@
+#include "TirvelArgumentCheck.h"
+
+#include <QMetaType>
+#include <QVariantHash>
+#include <QVariantList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace TirvelArgumentCheck {
+
+namespace {
+
+// ---- the kinds of a variant, as JSON and in-process callers hand them ----------------------
+
+bool isNullValue(const QVariant& value)
+{
+    return !value.isValid() || value.metaType().id() == QMetaType::Nullptr;
+}
+
+bool isNumberValue(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isTextValue(const QVariant& value)
+{
+    return value.metaType().id() == QMetaType::QString;
+}
+
+bool isListValue(const QVariant& value)
+{
+    const int id = value.metaType().id();
+    return id == QMetaType::QVariantList || id == QMetaType::QStringList;
+}
+
+bool isMapValue(const QVariant& value)
+{
+    const int id = value.metaType().id();
+    return id == QMetaType::QVariantMap || id == QMetaType::QVariantHash;
+}
+
+QVariantList listOf(const QVariant& value)
+{
+    return value.toList();
+}
+
+QVariantMap mapOf(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QVariantHash) {
+        QVariantMap map;
+        const QVariantHash hash = value.toHash();
+        for (auto it = hash.constBegin(); it != hash.constEnd(); ++it)
+            map.insert(it.key(), it.value());
+        return map;
+    }
+    return value.toMap();
+}
+
+// A number, or a text that is wholly a number (surrounding blanks allowed, as Qt's own
+// conversion allows them); C locale.
+bool numberOf(const QVariant& value, double& out)
+{
+    if (isNumberValue(value)) {
+        out = value.toDouble();
+        return true;
+    }
+    if (isTextValue(value)) {
+        bool ok = false;
+        out = value.toString().toDouble(&ok);
+        return ok;
+    }
+    return false;
+}
+
+// ---- messages ------------------------------------------------------------------------------
+
+QString numberText(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+bool wrongType(Problem* problem, const QString& path, const QString& expected)
+{
+    if (problem) {
+        problem->message = path + QStringLiteral(" has wrong type. Expected ") + expected + QLatin1Char('.');
+        problem->argument = path;
+    }
+    return false;
+}
+
+bool outOfRange(Problem* problem, const QString& path, const QString& expected)
+{
+    if (problem) {
+        problem->message = path + QStringLiteral(" is out of range. Expected ") + expected + QLatin1Char('.');
+        problem->argument = path;
+    }
+    return false;
+}
+
+bool unexpected(Problem* problem, const QString& argument)
+{
+    if (problem) {
+        problem->message = QStringLiteral("Unexpected argument: ") + argument;
+        problem->argument = argument;
+    }
+    return false;
+}
+
+QString rangeText(const Spec& spec)
+{
+    QStringList parts;
+    if (std::isfinite(spec.minimum))
+        parts.append((spec.minimumExclusive ? QStringLiteral("greater than ") : QStringLiteral("at least "))
+                     + numberText(spec.minimum));
+    if (std::isfinite(spec.maximum))
+        parts.append((spec.maximumExclusive ? QStringLiteral("less than ") : QStringLiteral("at most "))
+                     + numberText(spec.maximum));
+    return parts.join(QStringLiteral(" and "));
+}
+
+// ---- the check -----------------------------------------------------------------------------
+
+QString elementPath(const QString& path, qsizetype index)
+{
+    return path + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
+}
+
+QString memberPath(const QString& path, const QString& name)
+{
+    return path + QLatin1Char('.') + name;
+}
+
+// The general limits, for values of no declared kind (open objects, "any").
+bool checkGeneral(const QVariant& value, const QString& path, int depth, Problem* problem)
+{
+    if (depth > kMaxDepth)
+        return outOfRange(problem, path, QStringLiteral("at most %1 levels of nesting").arg(kMaxDepth));
+    if (isNumberValue(value)) {
+        if (!std::isfinite(value.toDouble()))
+            return outOfRange(problem, path, QStringLiteral("a finite number"));
+        return true;
+    }
+    if (isTextValue(value)) {
+        if (value.toString().size() > kMaxStringLength)
+            return outOfRange(problem, path, QStringLiteral("at most %1 characters").arg(kMaxStringLength));
+        return true;
+    }
+    if (isListValue(value)) {
+        const QVariantList list = listOf(value);
+        if (list.size() > kMaxArrayLength)
+            return outOfRange(problem, path, QStringLiteral("at most %1 items").arg(kMaxArrayLength));
+        for (qsizetype index = 0; index < list.size(); ++index) {
+            if (!checkGeneral(list.at(index), elementPath(path, index), depth + 1, problem))
+                return false;
+        }
+        return true;
+    }
+    if (isMapValue(value)) {
+        const QVariantMap map = mapOf(value);
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+            if (!checkGeneral(it.value(), memberPath(path, it.key()), depth + 1, problem))
+                return false;
+        }
+        return true;
+    }
+    return true;
+}
+
+bool checkNumberLimits(const Spec& spec, double number, const QString& path, Problem* problem)
+{
+    if (!std::isfinite(number))
+        return outOfRange(problem, path, QStringLiteral("a finite number"));
+    const bool belowMinimum = spec.minimumExclusive ? !(number > spec.minimum) : number < spec.minimum;
+    const bool aboveMaximum = spec.maximumExclusive ? !(number < spec.maximum) : number > spec.maximum;
+    if (belowMinimum || aboveMaximum)
+        return outOfRange(problem, path, rangeText(spec));
+    return true;
+}
+
+bool checkValue(const Spec& spec, const QVariant& value, const QString& path, int depth, Problem* problem);
+
+bool checkNumber(const Spec& spec, const QVariant& value, const QString& path, Problem* problem)
+{
+    double number = 0.0;
+    if (!numberOf(value, number))
+        return wrongType(problem, path, QStringLiteral("number"));
+    return checkNumberLimits(spec, number, path, problem);
+}
+
+bool checkPoint(const Spec& spec, const QVariant& value, const QString& path, int depth, Problem* problem)
+{
+    Spec coordinate = spec;
+    coordinate.kind = Kind::Number;
+    if (isListValue(value)) {
+        const QVariantList list = listOf(value);
+        if (list.size() < 2 || list.size() > 3)
+            return wrongType(problem, path, QStringLiteral("point"));
+        for (qsizetype index = 0; index < list.size(); ++index) {
+            if (!checkValue(coordinate, list.at(index), elementPath(path, index), depth + 1, problem))
+                return false;
+        }
+        return true;
+    }
+    if (isMapValue(value)) {
+        const QVariantMap map = mapOf(value);
+        if (map.size() != 3 || !map.contains(QStringLiteral("x")) || !map.contains(QStringLiteral("y"))
+            || !map.contains(QStringLiteral("z")))
+            return wrongType(problem, path, QStringLiteral("point"));
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+            if (!checkValue(coordinate, it.value(), memberPath(path, it.key()), depth + 1, problem))
+                return false;
+        }
+        return true;
+    }
+    return wrongType(problem, path, QStringLiteral("point"));
+}
+
+Spec elementSpec(const Spec& spec)
+{
+    switch (spec.kind) {
+    case Kind::StringArray: {
+        Spec element = string(QString());
+        element.maxLength = spec.maxLength;
+        element.choices = spec.choices;
+        return element;
+    }
+    case Kind::NumberArray: {
+        Spec element = spec;
+        element.kind = Kind::Number;
+        return element;
+    }
+    case Kind::PointArray: {
+        Spec element = spec;
+        element.kind = Kind::Point;
+        return element;
+    }
+    case Kind::PointGrid: {
+        Spec element = spec;
+        element.kind = Kind::PointArray;
+        element.minItems = 0;
+        element.maxItems = kMaxArrayLength;
+        return element;
+    }
+    default:
+        return spec.members.empty() ? any(QString()) : spec.members.front();
+    }
+}
+
+bool checkArray(const Spec& spec, const QVariant& value, const QString& path, int depth, Problem* problem)
+{
+    if (!isListValue(value))
+        return wrongType(problem, path, kindText(spec));
+    const QVariantList list = listOf(value);
+    if (list.size() > std::min(spec.maxItems, kMaxArrayLength))
+        return outOfRange(problem, path, QStringLiteral("at most %1 items").arg(std::min(spec.maxItems, kMaxArrayLength)));
+    if (list.size() < spec.minItems)
+        return outOfRange(problem, path, QStringLiteral("at least %1 items").arg(spec.minItems));
+    const Spec element = elementSpec(spec);
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        if (!checkValue(element, list.at(index), elementPath(path, index), depth + 1, problem))
+            return false;
+    }
+    return true;
+}
+
+bool checkObject(const Spec& spec, const QVariant& value, const QString& path, int depth, Problem* problem)
+{
+    if (!isMapValue(value))
+        return wrongType(problem, path, QStringLiteral("object"));
+    const QVariantMap map = mapOf(value);
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        const QString childPath = memberPath(path, it.key());
+        const auto member = std::find_if(spec.members.begin(), spec.members.end(),
+                                         [&](const Spec& candidate) { return candidate.key == it.key(); });
+        if (member != spec.members.end()) {
+            if (!checkValue(*member, it.value(), childPath, depth + 1, problem))
+                return false;
+        } else if (!spec.members.empty() && spec.closed) {
+            return unexpected(problem, childPath);
+        } else if (!checkGeneral(it.value(), childPath, depth + 1, problem)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool checkValue(const Spec& spec, const QVariant& value, const QString& path, int depth, Problem* problem)
+{
+    if (depth > kMaxDepth)
+        return outOfRange(problem, path, QStringLiteral("at most %1 levels of nesting").arg(kMaxDepth));
+    if (isNullValue(value))
+        return wrongType(problem, path, kindText(spec));
+
+    switch (spec.kind) {
+    case Kind::Any:
+        return checkGeneral(value, path, depth, problem);
+    case Kind::Number:
+        return checkNumber(spec, value, path, problem);
+    case Kind::Integer: {
+        double number = 0.0;
+        if (!numberOf(value, number) || (std::isfinite(number) && std::floor(number) != number))
+            return wrongType(problem, path, QStringLiteral("integer"));
+        if (!std::isfinite(number) || number < -2147483648.0 || number > 2147483647.0)
+            return outOfRange(problem, path, QStringLiteral("a whole number from -2147483648 to 2147483647"));
+        return checkNumberLimits(spec, number, path, problem);
+    }
+    case Kind::Boolean: {
+        if (value.metaType().id() == QMetaType::Bool)
+            return true;
+        if (isNumberValue(value)) {
+            const double number = value.toDouble();
+            if (number == 0.0 || number == 1.0)
+                return true;
+            return wrongType(problem, path, QStringLiteral("boolean"));
+        }
+        if (isTextValue(value)) {
+            const QString text = value.toString();
+            if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+                || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return wrongType(problem, path, QStringLiteral("boolean"));
+    }
+    case Kind::String: {
+        if (isNumberValue(value)) {
+            if (!std::isfinite(value.toDouble()))
+                return outOfRange(problem, path, QStringLiteral("a finite number"));
+        } else if (!isTextValue(value)) {
+            return wrongType(problem, path, QStringLiteral("string"));
+        }
+        const QString text = value.toString();
+        const qsizetype limit = std::min(spec.maxLength, kMaxStringLength);
+        if (text.size() > limit)
+            return outOfRange(problem, path, QStringLiteral("at most %1 characters").arg(limit));
+        if (!spec.choices.isEmpty() && !spec.choices.contains(text.trimmed()))
+            return outOfRange(problem, path, QStringLiteral("one of ") + spec.choices.join(QStringLiteral(", ")));
+        return true;
+    }
+    case Kind::Point:
+        return checkPoint(spec, value, path, depth, problem);
+    case Kind::StringArray:
+    case Kind::NumberArray:
+    case Kind::PointArray:
+    case Kind::PointGrid:
+    case Kind::Array:
+        return checkArray(spec, value, path, depth, problem);
+    case Kind::Object:
+        return checkObject(spec, value, path, depth, problem);
+    }
+    return true;
+}
+
+Spec make(const QString& key, Kind kind)
+{
+    Spec spec;
+    spec.key = key;
+    spec.kind = kind;
+    return spec;
+}
+
+} // namespace
+
+// ---- table writing -------------------------------------------------------------------------
+
+Spec Spec::above(double value) const
+{
+    Spec copy = *this;
+    copy.minimum = value;
+    copy.minimumExclusive = true;
+    return copy;
+}
+
+Spec Spec::atLeast(double value) const
+{
+    Spec copy = *this;
+    copy.minimum = value;
+    copy.minimumExclusive = false;
+    return copy;
+}
+
+Spec Spec::below(double value) const
+{
+    Spec copy = *this;
+    copy.maximum = value;
+    copy.maximumExclusive = true;
+    return copy;
+}
+
+Spec Spec::atMost(double value) const
+{
+    Spec copy = *this;
+    copy.maximum = value;
+    copy.maximumExclusive = false;
+    return copy;
+}
+
+Spec Spec::between(double low, double high) const
+{
+    return atLeast(low).atMost(high);
+}
+
+Spec Spec::items(qsizetype minimum, qsizetype maximum) const
+{
+    Spec copy = *this;
+    copy.minItems = minimum;
+    copy.maxItems = maximum;
+    return copy;
+}
+
+Spec Spec::length(qsizetype maximum) const
+{
+    Spec copy = *this;
+    copy.maxLength = maximum;
+    return copy;
+}
+
+Spec Spec::oneOf(const QStringList& texts) const
+{
+    Spec copy = *this;
+    copy.choices = texts;
+    return copy;
+}
+
+Spec Spec::open() const
+{
+    Spec copy = *this;
+    copy.closed = false;
+    return copy;
+}
+
+Spec any(const QString& key) { return make(key, Kind::Any); }
+Spec number(const QString& key) { return make(key, Kind::Number); }
+Spec integer(const QString& key) { return make(key, Kind::Integer); }
+Spec boolean(const QString& key) { return make(key, Kind::Boolean); }
+Spec string(const QString& key) { return make(key, Kind::String); }
+Spec stringArray(const QString& key) { return make(key, Kind::StringArray); }
+Spec numberArray(const QString& key) { return make(key, Kind::NumberArray); }
+Spec point(const QString& key) { return make(key, Kind::Point); }
+Spec pointArray(const QString& key) { return make(key, Kind::PointArray); }
+Spec pointGrid(const QString& key) { return make(key, Kind::PointGrid); }
+
+Spec object(const QString& key, const std::vector<Spec>& members)
+{
+    Spec spec = make(key, Kind::Object);
+    spec.members = members;
+    return spec;
+}
+
+Spec array(const QString& key, const Spec& element)
+{
+    Spec spec = make(key, Kind::Array);
+    spec.members = {element};
+    return spec;
+}
+
+// ---- lookups and the check -----------------------------------------------------------------
+
+const ActionArguments* findAction(const Table& table, const QString& action)
+{
+    for (const ActionArguments& row : table) {
+        if (row.action == action)
+            return &row;
+    }
+    return nullptr;
+}
+
+bool checkArguments(const std::vector<Spec>& keys, const QVariantMap& args, Problem* problem)
+{
+    for (auto it = args.constBegin(); it != args.constEnd(); ++it) {
+        const auto spec =
+            std::find_if(keys.begin(), keys.end(), [&](const Spec& candidate) { return candidate.key == it.key(); });
+        if (spec == keys.end())
+            return unexpected(problem, it.key());
+        if (!checkValue(*spec, it.value(), QStringLiteral("arguments.") + it.key(), 1, problem))
+            return false;
+    }
+    return true;
+}
+
+QStringList allowedArguments(const std::vector<Spec>& keys)
+{
+    QStringList names;
+    names.reserve(qsizetype(keys.size()));
+    for (const Spec& spec : keys)
+        names.append(spec.key);
+    names.sort(Qt::CaseSensitive);
+    return names;
+}
+
+QString kindText(const Spec& spec)
+{
+    switch (spec.kind) {
+    case Kind::Any:
+        return QStringLiteral("any value");
+    case Kind::Number:
+        return QStringLiteral("number");
+    case Kind::Integer:
+        return QStringLiteral("integer");
+    case Kind::Boolean:
+        return QStringLiteral("boolean");
+    case Kind::String:
+        return QStringLiteral("string");
+    case Kind::StringArray:
+        return QStringLiteral("array of string");
+    case Kind::NumberArray:
+        return QStringLiteral("array of number");
+    case Kind::Point:
+        return QStringLiteral("point");
+    case Kind::PointArray:
+        return QStringLiteral("array of point");
+    case Kind::PointGrid:
+        return QStringLiteral("array of array of point");
+    case Kind::Object:
+        return QStringLiteral("object");
+    case Kind::Array:
+        return spec.members.empty() ? QStringLiteral("array")
+                                    : QStringLiteral("array of ") + kindText(spec.members.front());
+    }
+    return QString();
+}
+
+// ---- decoders ------------------------------------------------------------------------------
+
+double readNumber(const QVariant& value)
+{
+    double number = 0.0;
+    return numberOf(value, number) ? number : 0.0;
+}
+
+int readInteger(const QVariant& value)
+{
+    double number = 0.0;
+    if (!numberOf(value, number) || !std::isfinite(number) || number < -2147483648.0 || number > 2147483647.0)
+        return 0;
+    return int(std::trunc(number));
+}
+
+bool readBoolean(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::Bool)
+        return value.toBool();
+    if (isNumberValue(value))
+        return value.toDouble() != 0.0;
+    if (isTextValue(value))
+        return value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return false;
+}
+
+QString readString(const QVariant& value)
+{
+    if (isTextValue(value) || isNumberValue(value))
+        return value.toString().trimmed();
+    return QString();
+}
+
+QStringList readStringList(const QVariant& value)
+{
+    QStringList names;
+    if (!isListValue(value))
+        return names;
+    for (const QVariant& element : listOf(value)) {
+        const QString text = readString(element);
+        if (!text.isEmpty())
+            names.append(text);
+    }
+    return names;
+}
+
+bool readPoint(const QVariant& value, double& x, double& y, double& z)
+{
+    x = y = z = 0.0;
+    if (isListValue(value)) {
+        const QVariantList list = listOf(value);
+        if (list.size() < 2 || list.size() > 3)
+            return false;
+        double coordinates[3] = {0.0, 0.0, 0.0};
+        for (qsizetype index = 0; index < list.size(); ++index) {
+            if (!numberOf(list.at(index), coordinates[index]))
+                return false;
+        }
+        x = coordinates[0];
+        y = coordinates[1];
+        z = coordinates[2];
+        return true;
+    }
+    if (isMapValue(value)) {
+        const QVariantMap map = mapOf(value);
+        if (map.size() != 3)
+            return false;
+        return numberOf(map.value(QStringLiteral("x")), x) && numberOf(map.value(QStringLiteral("y")), y)
+               && numberOf(map.value(QStringLiteral("z")), z);
+    }
+    return false;
+}
+
+} // namespace TirvelArgumentCheck

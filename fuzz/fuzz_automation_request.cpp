@@ -2,7 +2,7 @@
 // arguments go through the argument check of the named action and of every action of the
 // catalogue, with and without a place for the problem, and the values an accepted request
 // holds go through the decoders of their kinds. Both checks must agree, a refusal must name
-// its problem and its argument, and nothing may crash.
+// its problem, and nothing may crash.
 #include "TirvelArgumentCheck.h"
 #include "TirvelAutomationService.h"
 #include "TirvelCapabilityInventory.h"
@@ -59,7 +59,10 @@ void checkAgainst(const QString& action, const QVariantMap& args)
     const bool accepted = TirvelAutomationService::checkRequestArguments(action, args, &problem);
     if (accepted != TirvelAutomationService::checkRequestArguments(action, args))
         std::abort();
-    if (accepted != problem.message.isEmpty() || accepted != problem.argument.isEmpty())
+    // A refusal always has a message; its argument is empty only for an unexpected key "".
+    if (accepted != problem.message.isEmpty() || (accepted && !problem.argument.isEmpty()))
+        std::abort();
+    if (!accepted && problem.argument.isEmpty() && problem.message != QLatin1String("Unexpected argument: "))
         std::abort();
     const check::ActionArguments* row = TirvelAutomationService::argumentRow(action);
     if (!row) {

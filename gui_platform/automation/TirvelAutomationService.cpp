@@ -27,6 +27,16 @@ QString unexpectedErrorText(const std::exception& error)
     return text && *text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown exception");
 }
 
+// Whatever a handler throws ends here, as a failure that names the error.
+QVariantMap unexpectedFailure(const QString& action, const QString& error)
+{
+    TirvelActionResult record = TirvelActionResult::failure(action, QStringLiteral("SCRIPT_EXECUTION_FAILED"),
+                                                            QStringLiteral("Action failed with an unexpected error."),
+                                                            false);
+    record.setData(QVariantMap{{QStringLiteral("error"), error}});
+    return record.toVariantMap();
+}
+
 } // namespace
 
 // ---- construction and destruction ------------------------------------------------------------------
@@ -73,29 +83,12 @@ QVariantMap TirvelAutomationService::executeAction(const QString& action, const 
         return dispatchAction(action, args);
     } catch (const Standard_Failure& failure) {
         const char* text = failure.GetMessageString();
-        QVariantMap result = TirvelActionResult::failure(action, QStringLiteral("SCRIPT_EXECUTION_FAILED"),
-                                                         QStringLiteral("Action failed with an unexpected error."),
-                                                         false)
-                                 .toVariantMap();
-        QVariantMap data;
-        data.insert(QStringLiteral("error"), text && *text ? QString::fromLocal8Bit(text)
-                                                            : QString::fromLatin1(failure.DynamicType()->Name()));
-        result.insert(QStringLiteral("data"), data);
-        return result;
+        return unexpectedFailure(action, text && *text ? QString::fromLocal8Bit(text)
+                                                       : QString::fromLatin1(failure.DynamicType()->Name()));
     } catch (const std::exception& error) {
-        QVariantMap result = TirvelActionResult::failure(action, QStringLiteral("SCRIPT_EXECUTION_FAILED"),
-                                                         QStringLiteral("Action failed with an unexpected error."),
-                                                         false)
-                                 .toVariantMap();
-        result.insert(QStringLiteral("data"), QVariantMap{{QStringLiteral("error"), unexpectedErrorText(error)}});
-        return result;
+        return unexpectedFailure(action, unexpectedErrorText(error));
     } catch (...) {
-        QVariantMap result = TirvelActionResult::failure(action, QStringLiteral("SCRIPT_EXECUTION_FAILED"),
-                                                         QStringLiteral("Action failed with an unexpected error."),
-                                                         false)
-                                 .toVariantMap();
-        result.insert(QStringLiteral("data"), QVariantMap{{QStringLiteral("error"), QStringLiteral("unknown exception")}});
-        return result;
+        return unexpectedFailure(action, QStringLiteral("unknown exception"));
     }
 }
 

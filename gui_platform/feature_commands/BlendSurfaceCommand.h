@@ -43,6 +43,10 @@ public:
     // Kept within 0..2; a value that is not a number gives 1.
     void SetInfluence(double influence);
 
+    const TopoDS_Shape& GetEdge1() const { return m_edge1Source; }
+    const TopoDS_Shape& GetEdge2() const { return m_edge2Source; }
+    const TopoDS_Shape& GetSupportFace1() const { return m_face1Source; }
+    const TopoDS_Shape& GetSupportFace2() const { return m_face2Source; }
     std::int32_t GetContinuity() const { return m_continuity; }
     double GetInfluence() const { return m_influence; }
 

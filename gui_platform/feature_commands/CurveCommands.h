@@ -29,6 +29,11 @@ public:
     // Empty keeps the creator's own name.
     void SetName(const std::string& name) { m_name = name; }
 
+    const std::vector<gp_Pnt>& GetPoints() const { return m_points; }
+    std::int32_t GetDegree() const { return m_degree; }
+    bool IsPeriodic() const { return m_periodic; }
+    const std::string& GetName() const { return m_name; }
+
     // Refuses fewer than two points.
     bool CanExecute() override;
     void Execute() override;
@@ -71,6 +76,15 @@ public:
     }
     // Empty keeps the document's default name.
     void SetResultName(const std::string& name) { m_resultName = name; }
+
+    const TopoDS_Shape& GetCurve() const { return m_curve; }
+    std::int32_t GetOperation() const { return m_operation; }
+    double GetOffsetDistance() const { return m_offsetDistance; }
+    double GetExtendDistance() const { return m_extendDistance; }
+    bool IsAtEnd() const { return m_atEnd; }
+    double GetTrimStart() const { return m_trimStart; }
+    double GetTrimEnd() const { return m_trimEnd; }
+    const std::string& GetResultName() const { return m_resultName; }
 
     // Refuses a null curve with a message, a zero offset and a non-positive extension
     // silently.

@@ -8,9 +8,11 @@
 
 #include "AttributeCommands.h"
 #include "BooleanCommands.h"
+#include "BlendSurfaceCommand.h"
 #include "BooleanFeatureCommands.h"
 #include "ChamferCommand.h"
 #include "CollisionCheckCommand.h"
+#include "CurveCommands.h"
 #include "CurveCreateCommands.h"
 #include "DeleteCommand.h"
 #include "DraftCommand.h"
@@ -19,6 +21,7 @@
 #include "FilletCommand.h"
 #include "GroupCommand.h"
 #include "ImportGeometryCommand.h"
+#include "LoftCommands.h"
 #include "MeasureCommand.h"
 #include "OvraCommandManager.h"
 #include "PatternCommands.h"
@@ -32,6 +35,8 @@
 #include "ShellCommand.h"
 #include "SewCommand.h"
 #include "SliceSplitCommands.h"
+#include "SurfaceEditCommands.h"
+#include "SurfaceNetworkCommand.h"
 #include "Sweep2Command.h"
 #include "SweepCommand.h"
 #include "TransformCommands.h"
@@ -61,6 +66,15 @@ ShapeFactory Editing()
 Factory Measure(std::int32_t kind)
 {
     return [kind] { return std::unique_ptr<IUICommand>(std::make_unique<MeasureCommand>(kind)); };
+}
+
+Factory CurveOperation(std::int32_t operation)
+{
+    return [operation] {
+        auto command = std::make_unique<CurveOpCommand>();
+        command->SetOperation(operation);
+        return std::unique_ptr<IUICommand>(std::move(command));
+    };
 }
 
 Factory Reference(std::int32_t mode)
@@ -137,11 +151,23 @@ void PythonCommandManager::registerCommands()
     add("Sweep", Plain<SweepCommand>());
     add("Sweep2", Plain<Sweep2Command>());
     add("Sew", Plain<SewCommand>());
+    add("Loft", Plain<LoftCommand>());
+    add("AdvancedLoft", Plain<AdvancedLoftCommand>());
+    add("ProjectCurveToSurface", Plain<ProjectCurveToSurfaceCommand>());
+    add("ExtendSurface", Plain<ExtendSurfaceCommand>());
+    add("TrimSurface", Plain<TrimSurfaceCommand>());
+    add("SurfaceNetwork", Plain<SurfaceNetworkCommand>());
+    add("CreateBSplineCurve", Plain<CreateBSplineCurveCommand>());
+    add("BSpline", Plain<CreateBSplineCurveCommand>());
 
     add("Volume", Measure(0));
     add("Area", Measure(1));
     add("Length", Measure(2));
     add("GlobalCollisionCheck", Plain<CollisionCheckCommand>());
+    add("OffsetCurve", CurveOperation(CurveOpCommand::Offset));
+    add("ExtendCurve", CurveOperation(CurveOpCommand::Extend));
+    add("TrimCurve", CurveOperation(CurveOpCommand::Trim));
+    add("BlendSurface", Plain<BlendSurfaceCommand>());
 
     add("Shell", Plain<ShellCommand>());
     add("Split", Plain<SplitObjectCommand>());

@@ -7,9 +7,11 @@
 
 #include "AttributeCommands.h"
 #include "BooleanCommands.h"
+#include "BlendSurfaceCommand.h"
 #include "BooleanFeatureCommands.h"
 #include "ChamferCommand.h"
 #include "CollisionCheckCommand.h"
+#include "CurveCommands.h"
 #include "CurveCreateCommands.h"
 #include "DeleteCommand.h"
 #include "DraftCommand.h"
@@ -18,6 +20,7 @@
 #include "FilletCommand.h"
 #include "GroupCommand.h"
 #include "ImportGeometryCommand.h"
+#include "LoftCommands.h"
 #include "MeasureCommand.h"
 #include "OvraCommandManager.h"
 #include "PatternCommands.h"
@@ -30,6 +33,8 @@
 #include "ShellCommand.h"
 #include "SewCommand.h"
 #include "SliceSplitCommands.h"
+#include "SurfaceEditCommands.h"
+#include "SurfaceNetworkCommand.h"
 #include "Sweep2Command.h"
 #include "SweepCommand.h"
 #include "TransformCommands.h"
@@ -71,6 +76,22 @@ bool MeasureKind(IUICommand& command, int kind)
 bool ReferenceMode(IUICommand& command, int mode)
 {
     return static_cast<ReferenceGeometryCommand&>(command).GetMode() == mode;
+}
+
+// A fresh B-spline command: no points, degree 3, open, no name of its own.
+bool FreshBSpline(IUICommand& command)
+{
+    const auto& curve = static_cast<CreateBSplineCurveCommand&>(command);
+    return curve.GetPoints().empty() && curve.GetDegree() == 3 && !curve.IsPeriodic() && curve.GetName().empty();
+}
+
+// A fresh curve operation of the given kind with every other input at its start value.
+bool FreshCurveOperation(IUICommand& command, int operation)
+{
+    const auto& op = static_cast<CurveOpCommand&>(command);
+    return op.GetOperation() == operation && op.GetCurve().IsNull() && op.GetOffsetDistance() == 0.0 &&
+           op.GetExtendDistance() == 0.0 && op.IsAtEnd() && op.GetTrimStart() == 0.0 && op.GetTrimEnd() == 1.0 &&
+           op.GetResultName().empty();
 }
 
 template <typename Command>
@@ -120,11 +141,30 @@ const std::vector<FactoryRow>& Rows()
         {"Sweep", Type<SweepCommand>(), {}},
         {"Sweep2", Type<Sweep2Command>(), {}},
         {"Sew", Type<SewCommand>(), {}},
+        {"Loft", Type<LoftCommand>(), [](IUICommand& c) { return static_cast<LoftCommand&>(c).GetSections().empty(); }},
+        {"AdvancedLoft", Type<AdvancedLoftCommand>(),
+         [](IUICommand& c) { return static_cast<AdvancedLoftCommand&>(c).GetProfiles().empty(); }},
+        {"ProjectCurveToSurface", Type<ProjectCurveToSurfaceCommand>(), {}},
+        {"ExtendSurface", Type<ExtendSurfaceCommand>(), {}},
+        {"TrimSurface", Type<TrimSurfaceCommand>(), {}},
+        {"SurfaceNetwork", Type<SurfaceNetworkCommand>(),
+         [](IUICommand& c) { return static_cast<SurfaceNetworkCommand&>(c).GetResultName().isEmpty(); }},
+        {"CreateBSplineCurve", Type<CreateBSplineCurveCommand>(), FreshBSpline},
+        {"BSpline", Type<CreateBSplineCurveCommand>(), FreshBSpline},
         {"Volume", Type<MeasureCommand>(), [](IUICommand& c) { return MeasureKind(c, 0); }},
         {"Area", Type<MeasureCommand>(), [](IUICommand& c) { return MeasureKind(c, 1); }},
         {"Length", Type<MeasureCommand>(), [](IUICommand& c) { return MeasureKind(c, 2); }},
         {"GlobalCollisionCheck", Type<CollisionCheckCommand>(),
          [](IUICommand& c) { return static_cast<CollisionCheckCommand&>(c).GetResult().isEmpty(); }},
+        {"OffsetCurve", Type<CurveOpCommand>(), [](IUICommand& c) { return FreshCurveOperation(c, 0); }},
+        {"ExtendCurve", Type<CurveOpCommand>(), [](IUICommand& c) { return FreshCurveOperation(c, 1); }},
+        {"TrimCurve", Type<CurveOpCommand>(), [](IUICommand& c) { return FreshCurveOperation(c, 2); }},
+        {"BlendSurface", Type<BlendSurfaceCommand>(),
+         [](IUICommand& c) {
+             auto& blend = static_cast<BlendSurfaceCommand&>(c);
+             return blend.GetEdge1().IsNull() && blend.GetEdge2().IsNull() && blend.GetSupportFace1().IsNull() &&
+                    blend.GetSupportFace2().IsNull();
+         }},
         {"Shell", Type<ShellCommand>(), {}},
         {"Split", Type<SplitObjectCommand>(), {}},
         {"Draft", Type<DraftCommand>(), {}},
@@ -218,13 +258,18 @@ TEST(CommandRegistry, TheMapsHoldExactlyTheTableNames)
     for (const auto& entry : manager.record().m_shapeFactories)
         registeredEdits.insert(entry.first);
     EXPECT_EQ(registeredEdits, expectedEdits);
+
+    // The whole table: 74 plain factories and 5 editing ones.
+    EXPECT_EQ(Rows().size(), 74u);
+    EXPECT_EQ(manager.record().m_factories.size() + manager.record().m_shapeFactories.size(), 79u);
 }
 
 TEST(CommandRegistry, TwoNamesOfOneClassBuildDistinctObjects)
 {
     ovra_test::GuiApplication();
     PythonCommandManager manager;
-    for (const auto& pair : {std::make_pair("NewProject", "NewProjectCommand"), std::make_pair("Volume", "Area")})
+    for (const auto& pair : {std::make_pair("NewProject", "NewProjectCommand"), std::make_pair("Volume", "Area"),
+                             std::make_pair("BSpline", "CreateBSplineCurve"), std::make_pair("OffsetCurve", "TrimCurve")})
     {
         auto first = manager.createCommand(QString::fromLatin1(pair.first));
         auto second = manager.createCommand(QString::fromLatin1(pair.second));

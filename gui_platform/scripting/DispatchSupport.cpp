@@ -29,6 +29,8 @@ const Tables& tables()
         addSurfaceFeatureBlocks(t);
         addEditBlocks(t);
         addReplayToolingBlocks(t);
+        // Curve family.
+        addCurveBlocks(t);
         return t;
     }();
     return filled;

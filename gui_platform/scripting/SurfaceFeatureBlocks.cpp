@@ -1,9 +1,11 @@
-// Argument blocks of the shell, split and draft features: the listed shapes that exist (else
-// the selection), the face indices when a list is given, and a unit plane normal or pull
-// direction.
+// Argument blocks of the blend surface, shell, split and draft features: the blend's two edges
+// by name (else the first two selected shapes) with its optional support faces; for the others
+// the listed shapes that exist (else the selection), the face indices when a list is given, and
+// a unit plane normal or pull direction.
 
 #include "ScriptingDispatch.h"
 
+#include "BlendSurfaceCommand.h"
 #include "DraftCommand.h"
 #include "ShellCommand.h"
 #include "SliceSplitCommands.h"
@@ -11,6 +13,8 @@
 #include <gp_Dir.hxx>
 #include <gp_Vec.hxx>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace ScriptingDispatch {
@@ -36,6 +40,45 @@ bool directionOf(const Call& call, gp_Dir& out)
     if (dir.SquareMagnitude() < kMinSquaredLength)
         return false;
     out = gp_Dir(dir);
+    return true;
+}
+
+// The trimmed text under the key, else under the fallback key when the first is empty.
+QString nameOr(const Call& call, const char* key, const char* fallbackKey)
+{
+    const QString first = text(call.args, QString::fromLatin1(key)).trimmed();
+    return first.isEmpty() ? text(call.args, QString::fromLatin1(fallbackKey)).trimmed() : first;
+}
+
+bool blendSurfaceBlock(Call& call)
+{
+    TopoDS_Shape edge1 = shapeByName(nameOr(call, "edge1", "edge1Shape"));
+    TopoDS_Shape edge2 = shapeByName(nameOr(call, "edge2", "edge2Shape"));
+    if (edge1.IsNull() || edge2.IsNull()) {
+        // Two picked shapes stand for both edges, also for one that was found by name.
+        const std::vector<TopoDS_Shape> selected = selection();
+        if (selected.size() >= 2) {
+            edge1 = selected[0];
+            edge2 = selected[1];
+        }
+    }
+    if (edge1.IsNull() || edge2.IsNull()) {
+        qDebug() << "BlendSurface: need edge1 and edge2 shapes";
+        return false;
+    }
+    const int continuity = std::clamp(integer(call.args, QStringLiteral("continuity"), 0), 0, 2);
+    double influence = number(call.args, QStringLiteral("influence"), 1.0);
+    if (!std::isfinite(influence))
+        influence = 1.0;
+    if (auto* command = commandAs<BlendSurfaceCommand>(call)) {
+        command->SetEdge1(edge1);
+        command->SetEdge2(edge2);
+        // Never the selection: a support face is named or absent.
+        command->SetSupportFace1(shapeByName(nameOr(call, "supportFace1", "support1")));
+        command->SetSupportFace2(shapeByName(nameOr(call, "supportFace2", "support2")));
+        command->SetContinuity(continuity);
+        command->SetInfluence(influence);
+    }
     return true;
 }
 
@@ -104,6 +147,7 @@ bool draftBlock(Call& call)
 void addSurfaceFeatureBlocks(Tables& tables)
 {
     tables.blocks.insert({
+        {QStringLiteral("BlendSurface"), blendSurfaceBlock},
         {QStringLiteral("Shell"), shellBlock},
         {QStringLiteral("Split"), splitBlock},
         {QStringLiteral("Draft"), draftBlock},

@@ -72,6 +72,8 @@ void addSurfaceFeatureBlocks(Tables& tables);
 void addEditBlocks(Tables& tables);
 // STEP replay tooling: script export, shape equivalence, acceptance run and batch.
 void addReplayToolingBlocks(Tables& tables);
+// Curve family: B-spline through points, offset, extension and trim of a curve.
+void addCurveBlocks(Tables& tables);
 
 // The view preset on the main window's geometry viewer (else its CAD viewer): the body of
 // the scripting object's setView.

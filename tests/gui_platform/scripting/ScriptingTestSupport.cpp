@@ -1,5 +1,8 @@
 #include "ScriptingTestSupport.h"
 
+#include "IUICommand.h"
+#include "ScriptingDispatch.h"
+
 #include "CommandTestSupport.h"
 #include "OvraSelectionMgr.h"
 #include "OvraTestSupport.h"
@@ -10,6 +13,8 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 
 #include <QtGlobal>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -59,6 +64,8 @@ TopoDS_Shape AddNamedEdge(const QString& name, double x1, double y1, double z1, 
     return commitNamed(BRepBuilderAPI_MakeEdge(gp_Pnt(x1, y1, z1), gp_Pnt(x2, y2, z2)).Edge(), name);
 }
 
+TopoDS_Shape AddNamedShape(const QString& name, const TopoDS_Shape& shape) { return commitNamed(shape, name); }
+
 void Select(const std::vector<TopoDS_Shape>& shapes)
 {
     OvraSelectionMgr::GetInstance()->ClearSelList();
@@ -95,6 +102,55 @@ bool DebugCapture::Contains(const QString& text) const
             return true;
     }
     return false;
+}
+
+BlockRun runBlock(const QString& name, const QVariantMap& args, IUICommand* command, bool edit)
+{
+    using namespace ScriptingDispatch;
+    const auto& table = edit ? tables().editBlocks : tables().blocks;
+    const auto it = table.find(name);
+    EXPECT_NE(it, table.end()) << name.toStdString();
+    BlockRun run;
+    if (it == table.end())
+        return run;
+    Call call;
+    call.name = name;
+    call.upperName = name.trimmed().toUpper();
+    call.args = args;
+    call.command.reset(command);
+    // The command belongs to the case, also when the block throws.
+    struct Release
+    {
+        Call& call;
+        ~Release() { (void)call.command.release(); }
+    } release{call};
+    call.lastMeasurement = &run.measurement;
+    call.lastErrorDetail = &run.detail;
+    DebugCapture capture;
+    run.result = it->second(call);
+    run.lines = capture.Lines();
+    return run;
+}
+
+BlockRun runAlias(const QString& name, const QVariantMap& args)
+{
+    using namespace ScriptingDispatch;
+    BlockRun run;
+    const QString upper = name.trimmed().toUpper();
+    const auto it = tables().aliases.find(upper);
+    EXPECT_NE(it, tables().aliases.end()) << name.toStdString();
+    if (it == tables().aliases.end())
+        return run;
+    Call call;
+    call.name = name;
+    call.upperName = upper;
+    call.args = args;
+    call.lastMeasurement = &run.measurement;
+    call.lastErrorDetail = &run.detail;
+    DebugCapture capture;
+    run.result = it->second(call);
+    run.lines = capture.Lines();
+    return run;
 }
 
 } // namespace scripting_test

@@ -24,61 +24,6 @@ using namespace scripting_test;
 
 namespace {
 
-struct BlockRun
-{
-    bool result = false;
-    QStringList lines;
-    QString detail;
-    QVariantMap measurement;
-};
-
-BlockRun runBlock(const QString& name, const QVariantMap& args, IUICommand* command, bool edit = false)
-{
-    const auto& table = edit ? tables().editBlocks : tables().blocks;
-    const auto it = table.find(name);
-    EXPECT_NE(it, table.end()) << name.toStdString();
-    BlockRun run;
-    if (it == table.end())
-        return run;
-    Call call;
-    call.name = name;
-    call.upperName = name.trimmed().toUpper();
-    call.args = args;
-    call.command.reset(command);
-    // The command belongs to the case, also when the block throws.
-    struct Release
-    {
-        Call& call;
-        ~Release() { (void)call.command.release(); }
-    } release{call};
-    call.lastMeasurement = &run.measurement;
-    call.lastErrorDetail = &run.detail;
-    DebugCapture capture;
-    run.result = it->second(call);
-    run.lines = capture.Lines();
-    return run;
-}
-
-BlockRun runAlias(const QString& name, const QVariantMap& args)
-{
-    BlockRun run;
-    const QString upper = name.trimmed().toUpper();
-    const auto it = tables().aliases.find(upper);
-    EXPECT_NE(it, tables().aliases.end()) << name.toStdString();
-    if (it == tables().aliases.end())
-        return run;
-    Call call;
-    call.name = name;
-    call.upperName = upper;
-    call.args = args;
-    call.lastMeasurement = &run.measurement;
-    call.lastErrorDetail = &run.detail;
-    DebugCapture capture;
-    run.result = it->second(call);
-    run.lines = capture.Lines();
-    return run;
-}
-
 class DispatchBlocksTest : public ::testing::Test
 {
 protected:

@@ -28,6 +28,7 @@ public:
     // Parallel to the shapes; may be shorter (rows then name only the parts that have one).
     void SetShapeNames(const QStringList& names) { m_shapeNames = names; }
     void SetConfig(const OvraCollisionConfig& config) { m_config = config; }
+    const OvraCollisionConfig& GetConfig() const { return m_config; }
 
     bool CanExecute() override;
     // Runs the check (a second, strict run when the first had kernel failures and the strict

@@ -1,11 +1,8 @@
 #include "CommandRecorder.h"
 
-#include <QStringList>
-
-#if __has_include("CommandRecordingSession.h")
 #include "CommandRecordingSession.h"
-#define OVRA_HAS_RECORDING_SESSION 1
-#endif
+
+#include <QStringList>
 
 #include <algorithm>
 
@@ -289,14 +286,9 @@ QString commandToPythonLine(const QString& commandName, const QVariantMap& param
 
 void recordCommand(const QString& commandName, const QVariantMap& parameters)
 {
-#ifdef OVRA_HAS_RECORDING_SESSION
     CommandRecordingSession& session = CommandRecordingSession::instance();
     if (session.isActive())
         session.recordLine(commandToPythonLine(commandName, parameters));
-#else
-    Q_UNUSED(commandName);
-    Q_UNUSED(parameters);
-#endif
 }
 
 } // namespace CommandRecorder

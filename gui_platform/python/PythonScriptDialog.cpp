@@ -35,7 +35,14 @@ QString FileName(const QString& path)
 
 } // namespace
 
-PythonScriptDialog::PythonScriptDialog(QWidget* parent) : QDialog(parent)
+PythonScriptDialog::PythonScriptDialog(QWidget* parent)
+    : QDialog(parent),
+      m_openFileNamePrompt([](QWidget* owner, const QString& caption, const QString& filter) {
+          return QFileDialog::getOpenFileName(owner, caption, QString(), filter);
+      }),
+      m_saveFileNamePrompt([](QWidget* owner, const QString& caption, const QString& filter) {
+          return QFileDialog::getSaveFileName(owner, caption, QString(), filter);
+      })
 {
     setupUi();
     createMenus();
@@ -47,6 +54,10 @@ PythonScriptDialog::PythonScriptDialog(QWidget* parent) : QDialog(parent)
 }
 
 PythonScriptDialog::~PythonScriptDialog() = default;
+
+void PythonScriptDialog::setOpenFileNamePrompt(FileNamePrompt prompt) { m_openFileNamePrompt = std::move(prompt); }
+
+void PythonScriptDialog::setSaveFileNamePrompt(FileNamePrompt prompt) { m_saveFileNamePrompt = std::move(prompt); }
 
 void PythonScriptDialog::setupUi()
 {
@@ -246,8 +257,7 @@ void PythonScriptDialog::openScript()
 {
     if (!maybeSave())
         return;
-    const QString path = QFileDialog::getOpenFileName(this, Tr("Open Python Script"), QString(),
-                                                      Tr("Python Files (*.py);;All Files (*)"));
+    const QString path = m_openFileNamePrompt(this, Tr("Open Python Script"), Tr("Python Files (*.py);;All Files (*)"));
     if (!path.isEmpty())
         loadScriptFile(path);
 }
@@ -296,8 +306,7 @@ void PythonScriptDialog::saveScript()
 
 void PythonScriptDialog::saveAsScript()
 {
-    QString path = QFileDialog::getSaveFileName(this, Tr("Save Python Script"), QString(),
-                                                Tr("Python Files (*.py);;All Files (*)"));
+    QString path = m_saveFileNamePrompt(this, Tr("Save Python Script"), Tr("Python Files (*.py);;All Files (*)"));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QLatin1String(".py"), Qt::CaseInsensitive))

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QAction;
 class QCloseEvent;
 class QLabel;
@@ -29,6 +31,12 @@ public:
     // Runs source text without touching the editor; false for a blank text or when the code
     // raised.
     bool runScriptSource(const QString& code, const QString& label);
+
+    // Asks for a script's file name, "" when the user cancels. The file dialogs by default;
+    // a caller with nobody at the screen (a test) answers itself.
+    using FileNamePrompt = std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
+    void setOpenFileNamePrompt(FileNamePrompt prompt);
+    void setSaveFileNamePrompt(FileNamePrompt prompt);
 
     QString currentFile() const { return m_currentFile; }
     bool isModified() const { return m_modified; }
@@ -77,6 +85,8 @@ private:
     QAction* m_exitAction = nullptr;
     QAction* m_startRecordingAction = nullptr;
     QAction* m_stopRecordingAction = nullptr;
+    FileNamePrompt m_openFileNamePrompt;
+    FileNamePrompt m_saveFileNamePrompt;
     QString m_currentFile;
     bool m_modified = false;
     bool m_recording = false;

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -70,6 +71,30 @@ private:
         });
         timer->start();
     }
+};
+
+// Fails the case instead of letting it hang when a modal dialog is still up after the time
+// given: the dialog is closed and the case goes on to its own checks.
+class ModalWatchdog
+{
+public:
+    explicit ModalWatchdog(int milliseconds = 10000)
+    {
+        m_timer.setInterval(milliseconds);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            while (QWidget* modal = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "a modal dialog was left unanswered: " << modal->metaObject()->className();
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
 };
 
 class PythonEditorTest : public ::testing::Test
@@ -185,6 +210,84 @@ TEST_F(PythonEditorTest, MissingFileGivesABoxAndNoOutput)
     EXPECT_FALSE(m_dialog->runScriptFile("absent.py"));
     EXPECT_EQ(text, QStringLiteral("Could not open file: absent.py"));
     EXPECT_EQ(Output(), before);
+}
+
+TEST_F(PythonEditorTest, SaveAsAddsThePyEndingUnlessPresent)
+{
+    ModalWatchdog watchdog;
+    QStringList answers = {QDir::current().absoluteFilePath("first"), QDir::current().absoluteFilePath("SECOND.PY"),
+                           QString()};
+    QStringList captions;
+    m_dialog->setSaveFileNamePrompt([&](QWidget* parent, const QString& caption, const QString& filter) {
+        EXPECT_EQ(parent, m_dialog.get());
+        EXPECT_EQ(filter, QStringLiteral("Python Files (*.py);;All Files (*)"));
+        captions.append(caption);
+        return answers.takeFirst();
+    });
+
+    m_editor->setPlainText("value = 1\n");
+    Trigger("saveAsAction");
+    EXPECT_EQ(captions, QStringList{"Save Python Script"});
+    EXPECT_TRUE(QFile::exists("first.py"));
+    EXPECT_FALSE(QFile::exists("first"));
+    EXPECT_EQ(m_dialog->windowTitle(), QStringLiteral("first.py - Python Script Editor"));
+    EXPECT_EQ(m_status->text(), QStringLiteral("Saved as: first.py"));
+    EXPECT_FALSE(m_dialog->isModified());
+
+    // An ending in any case is kept.
+    Trigger("saveAsAction");
+    EXPECT_TRUE(QFile::exists("SECOND.PY"));
+    EXPECT_FALSE(QFile::exists("SECOND.PY.py"));
+    EXPECT_EQ(m_dialog->currentFile(), QDir::current().absoluteFilePath("SECOND.PY"));
+
+    // Save writes to the current file without asking.
+    m_editor->setPlainText("value = 2\n");
+    Trigger("saveAction");
+    EXPECT_EQ(captions.size(), 2);
+    QFile saved("SECOND.PY");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("value = 2\n"));
+    EXPECT_FALSE(m_dialog->isModified());
+
+    // Cancelled: nothing written, the current file stays.
+    m_editor->setPlainText("value = 3\n");
+    Trigger("saveAsAction");
+    EXPECT_TRUE(m_dialog->isModified());
+    EXPECT_EQ(m_dialog->currentFile(), QDir::current().absoluteFilePath("SECOND.PY"));
+}
+
+TEST_F(PythonEditorTest, SavingIntoAMissingFolderFailsWithABox)
+{
+    ModalWatchdog watchdog;
+    m_dialog->setSaveFileNamePrompt([](QWidget*, const QString&, const QString&) {
+        return QDir::current().absoluteFilePath("no_such_dir/x.py");
+    });
+    m_editor->setPlainText("value = 1\n");
+    QString text;
+    ModalAnswer box(QMessageBox::Ok, &text);
+    Trigger("saveAsAction");
+    EXPECT_EQ(text, "Could not save file: " + QDir::current().absoluteFilePath("no_such_dir/x.py"));
+    EXPECT_TRUE(m_dialog->isModified());
+    EXPECT_TRUE(m_dialog->currentFile().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists("no_such_dir"));
+}
+
+TEST_F(PythonEditorTest, OpenTakesThePromptedFile)
+{
+    ModalWatchdog watchdog;
+    Write("opened.py", "print('opened')\n");
+    QStringList answers = {QString(), QDir::current().absoluteFilePath("opened.py")};
+    m_dialog->setOpenFileNamePrompt([&](QWidget*, const QString& caption, const QString&) {
+        EXPECT_EQ(caption, QStringLiteral("Open Python Script"));
+        return answers.takeFirst();
+    });
+    const QString before = m_editor->toPlainText();
+    // Cancelled: the editor keeps its script.
+    Trigger("openAction");
+    EXPECT_EQ(m_editor->toPlainText(), before);
+    Trigger("openAction");
+    EXPECT_EQ(m_editor->toPlainText(), QStringLiteral("print('opened')\n"));
+    EXPECT_EQ(m_dialog->currentFile(), QDir::current().absoluteFilePath("opened.py"));
 }
 
 TEST_F(PythonEditorTest, EmptyScriptIsNotRun)

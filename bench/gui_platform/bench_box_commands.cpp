@@ -4,18 +4,12 @@
 // the runs (the first argument, 5 by default); the table gives each side's median per phase
 // and the ratio of the manager to plain OCAF.
 
-#include "BoxShapeParaCreator.h"
-#include "CommandBenchTable.h"
+#include "BoxBenchPlain.h"
 #include "CoreDocument.h"
-#include "OCCDocument.h"
 #include "OvraCommandManager.h"
 #include "PrimitiveCreateCommands.h"
-#include "ShapeDocMgr.h"
 
 #include <QCoreApplication>
-
-#include <gp_Dir.hxx>
-#include <gp_Pnt.hxx>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,35 +20,15 @@ namespace {
 
 using namespace command_bench;
 
-constexpr int kCount = 1000;
-
-Handle(TDocStd_Document) FreshDocument()
-{
-    OCCDocument().NewDoc();
-    Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
-    doc->SetUndoLimit(kCount);
-    return doc;
-}
-
-void Size(int i, double values[6])
-{
-    values[0] = (i % 40) * 3.0;
-    values[1] = (i / 40) * 3.0;
-    values[2] = 0.0;
-    values[3] = 1.0 + (i % 7) * 0.1;
-    values[4] = 2.0;
-    values[5] = 1.5;
-}
-
 Phases RunManager()
 {
-    FreshDocument();
+    FreshBoxDocument();
     OvraCommandManager* manager = OvraCommandManager::GetInstance();
     Phases p;
     auto start = Clock::now();
-    for (int i = 0; i < kCount; ++i) {
+    for (int i = 0; i < kBoxCount; ++i) {
         double values[6];
-        Size(i, values);
+        BoxSize(i, values);
         auto* command = new BoxCommand();
         command->SetParameters(values);
         const int status = RunUICommand(command);
@@ -65,7 +39,7 @@ Phases RunManager()
     }
     p.run = Seconds(start);
     start = Clock::now();
-    for (int i = 0; i < kCount; ++i) {
+    for (int i = 0; i < kBoxCount; ++i) {
         if (manager->Undo() != eStatusCode::Success) {
             std::fprintf(stderr, "undo %d failed\n", i);
             std::abort();
@@ -73,40 +47,12 @@ Phases RunManager()
     }
     p.undo = Seconds(start);
     start = Clock::now();
-    for (int i = 0; i < kCount; ++i) {
+    for (int i = 0; i < kBoxCount; ++i) {
         if (manager->Redo() != eStatusCode::Success) {
             std::fprintf(stderr, "redo %d failed\n", i);
             std::abort();
         }
     }
-    p.redo = Seconds(start);
-    return p;
-}
-
-Phases RunPlain()
-{
-    const Handle(TDocStd_Document) doc = FreshDocument();
-    Phases p;
-    auto start = Clock::now();
-    for (int i = 0; i < kCount; ++i) {
-        double values[6];
-        Size(i, values);
-        doc->NewCommand();
-        BoxShapeParaCreator creator;
-        const TDF_Label label = creator.CreateBox(gp_Pnt(values[0], values[1], values[2]), gp_Dir(0, 0, 1),
-                                                  values[3], values[4], values[5]);
-        if (label.IsNull())
-            std::abort();
-        doc->CommitCommand();
-    }
-    p.run = Seconds(start);
-    start = Clock::now();
-    for (int i = 0; i < kCount; ++i)
-        doc->Undo();
-    p.undo = Seconds(start);
-    start = Clock::now();
-    for (int i = 0; i < kCount; ++i)
-        doc->Redo();
     p.redo = Seconds(start);
     return p;
 }
@@ -120,8 +66,8 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::vector<Phases> manager;
     std::vector<Phases> plain;
-    RunInTurns(runs, RunManager, RunPlain, manager, plain);
-    std::printf("%d boxes, %d runs, medians in ms\n", kCount, runs);
+    RunInTurns(runs, RunManager, RunPlainBoxes, manager, plain);
+    std::printf("%d boxes, %d runs, medians in ms\n", kBoxCount, runs);
     PrintPhaseTable("create", manager, plain);
     return 0;
 }

@@ -10,7 +10,10 @@
 #include "CollisionCheckCommand.h"
 #include "CollisionSettings.h"
 #include "CommandRecordingSession.h"
+#include "OvraTestSupport.h"
+#include "PythonFileManager.h"
 
+#include <QDir>
 #include <QFile>
 #include <QObject>
 #include <QRegularExpression>
@@ -197,6 +200,22 @@ TEST_F(ScriptingFrameTablesTest, TheCatalogueHoldsAHundredNames)
         EXPECT_NE(cad.getCommandHelp(QString::fromLatin1(name)),
                   QStringLiteral("No help available for command: ") + QString::fromLatin1(name));
     }
+}
+
+TEST_F(ScriptingFrameTablesTest, ANewProjectLeavesNothingToUndoOrRedo)
+{
+    ASSERT_TRUE(cad.executeCommand("Box", {{"length", 1.0}, {"width", 1.0}, {"height", 1.0}}));
+    ASSERT_TRUE(cad.executeCommand("Box", {{"length", 2.0}, {"width", 2.0}, {"height", 2.0}}));
+    ASSERT_TRUE(cad.undo());
+    PythonFileManager file;
+    ASSERT_TRUE(file.newProject(QDir(QString::fromStdString(ovra_test::CaseFolder())).filePath("fresh")));
+    // The history belonged to the document the new project replaced.
+    EXPECT_FALSE(cad.undo());
+    EXPECT_FALSE(cad.redo());
+    EXPECT_TRUE(cad.record().m_history.empty());
+    // The new document's own work undoes as usual.
+    ASSERT_TRUE(cad.executeCommand("Box", {{"length", 3.0}, {"width", 3.0}, {"height", 3.0}}));
+    EXPECT_TRUE(cad.undo());
 }
 
 TEST_F(ScriptingFrameTablesTest, ARecordingSessionReceivesTheLinesOfSuccessfulCommands)

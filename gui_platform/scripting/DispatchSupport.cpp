@@ -31,6 +31,12 @@ const Tables& tables()
         addReplayToolingBlocks(t);
         // Curve family.
         addCurveBlocks(t);
+        // replay build commands
+        addReplayFaceBlocks(t);
+        addReplaySolidBlocks(t);
+        addReplayFeatureBlocks(t);
+        addReplayExtractionBlocks(t);
+        // end of the replay build commands
         return t;
     }();
     return filled;

@@ -74,6 +74,12 @@ void addEditBlocks(Tables& tables);
 void addReplayToolingBlocks(Tables& tables);
 // Curve family: B-spline through points, offset, extension and trim of a curve.
 void addCurveBlocks(Tables& tables);
+// ---- replay build commands (Replay*Blocks.cpp) ----
+void addReplayFaceBlocks(Tables& tables);
+void addReplaySolidBlocks(Tables& tables);
+void addReplayFeatureBlocks(Tables& tables);
+void addReplayExtractionBlocks(Tables& tables);
+// ---- end of the replay build commands ----
 
 // The view preset on the main window's geometry viewer (else its CAD viewer): the body of
 // the scripting object's setView.

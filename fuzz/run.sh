@@ -11,7 +11,8 @@ seconds=${1:-60}
 targets=${*:-"ply zelmesh_ply vtk_legacy medit_mesh medit_sol abaqus_inp sat step replay_codec replay_commands occ_shape_io stl_import assembly_mvp gmsh_msh chat_tool_arguments automation_request"}
 
 CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S "$here" -B "$build" -G Ninja >/dev/null
-ninja -C "$build" -j "${JOBS:-3}"
+# Only the targets to run are built.
+ninja -C "$build" -j "${JOBS:-3}" $(for target in $targets; do printf 'fuzz_%s ' "$target"; done)
 
 status=0
 for target in $targets; do

@@ -2,12 +2,7 @@
 // payloads the STEP replay pipeline writes: their names, the arguments they fall back to, the
 // names their results get, the sewing ladder and the lines each failure leaves.
 
-#include "PythonCommandManager.h"
-#include "PythonCommandManagerPrivate.h"
-
-#include "ReplayCodecTestSupport.h"
-#include "ScriptingTestSupport.h"
-#include "ShapeLabelMgr.h"
+#include "ReplayCommandTestSupport.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
@@ -21,39 +16,13 @@
 #include <sstream>
 
 using namespace scripting_test;
-using replay_codec_test::FacesOf;
-using replay_codec_test::SolidPayload;
+using namespace replay_command_test;
 
 namespace {
 
-class ReplayBuildCommandsTest : public ::testing::Test
+class ReplayBuildCommandsTest : public ReplayCommandTest
 {
-protected:
-    void SetUp() override { StartScripting(); }
-
-    struct Run
-    {
-        bool result = false;
-        QStringList lines;
-        QString created;
-        QString detail;
-    };
-
-    Run run(const QString& name, const QVariantMap& args)
-    {
-        Run r;
-        DebugCapture capture;
-        r.result = cad.executeCommand(name, args);
-        r.lines = capture.Lines();
-        r.created = cad.record().m_lastCreatedShapeName;
-        r.detail = cad.getLastErrorDetail();
-        return r;
-    }
-
-    PythonCommandManager cad;
 };
-
-QVariantList BoxFaces(double height = 30.0) { return FacesOf(SolidPayload(BRepPrimAPI_MakeBox(10.0, 20.0, height).Shape())); }
 
 QVariantMap WithLoops(QVariantMap face, const QVariantList& loops)
 {
@@ -71,23 +40,6 @@ QVariantMap BrokenLoop(const QVariantMap& loop)
     QVariantMap broken = loop;
     broken.insert("coedges", QVariantList());
     return broken;
-}
-
-int LinesWith(const QStringList& lines, const QString& text)
-{
-    int count = 0;
-    for (const QString& line : lines)
-        count += line.contains(text) ? 1 : 0;
-    return count;
-}
-
-std::string Joined(const QStringList& lines) { return lines.join(" / ").toStdString(); }
-
-TopoDS_Shape Named(const QString& name) { return ShapeLabelMgr::GetInstance()->GetShapeByName(name.toStdString()); }
-
-QString DisplayMode(const QString& name)
-{
-    return QString::fromStdString(ShapeLabelMgr::GetInstance()->GetShapeDisplayMode(Named(name)));
 }
 
 // Every coedge of the face loses its edge id, so that no other face shares its edges.
@@ -148,7 +100,7 @@ TEST_F(ReplayBuildCommandsTest, FaceCommandsAcceptEveryNameFormAndNameTheirResul
         {"buildtrimmedface", {{"face", face}, {"name", "Mine"}, {"entityId", 42}}, "Mine", "surface"},
     };
     for (const Case& c : cases) {
-        const Run r = run(c.command, c.args);
+        const CommandRun r = run(c.command, c.args);
         ASSERT_TRUE(r.result) << c.command.toStdString() << ": " << Joined(r.lines);
         EXPECT_EQ(r.created, c.name) << c.command.toStdString();
         EXPECT_FALSE(Named(c.name).IsNull()) << c.command.toStdString();
@@ -182,7 +134,7 @@ TEST_F(ReplayBuildCommandsTest, FaceCommandsUseTheFirstPayloadAndFallBack)
     QVariantMap inner = loop;
     inner.insert("isOuter", false);
     const QVariantMap trim{{"loops", QVariantList{loop, BrokenLoop(loop), inner}}};
-    const Run loops = run("defineTrimLoops", {{"trim", trim}, {"name", "Three"}});
+    const CommandRun loops = run("defineTrimLoops", {{"trim", trim}, {"name", "Three"}});
     ASSERT_TRUE(loops.result) << Joined(loops.lines);
     int wires = 0;
     for (TopoDS_Iterator it(Named("Three")); it.More(); it.Next())
@@ -192,7 +144,7 @@ TEST_F(ReplayBuildCommandsTest, FaceCommandsUseTheFirstPayloadAndFallBack)
 
     // A trim that cannot be rebuilt leaves the bare surface face, bounded by its box.
     const QVariantMap untrimmable = WithLoops(first, {BrokenLoop(loop)});
-    const Run fallback = run("buildTrimmedFace", {{"face", untrimmable}, {"name", "Bare"}});
+    const CommandRun fallback = run("buildTrimmedFace", {{"face", untrimmable}, {"name", "Bare"}});
     ASSERT_TRUE(fallback.result) << Joined(fallback.lines);
     EXPECT_EQ(Named("Bare").ShapeType(), TopAbs_FACE);
 }
@@ -223,7 +175,7 @@ TEST_F(ReplayBuildCommandsTest, FaceCommandFailuresLeaveOneLineAndNothingAdded)
     };
     for (const Case& c : cases) {
         const QStringList before = ShapeNames();
-        const Run r = run(c.command, c.args);
+        const CommandRun r = run(c.command, c.args);
         EXPECT_FALSE(r.result) << c.command.toStdString();
         EXPECT_EQ(LinesWith(r.lines, c.line), 1) << c.command.toStdString() << ": " << Joined(r.lines);
         EXPECT_TRUE(r.created.isEmpty());
@@ -235,7 +187,7 @@ TEST_F(ReplayBuildCommandsTest, FaceCommandFailuresLeaveOneLineAndNothingAdded)
 TEST_F(ReplayBuildCommandsTest, SewingKeepsTheShellAndRefusesALoneFace)
 {
     const QVariantList faces = BoxFaces();
-    const Run shell = run("sewFacesFromPayload", {{"faces", faces}});
+    const CommandRun shell = run("sewFacesFromPayload", {{"faces", faces}});
     ASSERT_TRUE(shell.result) << Joined(shell.lines);
     EXPECT_EQ(shell.created, "ReplayShell");
     EXPECT_EQ(DisplayMode("ReplayShell"), "surface");
@@ -254,7 +206,7 @@ TEST_F(ReplayBuildCommandsTest, SewingKeepsTheShellAndRefusesALoneFace)
     for (const Case& c : {Case{{}, "sewFacesFromPayload: need at least one face payload"},
                           Case{{{"faces", QVariantList{faces.front()}}}, "sewFacesFromPayload: no shell reconstructed"},
                           Case{{{"faces", broken}}, "sewFacesFromPayload: failed face payload"}}) {
-        const Run r = run("SEWFACESFROMPAYLOAD", c.args);
+        const CommandRun r = run("SEWFACESFROMPAYLOAD", c.args);
         EXPECT_FALSE(r.result);
         EXPECT_EQ(LinesWith(r.lines, c.line), 1) << Joined(r.lines);
         EXPECT_TRUE(r.created.isEmpty());
@@ -265,18 +217,17 @@ TEST_F(ReplayBuildCommandsTest, SewingKeepsTheShellAndRefusesALoneFace)
 TEST_F(ReplayBuildCommandsTest, SolidFromExactBrepNeverFallsBackToFaces)
 {
     const TopoDS_Shape box = BRepPrimAPI_MakeBox(10.0, 20.0, 30.0).Shape();
-    const QVariantMap solid = SolidPayload(box);
-    const QVariantList faces = FacesOf(solid);
+    const QVariantList faces = FacesOfShape(box);
     std::ostringstream stream;
     BRepTools::Write(box, stream);
     const QString exact = QString::fromStdString(stream.str());
 
-    const Run restored = run("buildSolid", {{"exactBrep", exact}, {"entityId", 9}, {"faces", QVariantList{1}}});
+    const CommandRun restored = run("buildSolid", {{"exactBrep", exact}, {"entityId", 9}, {"faces", QVariantList{1}}});
     ASSERT_TRUE(restored.result) << Joined(restored.lines);
     EXPECT_EQ(restored.created, "ReplaySolid_9");
     EXPECT_EQ(LinesWith(restored.lines, "buildSolidFromReplay: sewing"), 0);
 
-    const Run broken = run("buildSolidFromReplay", {{"exactBrep", "not a shape"}, {"faces", faces}});
+    const CommandRun broken = run("buildSolidFromReplay", {{"exactBrep", "not a shape"}, {"faces", faces}});
     EXPECT_FALSE(broken.result);
     EXPECT_EQ(LinesWith(broken.lines, "buildSolidFromReplay: exact B-Rep payload could not be restored"), 1);
     EXPECT_EQ(LinesWith(broken.lines, "buildSolidFromReplay: sewing"), 0);
@@ -284,11 +235,11 @@ TEST_F(ReplayBuildCommandsTest, SolidFromExactBrepNeverFallsBackToFaces)
     // A lone face stored as the exact shape bounds no volume.
     std::ostringstream faceStream;
     BRepTools::Write(TopExp_Explorer(box, TopAbs_FACE).Current(), faceStream);
-    const Run open = run("buildSolidFromReplay", {{"exactBrep", QString::fromStdString(faceStream.str())}});
+    const CommandRun open = run("buildSolidFromReplay", {{"exactBrep", QString::fromStdString(faceStream.str())}});
     EXPECT_FALSE(open.result);
     EXPECT_EQ(LinesWith(open.lines, "buildSolidFromReplay: exact B-Rep payload does not contain a solid"), 1);
 
-    const Run blanks = run("buildSolidFromReplay", {{"exactBrep", " \n\t"}, {"faces", faces}, {"name", "FromFaces"}});
+    const CommandRun blanks = run("buildSolidFromReplay", {{"exactBrep", " \n\t"}, {"faces", faces}, {"name", "FromFaces"}});
     ASSERT_TRUE(blanks.result) << Joined(blanks.lines);
     EXPECT_EQ(blanks.created, "FromFaces");
     EXPECT_TRUE(Ovra::ReplayCodec::hasSolid(Named("FromFaces")));
@@ -299,7 +250,7 @@ TEST_F(ReplayBuildCommandsTest, SolidFromExactBrepNeverFallsBackToFaces)
 TEST_F(ReplayBuildCommandsTest, SolidPathsBesideSewing)
 {
     // A sphere is recognised as the primitive and never sewn.
-    const Run sphere = run("buildSolidFromReplay", {{"faces", FacesOf(SolidPayload(BRepPrimAPI_MakeSphere(7.0).Shape()))}});
+    const CommandRun sphere = run("buildSolidFromReplay", {{"faces", FacesOfShape(BRepPrimAPI_MakeSphere(7.0).Shape())}});
     ASSERT_TRUE(sphere.result) << Joined(sphere.lines);
     EXPECT_EQ(sphere.created, "ReplaySolid");
     EXPECT_EQ(LinesWith(sphere.lines, "buildSolidFromReplay: sewing"), 0);
@@ -307,7 +258,7 @@ TEST_F(ReplayBuildCommandsTest, SolidPathsBesideSewing)
 
     // One plane face is never sewn: promotion alone decides, and an open face gives no solid.
     const QStringList before = ShapeNames();
-    const Run single = run("buildSolidFromReplay", {{"faces", QVariantList{BoxFaces().front()}}});
+    const CommandRun single = run("buildSolidFromReplay", {{"faces", QVariantList{BoxFaces().front()}}});
     EXPECT_FALSE(single.result);
     EXPECT_EQ(LinesWith(single.lines, "buildSolidFromReplay: single-face promotion failed"), 1) << Joined(single.lines);
     EXPECT_EQ(LinesWith(single.lines, "buildSolidFromReplay: single-face promoted"), 1);
@@ -317,11 +268,11 @@ TEST_F(ReplayBuildCommandsTest, SolidPathsBesideSewing)
     QVariantList faces = BoxFaces();
     faces[1] = QVariantMap{{"faceId", 2}, {"surface", QVariantMap{{"kind", "no_such_kind"}}}};
     faces[2] = QVariantMap{{"faceId", 3}};
-    const Run broken = run("buildSolidFromReplay", {{"faces", faces}});
+    const CommandRun broken = run("buildSolidFromReplay", {{"faces", faces}});
     EXPECT_FALSE(broken.result);
     EXPECT_EQ(LinesWith(broken.lines, "buildSolidFromReplay: failed face payload"), 1) << Joined(broken.lines);
 
-    const Run none = run("BuildSolid", {{"faces", "not a list"}});
+    const CommandRun none = run("BuildSolid", {{"faces", "not a list"}});
     EXPECT_FALSE(none.result);
     EXPECT_EQ(LinesWith(none.lines, "buildSolidFromReplay: need at least one face payload"), 1);
     EXPECT_EQ(ShapeNames(), before);
@@ -339,7 +290,7 @@ TEST_F(ReplayBuildCommandsTest, ToleranceLadderClimbsOnlyAsFarAsNeeded)
     ASSERT_GE(liftedTop, 0);
     faces[top] = WithoutEdgeIds(lifted[liftedTop].toMap());
 
-    const Run ladder = run("buildSolidFromReplay", {{"faces", faces}});
+    const CommandRun ladder = run("buildSolidFromReplay", {{"faces", faces}});
     ASSERT_TRUE(ladder.result) << Joined(ladder.lines);
     EXPECT_EQ(LinesWith(ladder.lines, "buildSolidFromReplay: sewing attempt 1 tolerance 0.0001"), 1) << Joined(ladder.lines);
     EXPECT_EQ(LinesWith(ladder.lines, "buildSolidFromReplay: sewing attempt 2 tolerance 0.001"), 1);
@@ -350,7 +301,7 @@ TEST_F(ReplayBuildCommandsTest, ToleranceLadderClimbsOnlyAsFarAsNeeded)
     // Five faces never close: every rung is tried, each with the one tolerance given.
     QVariantList open = BoxFaces();
     open.removeAt(top);
-    const Run failed = run("buildSolidFromReplay", {{"faces", open}, {"tolerance", 0.05}});
+    const CommandRun failed = run("buildSolidFromReplay", {{"faces", open}, {"tolerance", 0.05}});
     EXPECT_FALSE(failed.result);
     EXPECT_EQ(LinesWith(failed.lines, "tolerance 0.05"), 3) << Joined(failed.lines);
     EXPECT_EQ(LinesWith(failed.lines, "buildSolidFromReplay: no closed valid solid could be reconstructed"), 1);
@@ -363,15 +314,15 @@ TEST_F(ReplayBuildCommandsTest, ValidationSewsPromotesAndAddsNothing)
     open.removeAt(TopFaceIndex(open));
     const QStringList before = ShapeNames();
 
-    const Run shell = run("validateShellReplay", {{"faces", open}});
+    const CommandRun shell = run("validateShellReplay", {{"faces", open}});
     EXPECT_TRUE(shell.result) << Joined(shell.lines);
     // An open shell does not promote: the solid check fails with its own line.
-    const Run solid = run("ValidateSolid", {{"faces", open}});
+    const CommandRun solid = run("ValidateSolid", {{"faces", open}});
     EXPECT_FALSE(solid.result);
     EXPECT_EQ(LinesWith(solid.lines, "ValidateSolid: no closed valid solid reconstructed"), 1) << Joined(solid.lines);
     EXPECT_EQ(LinesWith(solid.lines, "ValidateSolid: promoted"), 1);
 
-    const Run closed = run("VALIDATESOLIDREPLAY", {{"faces", BoxFaces()}});
+    const CommandRun closed = run("VALIDATESOLIDREPLAY", {{"faces", BoxFaces()}});
     EXPECT_TRUE(closed.result) << Joined(closed.lines);
 
     struct Case
@@ -384,7 +335,7 @@ TEST_F(ReplayBuildCommandsTest, ValidationSewsPromotesAndAddsNothing)
     broken[0] = QVariantMap{};
     for (const Case& c : {Case{" validateSolid ", {}, " validateSolid : missing faces payload"},
                           Case{"ValidateShellReplay", {{"faces", broken}}, "ValidateShellReplay: failed face payload"}}) {
-        const Run r = run(c.command, c.args);
+        const CommandRun r = run(c.command, c.args);
         EXPECT_FALSE(r.result);
         EXPECT_EQ(LinesWith(r.lines, c.line), 1) << Joined(r.lines);
         EXPECT_TRUE(r.created.isEmpty());

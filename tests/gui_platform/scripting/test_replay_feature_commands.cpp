@@ -2,12 +2,7 @@
 // free-form patch) and the ten that pull one group of faces out of a payload: what each
 // rebuilds, the lists it reads in which order, and the lines it leaves when it cannot.
 
-#include "PythonCommandManager.h"
-#include "PythonCommandManagerPrivate.h"
-
-#include "ReplayCodecTestSupport.h"
-#include "ScriptingTestSupport.h"
-#include "ShapeLabelMgr.h"
+#include "ReplayCommandTestSupport.h"
 
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
@@ -23,60 +18,15 @@
 #include <cmath>
 
 using namespace scripting_test;
-using replay_codec_test::FacesOf;
-using replay_codec_test::SolidPayload;
+using namespace replay_command_test;
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-class ReplayFeatureCommandsTest : public ::testing::Test
+class ReplayFeatureCommandsTest : public ReplayCommandTest
 {
-protected:
-    void SetUp() override { StartScripting(); }
-
-    struct Run
-    {
-        bool result = false;
-        QStringList lines;
-        QString created;
-        QString detail;
-    };
-
-    Run run(const QString& name, const QVariantMap& args)
-    {
-        Run r;
-        DebugCapture capture;
-        r.result = cad.executeCommand(name, args);
-        r.lines = capture.Lines();
-        r.created = cad.record().m_lastCreatedShapeName;
-        r.detail = cad.getLastErrorDetail();
-        return r;
-    }
-
-    PythonCommandManager cad;
 };
-
-QVariantList FacesOfShape(const TopoDS_Shape& shape) { return FacesOf(SolidPayload(shape)); }
-
-QVariantList BoxFaces() { return FacesOfShape(BRepPrimAPI_MakeBox(10.0, 20.0, 30.0).Shape()); }
-
-int LinesWith(const QStringList& lines, const QString& text)
-{
-    int count = 0;
-    for (const QString& line : lines)
-        count += line.contains(text) ? 1 : 0;
-    return count;
-}
-
-std::string Joined(const QStringList& lines) { return lines.join(" / ").toStdString(); }
-
-TopoDS_Shape Named(const QString& name) { return ShapeLabelMgr::GetInstance()->GetShapeByName(name.toStdString()); }
-
-QString DisplayMode(const QString& name)
-{
-    return QString::fromStdString(ShapeLabelMgr::GetInstance()->GetShapeDisplayMode(Named(name)));
-}
 
 double Volume(const TopoDS_Shape& shape)
 {
@@ -129,7 +79,7 @@ TEST_F(ReplayFeatureCommandsTest, LoftSkipsABrokenSectionAndMakesASolidByDefault
     const QVariantList faces = BoxFaces();
     const QVariantMap bottom = ExtremeFace(faces, 2, false);
     const QVariantMap top = ExtremeFace(faces, 2, true);
-    const Run loft = run("rebuildLoftFromFaces", {{"sections", QVariantList{bottom, kBroken, top}}});
+    const CommandRun loft = run("rebuildLoftFromFaces", {{"sections", QVariantList{bottom, kBroken, top}}});
     ASSERT_TRUE(loft.result) << Joined(loft.lines);
     EXPECT_EQ(loft.created, "ReplayLoft");
     EXPECT_EQ(DisplayMode("ReplayLoft"), "surface");
@@ -144,7 +94,7 @@ TEST_F(ReplayFeatureCommandsTest, LoftSkipsABrokenSectionAndMakesASolidByDefault
     for (const Case& c : {Case{{{"sections", QVariantList{bottom}}}, "rebuildLoftFromFaces: need at least two section faces"},
                           Case{{{"sections", QVariantList{bottom, kBroken}}},
                                "rebuildLoftFromFaces: insufficient valid section wires"}}) {
-        const Run r = run("REBUILDLOFTFROMFACES", c.args);
+        const CommandRun r = run("REBUILDLOFTFROMFACES", c.args);
         EXPECT_FALSE(r.result);
         EXPECT_EQ(LinesWith(r.lines, c.line), 1) << Joined(r.lines);
         EXPECT_TRUE(r.created.isEmpty());
@@ -156,7 +106,7 @@ TEST_F(ReplayFeatureCommandsTest, BooleanCutsThePlateByTheCylinder)
     const QVariantList plate = FacesOfShape(BRepPrimAPI_MakeBox(40.0, 30.0, 10.0).Shape());
     const QVariantList cylinder =
         FacesOfShape(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(20.0, 15.0, -5.0), gp_Dir(0, 0, 1)), 5.0, 20.0).Shape());
-    const Run cut = run("rebuildBooleanFromFaces", {{"operands", plate}, {"cuts", cylinder}, {"entityId", 5}});
+    const CommandRun cut = run("rebuildBooleanFromFaces", {{"operands", plate}, {"cuts", cylinder}, {"entityId", 5}});
     ASSERT_TRUE(cut.result) << Joined(cut.lines);
     EXPECT_EQ(cut.created, "ReplayBoolean_5");
     EXPECT_NEAR(Volume(Named("ReplayBoolean_5")), 40.0 * 30.0 * 10.0 - kPi * 25.0 * 10.0, 1e-3);
@@ -174,7 +124,7 @@ TEST_F(ReplayFeatureCommandsTest, BooleanCutsThePlateByTheCylinder)
                                "rebuildBooleanFromFaces: operand did not reconstruct to a valid solid"},
                           Case{{{"operands", plate}, {"cuts", lone}},
                                "rebuildBooleanFromFaces: cut tool did not reconstruct to a valid solid"}}) {
-        const Run r = run("RebuildBooleanFromFaces", c.args);
+        const CommandRun r = run("RebuildBooleanFromFaces", c.args);
         EXPECT_FALSE(r.result);
         EXPECT_EQ(LinesWith(r.lines, c.line), 1) << Joined(r.lines);
         EXPECT_TRUE(r.detail.isEmpty());
@@ -185,7 +135,7 @@ TEST_F(ReplayFeatureCommandsTest, SweepFollowsTheCentroids)
 {
     const QVariantList faces = BoxFaces();
     // One section, no guide: its outer wire one unit along +Z, without caps.
-    const Run unit = run("rebuildSweepFromFaces", {{"sections", QVariantList{ExtremeFace(faces, 2, false)}}});
+    const CommandRun unit = run("rebuildSweepFromFaces", {{"sections", QVariantList{ExtremeFace(faces, 2, false)}}});
     ASSERT_TRUE(unit.result) << Joined(unit.lines);
     Bnd_Box box;
     BRepBndLib::Add(Named("ReplaySweep"), box);
@@ -198,12 +148,12 @@ TEST_F(ReplayFeatureCommandsTest, SweepFollowsTheCentroids)
     // Two sections 10 apart along X: the prism reaches from the first to the last.
     const QVariantMap left = ExtremeFace(faces, 0, false);
     const QVariantMap right = ExtremeFace(faces, 0, true);
-    const Run across = run("rebuildSweepFromFaces", {{"sections", QVariantList{left, kBroken, right}}, {"name", "Across"}});
+    const CommandRun across = run("rebuildSweepFromFaces", {{"sections", QVariantList{left, kBroken, right}}, {"name", "Across"}});
     ASSERT_TRUE(across.result) << Joined(across.lines);
     EXPECT_NEAR(Area(Named("Across")), 2.0 * (20.0 + 30.0) * 10.0, 1e-6);
     // A guide's centroid wins over the sections: from the left face's centre (0, 10, 15) to the
     // top face's (5, 10, 30).
-    const Run guided = run("rebuildSweepFromFaces", {{"sections", QVariantList{left, right}},
+    const CommandRun guided = run("rebuildSweepFromFaces", {{"sections", QVariantList{left, right}},
                                                      {"guides", QVariantList{ExtremeFace(faces, 2, true)}},
                                                      {"name", "Guided"}});
     ASSERT_TRUE(guided.result) << Joined(guided.lines);
@@ -213,7 +163,7 @@ TEST_F(ReplayFeatureCommandsTest, SweepFollowsTheCentroids)
     for (const auto& [args, line] : std::vector<std::pair<QVariantMap, QString>>{
              {{}, "rebuildSweepFromFaces: missing section faces"},
              {{{"sections", QVariantList{kBroken}}}, "rebuildSweepFromFaces: no valid section faces"}}) {
-        const Run r = run("rebuildSweepFromFaces", args);
+        const CommandRun r = run("rebuildSweepFromFaces", args);
         EXPECT_FALSE(r.result);
         EXPECT_EQ(LinesWith(r.lines, line), 1) << Joined(r.lines);
     }
@@ -225,14 +175,14 @@ TEST_F(ReplayFeatureCommandsTest, RevolveTurnsTheOuterWireAboutTheAxis)
     const QVariantList faces = FacesOfShape(BRepPrimAPI_MakeBox(gp_Pnt(5.0, 0.0, 0.0), 10.0, 1.0, 10.0).Shape());
     const QVariantMap side = ExtremeFace(faces, 1, false);
     const QVariantMap zAxis{{"surface", QVariantMap{{"analyticParameters", QVariantList{0, 0, 0, 0, 0, 1}}}}};
-    const Run quarter =
+    const CommandRun quarter =
         run("rebuildRevolveFromFaces", {{"profileFaces", QVariantList{side}}, {"axisFaces", QVariantList{zAxis}}, {"angleDeg", 90.0}});
     ASSERT_TRUE(quarter.result) << Joined(quarter.lines);
     // Two quarter cylinder walls (r 5 and 15, height 10) and two quarter annuli.
     EXPECT_NEAR(Area(Named("ReplayRevolve")), kPi / 2.0 * (5.0 + 15.0) * 10.0 + 2.0 * kPi / 4.0 * (225.0 - 25.0), 1e-6);
 
     // "faces" and "guides" stand in for the profiles and the axis faces.
-    const Run fallback = run("rebuildRevolveFromFaces",
+    const CommandRun fallback = run("rebuildRevolveFromFaces",
                              {{"faces", QVariantList{side}}, {"guides", QVariantList{zAxis}}, {"angleDeg", 90.0}, {"name", "Fallback"}});
     ASSERT_TRUE(fallback.result) << Joined(fallback.lines);
     EXPECT_NEAR(Area(Named("Fallback")), Area(Named("ReplayRevolve")), 1e-6);
@@ -241,7 +191,7 @@ TEST_F(ReplayFeatureCommandsTest, RevolveTurnsTheOuterWireAboutTheAxis)
     // which runs across the profile: the kernel refuses the revolution, and the command keeps
     // that to itself (no line, no error detail).
     const QVariantMap shortAxis{{"surface", QVariantMap{{"analyticParameters", QVariantList{1, 2, 3}}}}};
-    const Run own = run("rebuildRevolveFromFaces",
+    const CommandRun own = run("rebuildRevolveFromFaces",
                         {{"profileFaces", QVariantList{side}}, {"axisFaces", QVariantList{shortAxis}}, {"name", "Own"}});
     EXPECT_FALSE(own.result);
     EXPECT_EQ(LinesWith(own.lines, "rebuildRevolveFromFaces:"), 0) << Joined(own.lines);
@@ -251,7 +201,7 @@ TEST_F(ReplayFeatureCommandsTest, RevolveTurnsTheOuterWireAboutTheAxis)
     for (const auto& [args, line] : std::vector<std::pair<QVariantMap, QString>>{
              {{}, "rebuildRevolveFromFaces: missing profile faces"},
              {{{"profileFaces", QVariantList{kBroken}}}, "rebuildRevolveFromFaces: no valid profiles"}}) {
-        const Run r = run("rebuildRevolveFromFaces", args);
+        const CommandRun r = run("rebuildRevolveFromFaces", args);
         EXPECT_FALSE(r.result);
         EXPECT_EQ(LinesWith(r.lines, line), 1) << Joined(r.lines);
     }
@@ -260,19 +210,19 @@ TEST_F(ReplayFeatureCommandsTest, RevolveTurnsTheOuterWireAboutTheAxis)
 TEST_F(ReplayFeatureCommandsTest, TrimmedFreeformReadsOnlyThePrimaryList)
 {
     const QVariantList faces = BoxFaces();
-    const Run trimmed = run("rebuildTrimmedFreeformFromFaces",
+    const CommandRun trimmed = run("rebuildTrimmedFreeformFromFaces",
                             {{"trimmedFaces", faces}, {"surfaceSets", QVariantList{kBroken}}});
     ASSERT_TRUE(trimmed.result) << Joined(trimmed.lines);
     EXPECT_EQ(trimmed.created, "ReplayTrimmedFreeform");
     EXPECT_TRUE(Ovra::ReplayCodec::hasSolid(Named("ReplayTrimmedFreeform")));
 
-    const Run boundaries = run("ReplayTrimmedFreeform", {{"trimBoundaries", faces}, {"faces", QVariantList{kBroken}}, {"name", "B"}});
+    const CommandRun boundaries = run("ReplayTrimmedFreeform", {{"trimBoundaries", faces}, {"faces", QVariantList{kBroken}}, {"name", "B"}});
     EXPECT_TRUE(boundaries.result) << Joined(boundaries.lines);
 
-    const Run sets = run("replaytrimmedfreeform", {{"faces", QVariantList{kBroken}}});
+    const CommandRun sets = run("replaytrimmedfreeform", {{"faces", QVariantList{kBroken}}});
     EXPECT_FALSE(sets.result);
     EXPECT_EQ(LinesWith(sets.lines, "rebuildTrimmedFreeformFromFaces: failed primary reconstruction"), 1);
-    const Run none = run("rebuildTrimmedFreeformFromFaces", {});
+    const CommandRun none = run("rebuildTrimmedFreeformFromFaces", {});
     EXPECT_FALSE(none.result);
     EXPECT_EQ(LinesWith(none.lines, "rebuildTrimmedFreeformFromFaces: missing freeform faces"), 1);
 }
@@ -300,7 +250,7 @@ TEST_F(ReplayFeatureCommandsTest, EveryExtractionAddsItsCompound)
         {"extractTrimmedBoundaries", "faces", "ReplayTrimmedBoundaries", "wireframe"},
     };
     for (const Case& c : cases) {
-        const Run r = run(c.command, {{c.key, faces}});
+        const CommandRun r = run(c.command, {{c.key, faces}});
         ASSERT_TRUE(r.result) << c.command.toStdString() << ": " << Joined(r.lines);
         EXPECT_EQ(r.created, c.prefix);
         EXPECT_EQ(Named(c.prefix).ShapeType(), TopAbs_COMPOUND);
@@ -336,7 +286,7 @@ TEST_F(ReplayFeatureCommandsTest, ExtractionNamesKeysAndFailures)
         QVariantMap args = c.args;
         if (c.name.endsWith("_42"))
             args.insert("entityId", 42);
-        const Run r = run(c.command, args);
+        const CommandRun r = run(c.command, args);
         ASSERT_TRUE(r.result) << c.command.toStdString() << ": " << Joined(r.lines);
         EXPECT_EQ(r.created, c.name);
         EXPECT_EQ(CountChildren(Named(c.name), TopAbs_WIRE), c.wires) << c.command.toStdString();
@@ -359,7 +309,7 @@ TEST_F(ReplayFeatureCommandsTest, ExtractionNamesKeysAndFailures)
          "extractTrimmedBoundariesFromFaces: failed to build trim compound"},
     };
     for (const Failure& f : failures) {
-        const Run r = run(f.command, f.args);
+        const CommandRun r = run(f.command, f.args);
         EXPECT_FALSE(r.result) << f.command.toStdString();
         EXPECT_EQ(LinesWith(r.lines, f.line), 1) << Joined(r.lines);
         EXPECT_TRUE(r.created.isEmpty());

@@ -2,9 +2,7 @@
 #include "ReplayCodecSupport.h"
 
 #include <BRepBuilderAPI_MakeSolid.hxx>
-#include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepGProp.hxx>
-#include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -48,11 +46,13 @@ bool orientClosedSolid(TopoDS_Shape& target, TopoDS_Shape& candidate)
     TopoDS_Shape shape = candidate;
     candidate.Nullify();
     if (shape.ShapeType() == TopAbs_SOLID) {
+        // Outward is where the enclosed volume counts positive. The kernel's classifier would
+        // say the same for a sound shell, but it can loop without end on a face whose trim
+        // came from a damaged payload; the volume integral always returns.
         TopoDS_Solid solid = TopoDS::Solid(shape);
-        BRepLib::OrientClosedSolid(solid);
-        BRepClass3d_SolidClassifier classifier(solid);
-        classifier.PerformInfinitePoint(1e-7);
-        if (classifier.State() == TopAbs_IN)
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(solid, props);
+        if (props.Mass() < 0.0)
             solid.Reverse();
         shape = solid;
     }

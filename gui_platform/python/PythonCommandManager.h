@@ -157,10 +157,110 @@ public Q_SLOTS:
                                              double relativeTolerance = 1e-4, double absoluteTolerance = 1e-6);
     QVariantMap getLastStepReplayAcceptance() const;
     QVariantMap getLastStepReplayAcceptanceBatch() const;
+    // ---- surface building, continuity, healing, analyses, feature history, assembly -------
+    // ---- blend, patch, fill-hole and surface network (SurfaceBuildMethods.cpp) ------------
+    QString blendSurfaceShape(QString name, QString edge1ShapeName, QString edge2ShapeName, int continuity = 0,
+                              double influence = 1.0, QString supportFace1Name = QString(),
+                              QString supportFace2Name = QString());
+    QString patchSurfaceShape(QString name, QString boundaryShapeName, QVariantList interiorPoints = QVariantList(),
+                              double stiffness = 1.0, int continuity = 1);
+    QString fillHoleFromShape(QString name, QString boundaryShapeName, int continuityHint = 1,
+                              QVariantList constraints = QVariantList());
+    QString buildSurfaceNetwork(QString name, QStringList boundaryShapeNames, int continuityHint = 1,
+                                QVariantList constraints = QVariantList());
+    // ---- continuity (ContinuityMethods.cpp) -------------------------------------------------
+    QVariantMap evaluateFaceContinuity(QString faceAName, QString faceBName, double tolerance = 1e-6) const;
+    QVariantList evaluateShapeAdjacencyContinuity(QString shapeName, double tolerance = 1e-6) const;
+    // ---- seam healing (SeamHealingMethods.cpp) -------------------------------------------------
+    QVariantMap healSurfaceSeams(QString name, QStringList shapes, double tolerance = 1e-6,
+                                 bool strictValidation = false, double continuityTolerance = 1e-6);
+    QVariantMap healSurfaceSeamsEx(QString name, QStringList shapes, double tolerance = 1e-6,
+                                   bool strictValidation = false, double continuityTolerance = 1e-6,
+                                   double minG1Ratio = 0.0, double minG2Ratio = 0.0, bool retryOnFail = true,
+                                   double retryToleranceScale = 5.0, int maxRetries = 1,
+                                   bool autoReparameterizeOnFail = false, double reparameterizeScale = 1.1);
+    QVariantMap autoHealSurfaceWorkflow(QString name, QStringList shapes, double tolerance = 1e-6,
+                                        bool strictValidation = true, double continuityTolerance = 1e-6,
+                                        double targetG1Ratio = 0.7, double targetG2Ratio = 0.2,
+                                        bool retryOnFail = true, double retryToleranceScale = 4.0, int maxRetries = 2,
+                                        bool autoReparameterizeOnFail = true, double reparameterizeScale = 1.2);
+    // ---- surface-quality analyses and their colours (SurfaceAnalysisMethods.cpp) ----------------
+    QVariantMap analyzeDraft(QString shapeName, double dirX, double dirY, double dirZ, double angleTol = 3.0,
+                             int uSamples = 12, int vSamples = 12, int maxHotspots = 64);
+    QVariantMap analyzeEnvironmentReflection(QString shapeName, double viewDirX, double viewDirY, double viewDirZ,
+                                             int uSamples = 24, int vSamples = 24,
+                                             double checkerboardGridSize = 0.5);
+    QVariantMap analyzeFaceCurvatureMap(QString faceName, int uSamples = 24, int vSamples = 24);
+    QVariantMap analyzeFaceZebraMap(QString faceName, double viewDirX, double viewDirY, double viewDirZ,
+                                    int uSamples = 24, int vSamples = 24, double stripeFrequency = 18.0);
+    QVariantMap analyzeMinRadius(QString shapeName, int sampleDensity = 24, int maxHotspots = 32);
+    QVariantMap analyzeThickness(QString shapeName, int sampleDensity = 24, int maxHotspots = 32);
+    bool applyAnalysisColoring(QString shapeName, QString analysisType, double dirX = 0.0, double dirY = 0.0,
+                               double dirZ = 1.0, int uSamples = 24, int vSamples = 24);
+    bool clearAnalysisColoring(QString shapeName);
+    // ---- feature history (FeatureHistoryMethods.cpp) -----------------------------------------
+    QVariantList getAllFeatures() const;
+    QVariantMap getFeatureParameters(QString shapeName) const;
+    QVariantMap getFeatureParametersById(int featureId) const;
+    bool setFeatureParameters(QString shapeName, QVariantMap params);
+    bool rebuildFeature(QString shapeName, QVariantMap newParams);
+    bool rebuildFeatureById(int featureId, QVariantMap newParams);
+    bool suppressFeatureById(int featureId);
+    bool unsuppressFeatureById(int featureId);
+    bool reorderFeatureById(int featureId, int newPosition);
+    bool removeFeatureById(int featureId);
+    // ---- assembly constraints and assembly tree (AssemblyMethods.cpp) -------------------------
+    bool assemblyAddFixFromSelection();
+    bool assemblyAddFixesFromSelection();
+    bool assemblyAddCoincidentFromSelection();
+    bool assemblyAddConcentricFromSelection();
+    bool assemblyAddDistanceFromSelection(double distance);
+    bool assemblyAddAngleFromSelection(double angleDeg);
+    bool assemblyAddParallelFromSelection();
+    bool assemblyRemoveConstraint(QString id);
+    bool assemblyRemoveConstraints(QStringList ids);
+    bool assemblySetConstraintEnabled(QString id, bool enabled);
+    bool assemblySetConstraintsEnabled(QStringList ids, bool enabled);
+    bool assemblyRefreshFixAnchors(QStringList ids);
+    bool assemblyRefreshFixAnchors();
+    bool assemblyUpdateConstraintValue(QString id, double value);
+    bool assemblyUpdateConstraintAxis(QString id, int axisHint);
+    bool assemblyUndoConstraintChange();
+    bool assemblyRedoConstraintChange();
+    bool assemblySolve();
+    bool assemblySaveConstraints(QString filePath);
+    bool assemblyLoadConstraints(QString filePath);
+    bool assemblySaveProjectSidecar(QString projectPathOverride = QString());
+    bool assemblySyncProjectSidecar(QString projectPathOverride = QString());
+    bool assemblyLoadProjectSidecar(QString projectPathOverride = QString());
+    bool assemblyAutoLoadProjectSidecar(QString projectPathOverride = QString());
+    int assemblyConstraintCount() const;
+    QString assemblyConstraintSummary() const;
+    QString assemblyValidateConstraints() const;
+    void assemblyClearConstraints();
+    bool assemblyAutoSolveEnabled() const;
+    void assemblySetAutoSolveEnabled(bool enabled);
+    QVariantList getAssemblyConstraints() const;
+    QVariantList getAssemblyTreeSnapshot() const;
+    QString assemblyRememberedConstraintFile() const;
+    void assemblySetRememberedConstraintFile(QString filePath);
+    bool assemblyQuickSaveConstraints(QString rememberedPath = QString());
+    bool assemblyQuickLoadConstraints(QString rememberedPath = QString());
+    bool assemblyCreateAssemblyFromSelection(QString displayName);
+    bool assemblyCreateEmptyAssembly(QString displayName);
+    bool assemblyMoveSelectionToAssembly(QString targetAssemblyId);
+    bool assemblyResetTreeFromCurrentDocument();
+    bool assemblyClearTreeSelection();
+    bool assemblyOpenConstraintWindow();
+    bool assemblyConstraintWindowVisible() const;
+    // ---- end of the surface, history and assembly block ---------------------------------------
 
 private:
     // Fills the factory maps and the help texts once, from the constructor.
     void registerCommands();
+
+    // The counts and ratios of the continuity levels in a list of continuity maps (seam healing).
+    static QVariantMap continuitySummaryToVariantMap(const QVariantList& pairs);
 
     // The record behind every instance (internal/PythonCommandManagerPrivate.h); created
     // by the constructor, deleted with the object together with the commands of its history.

@@ -1,16 +1,44 @@
-// The key tables of the STEP replay and script actions: none declared yet.
+// The key tables of the STEP replay and script actions.
 #include "TirvelAutomationService.h"
 
 using namespace TirvelArgumentCheck;
 
 const Table& TirvelAutomationService::stepReplayArgumentTable()
 {
-    static const Table table;
+    const Spec scope = string(QStringLiteral("scope"));
+    // Solid ids are unsigned 64-bit numbers; 0 lets the run choose the solid.
+    const Spec entityId = number(QStringLiteral("entity_id")).atLeast(0);
+    const Spec relative = number(QStringLiteral("relative_tolerance"));
+    const Spec absolute = number(QStringLiteral("absolute_tolerance"));
+    static const Table table = {
+        {QStringLiteral("step_replay.get_last_acceptance"), {}},
+        {QStringLiteral("step_replay.get_last_acceptance_batch"), {}},
+        {QStringLiteral("step_replay.export_script"),
+         {string(QStringLiteral("step_file_path")), string(QStringLiteral("output_path")), scope, entityId}},
+        {QStringLiteral("step_replay.run_acceptance"),
+         {string(QStringLiteral("step_file_path")), scope, entityId, relative, absolute}},
+        {QStringLiteral("step_replay.run_acceptance_batch"),
+         {stringArray(QStringLiteral("step_file_paths")), scope, relative, absolute}},
+    };
     return table;
 }
 
 const Table& TirvelAutomationService::scriptArgumentTable()
 {
-    static const Table table;
+    // What a model-script run reads; an example run reads the same but takes the script from
+    // the registry by its identifier.
+    const std::vector<Spec> runKeys{string(QStringLiteral("output_step_path")), string(QStringLiteral("build_mode")),
+                                    boolean(QStringLiteral("auto_export")), boolean(QStringLiteral("reset_document")),
+                                    string(QStringLiteral("document_name"))};
+    const auto with = [&runKeys](const Spec& first) {
+        std::vector<Spec> keys{first};
+        keys.insert(keys.end(), runKeys.begin(), runKeys.end());
+        return keys;
+    };
+    static const Table table = {
+        {QStringLiteral("script.list_examples"), {}},
+        {QStringLiteral("script.run_file"), with(string(QStringLiteral("script_path")))},
+        {QStringLiteral("script.run_example"), with(string(QStringLiteral("example_id")))},
+    };
     return table;
 }

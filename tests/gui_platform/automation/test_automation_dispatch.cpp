@@ -49,8 +49,9 @@ TEST_F(AutomationDispatchTest, RoutingOrder)
         {"document.close", "NOT_IMPLEMENTED", "Document action is not implemented."},
         {"view.top", "NOT_IMPLEMENTED", "View action is not implemented."},
         {"view.", "NOT_IMPLEMENTED", "View action is not implemented."},
+        // Without a family's dot the general geometry handler answers, with its own text.
+        {"geometry.booleanunite", "NOT_IMPLEMENTED", "Geometry action is not implemented."},
         // Families not built yet answer the service's "NOT_IMPLEMENTED".
-        {"geometry.booleanunite", "NOT_IMPLEMENTED", kNotImplemented},
         {"geometry.boolean.unite", "NOT_IMPLEMENTED", kNotImplemented},
         {"geometry.transform.move", "NOT_IMPLEMENTED", kNotImplemented},
         {"geometry.measure.volume", "NOT_IMPLEMENTED", kNotImplemented},

@@ -4,7 +4,6 @@
 
 #include "ExampleModelRegistry.h"
 #include "PythonCommandManager.h"
-#include "PythonCommandManagerPrivate.h"
 #include "ScriptRoots.h"
 #include "TirvelActionResult.h"
 
@@ -50,14 +49,13 @@ QVariantMap exampleListingRow(const ExampleModelEntry& entry)
 QVariantMap TirvelAutomationService::executeStepReplayAction(const QString& action, const QVariantMap& args)
 {
     // Each scripting object keeps the reports of its own last runs; a reset history clears them.
-    const PythonCommandManagerPrivate& record = m_commandManager->record();
     if (action == QLatin1String("step_replay.get_last_acceptance"))
         return TirvelActionResult::success(action, QStringLiteral("Last step replay acceptance retrieved."),
-                                           lastReportData(record.m_lastStepReplayAcceptance))
+                                           lastReportData(m_commandManager->getLastStepReplayAcceptance()))
             .toVariantMap();
     if (action == QLatin1String("step_replay.get_last_acceptance_batch"))
         return TirvelActionResult::success(action, QStringLiteral("Last step replay batch acceptance retrieved."),
-                                           lastReportData(record.m_lastStepReplayAcceptanceBatch))
+                                           lastReportData(m_commandManager->getLastStepReplayAcceptanceBatch()))
             .toVariantMap();
     if (action == QLatin1String("step_replay.export_script"))
         return runStepReplayExportScript(action, args);

@@ -1,44 +1,31 @@
 #pragma once
-// The background jobs of one automation service: an identifier per job, a detached worker
-// thread per job body, the job's record (state, code, message, maps, timestamps), cancel
-// requests passed to the body through a probe, and the status, artifact and list queries.
-// A handle: copies share the same table, and every worker holds a share of its own, so the
-// table outlives the handle while a worker runs. Records change only under the table's mutex,
-// never held while a body runs.
+// The background jobs of one automation service: each job gets a random identifier, runs its
+// body on a detached thread of its own and leaves a record (state, code, message, data,
+// artifacts, timestamps) that the job actions read. Cancellation is cooperative: a request
+// only sets a flag that the body reads through its probe.
+//
+// A registry is a handle: copies share one table, and every running worker holds a share of
+// it too, so the table outlives a destroyed handle while a job still runs. Every operation
+// takes the table's mutex itself; none holds it while a body runs.
 
 #include "ovra_gui_platform_export.h"
 
-#include <QList>
 #include <QString>
-#include <QVariant>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <functional>
 #include <memory>
-#include <string>
 
 class OVRA_GUI_PLATFORM_EXPORT TirvelJobRegistry
 {
 public:
-    // What a job body returns.
-    struct JobOutcome
-    {
-        bool succeeded = false;
-        bool cancelled = false;
-        // Empty: the default of the final state.
-        QString code;
-        QString message;
-        QVariantMap data;
-        QVariantMap artifacts;
-        // ORed into the record's "cancel_supported" when the job ends.
-        bool cancelSupported = false;
-    };
-
     // One job; each field stands under the key of its name wherever a record becomes a map.
     struct JobRecord
     {
         QString job_id;
         QString action;
+        // accepted, running, then succeeded, failed or cancelled.
         QString state;
         QString code;
         QString message;
@@ -51,34 +38,53 @@ public:
         QString started_at;
         QString finished_at;
 
+        // "accepted" or "running".
+        bool isActive() const;
         // All thirteen keys.
         QVariantMap toVariantMap() const;
     };
 
-    using JobBody = std::function<JobOutcome(const std::function<bool()>& isCancelled)>;
+    // What a body returns. Empty texts take the default of the final state.
+    struct JobOutcome
+    {
+        bool succeeded = false;
+        bool cancelled = false;
+        QString code;
+        QString message;
+        QVariantMap data;
+        QVariantMap artifacts;
+        bool cancelSupported = false;
+    };
+
+    using CancelProbe = std::function<bool()>;
+    using JobBody = std::function<JobOutcome(const CancelProbe& isCancelled)>;
 
     TirvelJobRegistry();
     TirvelJobRegistry(const TirvelJobRegistry& other);
     TirvelJobRegistry& operator=(const TirvelJobRegistry& other);
     ~TirvelJobRegistry();
 
-    // A new job on a detached worker thread; its identifier (36 lower-case characters, no
-    // braces), returned before the body has run.
-    QString startJob(const QString& action, const QVariantMap& args, bool cancelSupported, const JobBody& body);
-    // {"job_id", "ok", "code", "message"}: the answer to a cancel request.
+    // Stores the record as "accepted" and starts the body on a detached thread; returns the
+    // identifier at once. A body that throws ends "failed" with "JOB_FAILED". When no thread
+    // can be started the record ends "failed" the same way and `started` (when given) is set
+    // to false; the identifier is still returned, so the failed record can be read.
+    QString startJob(const QString& action, const QVariantMap& args, bool cancelSupported, const JobBody& body,
+                     bool* started = nullptr);
+    // The answer to a cancel request: "job_id", "ok", "code", "message".
     QVariantMap cancelJob(const QString& jobId);
-    // The full record, or {"job_id", "state" "failed", "code" "JOB_NOT_FOUND", "message"}.
+
+    // The full record, or a four-key map with "JOB_NOT_FOUND".
     QVariantMap jobStatus(const QString& jobId) const;
-    // {"job_id", "action", "state", "code", "message", "artifacts"}, or the not-found map.
+    // Identity, state and artifacts of a record, or "JOB_NOT_FOUND" with empty artifacts.
     QVariantMap jobArtifacts(const QString& jobId) const;
-    // {"active_only", "jobs", "job_count", "active_job_count", "completed_job_count"}, the jobs
-    // by "created_at", then "job_id".
+    // The records (or the active ones) by creation time, then identifier, with counts.
     QVariantMap listJobs(bool activeOnly) const;
-    // Records in state "accepted" or "running".
     int activeJobCount() const;
-    // {"job_id", "action", "state", "cancel_requested", "cancel_supported", "created_at",
-    // "started_at"} of each active record, sorted as listJobs sorts.
-    QList<QVariant> activeJobSummaries() const;
+    // Seven keys for each active record, in the order of listJobs.
+    QVariantList activeJobSummaries() const;
+
+    // The one form of every job timestamp: UTC, ISO 8601 with milliseconds and a final "Z".
+    static QString timestampNow();
 
     struct Impl;
 

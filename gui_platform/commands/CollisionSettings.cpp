@@ -370,4 +370,35 @@ QVariantMap toVariantMap(const OvraCollisionConfig& config)
     return map;
 }
 
+QList<QPair<QString, OptionKind>> optionKeys()
+{
+    QList<QPair<QString, OptionKind>> keys;
+    keys.append({QStringLiteral("preset"), OptionKind::Name});
+    for (const Field& field : kFields) {
+        OptionKind kind = OptionKind::Number;
+        switch (field.kind) {
+        case Kind::Enumerated:
+            kind = OptionKind::Name;
+            break;
+        case Kind::Int:
+            kind = OptionKind::Integer;
+            break;
+        case Kind::Bool:
+            kind = OptionKind::Boolean;
+            break;
+        case Kind::Double:
+        case Kind::UInt64:
+            kind = OptionKind::Number;
+            break;
+        }
+        keys.append({QString::fromLatin1(field.name), kind});
+        for (const char* key : field.otherKeys) {
+            if (!key)
+                break;
+            keys.append({QString::fromLatin1(key), kind});
+        }
+    }
+    return keys;
+}
+
 } // namespace CollisionConfigState

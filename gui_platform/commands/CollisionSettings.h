@@ -10,6 +10,8 @@
 
 #include "OvraCollisionTypes.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariantMap>
 
@@ -31,5 +33,12 @@ OVRA_GUI_PLATFORM_EXPORT bool mergeVariantMap(const QVariantMap& map, OvraCollis
 // One entry per stored field under its camelCase name; enumerations as their names
 // ("Unknown" for a number outside the table). Merges back into an equal record.
 OVRA_GUI_PLATFORM_EXPORT QVariantMap toVariantMap(const OvraCollisionConfig& config);
+
+// The kind of value a key of mergeVariantMap takes: a name (a value's name or its number as
+// text or number), a whole number, any number, or a Boolean.
+enum class OptionKind { Name, Integer, Number, Boolean };
+// Every key that mergeVariantMap reads: "preset" (a name), then each field's camelCase name
+// and its other keys, in table order.
+OVRA_GUI_PLATFORM_EXPORT QList<QPair<QString, OptionKind>> optionKeys();
 
 } // namespace CollisionConfigState

@@ -355,3 +355,22 @@ TEST_F(CollisionSettings, TheMapNamesEnumerationsAndMergesBackEqual)
 }
 
 } // namespace
+
+TEST_F(CollisionSettings, EveryListedOptionKeyIsReadByTheMerge)
+{
+    const auto keys = CollisionConfigState::optionKeys();
+    EXPECT_EQ(keys.first().first, QStringLiteral("preset"));
+    // The 27 fields, plus the snake-case twins and the two spellings of the hardware mode.
+    EXPECT_GT(keys.size(), 27);
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.first.toStdString());
+        if (key.second == CollisionConfigState::OptionKind::Boolean)
+            continue; // every text converts to a Boolean
+        // A value no field takes: the merge refuses it only if it reads the key.
+        OvraCollisionConfig config;
+        QString error;
+        EXPECT_FALSE(CollisionConfigState::mergeVariantMap({{key.first, QStringLiteral("not a value")}}, config,
+                                                           &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+}

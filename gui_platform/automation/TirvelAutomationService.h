@@ -26,9 +26,11 @@
 #include "ovra_gui_platform_export.h"
 
 #include "TirvelArgumentCheck.h"
+#include "TirvelJobRegistry.h"
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -37,13 +39,13 @@
 
 #include <TopoDS_Shape.hxx>
 
+#include <functional>
 #include <memory>
 
 class PythonCommandManager;
 class PythonFileManager;
 class TirvelCapabilityInventory;
 class TirvelContextProvider;
-class TirvelJobRegistry;
 
 class OVRA_GUI_PLATFORM_EXPORT TirvelAutomationService : public QObject
 {
@@ -170,6 +172,19 @@ private:
     void shutdownJobs();
     // What the job bodies hold instead of the service itself (defined with the jobs).
     struct JobServiceLink;
+    // ---- background job bodies and their link (TirvelAutomationJobs.cpp, TirvelJobServiceLink.cpp) -
+    // The link, made on first use (on this service's thread, before any job exists).
+    std::shared_ptr<JobServiceLink> jobLink();
+    // The bodies, on the jobs' worker threads: they reach the service only through the link.
+    static TirvelJobRegistry::JobOutcome runCollisionJobBody(const std::shared_ptr<JobServiceLink>& link,
+                                                             const QStringList& names, const QVariantMap& config,
+                                                             const std::function<bool()>& isCancelled);
+    static TirvelJobRegistry::JobOutcome runImportJobBody(const std::shared_ptr<JobServiceLink>& link,
+                                                          const QString& path, const QString& format,
+                                                          const QSet<QString>& namesBefore, int countBefore,
+                                                          const std::function<bool()>& isCancelled);
+    // The job tests reach the link, the registry and the bodies.
+    friend struct TirvelAutomationServiceTestAccess;
 
     // ---- family entries handed on to the modelling handlers -----------------------------------------
     QVariantMap executeBooleanAction(const QString& action, const QVariantMap& args);

@@ -26,6 +26,10 @@ public:
     void SetParameters(const gp_Pnt& base, const gp_Dir& direction, double angle);
     void SetShapes(std::vector<TopoDS_Shape> profiles) { m_profiles = std::move(profiles); }
     const std::vector<TopoDS_Shape>& GetResultShapes() const { return m_results; }
+    const std::vector<TopoDS_Shape>& GetShapes() const { return m_profiles; }
+    const gp_Pnt& GetBase() const { return m_base; }
+    const gp_Dir& GetDirection() const { return m_direction; }
+    double GetAngle() const { return m_angle; }
 
     // Refuses, with a warning, no profile and an angle of exactly 0.
     bool CanExecute() override;

@@ -31,6 +31,8 @@ public:
     void SetDistance(double distance);
     // Empty: all edges.
     void SetEdgeIndices(const std::vector<std::int32_t>& indices);
+    double GetDistance() const { return m_distance; }
+    const std::vector<std::int32_t>& GetEdgeIndices() const { return m_edgeIndices; }
 
     bool CanExecute() override;
     void Execute() override;

@@ -34,6 +34,7 @@ public:
 
     // Empty at CanExecute: the selection is taken.
     void SetShapes(const std::vector<TopoDS_Shape>& shapes);
+    const std::vector<TopoDS_Shape>& GetShapes() const { return m_inputShapes; }
 
     bool Undo() override;
     bool Redo() override;

@@ -30,6 +30,11 @@ public:
     void SetShapes(std::vector<TopoDS_Shape> shapes) { m_inputs = std::move(shapes); }
     // Only the direction's sense counts, not its length; a negative length extrudes against it.
     void SetLengthAndDirection(double length, double x, double y, double z);
+    const std::vector<TopoDS_Shape>& GetInputs() const { return m_inputs; }
+    double GetLength() const { return m_length; }
+    double GetDirX() const { return m_dirX; }
+    double GetDirY() const { return m_dirY; }
+    double GetDirZ() const { return m_dirZ; }
 
     // Refuses no profile, a zero length and a zero direction.
     bool CanExecute() override;
@@ -59,6 +64,8 @@ public:
 
     void SetShapes(std::vector<TopoDS_Shape> shapes) { m_inputs = std::move(shapes); }
     void SetOffsetParameters(const sOffsetParameter& parameters);
+    const std::vector<TopoDS_Shape>& GetInputs() const { return m_inputs; }
+    const sOffsetParameter& GetOffsetParameters() const { return m_parameters; }
 
     // Inputs given and parameters set; no message.
     bool CanExecute() override;

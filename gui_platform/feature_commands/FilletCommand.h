@@ -41,6 +41,8 @@ public:
 
     void SetRadius(double radius);
     void SetEdgeSpecs(const std::vector<FilletEdgeSpec>& specs);
+    double GetRadius() const { return m_radius; }
+    const std::vector<FilletEdgeSpec>& GetEdgeSpecs() const { return m_edgeSpecs; }
 
     bool CanExecute() override;
     void Execute() override;

@@ -72,6 +72,9 @@ public:
     static bool RebuildFromParams(const TDF_Label& label, const QMap<QString, QVariant>& params);
 
     const std::vector<TopoDS_Shape>& GetSections() const { return m_sections; }
+    bool IsSolid() const { return m_makeSolid; }
+    bool IsRuled() const { return m_ruled; }
+    bool IsCompatibilityChecked() const { return m_checkCompatibility; }
     const TDF_Label& GetResultLabel() const { return m_resultLabel; }
 
 private:
@@ -113,6 +116,8 @@ public:
     static bool RebuildFromParams(const TDF_Label& label, const QMap<QString, QVariant>& params);
 
     const std::vector<TopoDS_Shape>& GetProfiles() const { return m_profiles; }
+    const std::vector<TopoDS_Shape>& GetGuideCurves() const { return m_guides; }
+    const std::string& GetRequestedName() const { return m_requestedName; }
     const AdvancedLoftOptions& GetOptions() const { return m_options; }
     const TDF_Label& GetResultLabel() const { return m_resultLabel; }
 

@@ -24,6 +24,9 @@ public:
     void SetTolerance(double tolerance) { m_tolerance = tolerance; }
     // When on, a sewn shape that fails the shape check is refused.
     void SetStrictValidation(bool strict) { m_strictValidation = strict; }
+    const std::vector<TopoDS_Shape>& GetShapes() const { return m_inputs; }
+    double GetTolerance() const { return m_tolerance; }
+    bool IsStrictValidation() const { return m_strictValidation; }
 
     // Fewer than two inputs: the selection instead.
     bool CanExecute() override;

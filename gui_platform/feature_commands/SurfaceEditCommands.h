@@ -67,6 +67,8 @@ public:
 
     void SetCurve(const TopoDS_Shape& curve) { m_curve = curve; }
     void SetSurface(const TopoDS_Shape& surface) { m_surface = surface; }
+    const TopoDS_Shape& GetCurve() const { return m_curve; }
+    const TopoDS_Shape& GetSurface() const { return m_surface; }
     // Null (or a zero vector) projects along the surface normal and keeps the stored direction.
     void SetDirection(const gp_Dir* direction);
 
@@ -101,6 +103,8 @@ public:
     // Clamped to 0..2.
     void SetContinuity(std::int32_t continuity);
 
+    const TopoDS_Shape& GetFace() const { return m_face; }
+    double GetDistance() const { return m_distance; }
     std::int32_t GetEdgeIndex() const { return m_edgeIndex; }
     std::int32_t GetContinuity() const { return m_continuity; }
 
@@ -126,6 +130,9 @@ public:
     void SetFace(const TopoDS_Shape& face) { m_face = face; }
     void SetTrimmingCurve(const TopoDS_Shape& curve) { m_curve = curve; }
     void SetProjectCurve(bool project) { m_projectCurve = project; }
+    const TopoDS_Shape& GetFace() const { return m_face; }
+    const TopoDS_Shape& GetTrimmingCurve() const { return m_curve; }
+    bool GetProjectCurve() const { return m_projectCurve; }
 
     bool CanExecute() override;
     void Execute() override;

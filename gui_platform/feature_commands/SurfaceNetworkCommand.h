@@ -60,6 +60,8 @@ public:
 
     std::int32_t GetContinuityHint() const { return m_continuityHint; }
     const QString& GetResultName() const { return m_resultName; }
+    const std::vector<TopoDS_Shape>& GetBoundaries() const { return m_boundaries; }
+    const std::vector<SurfaceNetworkBoundaryConstraint>& GetConstraints() const { return m_constraints; }
 
     // Refuses fewer than two boundaries and a boundary without a wire.
     bool CanExecute() override;

@@ -34,6 +34,12 @@ public:
     void SetPathShape(const TopoDS_Shape& shape) { m_path = shape; }
     void SetTwistAngleDeg(double degrees) { m_twistAngleDeg = degrees; }
     void SetScaleLaw(double start, double end, bool enabled);
+    const TopoDS_Shape& GetSectionShape() const { return m_section; }
+    const TopoDS_Shape& GetPathShape() const { return m_path; }
+    double GetTwistAngleDeg() const { return m_twistAngleDeg; }
+    bool IsScaleLawEnabled() const { return m_scaleLawEnabled; }
+    double GetScaleStart() const { return m_scaleStart; }
+    double GetScaleEnd() const { return m_scaleEnd; }
 
     // A missing section or path takes both from the first two selected shapes.
     bool CanExecute() override;

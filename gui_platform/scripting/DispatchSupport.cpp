@@ -37,6 +37,10 @@ const Tables& tables()
         addReplayFeatureBlocks(t);
         addReplayExtractionBlocks(t);
         // end of the replay build commands
+        // solid features, sweeps and lofts, surface constructions
+        addSolidFeatureBlocks(t);
+        addSweepLoftBlocks(t);
+        addSurfaceBuildBlocks(t);
         return t;
     }();
     return filled;

@@ -32,6 +32,9 @@ public:
     // Clamped to 0..2.
     void SetContinuity(int continuity);
     int GetContinuity() const { return m_continuity; }
+    const TopoDS_Shape& GetRail1() const { return m_rail1; }
+    const TopoDS_Shape& GetRail2() const { return m_rail2; }
+    const std::vector<TopoDS_Shape>& GetProfiles() const { return m_sections; }
 
     // A missing rail or no section: rails and sections from a selection of three or more.
     bool CanExecute() override;

@@ -11,11 +11,13 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <TDF_Label.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Pnt.hxx>
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class IUICommand;
@@ -80,6 +82,26 @@ void addReplaySolidBlocks(Tables& tables);
 void addReplayFeatureBlocks(Tables& tables);
 void addReplayExtractionBlocks(Tables& tables);
 // ---- end of the replay build commands ----
+// ---- solid features, sweeps and lofts, surface constructions --------------------------------
+void addSolidFeatureBlocks(Tables& tables);
+void addSweepLoftBlocks(Tables& tables);
+void addSurfaceBuildBlocks(Tables& tables);
+
+// The scale law of a sweep from a number (1 to it), a list (1 to its one value, or its first
+// two values), or a map with "startScale" and/or "endScale"; anything else, an empty list or
+// a map with neither key leaves it off at 1 to 1.
+void parseSweepScaleLaw(const QVariant& value, bool& enabled, double& startScale, double& endScale);
+
+// The snapshot road of the feature and surface slots: runs the named command, writes
+// "executeCommand('<command>') returned: <result>" when asked, and reports "" on failure,
+// else the created shape's name, the requested name or the fallback text.
+QString runSnapshotCommand(PythonCommandManager& manager, const QString& command, const QVariantMap& args,
+                           const QString& name, const QString& fallback, bool logResult);
+// Puts the shape on the target's label in one document transaction, sets the name again when
+// one is given and the display mode, and refreshes the tree and viewer; false, with the
+// transaction aborted, on any exception or without a document.
+bool replaceShapeOnLabel(const TDF_Label& label, const TopoDS_Shape& shape, const std::string& name,
+                         const std::string& displayMode);
 
 // The view preset on the main window's geometry viewer (else its CAD viewer): the body of
 // the scripting object's setView.

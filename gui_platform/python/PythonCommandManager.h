@@ -254,6 +254,44 @@ public Q_SLOTS:
     bool assemblyOpenConstraintWindow();
     bool assemblyConstraintWindowVisible() const;
     // ---- end of the surface, history and assembly block ---------------------------------------
+    // ---- lofts and sweeps (LoftSweepMethods.cpp) ---------------------------------------------
+    QString loftShapes(QString name, QStringList sections, bool solid = true, bool ruled = false,
+                       bool checkCompatibility = true);
+    QString advancedLoftShapes(QString name, QStringList profiles, QStringList guides = QStringList(),
+                               bool solid = false, bool ruled = false, double tolerance = 1e-6);
+    QString advancedLoftShapesEx(QString name, QStringList profiles, QStringList guides = QStringList(),
+                                 bool solid = false, bool ruled = false, double tolerance = 1e-6,
+                                 bool checkCompatibility = true, bool smoothing = true, int continuity = 1,
+                                 int maxDegree = 8, int parametrization = 1, int guideMode = 1);
+    QString sweepShape(QString name, QString sectionShape, QString pathShape, double twistAngle = 0.0,
+                       QVariant scaleLaw = QVariant());
+    QString sweep2Shape(QString name, QString rail1, QString rail2, QStringList sections, int continuity = 1);
+    bool editLoftShape(QString targetShapeName, QStringList sections, bool solid = true, bool ruled = false,
+                       bool checkCompatibility = true);
+    bool editSweepShape(QString targetShapeName, QString sectionShape, QString pathShape, double twistAngle = 0.0,
+                        QVariant scaleLaw = QVariant());
+    // ---- sew, shell, draft and offset (SolidFeatureMethods.cpp) ------------------------------
+    QString sewShapes(QString name, QStringList shapes, double tolerance = 1e-6, bool strictValidation = false);
+    QString shellShapes(QString name, QStringList shapes, double thickness);
+    QString shellShapes(QString name, QStringList shapes, double thickness, QVariantList faceIndices);
+    QString draftShapes(QString name, QStringList shapes, double angleDeg, double baseX, double baseY, double baseZ,
+                        double dirX, double dirY, double dirZ);
+    QString offsetShape(QString name, QString shapeName, double distance);
+    // ---- curve and surface edits (SurfaceEditMethods.cpp) ------------------------------------
+    QString extendCurve(QString name, QString curveShape, double distance, bool atEnd = true);
+    QString offsetCurve(QString name, QString curveShape, double distance);
+    QString trimCurve(QString name, QString curveShape, double u1, double u2);
+    QString extendSurface(QString name, QString faceShape, double distance, int edgeIndex = 0, int continuity = 1);
+    QString projectCurveToSurface(QString name, QString curveShape, QString surfaceShape, double dirX = 0.0,
+                                  double dirY = 0.0, double dirZ = 0.0);
+    QString trimSurfaceShape(QString name, QString faceName, QString trimmingCurveName, bool projectCurve = true);
+    QString intersectSurfacesShape(QString name, QString shape1Name, QString shape2Name);
+    // ---- NURBS surfaces (NurbsSurfaceMethods.cpp) ----------------------------------------------
+    QString createNurbsSurfaceFromControlGrid(QString name, QVariantList controlGrid, int degreeU = 3,
+                                              int degreeV = 3);
+    bool moveNurbsControlPoint(QString faceName, int uIndex1Based, int vIndex1Based, double dx, double dy, double dz);
+    bool pushPullFaceNormal(QString faceName, double distance);
+    bool reparameterizeNurbsSurface(QString faceName, double uMin, double uMax, double vMin, double vMax);
 
 private:
     // Fills the factory maps and the help texts once, from the constructor.

@@ -193,14 +193,6 @@ void PythonCommandManager::registerCommands()
     add("NewProject", Plain<NewProjectCommand>());
     add("NewProjectCommand", Plain<NewProjectCommand>());
 
-    // Lofts and surface constructions.
-    add("Loft", Plain<LoftCommand>());
-    add("AdvancedLoft", Plain<AdvancedLoftCommand>());
-    add("ProjectCurveToSurface", Plain<ProjectCurveToSurfaceCommand>());
-    add("ExtendSurface", Plain<ExtendSurfaceCommand>());
-    add("TrimSurface", Plain<TrimSurfaceCommand>());
-    add("SurfaceNetwork", Plain<SurfaceNetworkCommand>());
-
     // The help texts of the catalogue, also of the names the dispatcher answers itself.
     ScriptingCatalogue::AddHelpTexts(m_d->m_helpTexts);
 }

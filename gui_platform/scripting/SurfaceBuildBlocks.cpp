@@ -5,6 +5,7 @@
 
 #include "ScriptingDispatch.h"
 
+#include "SurfaceConstraintReaders.h"
 #include "SurfaceEditCommands.h"
 #include "SurfaceNetworkCommand.h"
 
@@ -116,6 +117,39 @@ bool trimSurfaceBlock(Call& call)
     return true;
 }
 
+
+bool surfaceNetworkBlock(Call& call)
+{
+    // Qt's own string-list conversion: the selection never stands in for the boundaries.
+    const QStringList boundaryNames = call.args.value(QStringLiteral("boundaries")).toStringList();
+    if (boundaryNames.size() < 2) {
+        qDebug() << "SurfaceNetwork: need at least two boundaries";
+        return false;
+    }
+    std::vector<TopoDS_Shape> boundaries;
+    for (const QString& name : boundaryNames) {
+        const TopoDS_Shape shape = shapeByName(name.trimmed());
+        if (shape.IsNull()) {
+            qDebug() << "SurfaceNetwork: boundary shape is null for" << name;
+            return false;
+        }
+        boundaries.push_back(shape);
+    }
+    const QVariantList constraintList = call.args.value(QStringLiteral("constraints")).toList();
+    std::vector<SurfaceNetworkBoundaryConstraint> constraints;
+    if (!constraintList.isEmpty() && !parseSurfaceNetworkBoundaryConstraints(constraintList, constraints)) {
+        qDebug() << "SurfaceNetwork: failed to parse constraints" << constraintList;
+        return false;
+    }
+    if (auto* command = commandAs<SurfaceNetworkCommand>(call)) {
+        command->SetResultName(text(call.args, QStringLiteral("name")));
+        command->SetBoundaries(boundaries);
+        command->SetContinuityHint(integer(call.args, QStringLiteral("continuityHint"), 1));
+        command->SetConstraints(constraints);
+    }
+    return true;
+}
+
 } // namespace
 
 void addSurfaceBuildBlocks(Tables& tables)
@@ -124,6 +158,7 @@ void addSurfaceBuildBlocks(Tables& tables)
         {QStringLiteral("ProjectCurveToSurface"), projectCurveBlock},
         {QStringLiteral("ExtendSurface"), extendSurfaceBlock},
         {QStringLiteral("TrimSurface"), trimSurfaceBlock},
+        {QStringLiteral("SurfaceNetwork"), surfaceNetworkBlock},
     });
 }
 

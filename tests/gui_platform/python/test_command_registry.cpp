@@ -204,13 +204,6 @@ const std::vector<FactoryRow>& Rows()
         {"MakeGroup", Type<MakeGroupCommand>(), {}},
         {"NewProject", Type<NewProjectCommand>(), {}},
         {"NewProjectCommand", Type<NewProjectCommand>(), {}},
-        // Lofts and surface constructions.
-        {"Loft", Type<LoftCommand>(), {}},
-        {"AdvancedLoft", Type<AdvancedLoftCommand>(), {}},
-        {"ProjectCurveToSurface", Type<ProjectCurveToSurfaceCommand>(), {}},
-        {"ExtendSurface", Type<ExtendSurfaceCommand>(), {}},
-        {"TrimSurface", Type<TrimSurfaceCommand>(), {}},
-        {"SurfaceNetwork", Type<SurfaceNetworkCommand>(), {}},
     };
     return rows;
 }

@@ -15,6 +15,7 @@
 #include "Sweep2Command.h"
 #include "SweepCommand.h"
 #include "SurfaceEditCommands.h"
+#include "SurfaceNetworkCommand.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <gp_Circ.hxx>
@@ -30,34 +31,10 @@ using namespace scripting_test;
 
 namespace {
 
-struct BlockRun
-{
-    bool result = false;
-    QStringList lines;
-};
-
 // The block of the name on a command the case owns.
 BlockRun runOn(const QString& name, const QVariantMap& args, IUICommand& command)
 {
-    BlockRun run;
-    const auto it = tables().blocks.find(name);
-    EXPECT_NE(it, tables().blocks.end()) << name.toStdString();
-    if (it == tables().blocks.end())
-        return run;
-    Call call;
-    call.name = name;
-    call.upperName = name.toUpper();
-    call.args = args;
-    call.command.reset(&command);
-    struct Release
-    {
-        Call& call;
-        ~Release() { (void)call.command.release(); }
-    } release{call};
-    DebugCapture capture;
-    run.result = it->second(call);
-    run.lines = capture.Lines();
-    return run;
+    return runBlock(name, args, &command);
 }
 
 bool hasLine(const BlockRun& run, const QString& line) { return run.lines.contains(line); }
@@ -519,4 +496,58 @@ TEST_F(FeatureBlocksTest, SurfaceConstructionPairsAndDirections)
     DebugCapture capture;
     EXPECT_FALSE(cad.executeCommand("ExtendSurface", {{"face", "Nope"}}));
     EXPECT_TRUE(capture.Lines().contains("ExtendSurface: need face shape"));
+}
+
+TEST_F(FeatureBlocksTest, SurfaceNetworkBoundariesAndConstraints)
+{
+    const TopoDS_Shape a = AddNamedEdge("N1", 0, 0, 0, 10, 0, 0);
+    AddNamedEdge("N2", 10, 0, 0, 10, 10, 0);
+    AddNamedEdge("N3", 10, 10, 0, 0, 10, 0);
+    AddNamedEdge("N4", 0, 10, 0, 0, 0, 0);
+    const QStringList square{"N1", "N2", "N3", "N4"};
+
+    // The selection never stands in for the boundaries.
+    Select({a, a});
+    struct Refusal
+    {
+        QVariantMap args;
+        QString line;
+    };
+    const std::vector<Refusal> refusals = {
+        {{{"boundaries", QStringList{"N1"}}}, "SurfaceNetwork: need at least two boundaries"},
+        {{}, "SurfaceNetwork: need at least two boundaries"},
+        {{{"boundaries", QStringList{"N1", "Gone", "N3"}}}, "SurfaceNetwork: boundary shape is null for \"Gone\""},
+        {{{"boundaries", square}, {"constraints", QVariantList{QVariantMap{{"boundary", 0}}}}},
+         "SurfaceNetwork: failed to parse constraints"},
+        {{{"boundaries", square}, {"constraints", QVariantList{3}}}, "SurfaceNetwork: failed to parse constraints"},
+    };
+    for (const Refusal& r : refusals) {
+        SurfaceNetworkCommand command;
+        const BlockRun run = runOn("SurfaceNetwork", r.args, command);
+        EXPECT_FALSE(run.result) << r.line.toStdString();
+        bool found = false;
+        for (const QString& line : run.lines)
+            found = found || line.startsWith(r.line);
+        EXPECT_TRUE(found) << r.line.toStdString();
+    }
+
+    SurfaceNetworkCommand command;
+    const QVariantList constraints{QVariantMap{{"boundaryIndex", 2}, {"weight", -1}},
+                                   QVariantMap{{"boundary", 3}, {"continuity", "g2"}, {"weight", 0.5}}};
+    ASSERT_TRUE(runOn("SurfaceNetwork",
+                      {{"boundaries", square}, {"constraints", constraints}, {"name", "  Net  "}, {"continuityHint", 5}},
+                      command)
+                    .result);
+    EXPECT_EQ(command.GetResultName(), "Net");
+    EXPECT_EQ(command.GetContinuityHint(), 2);
+    EXPECT_EQ(command.GetBoundaries().size(), 4u);
+    ASSERT_EQ(command.GetConstraints().size(), 2u);
+    EXPECT_EQ(command.GetConstraints()[0].boundaryIndex, 2);
+    EXPECT_EQ(command.GetConstraints()[0].continuity, 1);
+    EXPECT_DOUBLE_EQ(command.GetConstraints()[0].weight, 0.0);
+    EXPECT_EQ(command.GetConstraints()[1].continuity, 2);
+    SurfaceNetworkCommand plain;
+    ASSERT_TRUE(runOn("SurfaceNetwork", {{"boundaries", square}}, plain).result);
+    EXPECT_EQ(plain.GetContinuityHint(), 1);
+    EXPECT_TRUE(plain.GetConstraints().empty());
 }

@@ -19,10 +19,10 @@ namespace check = TirvelArgumentCheck;
 
 namespace {
 
-void decode(const check::Spec& spec, const QVariant& value)
+void decode(const check::KeyRule& rule, const QVariant& value)
 {
     double x = 0.0, y = 0.0, z = 0.0;
-    switch (spec.kind) {
+    switch (rule.kind) {
     case check::Kind::Number:
         (void)check::readNumber(value);
         break;
@@ -72,9 +72,9 @@ void checkAgainst(const QString& action, const QVariantMap& args)
     }
     if (!accepted)
         return;
-    for (const check::Spec& spec : row->keys) {
-        if (args.contains(spec.key))
-            decode(spec, args.value(spec.key));
+    for (const check::KeyRule& rule : row->keys) {
+        if (args.contains(rule.key))
+            decode(rule, args.value(rule.key));
     }
 }
 

@@ -121,15 +121,15 @@ bool unexpected(Problem* problem, const QString& argument)
     return false;
 }
 
-QString rangeText(const Spec& spec)
+QString rangeText(const KeyRule& rule)
 {
     QStringList parts;
-    if (std::isfinite(spec.minimum))
-        parts.append((spec.minimumExclusive ? QStringLiteral("greater than ") : QStringLiteral("at least "))
-                     + numberText(spec.minimum));
-    if (std::isfinite(spec.maximum))
-        parts.append((spec.maximumExclusive ? QStringLiteral("less than ") : QStringLiteral("at most "))
-                     + numberText(spec.maximum));
+    if (std::isfinite(rule.minimum))
+        parts.append((rule.minimumExclusive ? QStringLiteral("greater than ") : QStringLiteral("at least "))
+                     + numberText(rule.minimum));
+    if (std::isfinite(rule.maximum))
+        parts.append((rule.maximumExclusive ? QStringLiteral("less than ") : QStringLiteral("at most "))
+                     + numberText(rule.maximum));
     return parts.join(QStringLiteral(" and "));
 }
 
@@ -181,30 +181,30 @@ bool checkGeneral(const QVariant& value, const QString& path, int depth, Problem
     return true;
 }
 
-bool checkNumberLimits(const Spec& spec, double number, const QString& path, Problem* problem)
+bool checkNumberLimits(const KeyRule& rule, double number, const QString& path, Problem* problem)
 {
     if (!std::isfinite(number))
         return outOfRange(problem, path, QStringLiteral("a finite number"));
-    const bool belowMinimum = spec.minimumExclusive ? !(number > spec.minimum) : number < spec.minimum;
-    const bool aboveMaximum = spec.maximumExclusive ? !(number < spec.maximum) : number > spec.maximum;
+    const bool belowMinimum = rule.minimumExclusive ? !(number > rule.minimum) : number < rule.minimum;
+    const bool aboveMaximum = rule.maximumExclusive ? !(number < rule.maximum) : number > rule.maximum;
     if (belowMinimum || aboveMaximum)
-        return outOfRange(problem, path, rangeText(spec));
+        return outOfRange(problem, path, rangeText(rule));
     return true;
 }
 
-bool checkValue(const Spec& spec, const QVariant& value, const QString& path, int depth, Problem* problem);
+bool checkValue(const KeyRule& rule, const QVariant& value, const QString& path, int depth, Problem* problem);
 
-bool checkNumber(const Spec& spec, const QVariant& value, const QString& path, Problem* problem)
+bool checkNumber(const KeyRule& rule, const QVariant& value, const QString& path, Problem* problem)
 {
     double number = 0.0;
     if (!numberOf(value, number))
         return wrongType(problem, path, QStringLiteral("number"));
-    return checkNumberLimits(spec, number, path, problem);
+    return checkNumberLimits(rule, number, path, problem);
 }
 
-bool checkPoint(const Spec& spec, const QVariant& value, const QString& path, int depth, Problem* problem)
+bool checkPoint(const KeyRule& rule, const QVariant& value, const QString& path, int depth, Problem* problem)
 {
-    Spec coordinate = spec;
+    KeyRule coordinate = rule;
     coordinate.kind = Kind::Number;
     if (isListValue(value)) {
         const QVariantList list = listOf(value);
@@ -230,47 +230,47 @@ bool checkPoint(const Spec& spec, const QVariant& value, const QString& path, in
     return wrongType(problem, path, QStringLiteral("point"));
 }
 
-Spec elementSpec(const Spec& spec)
+KeyRule elementSpec(const KeyRule& rule)
 {
-    switch (spec.kind) {
+    switch (rule.kind) {
     case Kind::StringArray: {
-        Spec element = string(QString());
-        element.maxLength = spec.maxLength;
-        element.choices = spec.choices;
+        KeyRule element = string(QString());
+        element.maxLength = rule.maxLength;
+        element.choices = rule.choices;
         return element;
     }
     case Kind::NumberArray: {
-        Spec element = spec;
+        KeyRule element = rule;
         element.kind = Kind::Number;
         return element;
     }
     case Kind::PointArray: {
-        Spec element = spec;
+        KeyRule element = rule;
         element.kind = Kind::Point;
         return element;
     }
     case Kind::PointGrid: {
-        Spec element = spec;
+        KeyRule element = rule;
         element.kind = Kind::PointArray;
         element.minItems = 0;
         element.maxItems = kMaxArrayLength;
         return element;
     }
     default:
-        return spec.members.empty() ? any(QString()) : spec.members.front();
+        return rule.members.empty() ? any(QString()) : rule.members.front();
     }
 }
 
-bool checkArray(const Spec& spec, const QVariant& value, const QString& path, int depth, Problem* problem)
+bool checkArray(const KeyRule& rule, const QVariant& value, const QString& path, int depth, Problem* problem)
 {
     if (!isListValue(value))
-        return wrongType(problem, path, kindText(spec));
+        return wrongType(problem, path, kindText(rule));
     const QVariantList list = listOf(value);
-    if (list.size() > std::min(spec.maxItems, kMaxArrayLength))
-        return outOfRange(problem, path, QStringLiteral("at most %1 items").arg(std::min(spec.maxItems, kMaxArrayLength)));
-    if (list.size() < spec.minItems)
-        return outOfRange(problem, path, QStringLiteral("at least %1 items").arg(spec.minItems));
-    const Spec element = elementSpec(spec);
+    if (list.size() > std::min(rule.maxItems, kMaxArrayLength))
+        return outOfRange(problem, path, QStringLiteral("at most %1 items").arg(std::min(rule.maxItems, kMaxArrayLength)));
+    if (list.size() < rule.minItems)
+        return outOfRange(problem, path, QStringLiteral("at least %1 items").arg(rule.minItems));
+    const KeyRule element = elementSpec(rule);
     for (qsizetype index = 0; index < list.size(); ++index) {
         if (!checkValue(element, list.at(index), elementPath(path, index), depth + 1, problem))
             return false;
@@ -278,19 +278,19 @@ bool checkArray(const Spec& spec, const QVariant& value, const QString& path, in
     return true;
 }
 
-bool checkObject(const Spec& spec, const QVariant& value, const QString& path, int depth, Problem* problem)
+bool checkObject(const KeyRule& rule, const QVariant& value, const QString& path, int depth, Problem* problem)
 {
     if (!isMapValue(value))
         return wrongType(problem, path, QStringLiteral("object"));
     const QVariantMap map = mapOf(value);
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         const QString childPath = memberPath(path, it.key());
-        const auto member = std::find_if(spec.members.begin(), spec.members.end(),
-                                         [&](const Spec& candidate) { return candidate.key == it.key(); });
-        if (member != spec.members.end()) {
+        const auto member = std::find_if(rule.members.begin(), rule.members.end(),
+                                         [&](const KeyRule& candidate) { return candidate.key == it.key(); });
+        if (member != rule.members.end()) {
             if (!checkValue(*member, it.value(), childPath, depth + 1, problem))
                 return false;
-        } else if (!spec.members.empty() && spec.closed) {
+        } else if (!rule.members.empty() && rule.closed) {
             return unexpected(problem, childPath);
         } else if (!checkGeneral(it.value(), childPath, depth + 1, problem)) {
             return false;
@@ -299,25 +299,25 @@ bool checkObject(const Spec& spec, const QVariant& value, const QString& path, i
     return true;
 }
 
-bool checkValue(const Spec& spec, const QVariant& value, const QString& path, int depth, Problem* problem)
+bool checkValue(const KeyRule& rule, const QVariant& value, const QString& path, int depth, Problem* problem)
 {
     if (depth > kMaxDepth)
         return outOfRange(problem, path, QStringLiteral("at most %1 levels of nesting").arg(kMaxDepth));
     if (isNullValue(value))
-        return wrongType(problem, path, kindText(spec));
+        return wrongType(problem, path, kindText(rule));
 
-    switch (spec.kind) {
+    switch (rule.kind) {
     case Kind::Any:
         return checkGeneral(value, path, depth, problem);
     case Kind::Number:
-        return checkNumber(spec, value, path, problem);
+        return checkNumber(rule, value, path, problem);
     case Kind::Integer: {
         double number = 0.0;
         if (!numberOf(value, number) || (std::isfinite(number) && std::floor(number) != number))
             return wrongType(problem, path, QStringLiteral("integer"));
         if (!std::isfinite(number) || number < -2147483648.0 || number > 2147483647.0)
             return outOfRange(problem, path, QStringLiteral("a whole number from -2147483648 to 2147483647"));
-        return checkNumberLimits(spec, number, path, problem);
+        return checkNumberLimits(rule, number, path, problem);
     }
     case Kind::Boolean: {
         if (value.metaType().id() == QMetaType::Bool)
@@ -344,128 +344,128 @@ bool checkValue(const Spec& spec, const QVariant& value, const QString& path, in
             return wrongType(problem, path, QStringLiteral("string"));
         }
         const QString text = value.toString();
-        const qsizetype limit = std::min(spec.maxLength, kMaxStringLength);
+        const qsizetype limit = std::min(rule.maxLength, kMaxStringLength);
         if (text.size() > limit)
             return outOfRange(problem, path, QStringLiteral("at most %1 characters").arg(limit));
-        if (!spec.choices.isEmpty() && !spec.choices.contains(text.trimmed()))
-            return outOfRange(problem, path, QStringLiteral("one of ") + spec.choices.join(QStringLiteral(", ")));
+        if (!rule.choices.isEmpty() && !rule.choices.contains(text.trimmed()))
+            return outOfRange(problem, path, QStringLiteral("one of ") + rule.choices.join(QStringLiteral(", ")));
         return true;
     }
     case Kind::Point:
-        return checkPoint(spec, value, path, depth, problem);
+        return checkPoint(rule, value, path, depth, problem);
     case Kind::StringArray:
     case Kind::NumberArray:
     case Kind::PointArray:
     case Kind::PointGrid:
     case Kind::Array:
-        return checkArray(spec, value, path, depth, problem);
+        return checkArray(rule, value, path, depth, problem);
     case Kind::Object:
-        return checkObject(spec, value, path, depth, problem);
+        return checkObject(rule, value, path, depth, problem);
     }
     return true;
 }
 
-Spec make(const QString& key, Kind kind)
+KeyRule make(const QString& key, Kind kind)
 {
-    Spec spec;
-    spec.key = key;
-    spec.kind = kind;
-    return spec;
+    KeyRule rule;
+    rule.key = key;
+    rule.kind = kind;
+    return rule;
 }
 
 } // namespace
 
 // ---- table writing -------------------------------------------------------------------------
 
-Spec Spec::above(double value) const
+KeyRule KeyRule::above(double value) const
 {
-    Spec copy = *this;
+    KeyRule copy = *this;
     copy.minimum = value;
     copy.minimumExclusive = true;
     return copy;
 }
 
-Spec Spec::atLeast(double value) const
+KeyRule KeyRule::atLeast(double value) const
 {
-    Spec copy = *this;
+    KeyRule copy = *this;
     copy.minimum = value;
     copy.minimumExclusive = false;
     return copy;
 }
 
-Spec Spec::below(double value) const
+KeyRule KeyRule::below(double value) const
 {
-    Spec copy = *this;
+    KeyRule copy = *this;
     copy.maximum = value;
     copy.maximumExclusive = true;
     return copy;
 }
 
-Spec Spec::atMost(double value) const
+KeyRule KeyRule::atMost(double value) const
 {
-    Spec copy = *this;
+    KeyRule copy = *this;
     copy.maximum = value;
     copy.maximumExclusive = false;
     return copy;
 }
 
-Spec Spec::between(double low, double high) const
+KeyRule KeyRule::between(double low, double high) const
 {
     return atLeast(low).atMost(high);
 }
 
-Spec Spec::items(qsizetype minimum, qsizetype maximum) const
+KeyRule KeyRule::items(qsizetype minimum, qsizetype maximum) const
 {
-    Spec copy = *this;
+    KeyRule copy = *this;
     copy.minItems = minimum;
     copy.maxItems = maximum;
     return copy;
 }
 
-Spec Spec::length(qsizetype maximum) const
+KeyRule KeyRule::length(qsizetype maximum) const
 {
-    Spec copy = *this;
+    KeyRule copy = *this;
     copy.maxLength = maximum;
     return copy;
 }
 
-Spec Spec::oneOf(const QStringList& texts) const
+KeyRule KeyRule::oneOf(const QStringList& texts) const
 {
-    Spec copy = *this;
+    KeyRule copy = *this;
     copy.choices = texts;
     return copy;
 }
 
-Spec Spec::open() const
+KeyRule KeyRule::open() const
 {
-    Spec copy = *this;
+    KeyRule copy = *this;
     copy.closed = false;
     return copy;
 }
 
-Spec any(const QString& key) { return make(key, Kind::Any); }
-Spec number(const QString& key) { return make(key, Kind::Number); }
-Spec integer(const QString& key) { return make(key, Kind::Integer); }
-Spec boolean(const QString& key) { return make(key, Kind::Boolean); }
-Spec string(const QString& key) { return make(key, Kind::String); }
-Spec stringArray(const QString& key) { return make(key, Kind::StringArray); }
-Spec numberArray(const QString& key) { return make(key, Kind::NumberArray); }
-Spec point(const QString& key) { return make(key, Kind::Point); }
-Spec pointArray(const QString& key) { return make(key, Kind::PointArray); }
-Spec pointGrid(const QString& key) { return make(key, Kind::PointGrid); }
+KeyRule any(const QString& key) { return make(key, Kind::Any); }
+KeyRule number(const QString& key) { return make(key, Kind::Number); }
+KeyRule integer(const QString& key) { return make(key, Kind::Integer); }
+KeyRule boolean(const QString& key) { return make(key, Kind::Boolean); }
+KeyRule string(const QString& key) { return make(key, Kind::String); }
+KeyRule stringArray(const QString& key) { return make(key, Kind::StringArray); }
+KeyRule numberArray(const QString& key) { return make(key, Kind::NumberArray); }
+KeyRule point(const QString& key) { return make(key, Kind::Point); }
+KeyRule pointArray(const QString& key) { return make(key, Kind::PointArray); }
+KeyRule pointGrid(const QString& key) { return make(key, Kind::PointGrid); }
 
-Spec object(const QString& key, const std::vector<Spec>& members)
+KeyRule object(const QString& key, const std::vector<KeyRule>& members)
 {
-    Spec spec = make(key, Kind::Object);
-    spec.members = members;
-    return spec;
+    KeyRule rule = make(key, Kind::Object);
+    rule.members = members;
+    return rule;
 }
 
-Spec array(const QString& key, const Spec& element)
+KeyRule array(const QString& key, const KeyRule& element)
 {
-    Spec spec = make(key, Kind::Array);
-    spec.members = {element};
-    return spec;
+    KeyRule rule = make(key, Kind::Array);
+    rule.members = {element};
+    return rule;
 }
 
 // ---- lookups and the check -----------------------------------------------------------------
@@ -479,32 +479,32 @@ const ActionArguments* findAction(const Table& table, const QString& action)
     return nullptr;
 }
 
-bool checkArguments(const std::vector<Spec>& keys, const QVariantMap& args, Problem* problem)
+bool checkArguments(const std::vector<KeyRule>& keys, const QVariantMap& args, Problem* problem)
 {
     for (auto it = args.constBegin(); it != args.constEnd(); ++it) {
-        const auto spec =
-            std::find_if(keys.begin(), keys.end(), [&](const Spec& candidate) { return candidate.key == it.key(); });
-        if (spec == keys.end())
+        const auto rule =
+            std::find_if(keys.begin(), keys.end(), [&](const KeyRule& candidate) { return candidate.key == it.key(); });
+        if (rule == keys.end())
             return unexpected(problem, it.key());
-        if (!checkValue(*spec, it.value(), QStringLiteral("arguments.") + it.key(), 1, problem))
+        if (!checkValue(*rule, it.value(), QStringLiteral("arguments.") + it.key(), 1, problem))
             return false;
     }
     return true;
 }
 
-QStringList allowedArguments(const std::vector<Spec>& keys)
+QStringList allowedArguments(const std::vector<KeyRule>& keys)
 {
     QStringList names;
     names.reserve(qsizetype(keys.size()));
-    for (const Spec& spec : keys)
-        names.append(spec.key);
+    for (const KeyRule& rule : keys)
+        names.append(rule.key);
     names.sort(Qt::CaseSensitive);
     return names;
 }
 
-QString kindText(const Spec& spec)
+QString kindText(const KeyRule& rule)
 {
-    switch (spec.kind) {
+    switch (rule.kind) {
     case Kind::Any:
         return QStringLiteral("any value");
     case Kind::Number:
@@ -528,8 +528,8 @@ QString kindText(const Spec& spec)
     case Kind::Object:
         return QStringLiteral("object");
     case Kind::Array:
-        return spec.members.empty() ? QStringLiteral("array")
-                                    : QStringLiteral("array of ") + kindText(spec.members.front());
+        return rule.members.empty() ? QStringLiteral("array")
+                                    : QStringLiteral("array of ") + kindText(rule.members.front());
     }
     return QString();
 }

@@ -49,7 +49,7 @@ enum class Kind
 };
 
 // One key (or one member of an object key, or the element of an array key) and its limits.
-struct OVRA_GUI_PLATFORM_EXPORT Spec
+struct OVRA_GUI_PLATFORM_EXPORT KeyRule
 {
     QString key;
     Kind kind = Kind::Any;
@@ -65,43 +65,43 @@ struct OVRA_GUI_PLATFORM_EXPORT Spec
     // Texts: when not empty, the value (trimmed, compared exactly) must be one of these.
     QStringList choices;
     // Object: the members it may hold; with `closed` any other member is unexpected. An
-    // object without members is open. Array: members[0] is the element's spec.
-    std::vector<Spec> members;
+    // object without members is open. Array: members[0] is the element's rule.
+    std::vector<KeyRule> members;
     bool closed = true;
 
     // Copies with a limit set, for writing tables: number("radius").above(0).
-    Spec above(double value) const;
-    Spec atLeast(double value) const;
-    Spec below(double value) const;
-    Spec atMost(double value) const;
-    Spec between(double low, double high) const;
-    Spec items(qsizetype minimum, qsizetype maximum = kMaxArrayLength) const;
-    Spec length(qsizetype maximum) const;
-    Spec oneOf(const QStringList& texts) const;
+    KeyRule above(double value) const;
+    KeyRule atLeast(double value) const;
+    KeyRule below(double value) const;
+    KeyRule atMost(double value) const;
+    KeyRule between(double low, double high) const;
+    KeyRule items(qsizetype minimum, qsizetype maximum = kMaxArrayLength) const;
+    KeyRule length(qsizetype maximum) const;
+    KeyRule oneOf(const QStringList& texts) const;
     // An object that accepts members beyond its table (still checked when listed).
-    Spec open() const;
+    KeyRule open() const;
 };
 
-OVRA_GUI_PLATFORM_EXPORT Spec any(const QString& key);
-OVRA_GUI_PLATFORM_EXPORT Spec number(const QString& key);
-OVRA_GUI_PLATFORM_EXPORT Spec integer(const QString& key);
-OVRA_GUI_PLATFORM_EXPORT Spec boolean(const QString& key);
-OVRA_GUI_PLATFORM_EXPORT Spec string(const QString& key);
-OVRA_GUI_PLATFORM_EXPORT Spec stringArray(const QString& key);
-OVRA_GUI_PLATFORM_EXPORT Spec numberArray(const QString& key);
-OVRA_GUI_PLATFORM_EXPORT Spec point(const QString& key);
-OVRA_GUI_PLATFORM_EXPORT Spec pointArray(const QString& key);
-OVRA_GUI_PLATFORM_EXPORT Spec pointGrid(const QString& key);
+OVRA_GUI_PLATFORM_EXPORT KeyRule any(const QString& key);
+OVRA_GUI_PLATFORM_EXPORT KeyRule number(const QString& key);
+OVRA_GUI_PLATFORM_EXPORT KeyRule integer(const QString& key);
+OVRA_GUI_PLATFORM_EXPORT KeyRule boolean(const QString& key);
+OVRA_GUI_PLATFORM_EXPORT KeyRule string(const QString& key);
+OVRA_GUI_PLATFORM_EXPORT KeyRule stringArray(const QString& key);
+OVRA_GUI_PLATFORM_EXPORT KeyRule numberArray(const QString& key);
+OVRA_GUI_PLATFORM_EXPORT KeyRule point(const QString& key);
+OVRA_GUI_PLATFORM_EXPORT KeyRule pointArray(const QString& key);
+OVRA_GUI_PLATFORM_EXPORT KeyRule pointGrid(const QString& key);
 // An object; without members an open one.
-OVRA_GUI_PLATFORM_EXPORT Spec object(const QString& key, const std::vector<Spec>& members = {});
+OVRA_GUI_PLATFORM_EXPORT KeyRule object(const QString& key, const std::vector<KeyRule>& members = {});
 // An array whose every element fits `element` (its key is not used).
-OVRA_GUI_PLATFORM_EXPORT Spec array(const QString& key, const Spec& element);
+OVRA_GUI_PLATFORM_EXPORT KeyRule array(const QString& key, const KeyRule& element);
 
 // The keys of one action.
 struct OVRA_GUI_PLATFORM_EXPORT ActionArguments
 {
     QString action;
-    std::vector<Spec> keys;
+    std::vector<KeyRule> keys;
 };
 // The rows of one family.
 using Table = std::vector<ActionArguments>;
@@ -122,12 +122,12 @@ struct OVRA_GUI_PLATFORM_EXPORT Problem
 
 // Checks the members of `args` in ascending key order against `keys`; false with the first
 // problem (when `problem` is given).
-OVRA_GUI_PLATFORM_EXPORT bool checkArguments(const std::vector<Spec>& keys, const QVariantMap& args,
+OVRA_GUI_PLATFORM_EXPORT bool checkArguments(const std::vector<KeyRule>& keys, const QVariantMap& args,
                                              Problem* problem = nullptr);
 // The keys of a row, sorted.
-OVRA_GUI_PLATFORM_EXPORT QStringList allowedArguments(const std::vector<Spec>& keys);
+OVRA_GUI_PLATFORM_EXPORT QStringList allowedArguments(const std::vector<KeyRule>& keys);
 // The kind's name in messages: "number", "array of string", "point", ...
-OVRA_GUI_PLATFORM_EXPORT QString kindText(const Spec& spec);
+OVRA_GUI_PLATFORM_EXPORT QString kindText(const KeyRule& rule);
 
 // Decoders of checked values, the readings the handlers use; each answers the zero value
 // for a value that does not fit its kind.

@@ -9,15 +9,15 @@ using namespace TirvelArgumentCheck;
 
 namespace {
 
-std::vector<Spec> named(std::initializer_list<const char*> numbers)
+std::vector<KeyRule> named(std::initializer_list<const char*> numbers)
 {
-    std::vector<Spec> keys{string(QStringLiteral("name"))};
+    std::vector<KeyRule> keys{string(QStringLiteral("name"))};
     for (const char* key : numbers)
         keys.push_back(number(QLatin1String(key)));
     return keys;
 }
 
-std::vector<Spec> withKeys(std::vector<Spec> keys, std::initializer_list<Spec> more)
+std::vector<KeyRule> withKeys(std::vector<KeyRule> keys, std::initializer_list<KeyRule> more)
 {
     keys.insert(keys.end(), more.begin(), more.end());
     return keys;

@@ -9,9 +9,9 @@ namespace {
 
 // Every option the stored collision settings take, under each name their merge reads, and
 // "preset": the keys of "collision.set_configuration" and of the "config" of a collision job.
-std::vector<Spec> collisionOptionKeys()
+std::vector<KeyRule> collisionOptionKeys()
 {
-    std::vector<Spec> keys;
+    std::vector<KeyRule> keys;
     for (const auto& option : CollisionConfigState::optionKeys()) {
         switch (option.second) {
         case CollisionConfigState::OptionKind::Name:

@@ -5,11 +5,11 @@ using namespace TirvelArgumentCheck;
 
 const Table& TirvelAutomationService::stepReplayArgumentTable()
 {
-    const Spec scope = string(QStringLiteral("scope"));
+    const KeyRule scope = string(QStringLiteral("scope"));
     // Solid ids are unsigned 64-bit numbers; 0 lets the run choose the solid.
-    const Spec entityId = number(QStringLiteral("entity_id")).atLeast(0);
-    const Spec relative = number(QStringLiteral("relative_tolerance"));
-    const Spec absolute = number(QStringLiteral("absolute_tolerance"));
+    const KeyRule entityId = number(QStringLiteral("entity_id")).atLeast(0);
+    const KeyRule relative = number(QStringLiteral("relative_tolerance"));
+    const KeyRule absolute = number(QStringLiteral("absolute_tolerance"));
     static const Table table = {
         {QStringLiteral("step_replay.get_last_acceptance"), {}},
         {QStringLiteral("step_replay.get_last_acceptance_batch"), {}},
@@ -27,11 +27,11 @@ const Table& TirvelAutomationService::scriptArgumentTable()
 {
     // What a model-script run reads; an example run reads the same but takes the script from
     // the registry by its identifier.
-    const std::vector<Spec> runKeys{string(QStringLiteral("output_step_path")), string(QStringLiteral("build_mode")),
+    const std::vector<KeyRule> runKeys{string(QStringLiteral("output_step_path")), string(QStringLiteral("build_mode")),
                                     boolean(QStringLiteral("auto_export")), boolean(QStringLiteral("reset_document")),
                                     string(QStringLiteral("document_name"))};
-    const auto with = [&runKeys](const Spec& first) {
-        std::vector<Spec> keys{first};
+    const auto with = [&runKeys](const KeyRule& first) {
+        std::vector<KeyRule> keys{first};
         keys.insert(keys.end(), runKeys.begin(), runKeys.end());
         return keys;
     };

@@ -126,34 +126,34 @@ bool listValue(const QVariant& value, QVariantList& out)
 
 std::vector<FilletEdgeSpec> filletEdgeSpecs(const QVariant& value)
 {
-    std::vector<FilletEdgeSpec> specs;
+    std::vector<FilletEdgeSpec> perEdge;
     QVariantList entries;
     if (!listValue(value, entries))
-        return specs;
+        return perEdge;
     for (int i = 0; i < entries.size(); ++i) {
         const QVariant& entry = entries.at(i);
         if (entry.metaType().id() == QMetaType::QVariantMap || entry.metaType().id() == QMetaType::QVariantHash) {
             const QVariantMap map = entry.toMap();
-            FilletEdgeSpec spec;
-            spec.edgeIndex = integer(map, QStringLiteral("edgeIndex"), i);
-            spec.radius = number(map, QStringLiteral("radius"), -1.0);
-            spec.radiusStart = map.contains(QStringLiteral("radiusStart"))
+            FilletEdgeSpec edgeValue;
+            edgeValue.edgeIndex = integer(map, QStringLiteral("edgeIndex"), i);
+            edgeValue.radius = number(map, QStringLiteral("radius"), -1.0);
+            edgeValue.radiusStart = map.contains(QStringLiteral("radiusStart"))
                                    ? map.value(QStringLiteral("radiusStart")).toDouble()
                                    : number(map, QStringLiteral("r1"), -1.0);
-            spec.radiusEnd = map.contains(QStringLiteral("radiusEnd")) ? map.value(QStringLiteral("radiusEnd")).toDouble()
+            edgeValue.radiusEnd = map.contains(QStringLiteral("radiusEnd")) ? map.value(QStringLiteral("radiusEnd")).toDouble()
                                                                       : number(map, QStringLiteral("r2"), -1.0);
-            specs.push_back(spec);
+            perEdge.push_back(edgeValue);
             continue;
         }
         const double radius = entry.toDouble();
         if (radius > 0.0) {
-            FilletEdgeSpec spec;
-            spec.edgeIndex = i;
-            spec.radius = radius;
-            specs.push_back(spec);
+            FilletEdgeSpec edgeValue;
+            edgeValue.edgeIndex = i;
+            edgeValue.radius = radius;
+            perEdge.push_back(edgeValue);
         }
     }
-    return specs;
+    return perEdge;
 }
 
 bool filletBlock(Call& call)

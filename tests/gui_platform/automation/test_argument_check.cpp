@@ -41,7 +41,7 @@ QVariant nested(int levels)
 
 TEST(ArgumentCheck, KindsLimitsAndMessages)
 {
-    const std::vector<check::Spec> keys = {
+    const std::vector<check::KeyRule> keys = {
         check::number("radius").above(0.0),
         check::integer("count").between(1, 100),
         check::boolean("flag"),
@@ -199,9 +199,9 @@ struct Snapshot
 };
 
 // A value of another kind than the key's, and one past its limits.
-QVariant wrongKind(const check::Spec& spec)
+QVariant wrongKind(const check::KeyRule& rule)
 {
-    return spec.kind == check::Kind::Object ? QVariant(QVariantList{1}) : QVariant(QVariantMap{{"a", 1}});
+    return rule.kind == check::Kind::Object ? QVariant(QVariantList{1}) : QVariant(QVariantMap{{"a", 1}});
 }
 
 } // namespace
@@ -224,14 +224,14 @@ TEST_F(AutomationArgumentsTest, RefusedRequestsChangeNothing)
         ++checkedRows;
         std::vector<std::pair<QVariantMap, QString>> requests;
         requests.push_back({{{"unexpected_key", 1}}, "Unexpected argument: unexpected_key"});
-        for (const check::Spec& spec : row->keys) {
-            requests.push_back({{{spec.key, wrongKind(spec)}},
-                                QString("arguments.%1 has wrong type. Expected %2.").arg(spec.key, check::kindText(spec))});
-            requests.push_back({{{spec.key, QVariant()}},
-                                QString("arguments.%1 has wrong type. Expected %2.").arg(spec.key, check::kindText(spec))});
-            if (spec.kind == check::Kind::String)
-                requests.push_back({{{spec.key, QString(4097, 'n')}},
-                                    QString("arguments.%1 is out of range. Expected at most 4096 characters.").arg(spec.key)});
+        for (const check::KeyRule& rule : row->keys) {
+            requests.push_back({{{rule.key, wrongKind(rule)}},
+                                QString("arguments.%1 has wrong type. Expected %2.").arg(rule.key, check::kindText(rule))});
+            requests.push_back({{{rule.key, QVariant()}},
+                                QString("arguments.%1 has wrong type. Expected %2.").arg(rule.key, check::kindText(rule))});
+            if (rule.kind == check::Kind::String)
+                requests.push_back({{{rule.key, QString(4097, 'n')}},
+                                    QString("arguments.%1 is out of range. Expected at most 4096 characters.").arg(rule.key)});
         }
         for (const auto& [args, message] : requests) {
             const QVariantMap result = service.executeAction(action, args);

@@ -103,9 +103,9 @@ TEST_F(JobArguments, CollisionOptionsAreTheMergeKeysAndPreset)
     const auto* check = TirvelAutomationService::argumentRow("check.collision.global.start");
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(TirvelArgumentCheck::allowedArguments(check->keys), (QStringList{"config", "shapes"}));
-    for (const auto& spec : check->keys)
-        if (spec.key == "config")
-            EXPECT_EQ(TirvelArgumentCheck::allowedArguments(spec.members), expected);
+    for (const auto& rule : check->keys)
+        if (rule.key == "config")
+            EXPECT_EQ(TirvelArgumentCheck::allowedArguments(rule.members), expected);
 }
 
 TEST_F(JobArguments, DocumentedArgumentSetsPass)

@@ -21,7 +21,10 @@
 //   TirvelAutomationReplayScript.cpp  STEP replay and script routing
 //   TirvelAutomationJobs.cpp          background collision and import jobs
 //   TirvelAutomationJobActions.cpp    job, check, import and collision actions
-//   TirvelAutomationHandlers.cpp      the handlers of the modelling families not built yet
+//   TirvelAutomation<Family>.cpp      the handler of one modelling family (creation: Solids,
+//                                     Curves, FreeForm; Boolean, Measure, Feature, Analysis,
+//                                     Assembly, CollisionSettings, ScriptRuns, StepReplay)
+//   transform/                        the transform actions: frame and one source per family
 
 #include "ovra_gui_platform_export.h"
 
@@ -185,6 +188,8 @@ private:
                                                           const std::function<bool()>& isCancelled);
     // The job tests reach the link, the registry and the bodies.
     friend struct TirvelAutomationServiceTestAccess;
+    // The transform frame reaches the scripting object, the snapshot and the result builders.
+    friend class TransformCall;
 
     // ---- family entries handed on to the modelling handlers -----------------------------------------
     QVariantMap executeBooleanAction(const QString& action, const QVariantMap& args);
@@ -194,7 +199,7 @@ private:
     QVariantMap executeAssemblyAction(const QString& action, const QVariantMap& args);
     QVariantMap executeTransformAction(const QString& action, const QVariantMap& args);
 
-    // ---- the modelling handlers (TirvelAutomationHandlers.cpp until their families are built) ------
+    // ---- the modelling handlers (one source per family, TirvelAutomation<Family>.cpp, transform/) ---
     QVariantMap runBoolean(const QString& action, const QVariantMap& args);
     QVariantMap runMeasure(const QString& action, const QVariantMap& args);
     QVariantMap runAnalyze(const QString& action, const QVariantMap& args);

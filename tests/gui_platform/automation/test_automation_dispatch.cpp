@@ -51,14 +51,8 @@ TEST_F(AutomationDispatchTest, RoutingOrder)
         {"view.", "NOT_IMPLEMENTED", "View action is not implemented."},
         // Without a family's dot the general geometry handler answers, with its own text.
         {"geometry.booleanunite", "NOT_IMPLEMENTED", "Geometry action is not implemented."},
-        // Families not built yet answer the service's "NOT_IMPLEMENTED".
-        {"geometry.boolean.unite", "NOT_IMPLEMENTED", kNotImplemented},
-        {"geometry.transform.move", "NOT_IMPLEMENTED", kNotImplemented},
-        {"geometry.measure.volume", "NOT_IMPLEMENTED", kNotImplemented},
-        {"geometry.analyze.draft", "NOT_IMPLEMENTED", kNotImplemented},
-        {"geometry.feature.list", "NOT_IMPLEMENTED", kNotImplemented},
-        {"assembly_mvp.solve", "NOT_IMPLEMENTED", kNotImplemented},
-        {"assembly_tree.get_snapshot", "NOT_IMPLEMENTED", kNotImplemented},
+        // The transform frame checks for a target before it looks for a body.
+        {"geometry.transform.move", "INVALID_ARGUMENT", "Transform action requires at least one shape."},
         // The one-line meta answers.
         {"contract.get_version", "OK", "Contract version retrieved."},
         {"capability.list", "OK", "Capability list retrieved."},

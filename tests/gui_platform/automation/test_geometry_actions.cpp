@@ -95,30 +95,6 @@ TEST_F(GeometryActionsTest, ExportWithoutSuffixWritesStep)
     EXPECT_FALSE(QFileInfo::exists(base));
 }
 
-TEST_F(GeometryActionsTest, CreationActionsReachTheirHandlers)
-{
-    // Both forms of a pair reach the kind's handler; until the creation handlers are built it
-    // answers the service's own "not implemented", not the family's.
-    TirvelAutomationService service;
-    const char* const actions[] = {
-        "geometry.create_box", "geometry.create_box_at", "geometry.create_cylinder", "geometry.create_cylinder_at",
-        "geometry.create_sphere", "geometry.create_sphere_at", "geometry.create_cone", "geometry.create_cone_at",
-        "geometry.create_torus", "geometry.create_torus_at", "geometry.create_plane", "geometry.create_axis",
-        "geometry.create_point", "geometry.create_line", "geometry.create_line_at", "geometry.create_circle",
-        "geometry.create_circle_at", "geometry.create_rectangle", "geometry.create_rectangle_at",
-        "geometry.create_arc", "geometry.create_arc_at", "geometry.create_ellipse", "geometry.create_ellipse_at",
-        "geometry.create_bezier", "geometry.create_polygon", "geometry.create_polygon_at",
-        "geometry.create_polyhedron", "geometry.create_bspline", "geometry.create_nurbs_surface_from_control_grid",
-    };
-    for (const char* action : actions) {
-        const QJsonObject result = Call(service, action, R"({"name": "S"})");
-        EXPECT_EQ(result.value("action").toString(), action);
-        EXPECT_EQ(result.value("code").toString(), "NOT_IMPLEMENTED") << action;
-        EXPECT_EQ(result.value("message").toString(), "Action is not implemented in TirvelAutomationService.")
-            << action;
-    }
-}
-
 TEST_F(GeometryActionsTest, OtherGeometryNamesAnswerTheFamilysRefusal)
 {
     TirvelAutomationService service;

@@ -1,0 +1,10 @@
+// The key table of the Boolean actions: none declared yet, so nothing is checked.
+#include "TirvelAutomationService.h"
+
+using namespace TirvelArgumentCheck;
+
+const Table& TirvelAutomationService::booleanArgumentTable()
+{
+    static const Table table;
+    return table;
+}

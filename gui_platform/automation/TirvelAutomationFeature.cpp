@@ -1,0 +1,7 @@
+// The feature history actions.
+#include "TirvelAutomationService.h"
+
+QVariantMap TirvelAutomationService::runFeature(const QString& action, const QVariantMap&)
+{
+    return notImplementedResult(action);
+}

@@ -1,0 +1,9 @@
+// The key rows of the curve edits: offset, extend and trim transforms.
+#include "TransformArgumentRows.h"
+
+using namespace TirvelArgumentCheck;
+
+Table TransformArgumentRows::curveEdits()
+{
+    return {};
+}

@@ -1,0 +1,9 @@
+// The key rows of the delete, rename and group transforms.
+#include "TransformArgumentRows.h"
+
+using namespace TirvelArgumentCheck;
+
+Table TransformArgumentRows::deleteRenameGroup()
+{
+    return {};
+}

@@ -1,0 +1,9 @@
+// The key rows of the surface healing transforms.
+#include "TransformArgumentRows.h"
+
+using namespace TirvelArgumentCheck;
+
+Table TransformArgumentRows::healing()
+{
+    return {};
+}

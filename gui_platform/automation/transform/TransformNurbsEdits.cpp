@@ -1,0 +1,8 @@
+// The transform bodies of the NURBS and face edits.
+#include "TransformFrame.h"
+
+const TransformBodyTable& transformNurbsEditBodies()
+{
+    static const TransformBodyTable table;
+    return table;
+}

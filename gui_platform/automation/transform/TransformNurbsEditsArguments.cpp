@@ -1,0 +1,9 @@
+// The key rows of the NURBS and face edits transforms.
+#include "TransformArgumentRows.h"
+
+using namespace TirvelArgumentCheck;
+
+Table TransformArgumentRows::nurbsEdits()
+{
+    return {};
+}

@@ -1,0 +1,9 @@
+// The key rows of the patterns transforms.
+#include "TransformArgumentRows.h"
+
+using namespace TirvelArgumentCheck;
+
+Table TransformArgumentRows::patterns()
+{
+    return {};
+}

@@ -1,0 +1,9 @@
+// The key rows of the primitive edits transforms.
+#include "TransformArgumentRows.h"
+
+using namespace TirvelArgumentCheck;
+
+Table TransformArgumentRows::primitiveEdits()
+{
+    return {};
+}

@@ -1,0 +1,9 @@
+// The key rows of the rigid transforms, copy, extrude and revolve transforms.
+#include "TransformArgumentRows.h"
+
+using namespace TirvelArgumentCheck;
+
+Table TransformArgumentRows::rigid()
+{
+    return {};
+}

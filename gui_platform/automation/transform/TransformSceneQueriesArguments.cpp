@@ -1,0 +1,9 @@
+// The key rows of the scene, selection and group queries transforms.
+#include "TransformArgumentRows.h"
+
+using namespace TirvelArgumentCheck;
+
+Table TransformArgumentRows::sceneQueries()
+{
+    return {};
+}

@@ -1,0 +1,9 @@
+// The key rows of the shape queries and shape equivalence transforms.
+#include "TransformArgumentRows.h"
+
+using namespace TirvelArgumentCheck;
+
+Table TransformArgumentRows::shapeQueries()
+{
+    return {};
+}

@@ -1,0 +1,8 @@
+// The transform bodies of the solid features.
+#include "TransformFrame.h"
+
+const TransformBodyTable& transformSolidFeatureBodies()
+{
+    static const TransformBodyTable table;
+    return table;
+}

@@ -1,0 +1,9 @@
+// The key rows of the surface construction transforms.
+#include "TransformArgumentRows.h"
+
+using namespace TirvelArgumentCheck;
+
+Table TransformArgumentRows::surfaces()
+{
+    return {};
+}

@@ -1,0 +1,9 @@
+// The key rows of the sweeps and lofts transforms.
+#include "TransformArgumentRows.h"
+
+using namespace TirvelArgumentCheck;
+
+Table TransformArgumentRows::sweepLoft()
+{
+    return {};
+}

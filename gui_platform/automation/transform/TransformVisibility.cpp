@@ -1,0 +1,8 @@
+// The transform bodies of the visibility, transparency and colour.
+#include "TransformFrame.h"
+
+const TransformBodyTable& transformVisibilityBodies()
+{
+    static const TransformBodyTable table;
+    return table;
+}

@@ -1,8 +1,8 @@
 // Automation requests as an outside client sends them, {"action": ..., "args": {...}}: the
 // arguments go through the argument check of the named action and of every action of the
 // catalogue, with and without a place for the problem, and the values an accepted request
-// holds go through the decoders of their kinds. Both checks must agree, a refusal must name
-// its problem, and nothing may crash.
+// holds go through the decoders of their kinds and the reading of their family. Both checks
+// must agree, a refusal must name its problem, and nothing may crash.
 #include "TirvelArgumentCheck.h"
 #include "TirvelAutomationService.h"
 #include "TirvelCapabilityInventory.h"
@@ -76,6 +76,8 @@ void checkAgainst(const QString& action, const QVariantMap& args)
         if (args.contains(rule.key))
             decode(rule, args.value(rule.key));
     }
+    // The family's own reading of what the check let through.
+    (void)TirvelAutomationService::readActionParameters(action, args);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the family tables of the TirvelAutomation*Arguments.cpp sources.
 #include "TirvelAutomationRouting.h"
 #include "TirvelAutomationService.h"
+#include "TirvelParameterReaders.h"
 
 namespace TirvelAutomationRouting {
 
@@ -124,4 +125,17 @@ bool TirvelAutomationService::checkRequestArguments(const QString& action, const
 {
     const TirvelArgumentCheck::ActionArguments* row = argumentRow(action);
     return !row || TirvelArgumentCheck::checkArguments(row->keys, args, problem);
+}
+
+QString TirvelAutomationService::readActionParameters(const QString& action, const QVariantMap& args)
+{
+    // Each reading answers only its own family's actions.
+    using namespace TirvelParameterReaders;
+    for (Reader reading : {&solids, &curves, &freeForm, &boolean, &collisionSettings, &measure, &feature, &analysis,
+                           &assembly, &scriptRuns, &stepReplay, &transform}) {
+        const QString refusal = reading(action, args);
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return QString();
 }

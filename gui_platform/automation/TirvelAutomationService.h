@@ -79,6 +79,9 @@ public:
                                       TirvelArgumentCheck::Problem* problem = nullptr);
     // The key row of the action in its family's table, or null.
     static const TirvelArgumentCheck::ActionArguments* argumentRow(const QString& action);
+    // The family's reading of an accepted request into its handler's parameters, without a
+    // document: the refusal the handler would answer, empty when the parameters were read.
+    static QString readActionParameters(const QString& action, const QVariantMap& args);
 
 private:
     // ---- dispatch (TirvelAutomationService.cpp) and argument check (TirvelAutomationRouting.cpp) --

@@ -2,6 +2,7 @@
 // added to every action that runs the target prologue.
 #include "../TirvelAutomationService.h"
 #include "TransformArgumentRows.h"
+#include "TirvelParameterReaders.h"
 
 #include <QSet>
 
@@ -60,4 +61,18 @@ const Table& TirvelAutomationService::transformArgumentTable()
         return joined;
     }();
     return table;
+}
+
+QString TirvelParameterReaders::transform(const QString& action, const QVariantMap& args)
+{
+    using namespace TransformArgumentRows;
+    for (QString (*reading)(const QString&, const QVariantMap&) :
+         {&sceneQueriesReading, &shapeQueriesReading, &curveEditsReading, &healingReading, &nurbsEditsReading,
+          &surfacesReading, &sweepLoftReading, &primitiveEditsReading, &visibilityReading, &displayAttributesReading,
+          &deleteRenameGroupReading, &patternsReading, &solidFeaturesReading, &rigidReading}) {
+        const QString refusal = reading(action, args);
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return QString();
 }

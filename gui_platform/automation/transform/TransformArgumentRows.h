@@ -6,6 +6,9 @@
 
 #include "TirvelArgumentCheck.h"
 
+#include <QString>
+#include <QVariantMap>
+
 namespace TransformArgumentRows {
 
 TirvelArgumentCheck::Table sceneQueries();
@@ -22,6 +25,23 @@ TirvelArgumentCheck::Table deleteRenameGroup();
 TirvelArgumentCheck::Table patterns();
 TirvelArgumentCheck::Table solidFeatures();
 TirvelArgumentCheck::Table rigid();
+
+// Each family's parameter reading (see TirvelParameterReaders.h): the refusal text, empty
+// when read or when the action is not the family's.
+QString sceneQueriesReading(const QString& action, const QVariantMap& args);
+QString shapeQueriesReading(const QString& action, const QVariantMap& args);
+QString curveEditsReading(const QString& action, const QVariantMap& args);
+QString healingReading(const QString& action, const QVariantMap& args);
+QString nurbsEditsReading(const QString& action, const QVariantMap& args);
+QString surfacesReading(const QString& action, const QVariantMap& args);
+QString sweepLoftReading(const QString& action, const QVariantMap& args);
+QString primitiveEditsReading(const QString& action, const QVariantMap& args);
+QString visibilityReading(const QString& action, const QVariantMap& args);
+QString displayAttributesReading(const QString& action, const QVariantMap& args);
+QString deleteRenameGroupReading(const QString& action, const QVariantMap& args);
+QString patternsReading(const QString& action, const QVariantMap& args);
+QString solidFeaturesReading(const QString& action, const QVariantMap& args);
+QString rigidReading(const QString& action, const QVariantMap& args);
 
 // The 36 actions answered before the target prologue: they take only their own keys.
 bool answeredBeforePrologue(const QString& action);

@@ -7,3 +7,8 @@ Table TransformArgumentRows::curveEdits()
 {
     return {};
 }
+
+QString TransformArgumentRows::curveEditsReading(const QString&, const QVariantMap&)
+{
+    return QString();
+}

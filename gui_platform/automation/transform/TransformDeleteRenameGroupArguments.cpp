@@ -7,3 +7,8 @@ Table TransformArgumentRows::deleteRenameGroup()
 {
     return {};
 }
+
+QString TransformArgumentRows::deleteRenameGroupReading(const QString&, const QVariantMap&)
+{
+    return QString();
+}

@@ -7,3 +7,8 @@ Table TransformArgumentRows::displayAttributes()
 {
     return {};
 }
+
+QString TransformArgumentRows::displayAttributesReading(const QString&, const QVariantMap&)
+{
+    return QString();
+}

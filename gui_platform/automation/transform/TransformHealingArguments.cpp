@@ -7,3 +7,8 @@ Table TransformArgumentRows::healing()
 {
     return {};
 }
+
+QString TransformArgumentRows::healingReading(const QString&, const QVariantMap&)
+{
+    return QString();
+}

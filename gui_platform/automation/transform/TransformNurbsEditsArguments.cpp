@@ -7,3 +7,8 @@ Table TransformArgumentRows::nurbsEdits()
 {
     return {};
 }
+
+QString TransformArgumentRows::nurbsEditsReading(const QString&, const QVariantMap&)
+{
+    return QString();
+}

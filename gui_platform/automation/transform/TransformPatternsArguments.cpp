@@ -7,3 +7,8 @@ Table TransformArgumentRows::patterns()
 {
     return {};
 }
+
+QString TransformArgumentRows::patternsReading(const QString&, const QVariantMap&)
+{
+    return QString();
+}

@@ -7,3 +7,8 @@ Table TransformArgumentRows::primitiveEdits()
 {
     return {};
 }
+
+QString TransformArgumentRows::primitiveEditsReading(const QString&, const QVariantMap&)
+{
+    return QString();
+}

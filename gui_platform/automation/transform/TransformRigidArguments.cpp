@@ -7,3 +7,8 @@ Table TransformArgumentRows::rigid()
 {
     return {};
 }
+
+QString TransformArgumentRows::rigidReading(const QString&, const QVariantMap&)
+{
+    return QString();
+}

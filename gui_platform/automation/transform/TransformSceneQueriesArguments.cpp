@@ -7,3 +7,8 @@ Table TransformArgumentRows::sceneQueries()
 {
     return {};
 }
+
+QString TransformArgumentRows::sceneQueriesReading(const QString&, const QVariantMap&)
+{
+    return QString();
+}

@@ -7,3 +7,8 @@ Table TransformArgumentRows::shapeQueries()
 {
     return {};
 }
+
+QString TransformArgumentRows::shapeQueriesReading(const QString&, const QVariantMap&)
+{
+    return QString();
+}

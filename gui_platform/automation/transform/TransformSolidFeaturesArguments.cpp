@@ -7,3 +7,8 @@ Table TransformArgumentRows::solidFeatures()
 {
     return {};
 }
+
+QString TransformArgumentRows::solidFeaturesReading(const QString&, const QVariantMap&)
+{
+    return QString();
+}

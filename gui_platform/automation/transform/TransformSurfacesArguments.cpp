@@ -7,3 +7,8 @@ Table TransformArgumentRows::surfaces()
 {
     return {};
 }
+
+QString TransformArgumentRows::surfacesReading(const QString&, const QVariantMap&)
+{
+    return QString();
+}

@@ -7,3 +7,8 @@ Table TransformArgumentRows::sweepLoft()
 {
     return {};
 }
+
+QString TransformArgumentRows::sweepLoftReading(const QString&, const QVariantMap&)
+{
+    return QString();
+}

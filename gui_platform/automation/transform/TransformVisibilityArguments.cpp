@@ -7,3 +7,8 @@ Table TransformArgumentRows::visibility()
 {
     return {};
 }
+
+QString TransformArgumentRows::visibilityReading(const QString&, const QVariantMap&)
+{
+    return QString();
+}

@@ -68,6 +68,16 @@ TirvelAutomationService::~TirvelAutomationService()
 
 QVariantMap TirvelAutomationService::executeAction(const QString& action, const QVariantMap& args)
 {
+    return runGuarded(action, [&] {
+        const QVariantMap refusal = checkActionArguments(action, args);
+        if (!refusal.isEmpty())
+            return refusal;
+        return dispatchAction(action, args);
+    });
+}
+
+QVariantMap TirvelAutomationService::runGuarded(const QString& action, const std::function<QVariantMap()>& body)
+{
     // A call from inside another one (a local event loop of the import command runs timers)
     // would act on a half-done action: it is refused and changes nothing.
     if (m_busy) {
@@ -77,10 +87,7 @@ QVariantMap TirvelAutomationService::executeAction(const QString& action, const 
     }
     const BusyScope busy(*this);
     try {
-        const QVariantMap refusal = checkActionArguments(action, args);
-        if (!refusal.isEmpty())
-            return refusal;
-        return dispatchAction(action, args);
+        return body();
     } catch (const Standard_Failure& failure) {
         const char* text = failure.GetMessageString();
         return unexpectedFailure(action, text && *text ? QString::fromLocal8Bit(text)

@@ -85,6 +85,9 @@ public:
 
 private:
     // ---- dispatch (TirvelAutomationService.cpp) and argument check (TirvelAutomationRouting.cpp) --
+    // The busy test, then the body; whatever the body throws becomes a failure result, and the
+    // service is free again afterwards.
+    QVariantMap runGuarded(const QString& action, const std::function<QVariantMap()>& body);
     // The routed answer, after the busy test and the argument check.
     QVariantMap dispatchAction(const QString& action, const QVariantMap& args);
     // The key table of the action's family (by the dispatcher's routing), or null.

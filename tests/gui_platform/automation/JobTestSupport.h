@@ -38,6 +38,12 @@ struct TirvelAutomationServiceTestAccess
     {
         return TirvelAutomationService::runImportJobBody(link, path, format, {}, 0, probe);
     }
+    // Runs a body in the guard executeAction runs its handlers in.
+    static QVariantMap guarded(TirvelAutomationService& service, const QString& action,
+                               const std::function<QVariantMap()>& body)
+    {
+        return service.runGuarded(action, body);
+    }
     // Holds the service busy, as an action in progress does.
     static void setBusy(TirvelAutomationService& service, bool busy) { service.m_busy = busy; }
 };

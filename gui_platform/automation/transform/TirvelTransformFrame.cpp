@@ -215,9 +215,9 @@ QSet<QString> snapshotGroupNames()
 
 QVariantMap buildShapeRecord(const QString& name)
 {
-    const QString trimmed = name.trimmed();
-    QVariantMap record{{QStringLiteral("shape"), trimmed}};
-    const TopoDS_Shape shape = AutomationShapes::shapeByName(trimmed);
+    QVariantMap record{{QStringLiteral("shape"), name.trimmed()}};
+    // Looked up as given: a stored name with blanks around it still finds its shape.
+    const TopoDS_Shape shape = AutomationShapes::shapeByName(name);
     if (!shape.IsNull()) {
         const QString ref = AutomationShapes::labelEntry(ShapeLabelMgr::GetInstance()->GetShapeLabel(shape));
         if (!ref.isEmpty())

@@ -1,17 +1,161 @@
-// The key table of the feature history actions: none declared yet, so nothing is checked.
+// The key rows of the feature history actions and their reading: each action's checks, in
+// its order, with its own messages. A missing identifier reads 0 and is refused as not
+// positive; a missing new position reads 0 and passes.
 #include "TirvelAutomationService.h"
 
+#include "TirvelFeatureParameters.h"
 #include "TirvelParameterReaders.h"
 
+#include <QVariantHash>
+
 using namespace TirvelArgumentCheck;
+using TirvelFeatureParameters::Operation;
+
+namespace {
+
+enum class Subject
+{
+    None,
+    Shape,
+    FeatureId,
+};
+
+enum class Extra
+{
+    None,
+    Parameters,
+    NewPosition,
+};
+
+struct FeatureRow
+{
+    const char* action;
+    Operation operation;
+    Subject subject;
+    const char* subjectRefusal;
+    Extra extra;
+    const char* extraRefusal;
+};
+
+const FeatureRow kFeatureRows[] = {
+    {"geometry.feature.list", Operation::List, Subject::None, nullptr, Extra::None, nullptr},
+    {"geometry.feature.get_parameters", Operation::GetParameters, Subject::Shape,
+     "Feature parameter query requires shape.", Extra::None, nullptr},
+    {"geometry.feature.get_parameters_by_id", Operation::GetParametersById, Subject::FeatureId,
+     "Feature parameter query requires positive feature_id.", Extra::None, nullptr},
+    {"geometry.feature.rebuild_by_id", Operation::RebuildById, Subject::FeatureId,
+     "Feature rebuild requires positive feature_id.", Extra::Parameters,
+     "Feature rebuild requires non-empty parameters."},
+    {"geometry.feature.suppress_by_id", Operation::SuppressById, Subject::FeatureId,
+     "Feature suppress requires positive feature_id.", Extra::None, nullptr},
+    {"geometry.feature.unsuppress_by_id", Operation::UnsuppressById, Subject::FeatureId,
+     "Feature unsuppress requires positive feature_id.", Extra::None, nullptr},
+    {"geometry.feature.reorder_by_id", Operation::ReorderById, Subject::FeatureId,
+     "Feature reorder requires positive feature_id.", Extra::NewPosition,
+     "Feature reorder requires non-negative new_position."},
+    {"geometry.feature.remove_by_id", Operation::RemoveById, Subject::FeatureId,
+     "Feature remove requires positive feature_id.", Extra::None, nullptr},
+    {"geometry.feature.set_parameters", Operation::SetParameters, Subject::Shape,
+     "Feature parameter update requires shape.", Extra::Parameters,
+     "Feature parameter update requires non-empty parameters."},
+    {"geometry.feature.rebuild", Operation::Rebuild, Subject::Shape, "Feature rebuild requires shape.",
+     Extra::Parameters, "Feature rebuild requires non-empty parameters."},
+};
+
+const FeatureRow* rowOf(const QString& action)
+{
+    for (const FeatureRow& row : kFeatureRows) {
+        if (action == QLatin1String(row.action))
+            return &row;
+    }
+    return nullptr;
+}
+
+// The value as a parameter map; empty for anything but an object.
+QVariantMap parameterMapOf(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QVariantMap)
+        return value.toMap();
+    if (value.metaType().id() == QMetaType::QVariantHash) {
+        QVariantMap map;
+        const QVariantHash hash = value.toHash();
+        for (auto it = hash.constBegin(); it != hash.constEnd(); ++it)
+            map.insert(it.key(), it.value());
+        return map;
+    }
+    return QVariantMap();
+}
+
+} // namespace
 
 const Table& TirvelAutomationService::featureArgumentTable()
 {
-    static const Table table;
+    const KeyRule shape = string(QStringLiteral("shape"));
+    const KeyRule featureId = integer(QStringLiteral("feature_id"));
+    const KeyRule parameters = object(QStringLiteral("parameters"));
+    static const Table table = {
+        {QStringLiteral("geometry.feature.list"), {}},
+        {QStringLiteral("geometry.feature.get_parameters"), {shape}},
+        {QStringLiteral("geometry.feature.get_parameters_by_id"), {featureId}},
+        {QStringLiteral("geometry.feature.rebuild_by_id"), {featureId, parameters}},
+        {QStringLiteral("geometry.feature.suppress_by_id"), {featureId}},
+        {QStringLiteral("geometry.feature.unsuppress_by_id"), {featureId}},
+        {QStringLiteral("geometry.feature.reorder_by_id"), {featureId, integer(QStringLiteral("new_position"))}},
+        {QStringLiteral("geometry.feature.remove_by_id"), {featureId}},
+        {QStringLiteral("geometry.feature.set_parameters"), {shape, parameters}},
+        {QStringLiteral("geometry.feature.rebuild"), {shape, parameters}},
+    };
     return table;
 }
 
-QString TirvelParameterReaders::feature(const QString&, const QVariantMap&)
+Operation TirvelFeatureParameters::operationOf(const QString& action)
 {
+    const FeatureRow* row = rowOf(action);
+    return row ? row->operation : Operation::Unknown;
+}
+
+QString TirvelFeatureParameters::read(const QString& action, const QVariantMap& args, Parameters& out)
+{
+    out = Parameters();
+    const FeatureRow* row = rowOf(action);
+    if (!row)
+        return QString();
+    out.operation = row->operation;
+    switch (row->subject) {
+    case Subject::None:
+        break;
+    case Subject::Shape:
+        out.shape = readString(args.value(QStringLiteral("shape")));
+        if (out.shape.isEmpty())
+            return QString::fromLatin1(row->subjectRefusal);
+        break;
+    case Subject::FeatureId:
+        out.featureId = readInteger(args.value(QStringLiteral("feature_id")));
+        if (out.featureId <= 0)
+            return QString::fromLatin1(row->subjectRefusal);
+        break;
+    }
+    switch (row->extra) {
+    case Extra::None:
+        break;
+    case Extra::Parameters:
+        out.parameters = parameterMapOf(args.value(QStringLiteral("parameters")));
+        if (out.parameters.isEmpty())
+            return QString::fromLatin1(row->extraRefusal);
+        break;
+    case Extra::NewPosition:
+        out.newPosition = readInteger(args.value(QStringLiteral("new_position")));
+        if (out.newPosition < 0)
+            return QString::fromLatin1(row->extraRefusal);
+        break;
+    }
     return QString();
+}
+
+QString TirvelParameterReaders::feature(const QString& action, const QVariantMap& args)
+{
+    if (!action.startsWith(QLatin1String("geometry.feature.")))
+        return QString();
+    TirvelFeatureParameters::Parameters parameters;
+    return TirvelFeatureParameters::read(action, args, parameters);
 }

@@ -1,7 +1,80 @@
-// The measurement actions.
+// The measurement actions: one measuring method of the service's scripting object each, its
+// number or map in a plain result. A negative number is the method's failure; 0 is a value.
 #include "TirvelAutomationService.h"
 
-QVariantMap TirvelAutomationService::runMeasure(const QString& action, const QVariantMap&)
+#include "PythonCommandManager.h"
+#include "TirvelActionResult.h"
+#include "TirvelMeasureParameters.h"
+
+using TirvelMeasureParameters::Operation;
+
+QVariantMap TirvelAutomationService::runMeasure(const QString& action, const QVariantMap& args)
 {
-    return notImplementedResult(action);
+    TirvelMeasureParameters::Parameters parameters;
+    const QString refusal = TirvelMeasureParameters::read(action, args, parameters);
+    if (parameters.operation == Operation::Unknown)
+        return failureResult(action, QStringLiteral("NOT_IMPLEMENTED"), QStringLiteral("Measure action is not implemented."));
+    if (!refusal.isEmpty())
+        return failureResult(action, QStringLiteral("INVALID_ARGUMENT"), refusal);
+
+    const QString completed = QStringLiteral("Measurement completed.");
+    const auto measurementFailed = [&] {
+        return failureResult(action, QStringLiteral("SCRIPT_EXECUTION_FAILED"), QStringLiteral("Measurement failed."));
+    };
+    QVariantMap data;
+    double value = -1.0;
+    switch (parameters.operation) {
+    case Operation::LastMeasurement: {
+        const QVariantMap measurement = m_commandManager->getLastMeasurement();
+        data.insert(QStringLiteral("available"), !measurement.isEmpty());
+        if (!measurement.isEmpty())
+            data.insert(QStringLiteral("measurement"), measurement);
+        return TirvelActionResult::success(action, QStringLiteral("Last measurement retrieved."), data).toVariantMap();
+    }
+    case Operation::Volume:
+    case Operation::Area:
+    case Operation::Length: {
+        QString type;
+        if (parameters.operation == Operation::Volume) {
+            value = m_commandManager->measureVolume(parameters.shapes);
+            type = QStringLiteral("volume");
+        } else if (parameters.operation == Operation::Area) {
+            value = m_commandManager->measureArea(parameters.shapes);
+            type = QStringLiteral("area");
+        } else {
+            value = m_commandManager->measureLength(parameters.shapes);
+            type = QStringLiteral("length");
+        }
+        if (value < 0.0)
+            return measurementFailed();
+        data.insert(QStringLiteral("value"), value);
+        data.insert(QStringLiteral("shapes"), parameters.shapes);
+        data.insert(QStringLiteral("measure_type"), type);
+        break;
+    }
+    case Operation::Distance:
+    case Operation::Angle: {
+        const bool distance = parameters.operation == Operation::Distance;
+        value = distance ? m_commandManager->shapeDistance(parameters.shapeA, parameters.shapeB)
+                         : m_commandManager->shapeAngle(parameters.shapeA, parameters.shapeB);
+        if (value < 0.0)
+            return measurementFailed();
+        data.insert(QStringLiteral("value"), value);
+        data.insert(QStringLiteral("shape_a"), parameters.shapeA);
+        data.insert(QStringLiteral("shape_b"), parameters.shapeB);
+        data.insert(QStringLiteral("measure_type"), distance ? QStringLiteral("distance") : QStringLiteral("angle"));
+        break;
+    }
+    case Operation::MassProperties: {
+        data = m_commandManager->shapeMassProperties(parameters.shape);
+        if (data.isEmpty())
+            return measurementFailed();
+        data.insert(QStringLiteral("shape"), parameters.shape);
+        data.insert(QStringLiteral("measure_type"), QStringLiteral("mass_properties"));
+        break;
+    }
+    case Operation::Unknown:
+        break;
+    }
+    return TirvelActionResult::success(action, completed, data).toVariantMap();
 }

@@ -59,8 +59,7 @@ QVariantMap TirvelAutomationService::runTransform(const QString& action, const Q
         return body ? body(call) : notImplemented();
     // Tests what the caller passed, not what resolved: references that match nothing pass.
     if (!call.hasTargetArgument())
-        return failureResult(action, QStringLiteral("INVALID_ARGUMENT"),
-                             QStringLiteral("Transform action requires at least one shape."));
+        return call.noTargetFailure();
     return body ? body(call) : notImplemented();
 }
 
@@ -78,6 +77,13 @@ TransformCall::TransformCall(TirvelAutomationService& service, const QString& ac
 bool TransformCall::hasTargetArgument() const
 {
     return !m_shapes.isEmpty() || !m_shape.isEmpty() || !m_shapeRefs.isEmpty() || !m_shapeRef.isEmpty();
+}
+
+QString TransformCall::namedTarget() const
+{
+    if (!m_shape.isEmpty())
+        return m_shape;
+    return m_shapes.isEmpty() ? QString() : m_shapes.first();
 }
 
 void TransformCall::resolveTargets()
@@ -116,6 +122,12 @@ QVariantMap TransformCall::fail(const QString& code, const QString& message, con
 {
     return m_service.failureGeometryResult(m_action, code, message, m_targets,
                                            resultNames.isEmpty() ? m_targets : resultNames);
+}
+
+QVariantMap TransformCall::noTargetFailure() const
+{
+    return m_service.failureResult(m_action, QStringLiteral("INVALID_ARGUMENT"),
+                                   QStringLiteral("Transform action requires at least one shape."));
 }
 
 QVariantMap TransformCall::success(const QString& message, const QVariantMap& data) const

@@ -38,6 +38,9 @@ public:
     const QStringList& shapeRefsArgument() const { return m_shapeRefs; }
     const QString& shapeRefArgument() const { return m_shapeRef; }
     bool hasTargetArgument() const;
+    // The one shape an action on a single named shape works on: "shape", else the first of
+    // "shapes"; empty without either (references do not name it).
+    QString namedTarget() const;
     // Names as passed win over references; references resolve to top-level shapes only.
     const QStringList& targets() const { return m_targets; }
 
@@ -45,6 +48,9 @@ public:
     QVariantMap succeed(const QVariantMap& data, const QString& message, const QStringList& resultNames) const;
     // "status" only; an empty name list reports the target list as the result names.
     QVariantMap fail(const QString& code, const QString& message, const QStringList& resultNames = {}) const;
+    // The plain refusal of a body that hands the target list on when nothing resolved
+    // (references that match no shape): such a body never falls back to the selection.
+    QVariantMap noTargetFailure() const;
     // The plain builders of the service.
     QVariantMap success(const QString& message, const QVariantMap& data) const;
     QVariantMap failure(const QString& code, const QString& message) const;

@@ -17,12 +17,22 @@ namespace {
 class AutomationTransformDisplayTest : public ShapeEditTest
 {
 protected:
+    // A box made as the creation action makes it (with the default material on its label), on
+    // a scripting object of its own so that the service's history stays empty.
+    TopoDS_Shape createBox(const QString& name)
+    {
+        EXPECT_EQ(m_maker.createBox(name, 4, 4, 4), name);
+        return ShapeLabelMgr::GetInstance()->GetShapeByName(name.toStdString());
+    }
+
     static double colorComponent(const TopoDS_Shape& shape, int index)
     {
         double rgb[3] = {0, 0, 0};
         ShapeLabelMgr::GetInstance()->GetShapeColor(shape, rgb[0], rgb[1], rgb[2]);
         return rgb[index];
     }
+
+    PythonCommandManager m_maker;
 };
 
 const char* const kSingleShapeActions[] = {
@@ -228,7 +238,7 @@ TEST_F(AutomationTransformDisplayTest, ChangesSendTheirValuesWithDefaults)
 TEST_F(AutomationTransformDisplayTest, ColourAndMaterialUndoThroughTheServiceInReverseOrder)
 {
     TirvelAutomationService service;
-    const TopoDS_Shape a = AddNamedBox("A");
+    const TopoDS_Shape a = createBox("A");
     ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
     const double redBefore = colorComponent(a, 0);
     const std::string materialBefore = labels->GetShapeMaterial(a);
@@ -261,9 +271,9 @@ TEST_F(AutomationTransformDisplayTest, MaterialKeepsTheRequestedNameAfterTheNami
 {
     TirvelAutomationService service;
     AddNamedBox("A");
-    // The dispatcher's naming step renames a primary shape called "Default_Name"; the action
-    // gives it its requested name back.
-    const TopoDS_Shape target = AddNamedBox("Default_Name", 4.0);
+    // A shape called "Default_Name" is what the dispatcher's naming step may rename; whatever
+    // that step does, the action leaves the shape under its requested name.
+    const TopoDS_Shape target = createBox("Default_Name");
     const QJsonObject result = Call(service, transform("set_material"), R"({"shape": "Default_Name", "material": "Oak"})");
     ASSERT_TRUE(result.value("ok").toBool()) << result.value("message").toString().toStdString();
     EXPECT_EQ(ShapeLabelMgr::GetInstance()->GetShapeName(&target), "Default_Name");

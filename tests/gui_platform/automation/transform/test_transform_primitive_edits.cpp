@@ -23,7 +23,7 @@ protected:
     {
         const TopoDS_Shape shape = ShapeLabelMgr::GetInstance()->GetShapeByName(name.toStdString());
         Bnd_Box box;
-        BRepBndLib::Add(shape, box, false);
+        BRepBndLib::AddOptimal(shape, box, false, false);
         std::array<double, 6> out{};
         box.Get(out[0], out[1], out[2], out[3], out[4], out[5]);
         return out;

@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <TopoDS_Face.hxx>
+#include <gp.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Pln.hxx>
+
 #include <cmath>
 
 using namespace scripting_test;
@@ -23,6 +29,29 @@ protected:
 };
 
 QVariantList attemptsOf(const QVariantMap& report) { return report.value("attempts").toList(); }
+
+// A 10 x 10 square of the plane through the origin with the given normal and x direction,
+// moved by (dx, dy, dz).
+TopoDS_Shape Square(const gp_Dir& normal, const gp_Dir& xDirection, double dx = 0, double dy = 0, double dz = 0)
+{
+    const gp_Pln plane(gp_Ax3(gp_Pnt(dx, dy, dz), normal, xDirection));
+    return BRepBuilderAPI_MakeFace(plane, 0.0, 10.0, 0.0, 10.0).Face();
+}
+
+// Two squares of one plane that share an edge: they sew into one smooth shell.
+void AddFlatPair()
+{
+    AddNamedShape("Left", Square(gp::DZ(), gp::DX()));
+    AddNamedShape("Right", Square(gp::DZ(), gp::DX(), 10.0));
+}
+
+// A floor and a wall meeting at a right angle along the Y axis: they sew, but the seam is a
+// sharp one.
+void AddCornerPair()
+{
+    AddNamedShape("Floor", Square(gp::DZ(), gp::DX()));
+    AddNamedShape("Wall", Square(gp::DX(), gp::DY()));
+}
 
 } // namespace
 
@@ -140,4 +169,65 @@ TEST_F(SeamHealingTest, WorkflowDiagnosesEveryInputAndUsesItsLadder)
         EXPECT_NEAR(attempts[i].toMap().value("tolerance").toDouble(), ladder[i], 1e-18);
     EXPECT_FALSE(workflow.value("ok").toBool());
     EXPECT_EQ(workflow.value("resultShape").toString(), "");
+}
+
+TEST_F(SeamHealingTest, ASmoothSeamPassesAtTheFirstAttempt)
+{
+    AddFlatPair();
+    const QVariantMap report = cad.healSurfaceSeams("Healed", {"Left", "Right"}, 1e-6, false, 1e-6);
+    EXPECT_TRUE(report.value("ok").toBool()) << report.value("error").toString().toStdString();
+    EXPECT_EQ(attemptsOf(report).size(), 1);
+    EXPECT_EQ(report.value("attemptIndex").toInt(), 0);
+    EXPECT_TRUE(report.value("topologyPass").toBool());
+    EXPECT_TRUE(report.value("qualityPass").toBool());
+    const QString sewn = report.value("resultShape").toString();
+    ASSERT_FALSE(sewn.isEmpty());
+    EXPECT_TRUE(ShapeNames().contains(sewn));
+    EXPECT_GT(report.value("topology").toMap().value("shellCount").toInt(), 0);
+    // One shared edge: one pair, and it is at least tangent.
+    const QVariantMap summary = report.value("continuitySummary").toMap();
+    EXPECT_EQ(summary.value("pairCount").toInt(), 1);
+    EXPECT_DOUBLE_EQ(summary.value("g1OrBetterRatio").toDouble(), 1.0);
+    EXPECT_FALSE(report.contains("error"));
+
+    // The workflow hands the same pass on.
+    const QVariantMap workflow = cad.autoHealSurfaceWorkflow("Flow", {"Left", "Right"}, 1e-6, false, 1e-6, 0.5, 0.0);
+    EXPECT_TRUE(workflow.value("ok").toBool());
+    EXPECT_FALSE(workflow.value("resultShape").toString().isEmpty());
+}
+
+TEST_F(SeamHealingTest, TiedFailingAttemptsReportTheFirstAndKeepReparameterisationOnTheList)
+{
+    AddCornerPair();
+    // The corner is sharp, so no attempt reaches a tangent ratio of 1: three sewn attempts of
+    // equal score, each followed by a reparameterisation try but the last.
+    const QVariantMap report =
+        cad.healSurfaceSeamsEx("H", {"Floor", "Wall"}, 1e-6, false, 1e-6, 1.0, 0.0, true, 5.0, 2, true, 1.5);
+    EXPECT_FALSE(report.value("ok").toBool());
+    EXPECT_FALSE(report.contains("error"));
+    const QVariantList attempts = attemptsOf(report);
+    ASSERT_EQ(attempts.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QVariantMap attempt = attempts[i].toMap();
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(attempt.value("topologyPass").toBool());
+        EXPECT_FALSE(attempt.value("qualityPass").toBool());
+        EXPECT_FALSE(attempt.value("resultShape").toString().isEmpty());
+        EXPECT_DOUBLE_EQ(attempt.value("continuitySummary").toMap().value("g1OrBetterRatio").toDouble(), 0.0);
+        // Plane faces have no NURBS surface to reparameterise: tried twice, none succeeded.
+        if (i < 2) {
+            EXPECT_EQ(attempt.value("autoReparameterizeTried").toInt(), 2);
+            EXPECT_EQ(attempt.value("autoReparameterizeSuccess").toInt(), 0);
+        } else {
+            EXPECT_FALSE(attempt.contains("autoReparameterizeTried"));
+        }
+    }
+    // On equal scores the first attempt stays the best one, and its record is the copy taken
+    // before the reparameterisation keys were added to the list.
+    EXPECT_EQ(report.value("attemptIndex").toInt(), 0);
+    EXPECT_EQ(report.value("name").toString(), "H");
+    EXPECT_EQ(report.value("resultShape").toString(), attempts[0].toMap().value("resultShape").toString());
+    EXPECT_FALSE(report.contains("autoReparameterizeTried"));
+    EXPECT_FALSE(report.contains("autoReparameterizeSuccess"));
+    EXPECT_DOUBLE_EQ(report.value("minG1Ratio").toDouble(), 1.0);
 }

@@ -8,15 +8,23 @@
 #include "ShapeLabelMgr.h"
 #include "SurfaceConstraintReaders.h"
 
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace scripting_test;
 
@@ -162,6 +170,36 @@ TEST_F(SurfaceMethodsTest, SurfaceNetworkNeedsTwoBoundaries)
     EXPECT_EQ(cad.buildSurfaceNetwork("N", {"Square"}), "");
     EXPECT_EQ(cad.buildSurfaceNetwork("N", {"Square", "Missing"}), "");
     EXPECT_FALSE(ShapeNames().contains("N"));
+}
+
+TEST_F(SurfaceMethodsTest, SurfaceNetworkSpansTwoClosedSections)
+{
+    // Two circles of radius 5, ten apart: the network is their side with a cap on each end.
+    for (const auto& [name, z] : {std::pair<const char*, double>{"Bottom", 0.0}, {"Top", 10.0}}) {
+        const gp_Circ circle(gp_Ax2(gp_Pnt(0, 0, z), gp::DZ()), 5.0);
+        addNamed(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle).Edge()).Wire(), name);
+    }
+    const QString built = cad.buildSurfaceNetwork("Net", {"Bottom", "Top"});
+    ASSERT_EQ(built, "Net");
+    const TopoDS_Shape net = ShapeLabelMgr::GetInstance()->GetShapeByName("Net");
+    ASSERT_FALSE(net.IsNull());
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(net, TopAbs_FACE, faces);
+    EXPECT_EQ(faces.Extent(), 3);
+    GProp_GProps area;
+    BRepGProp::SurfaceProperties(net, area);
+    EXPECT_NEAR(area.Mass(), 2 * M_PI * 5 * 10 + 2 * M_PI * 25, 0.5);
+    Bnd_Box box;
+    // The tight box: the surfaces' control points reach beyond them.
+    BRepBndLib::AddOptimal(net, box, false, false);
+    double xmin, ymin, zmin, xmax, ymax, zmax;
+    box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
+    EXPECT_NEAR(zmin, 0.0, 1e-3);
+    EXPECT_NEAR(zmax, 10.0, 1e-3);
+    EXPECT_NEAR(xmax - xmin, 10.0, 1e-2);
+    // The boundaries stay as they were.
+    EXPECT_TRUE(ShapeNames().contains("Bottom"));
+    EXPECT_TRUE(ShapeNames().contains("Top"));
 }
 
 TEST_F(SurfaceMethodsTest, ContinuityOfTwoBoxFaces)

@@ -224,6 +224,7 @@ TEST_F(AutomationAnalysisTest, ArgumentCheckRefusesBeforeTheAnalysisAndChangesNo
     }
     EXPECT_EQ(scripting_test::ShapeNames(), namesBefore);
     EXPECT_EQ(cad.getSelectedShapeNames(), QStringList{"Box"});
+    EXPECT_FALSE(cad.undo());
 
     // The limits themselves pass, and 0 samples reaches the analysis as 0.
     TirvelArgumentCheck::Problem problem;

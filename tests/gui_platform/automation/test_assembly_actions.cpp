@@ -413,6 +413,11 @@ TEST_F(AutomationAssemblyTest, RefusedArgumentsChangeNothing)
     EXPECT_EQ(cad.getAssemblyConstraints(), constraintsBefore);
     EXPECT_EQ(cad.assemblyAutoSolveEnabled(), autoSolveBefore);
     EXPECT_TRUE(cad.assemblyRememberedConstraintFile().isEmpty());
+    // The histories hold what they held: the one Fix on the store's, nothing on the object's.
+    EXPECT_FALSE(cad.undo());
+    EXPECT_TRUE(cad.assemblyUndoConstraintChange());
+    EXPECT_EQ(cad.assemblyConstraintCount(), 0);
+    EXPECT_FALSE(cad.assemblyUndoConstraintChange());
 }
 
 TEST_F(AutomationAssemblyTest, EveryServedNameHasAKeyRowAndAssistantSetsPass)

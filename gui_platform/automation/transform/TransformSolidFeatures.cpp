@@ -14,12 +14,17 @@ namespace {
 
 using TransformReadings::SolidFeature;
 
-// The parameters, or the refusal of a bad per-edge list in the argument check's form.
-bool readFeature(TransformCall& call, SolidFeature& feature, QVariantMap& refusal)
+// The parameters, or the refusal: of a bad per-edge list, in the argument check's form, or of
+// an empty target list when the body hands the targets on.
+bool readFeature(TransformCall& call, SolidFeature& feature, QVariantMap& refusal, bool handsTargets = true)
 {
     TransformReadings::Refusal problem;
-    if (TransformReadings::readSolidFeature(call.args(), feature, problem))
-        return true;
+    if (TransformReadings::readSolidFeature(call.args(), feature, problem)) {
+        if (!handsTargets || !call.targets().isEmpty())
+            return true;
+        refusal = call.noTargetFailure();
+        return false;
+    }
     refusal = call.failure(QStringLiteral("INVALID_ARGUMENT"), problem.message);
     QVariantMap data = refusal.value(QStringLiteral("data")).toMap();
     data.insert(QStringLiteral("argument"), problem.argument);
@@ -66,8 +71,6 @@ QVariantMap chamfer(TransformCall& call)
     QVariantMap refusal;
     if (!readFeature(call, feature, refusal))
         return refusal;
-    if (call.targets().isEmpty())
-        return call.noTargetFailure();
     return runEdgeFeature(call, QStringLiteral("Chamfer"), QStringLiteral("Chamfer"), QStringLiteral("distance"),
                           feature.distance, QStringLiteral("edgeIndices"), feature.hasEdgeIndices, feature.edgeIndices);
 }
@@ -78,8 +81,6 @@ QVariantMap fillet(TransformCall& call)
     QVariantMap refusal;
     if (!readFeature(call, feature, refusal))
         return refusal;
-    if (call.targets().isEmpty())
-        return call.noTargetFailure();
     return runEdgeFeature(call, QStringLiteral("Fillet"), QStringLiteral("Fillet"), QStringLiteral("radius"),
                           feature.radius, QStringLiteral("edgeRadii"), feature.hasEdgeRadii, feature.edgeRadii);
 }
@@ -90,8 +91,6 @@ QVariantMap shell(TransformCall& call)
     QVariantMap refusal;
     if (!readFeature(call, feature, refusal))
         return refusal;
-    if (call.targets().isEmpty())
-        return call.noTargetFailure();
     const QString result = call.cad().shellShapes(feature.name, call.targets(), feature.thickness, feature.faceIndices);
     QVariantMap data{{QStringLiteral("source_shape_names"), call.targets()},
                      {QStringLiteral("thickness"), feature.thickness}};
@@ -104,7 +103,7 @@ QVariantMap offset(TransformCall& call)
 {
     SolidFeature feature;
     QVariantMap refusal;
-    if (!readFeature(call, feature, refusal))
+    if (!readFeature(call, feature, refusal, false))
         return refusal;
     // "shape", else the first target (a name from "shapes" or a resolved reference).
     const QString source = !call.shapeArgument().isEmpty() ? call.shapeArgument()
@@ -117,17 +116,30 @@ QVariantMap offset(TransformCall& call)
                        {{QStringLiteral("source_shape_name"), source}, {QStringLiteral("distance"), feature.distance}});
 }
 
-QVariantMap split(TransformCall& call)
+// Split and slice: the targets cut by the plane through the base point, normal to the
+// direction.
+using PlaneCut = QString (PythonCommandManager::*)(QString, QStringList, double, double, double, double, double,
+                                                   double);
+
+QVariantMap cutByPlane(TransformCall& call, PlaneCut method, const QString& operation)
 {
     SolidFeature feature;
     QVariantMap refusal;
     if (!readFeature(call, feature, refusal))
         return refusal;
-    if (call.targets().isEmpty())
-        return call.noTargetFailure();
-    const QString result = call.cad().splitShapes(feature.name, call.targets(), feature.baseX, feature.baseY,
-                                                  feature.baseZ, feature.dirX, feature.dirY, feature.dirZ);
-    return finishNamed(call, QStringLiteral("Split"), result, {{QStringLiteral("source_shape_names"), call.targets()}});
+    const QString result = (call.cad().*method)(feature.name, call.targets(), feature.baseX, feature.baseY,
+                                                feature.baseZ, feature.dirX, feature.dirY, feature.dirZ);
+    return finishNamed(call, operation, result, {{QStringLiteral("source_shape_names"), call.targets()}});
+}
+
+QVariantMap split(TransformCall& call)
+{
+    return cutByPlane(call, &PythonCommandManager::splitShapes, QStringLiteral("Split"));
+}
+
+QVariantMap slice(TransformCall& call)
+{
+    return cutByPlane(call, &PythonCommandManager::sliceShapes, QStringLiteral("Slice"));
 }
 
 QVariantMap draft(TransformCall& call)
@@ -136,27 +148,12 @@ QVariantMap draft(TransformCall& call)
     QVariantMap refusal;
     if (!readFeature(call, feature, refusal))
         return refusal;
-    if (call.targets().isEmpty())
-        return call.noTargetFailure();
     const QString result =
         call.cad().draftShapes(feature.name, call.targets(), feature.angleDeg, feature.baseX, feature.baseY,
                                feature.baseZ, feature.dirX, feature.dirY, feature.dirZ);
     return finishNamed(call, QStringLiteral("Draft"), result,
                        {{QStringLiteral("source_shape_names"), call.targets()},
                         {QStringLiteral("angle_deg"), feature.angleDeg}});
-}
-
-QVariantMap slice(TransformCall& call)
-{
-    SolidFeature feature;
-    QVariantMap refusal;
-    if (!readFeature(call, feature, refusal))
-        return refusal;
-    if (call.targets().isEmpty())
-        return call.noTargetFailure();
-    const QString result = call.cad().sliceShapes(feature.name, call.targets(), feature.baseX, feature.baseY,
-                                                  feature.baseZ, feature.dirX, feature.dirY, feature.dirZ);
-    return finishNamed(call, QStringLiteral("Slice"), result, {{QStringLiteral("source_shape_names"), call.targets()}});
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <Bnd_Box.hxx>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
 
@@ -80,6 +81,16 @@ inline QStringList DocumentPicture()
         selected.append(QString::fromStdString(labels->GetShapeName(&shape)));
     picture.append(QStringLiteral("selection=") + selected.join(','));
     return picture;
+}
+
+// An argument set the assistant may send: it passes the argument check and the family's
+// reading; the answer of running it.
+inline QJsonObject CallAssistantSet(TirvelAutomationService& service, const QString& action, const char* args)
+{
+    const QVariantMap map = QJsonDocument::fromJson(args).object().toVariantMap();
+    EXPECT_TRUE(TirvelAutomationService::checkRequestArguments(action, map)) << action.toStdString() << " " << args;
+    EXPECT_TRUE(TirvelAutomationService::readActionParameters(action, map).isEmpty()) << action.toStdString() << " " << args;
+    return automation_test::Call(service, action, QString::fromUtf8(args));
 }
 
 } // namespace shape_edit_test

@@ -425,10 +425,7 @@ TEST_F(AutomationTransformDisplayTest, AssistantArgumentSetsPass)
         {"get_display_mode", R"({"shape": "A"})"},
     };
     for (const auto& set : sets) {
-        const QVariantMap args = QJsonDocument::fromJson(set.args).object().toVariantMap();
-        EXPECT_TRUE(TirvelAutomationService::checkRequestArguments(transform(set.action), args)) << set.action;
-        EXPECT_TRUE(TirvelAutomationService::readActionParameters(transform(set.action), args).isEmpty()) << set.action;
-        const QJsonObject result = Call(service, transform(set.action), set.args);
+        const QJsonObject result = CallAssistantSet(service, transform(set.action), set.args);
         EXPECT_TRUE(result.value("ok").toBool()) << set.action << " " << result.value("message").toString().toStdString();
     }
     // The twelve actions all take the four target keys.

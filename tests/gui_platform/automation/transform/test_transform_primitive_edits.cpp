@@ -329,10 +329,7 @@ TEST_F(AutomationTransformPrimitiveEditsTest, AssistantArgumentSetsPass)
          R"({"shape": "Tor", "radius": 8, "sweep_radius": 2, "base_x": 1, "base_y": 2, "base_z": 3, "angle1": -90, "angle2": 90, "angle3": 180})"},
     };
     for (const auto& set : sets) {
-        const QVariantMap args = QJsonDocument::fromJson(set.args).object().toVariantMap();
-        EXPECT_TRUE(TirvelAutomationService::checkRequestArguments(transform(set.action), args)) << set.args;
-        EXPECT_TRUE(TirvelAutomationService::readActionParameters(transform(set.action), args).isEmpty()) << set.args;
-        const QJsonObject result = Call(service, transform(set.action), set.args);
+        const QJsonObject result = CallAssistantSet(service, transform(set.action), set.args);
         EXPECT_TRUE(result.value("ok").toBool()) << set.args << " " << result.value("message").toString().toStdString();
     }
 }

@@ -304,10 +304,7 @@ TEST_F(AutomationTransformSolidFeaturesTest, AssistantArgumentSetsPass)
         {"chamfer", R"({"shapes": ["S6"], "distance": 1, "edge_indices": [0, 2]})"},
     };
     for (const auto& set : sets) {
-        const QVariantMap args = QJsonDocument::fromJson(set.args).object().toVariantMap();
-        EXPECT_TRUE(TirvelAutomationService::checkRequestArguments(transform(set.action), args)) << set.args;
-        EXPECT_TRUE(TirvelAutomationService::readActionParameters(transform(set.action), args).isEmpty()) << set.args;
-        const QJsonObject result = Call(service, transform(set.action), set.args);
+        const QJsonObject result = CallAssistantSet(service, transform(set.action), set.args);
         EXPECT_NE(result.value("code").toString(), "INVALID_ARGUMENT") << set.args;
         if (QLatin1String(set.action) != QLatin1String("draft"))
             EXPECT_TRUE(result.value("ok").toBool()) << set.args << " " << result.value("message").toString().toStdString();

@@ -1,14 +1,98 @@
-// The key rows of the patterns transforms.
+// The key rows and the parameter reading of the pattern transforms.
 #include "TransformArgumentRows.h"
 
+#include "TransformCommandParameters.h"
+
 using namespace TirvelArgumentCheck;
+using TransformCommandParameters::ArgumentSpec;
+using TransformCommandParameters::Reading;
+using TransformCommandParameters::ValueKind;
+
+namespace {
+
+const QString kPrefix = QStringLiteral("geometry.transform.");
+
+// Every pattern command gets all of its parameters, so its own defaults never apply; only the
+// fill pattern's spacings and the tangent flag have defaults of their own when absent.
+ArgumentSpec numberSpec(const char* key, const char* commandKey, double absent = 0.0)
+{
+    return {key, commandKey, ValueKind::Number, absent};
+}
+
+const ArgumentSpec kCount{"count", "count", ValueKind::Integer, 0};
+
+struct PatternAction
+{
+    const char* name;
+    const char* command;
+    std::vector<ArgumentSpec> specs;
+};
+
+const std::vector<PatternAction>& patternActions()
+{
+    static const std::vector<PatternAction> actions = {
+        {"array", "Array", {kCount, numberSpec("dx", "dx"), numberSpec("dy", "dy"), numberSpec("dz", "dz")}},
+        {"circular_array",
+         "CircularArray",
+         {kCount, numberSpec("base_x", "baseX"), numberSpec("base_y", "baseY"), numberSpec("base_z", "baseZ"),
+          numberSpec("dir_x", "dirX"), numberSpec("dir_y", "dirY"), numberSpec("dir_z", "dirZ"),
+          numberSpec("angle_deg", "angleDeg")}},
+        {"curve_driven_array",
+         "CurveDrivenArray",
+         {{"curve", "curve", ValueKind::Text, QString()},
+          kCount,
+          {"align_to_tangent", "alignToTangent", ValueKind::Flag, true}}},
+        {"fill_pattern",
+         "FillPattern",
+         {{"face", "face", ValueKind::Text, QString()}, numberSpec("spacing_x", "spacingX", 20.0),
+          numberSpec("spacing_y", "spacingY", 20.0), {"pattern_type", "patternType", ValueKind::Integer, 0}}},
+    };
+    return actions;
+}
+
+const PatternAction* findPattern(const QString& action)
+{
+    if (!action.startsWith(kPrefix))
+        return nullptr;
+    const QStringView shortName = QStringView(action).mid(kPrefix.size());
+    for (const PatternAction& pattern : patternActions()) {
+        if (shortName == QLatin1String(pattern.name))
+            return &pattern;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool TransformCommandParameters::readPattern(const QString& action, const QVariantMap& args, Reading& out)
+{
+    const PatternAction* pattern = findPattern(action);
+    if (!pattern)
+        return false;
+    out = readSpecs(QString::fromLatin1(pattern->command), pattern->specs, args);
+    return true;
+}
 
 Table TransformArgumentRows::patterns()
 {
-    return {};
+    Table rows;
+    for (const PatternAction& pattern : patternActions()) {
+        ActionArguments row{kPrefix + QLatin1String(pattern.name), {}};
+        for (const ArgumentSpec& spec : pattern.specs) {
+            KeyRule rule = TransformCommandParameters::ruleOf(spec);
+            // A count beyond this builds more shapes than a session can display or undo.
+            if (rule.key == QLatin1String("count"))
+                rule = rule.between(0, 10000);
+            row.keys.push_back(std::move(rule));
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
-QString TransformArgumentRows::patternsReading(const QString&, const QVariantMap&)
+QString TransformArgumentRows::patternsReading(const QString& action, const QVariantMap& args)
 {
-    return QString();
+    Reading reading;
+    TransformCommandParameters::readPattern(action, args, reading);
+    return reading.refusal;
 }

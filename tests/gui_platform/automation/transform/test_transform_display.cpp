@@ -5,6 +5,7 @@
 #include "ShapeEditTestSupport.h"
 
 #include "AutomationShapeStatus.h"
+#include "SarnTopGUIManager.h"
 
 #include <QJsonDocument>
 
@@ -282,6 +283,8 @@ TEST_F(AutomationTransformDisplayTest, MaterialKeepsTheRequestedNameAfterTheNami
 
 TEST_F(AutomationTransformDisplayTest, EnabledAndDisplayModeGoStraightToTheLabel)
 {
+    // Headless: no viewer to refresh, and the document changes all the same.
+    ASSERT_EQ(SarnTopGUIManager::GetInstance()->GetGeometryViewer(), nullptr);
     TirvelAutomationService service;
     const TopoDS_Shape a = AddNamedBox("A");
     AddNamedBox("B", 5.0);

@@ -86,62 +86,64 @@ QVariantMap getShape(TransformCall& call)
 }
 
 
-// The box, topology and face queries take a name, never a reference, of a top-level shape:
-// the name, or the failure that ends the query.
-bool resolveQueried(TransformCall& call, const char* subject, QString& name, QVariantMap& failure)
+// What one of the box, topology and face queries answers for a name: its data, or an empty map
+// with the failure message set.
+using NamedAnswer = QVariantMap (*)(PythonCommandManager& cad, const QString& name, QString& failed);
+
+QVariantMap boxAnswer(PythonCommandManager& cad, const QString& name, QString& failed)
 {
-    name = TransformQueryParameters::readQueriedName(call.args());
+    QVariantMap box = cad.shapeBoundingBox(name);
+    if (box.isEmpty())
+        failed = kBoxFailed;
+    AutomationShapes::addBoundingBoxSizes(box);
+    return box;
+}
+
+QVariantMap topologyAnswer(PythonCommandManager& cad, const QString& name, QString& failed)
+{
+    const QVariantMap topology = cad.shapeTopologyInfo(name);
+    if (topology.isEmpty())
+        failed = kTopologyFailed;
+    return topology;
+}
+
+QVariantMap faceAnswer(PythonCommandManager& cad, const QString& name, QString&)
+{
+    // A shape without faces (a wire) answers an empty list, which is no failure.
+    const QVariantList faces = cad.shapeFaceInfo(name);
+    return QVariantMap{{QStringLiteral("face_infos"), faces}, {QStringLiteral("face_count"), faces.size()}};
+}
+
+// The box, topology and face queries take a name, never a reference, of a top-level shape.
+QVariantMap runNamedQuery(TransformCall& call, const char* subject, const char* success, NamedAnswer answer)
+{
+    const QString name = TransformQueryParameters::readQueriedName(call.args());
     const QString what = QLatin1String(subject);
-    if (name.isEmpty()) {
-        failure = call.fail(kInvalid, what + QStringLiteral(" query requires shape."));
-        return false;
-    }
-    if (call.findShapeByExactName(name).IsNull()) {
-        failure = call.fail(kNotFound, what + QStringLiteral(" query requires an existing shape."), {name});
-        return false;
-    }
-    return true;
+    if (name.isEmpty())
+        return call.fail(kInvalid, what + QStringLiteral(" query requires shape."));
+    if (call.findShapeByExactName(name).IsNull())
+        return call.fail(kNotFound, what + QStringLiteral(" query requires an existing shape."), {name});
+    QString failed;
+    QVariantMap data = answer(call.cad(), name, failed);
+    if (!failed.isEmpty())
+        return call.fail(kFailed, failed, {name});
+    data.insert(QStringLiteral("shape"), name);
+    return call.succeed(data, QLatin1String(success), {name});
 }
 
 QVariantMap getBoundingBox(TransformCall& call)
 {
-    QString name;
-    QVariantMap failure;
-    if (!resolveQueried(call, "Bounding-box", name, failure))
-        return failure;
-    QVariantMap box = call.cad().shapeBoundingBox(name);
-    if (box.isEmpty())
-        return call.fail(kFailed, kBoxFailed, {name});
-    AutomationShapes::addBoundingBoxSizes(box);
-    box.insert(QStringLiteral("shape"), name);
-    return call.succeed(box, QStringLiteral("Bounding box retrieved."), {name});
+    return runNamedQuery(call, "Bounding-box", "Bounding box retrieved.", &boxAnswer);
 }
 
 QVariantMap getTopologyInfo(TransformCall& call)
 {
-    QString name;
-    QVariantMap failure;
-    if (!resolveQueried(call, "Topology-info", name, failure))
-        return failure;
-    QVariantMap topology = call.cad().shapeTopologyInfo(name);
-    if (topology.isEmpty())
-        return call.fail(kFailed, kTopologyFailed, {name});
-    topology.insert(QStringLiteral("shape"), name);
-    return call.succeed(topology, QStringLiteral("Topology info retrieved."), {name});
+    return runNamedQuery(call, "Topology-info", "Topology info retrieved.", &topologyAnswer);
 }
 
 QVariantMap getFaceInfo(TransformCall& call)
 {
-    QString name;
-    QVariantMap failure;
-    if (!resolveQueried(call, "Face-info", name, failure))
-        return failure;
-    // A shape without faces (a wire) answers an empty list, which is no failure.
-    const QVariantList faces = call.cad().shapeFaceInfo(name);
-    const QVariantMap data{{QStringLiteral("shape"), name},
-                           {QStringLiteral("face_infos"), faces},
-                           {QStringLiteral("face_count"), faces.size()}};
-    return call.succeed(data, QStringLiteral("Face info retrieved."), {name});
+    return runNamedQuery(call, "Face-info", "Face info retrieved.", &faceAnswer);
 }
 
 } // namespace

@@ -16,7 +16,9 @@
 #include "scripting/ScriptingTestSupport.h"
 
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRep_Builder.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <TopoDS_Compound.hxx>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -297,6 +299,21 @@ TEST_F(AutomationTransformQueriesTest, GetShapeTable)
         const QJsonObject data = dataOf(result);
         EXPECT_EQ(data.value("shape").toString(), c.shape) << c.args.toStdString();
         EXPECT_EQ(StatusOf(result).value("result_shape_names").toArray(), QJsonArray{c.shape});
+    }
+
+    // A top-level shape without a name, reached by its reference.
+    const TopoDS_Shape nameless = scripting_test::AddNamedBox("N", 5.0, 80.0);
+    ShapeLabelMgr::GetInstance()->SetShapeName(&nameless, "");
+    QJsonObject failed = call("get_shape", QStringLiteral(R"({"shape_ref": "%1"})").arg(RefOf(nameless)));
+    expectFailure(failed, "SHAPE_NOT_FOUND", "Shape query requires an existing shape.");
+    // An empty compound has no box.
+    TopoDS_Compound empty;
+    BRep_Builder().MakeCompound(empty);
+    scripting_test::AddNamedShape("Empty", empty);
+    for (const QString& action : {"get_shape", "get_bounding_box"}) {
+        failed = call(action, R"({"shape": "Empty"})");
+        expectFailure(failed, "SCRIPT_EXECUTION_FAILED", "Failed to compute shape bounding box.");
+        EXPECT_EQ(StatusOf(failed).value("result_shape_names").toArray(), QJsonArray{"Empty"});
     }
 
     const QJsonObject data = dataOf(call("get_shape", R"({"shape": "A"})"));

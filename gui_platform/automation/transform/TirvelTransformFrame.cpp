@@ -225,11 +225,11 @@ QSet<QString> snapshotGroupNames()
     return names;
 }
 
-QVariantMap buildShapeRecord(const QString& name)
+namespace {
+
+QVariantMap recordOf(const QString& name, const TopoDS_Shape& shape)
 {
     QVariantMap record{{QStringLiteral("shape"), name.trimmed()}};
-    // Looked up as given: a stored name with blanks around it still finds its shape.
-    const TopoDS_Shape shape = AutomationShapes::shapeByName(name);
     if (!shape.IsNull()) {
         const QString ref = AutomationShapes::labelEntry(ShapeLabelMgr::GetInstance()->GetShapeLabel(shape));
         if (!ref.isEmpty())
@@ -238,12 +238,22 @@ QVariantMap buildShapeRecord(const QString& name)
     return record;
 }
 
+} // namespace
+
+QVariantMap buildShapeRecord(const QString& name)
+{
+    // Looked up as given: a stored name with blanks around it still finds its shape.
+    return recordOf(name, AutomationShapes::shapeByName(name));
+}
+
 QVariantList buildShapeRecords(const QStringList& names)
 {
+    // One walk of the labels for the whole list: a lookup per name would walk them per name.
+    const AutomationShapes::ShapeNameIndex index;
     QVariantList records;
     records.reserve(names.size());
     for (const QString& name : names)
-        records.append(buildShapeRecord(name));
+        records.append(recordOf(name, index.shape(name)));
     return records;
 }
 
@@ -265,8 +275,9 @@ QStringList namesWithVisibility(const QStringList& names, bool visible)
 {
     QStringList kept;
     ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
+    const AutomationShapes::ShapeNameIndex index;
     for (const QString& name : names) {
-        const TopoDS_Shape shape = labels->GetShapeByName(name.toStdString());
+        const TopoDS_Shape shape = index.shape(name);
         if (!shape.IsNull() && labels->GetShapeVisibilty(shape) == visible)
             kept.append(name);
     }

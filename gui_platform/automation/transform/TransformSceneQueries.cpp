@@ -3,6 +3,7 @@
 #include "TransformFrame.h"
 #include "TransformQueryParameters.h"
 
+#include "AutomationShapeStatus.h"
 #include "OvraGroupDataMgr.h"
 #include "PythonCommandManager.h"
 #include "SarnTopGUIManager.h"
@@ -106,6 +107,21 @@ void addVisibility(QVariantMap& data, const QStringList& sceneNames)
     data.insert(QStringLiteral("hidden_count"), hidden.size());
 }
 
+// The top-level shape with exactly the trimmed name, as the service finds it, from one walk of
+// the labels for a whole scene list; whether it is top-level is asked at the call.
+class TopLevelShapes
+{
+public:
+    TopoDS_Shape find(const QString& name) const
+    {
+        const TopoDS_Shape shape = m_index.shape(name.trimmed());
+        return isTopLevelShape(shape) ? shape : TopoDS_Shape();
+    }
+
+private:
+    AutomationShapes::ShapeNameIndex m_index;
+};
+
 // Headless callers have no tree or viewer to refresh; the manager then only marks the refresh.
 void refreshTreeAndViewer()
 {
@@ -127,8 +143,9 @@ QVariantMap isolateSelection(TransformCall& call)
     snapshot.clear();
     const QSet<QString> keep(selected.cbegin(), selected.cend());
     ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
+    const TopLevelShapes shapes;
     for (const QString& name : all) {
-        const TopoDS_Shape shape = call.findShapeByExactName(name);
+        const TopoDS_Shape shape = shapes.find(name);
         if (shape.IsNull())
             continue;
         snapshot.insert(name, labels->GetShapeVisibilty(shape));
@@ -148,9 +165,10 @@ QVariantMap restoreVisibilitySnapshot(TransformCall& call)
         return call.failure(kInvalid, QStringLiteral("No visibility snapshot is available to restore."));
     const QStringList all = call.collectAllShapeNames();
     ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
+    const TopLevelShapes shapes;
     // Shapes deleted or renamed since the isolate are skipped; shapes made since keep theirs.
     for (auto entry = snapshot.cbegin(); entry != snapshot.cend(); ++entry) {
-        const TopoDS_Shape shape = call.findShapeByExactName(entry.key());
+        const TopoDS_Shape shape = shapes.find(entry.key());
         if (!shape.IsNull())
             labels->SetShapeVisibilty(shape, entry.value());
     }

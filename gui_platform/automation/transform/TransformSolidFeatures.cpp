@@ -35,17 +35,24 @@ bool readFeature(TransformCall& call, SolidFeature& feature, QVariantMap& refusa
 }
 
 // Chamfer and fillet: the command may replace its input under the old name (a change in
-// place) or add new shapes.
-QVariantMap runEdgeFeature(TransformCall& call, const QString& command, const QString& operation,
-                           const QString& valueKey, double value, const QString& listKey, bool hasList,
-                           const QVariant& list)
+// place) or add new shapes. The per-edge list goes on only when the caller gave one.
+QVariantMap runEdgeFeature(TransformCall& call, bool isFillet)
 {
+    SolidFeature feature;
+    QVariantMap refusal;
+    if (!readFeature(call, feature, refusal))
+        return refusal;
+    const QString operation = isFillet ? QStringLiteral("Fillet") : QStringLiteral("Chamfer");
+    const QString valueKey = isFillet ? QStringLiteral("radius") : QStringLiteral("distance");
     const QStringList& shapes = call.targets();
     const QSet<QString> before = AutomationShapes::snapshotShapeNames();
-    QVariantMap parameters{{QStringLiteral("shapes"), shapes}, {valueKey, value}};
-    if (hasList)
-        parameters.insert(listKey, list);
-    if (!call.cad().executeCommand(command, parameters))
+    QVariantMap parameters{{QStringLiteral("shapes"), shapes},
+                           {valueKey, isFillet ? feature.radius : feature.distance}};
+    if (isFillet && feature.hasEdgeRadii)
+        parameters.insert(QStringLiteral("edgeRadii"), feature.edgeRadii);
+    if (!isFillet && feature.hasEdgeIndices)
+        parameters.insert(QStringLiteral("edgeIndices"), feature.edgeIndices);
+    if (!call.cad().executeCommand(operation, parameters))
         return call.fail(QStringLiteral("SCRIPT_EXECUTION_FAILED"), operation + QStringLiteral(" transform failed."));
     const QStringList created = AutomationShapes::collectNewShapeNames(before);
     const QVariantMap data{{QStringLiteral("source_shape_names"), shapes},
@@ -67,22 +74,12 @@ QVariantMap finishNamed(TransformCall& call, const QString& operation, const QSt
 
 QVariantMap chamfer(TransformCall& call)
 {
-    SolidFeature feature;
-    QVariantMap refusal;
-    if (!readFeature(call, feature, refusal))
-        return refusal;
-    return runEdgeFeature(call, QStringLiteral("Chamfer"), QStringLiteral("Chamfer"), QStringLiteral("distance"),
-                          feature.distance, QStringLiteral("edgeIndices"), feature.hasEdgeIndices, feature.edgeIndices);
+    return runEdgeFeature(call, false);
 }
 
 QVariantMap fillet(TransformCall& call)
 {
-    SolidFeature feature;
-    QVariantMap refusal;
-    if (!readFeature(call, feature, refusal))
-        return refusal;
-    return runEdgeFeature(call, QStringLiteral("Fillet"), QStringLiteral("Fillet"), QStringLiteral("radius"),
-                          feature.radius, QStringLiteral("edgeRadii"), feature.hasEdgeRadii, feature.edgeRadii);
+    return runEdgeFeature(call, true);
 }
 
 QVariantMap shell(TransformCall& call)

@@ -48,6 +48,14 @@ void decode(const check::KeyRule& rule, const QVariant& value)
                 std::abort();
         }
         break;
+    case check::Kind::PointGrid:
+        for (const QVariant& row : value.toList()) {
+            for (const QVariant& element : row.toList()) {
+                if (!check::readPoint(element, x, y, z))
+                    std::abort();
+            }
+        }
+        break;
     default:
         break;
     }

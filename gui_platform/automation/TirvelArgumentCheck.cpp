@@ -208,8 +208,8 @@ bool checkPoint(const KeyRule& rule, const QVariant& value, const QString& path,
     coordinate.kind = Kind::Number;
     if (isListValue(value)) {
         const QVariantList list = listOf(value);
-        if (list.size() < 2 || list.size() > 3)
-            return wrongType(problem, path, QStringLiteral("point"));
+        if (list.size() < (rule.threeCoordinates ? 3 : 2) || list.size() > 3)
+            return wrongType(problem, path, kindText(rule));
         for (qsizetype index = 0; index < list.size(); ++index) {
             if (!checkValue(coordinate, list.at(index), elementPath(path, index), depth + 1, problem))
                 return false;
@@ -220,14 +220,14 @@ bool checkPoint(const KeyRule& rule, const QVariant& value, const QString& path,
         const QVariantMap map = mapOf(value);
         if (map.size() != 3 || !map.contains(QStringLiteral("x")) || !map.contains(QStringLiteral("y"))
             || !map.contains(QStringLiteral("z")))
-            return wrongType(problem, path, QStringLiteral("point"));
+            return wrongType(problem, path, kindText(rule));
         for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
             if (!checkValue(coordinate, it.value(), memberPath(path, it.key()), depth + 1, problem))
                 return false;
         }
         return true;
     }
-    return wrongType(problem, path, QStringLiteral("point"));
+    return wrongType(problem, path, kindText(rule));
 }
 
 KeyRule elementSpec(const KeyRule& rule)
@@ -443,6 +443,13 @@ KeyRule KeyRule::open() const
     return copy;
 }
 
+KeyRule KeyRule::spatial() const
+{
+    KeyRule copy = *this;
+    copy.threeCoordinates = true;
+    return copy;
+}
+
 KeyRule any(const QString& key) { return make(key, Kind::Any); }
 KeyRule number(const QString& key) { return make(key, Kind::Number); }
 KeyRule integer(const QString& key) { return make(key, Kind::Integer); }
@@ -520,7 +527,8 @@ QString kindText(const KeyRule& rule)
     case Kind::NumberArray:
         return QStringLiteral("array of number");
     case Kind::Point:
-        return QStringLiteral("point");
+        return rule.threeCoordinates ? QStringLiteral("point of three coordinates") : QStringLiteral("point");
+    // The arrays keep their plain names; the point that lacks a coordinate names the need.
     case Kind::PointArray:
         return QStringLiteral("array of point");
     case Kind::PointGrid:

@@ -7,11 +7,11 @@
 // Kinds: number (a number, or a text that is wholly a number, "7.5"), integer (a whole number
 // in 32 bits, as a number or a text), boolean (true, false, 0, 1, or "true"/"false" in any
 // case), string (a text or a number), array of string / number / point, point ([x, y] or
-// [x, y, z] of numbers, or an object of exactly "x", "y", "z"), grid of points (an array of
-// arrays of points), object (open, or closed over its member table), array (of one element
-// kind), and any. A null value fits no kind. Every value, also inside open objects, keeps the
-// general limits: finite numbers, texts of at most 4,096 characters, arrays of at most 100,000
-// entries, at most 8 levels below the argument map.
+// [x, y, z] of numbers, or an object of exactly "x", "y", "z"; a rule may refuse [x, y]),
+// grid of points (an array of arrays of points), object (open, or closed over its member
+// table), array (of one element kind), and any. A null value fits no kind. Every value, also
+// inside open objects, keeps the general limits: finite numbers, texts of at most 4,096
+// characters, arrays of at most 100,000 entries, at most 8 levels below the argument map.
 //
 // Missing and blank required values are not refused here: their handlers refuse them.
 // Pure functions; any thread.
@@ -62,6 +62,8 @@ struct OVRA_GUI_PLATFORM_EXPORT KeyRule
     qsizetype minItems = 0;
     qsizetype maxItems = kMaxArrayLength;
     qsizetype maxLength = kMaxStringLength;
+    // Points (also of point arrays and grids): [x, y] is refused, only three coordinates fit.
+    bool threeCoordinates = false;
     // Texts: when not empty, the value (trimmed, compared exactly) must be one of these.
     QStringList choices;
     // Object: the members it may hold; with `closed` any other member is unexpected. An
@@ -80,6 +82,8 @@ struct OVRA_GUI_PLATFORM_EXPORT KeyRule
     KeyRule oneOf(const QStringList& texts) const;
     // An object that accepts members beyond its table (still checked when listed).
     KeyRule open() const;
+    // Points that must give all three coordinates.
+    KeyRule spatial() const;
 };
 
 OVRA_GUI_PLATFORM_EXPORT KeyRule any(const QString& key);

@@ -239,6 +239,12 @@ private:
     // The answer of a handler whose family is not built yet.
     QVariantMap notImplementedResult(const QString& action) const;
 
+    // ---- reference and free-form creation (TirvelAutomationFreeForm.cpp) ----------------------------
+    // Runs the reference command over its read parameters (or answers the reading's refusal)
+    // and reports the names that appeared.
+    QVariantMap runReferenceCommand(const QString& action, const QString& refusal, const QString& command,
+                                    const QVariantMap& parameters, const QString& failure, const QString& success);
+
     // ---- members --------------------------------------------------------------------------------------
     PythonCommandManager* m_commandManager = nullptr;
     PythonFileManager* m_fileManager = nullptr;

@@ -14,19 +14,17 @@ namespace {
 const QString kInvalidArgument = QStringLiteral("INVALID_ARGUMENT");
 const QString kScriptFailed = QStringLiteral("SCRIPT_EXECUTION_FAILED");
 
-// The reading of the call, or the refusal it gives.
-bool readCall(TransformCall& call, Reading& reading, QVariantMap& refusal)
+// The body's work on the call's reading, or the refusal the call gives.
+template <typename Work>
+QVariantMap withReading(TransformCall& call, Work work)
 {
-    if (call.targets().isEmpty()) {
-        refusal = call.noTargetFailure();
-        return false;
-    }
+    if (call.targets().isEmpty())
+        return call.noTargetFailure();
+    Reading reading;
     TransformCommandParameters::readRigid(call.action(), call.args(), reading);
-    if (!reading.refusal.isEmpty()) {
-        refusal = call.fail(kInvalidArgument, reading.refusal);
-        return false;
-    }
-    return true;
+    if (!reading.refusal.isEmpty())
+        return call.fail(kInvalidArgument, reading.refusal);
+    return work(reading);
 }
 
 bool runCommand(TransformCall& call, const Reading& reading)
@@ -38,34 +36,30 @@ bool runCommand(TransformCall& call, const Reading& reading)
 
 QVariantMap move(TransformCall& call)
 {
-    Reading reading;
-    QVariantMap refusal;
-    if (!readCall(call, reading, refusal))
-        return refusal;
-    if (!runCommand(call, reading))
-        return call.fail(kScriptFailed, QStringLiteral("Move transform failed."));
-    QVariantMap data = reading.values;
-    data.insert(QStringLiteral("shape_names"), call.targets());
-    return call.succeed(data, QStringLiteral("Move transform completed."), call.targets());
+    return withReading(call, [&](const Reading& reading) {
+        if (!runCommand(call, reading))
+            return call.fail(kScriptFailed, QStringLiteral("Move transform failed."));
+        QVariantMap data = reading.values;
+        data.insert(QStringLiteral("shape_names"), call.targets());
+        return call.succeed(data, QStringLiteral("Move transform completed."), call.targets());
+    });
 }
 
 // Copy, extrude and revolve: the created shapes are the names that were not there before.
 QVariantMap runCreating(TransformCall& call, const QString& label, bool reportsSingleName)
 {
     const QSet<QString> before = AutomationShapes::snapshotShapeNames();
-    Reading reading;
-    QVariantMap refusal;
-    if (!readCall(call, reading, refusal))
-        return refusal;
-    if (!runCommand(call, reading))
-        return call.fail(kScriptFailed, label + QStringLiteral(" transform failed."));
-    const QStringList created = AutomationShapes::collectNewShapeNames(before);
-    QVariantMap data = reading.values;
-    data.insert(QStringLiteral("source_shape_names"), call.targets());
-    data.insert(QStringLiteral("created_shape_names"), created);
-    if (reportsSingleName && created.size() == 1)
-        data.insert(QStringLiteral("shape_name"), created.first());
-    return call.succeed(data, label + QStringLiteral(" transform completed."), created);
+    return withReading(call, [&](const Reading& reading) {
+        if (!runCommand(call, reading))
+            return call.fail(kScriptFailed, label + QStringLiteral(" transform failed."));
+        const QStringList created = AutomationShapes::collectNewShapeNames(before);
+        QVariantMap data = reading.values;
+        data.insert(QStringLiteral("source_shape_names"), call.targets());
+        data.insert(QStringLiteral("created_shape_names"), created);
+        if (reportsSingleName && created.size() == 1)
+            data.insert(QStringLiteral("shape_name"), created.first());
+        return call.succeed(data, label + QStringLiteral(" transform completed."), created);
+    });
 }
 
 QVariantMap copy(TransformCall& call)
@@ -101,43 +95,37 @@ QVariantMap singleNameResult(TransformCall& call, const QString& label, const QS
 
 QVariantMap rotate(TransformCall& call)
 {
-    Reading reading;
-    QVariantMap refusal;
-    if (!readCall(call, reading, refusal))
-        return refusal;
-    const QString returned = call.cad().rotateShapes(
-        reading.text("name"), call.targets(), reading.number("angle_deg"), reading.number("axis_x"),
-        reading.number("axis_y"), reading.number("axis_z"), reading.number("base_x"), reading.number("base_y"),
-        reading.number("base_z"));
-    return singleNameResult(call, QStringLiteral("Rotate"), returned);
+    return withReading(call, [&](const Reading& reading) {
+        const QString returned = call.cad().rotateShapes(
+            reading.text("name"), call.targets(), reading.number("angle_deg"), reading.number("axis_x"),
+            reading.number("axis_y"), reading.number("axis_z"), reading.number("base_x"), reading.number("base_y"),
+            reading.number("base_z"));
+        return singleNameResult(call, QStringLiteral("Rotate"), returned);
+    });
 }
 
 QVariantMap scale(TransformCall& call)
 {
-    Reading reading;
-    QVariantMap refusal;
-    if (!readCall(call, reading, refusal))
-        return refusal;
-    const QString returned =
-        call.cad().scaleShapes(reading.text("name"), call.targets(), reading.number("factor"), reading.number("base_x"),
-                               reading.number("base_y"), reading.number("base_z"));
-    return singleNameResult(call, QStringLiteral("Scale"), returned);
+    return withReading(call, [&](const Reading& reading) {
+        const QString returned = call.cad().scaleShapes(reading.text("name"), call.targets(), reading.number("factor"),
+                                                        reading.number("base_x"), reading.number("base_y"),
+                                                        reading.number("base_z"));
+        return singleNameResult(call, QStringLiteral("Scale"), returned);
+    });
 }
 
 QVariantMap mirror(TransformCall& call)
 {
-    Reading reading;
-    QVariantMap refusal;
-    if (!readCall(call, reading, refusal))
-        return refusal;
-    const QStringList returned =
-        call.cad().mirrorShapes(call.targets(), reading.number("base_x"), reading.number("base_y"),
-                                reading.number("base_z"), reading.number("dir_x"), reading.number("dir_y"),
-                                reading.number("dir_z"));
-    if (returned.isEmpty())
-        return call.fail(kScriptFailed, QStringLiteral("Mirror transform failed."));
-    return call.succeed({{QStringLiteral("shape_names"), returned}}, QStringLiteral("Mirror transform completed."),
-                        returned);
+    return withReading(call, [&](const Reading& reading) {
+        const QStringList returned =
+            call.cad().mirrorShapes(call.targets(), reading.number("base_x"), reading.number("base_y"),
+                                    reading.number("base_z"), reading.number("dir_x"), reading.number("dir_y"),
+                                    reading.number("dir_z"));
+        if (returned.isEmpty())
+            return call.fail(kScriptFailed, QStringLiteral("Mirror transform failed."));
+        return call.succeed({{QStringLiteral("shape_names"), returned}}, QStringLiteral("Mirror transform completed."),
+                            returned);
+    });
 }
 
 } // namespace

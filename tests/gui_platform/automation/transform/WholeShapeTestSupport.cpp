@@ -7,8 +7,10 @@
 #include "PythonCommandManagerPrivate.h"
 #include "ShapeLabelMgr.h"
 #include "automation/AutomationTestSupport.h"
+#include "scripting/ScriptingTestSupport.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
@@ -18,6 +20,31 @@
 #include <limits>
 
 namespace whole_shape_test {
+
+void WholeShapeTest::SetUp()
+{
+    scripting_test::StartScripting();
+}
+
+void ExpectRefused(TirvelAutomationService& service, const QString& action, const QString& args,
+                   const QString& message)
+{
+    const DocumentState before = CaptureState(service);
+    const QJsonObject result = automation_test::Call(service, action, args);
+    EXPECT_EQ(result.value("code").toString(), "INVALID_ARGUMENT") << action.toStdString() << " " << args.toStdString();
+    EXPECT_EQ(result.value("message").toString(), message) << action.toStdString() << " " << args.toStdString();
+    EXPECT_EQ(CaptureState(service), before) << action.toStdString() << " " << args.toStdString();
+}
+
+void ExpectArgumentsPass(const QString& action, const char* json)
+{
+    const QVariantMap args = QJsonDocument::fromJson(QByteArray(json)).object().toVariantMap();
+    ASSERT_FALSE(args.isEmpty()) << json;
+    TirvelArgumentCheck::Problem problem;
+    EXPECT_TRUE(TirvelAutomationService::checkRequestArguments(action, args, &problem))
+        << action.toStdString() << ": " << problem.message.toStdString();
+    EXPECT_TRUE(TirvelAutomationService::readActionParameters(action, args).isEmpty()) << action.toStdString();
+}
 
 bool DocumentState::operator==(const DocumentState& other) const
 {

@@ -9,11 +9,22 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "TirvelAutomationService.h"
+
 #include <cstddef>
 
-class TirvelAutomationService;
+#include <gtest/gtest.h>
 
 namespace whole_shape_test {
+
+// A fresh document per case, and a service of the case's own.
+class WholeShapeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+
+    TirvelAutomationService service;
+};
 
 // The names, the boxes of the shapes, the selection and both histories (the service's own
 // scripting object and the process-wide command manager).
@@ -48,5 +59,12 @@ QStringList Strings(const QJsonValue& value);
 // "status" of the data: its requested and result names.
 QStringList RequestedNames(const QJsonObject& result);
 QStringList ResultNames(const QJsonObject& result);
+
+// The action answers the argument check's refusal (INVALID_ARGUMENT with the message) and
+// leaves document, selection, groups and histories as they were.
+void ExpectRefused(TirvelAutomationService& service, const QString& action, const QString& args,
+                   const QString& message);
+// An argument set the assistant may send passes the check and the family's reading.
+void ExpectArgumentsPass(const QString& action, const char* json);
 
 } // namespace whole_shape_test

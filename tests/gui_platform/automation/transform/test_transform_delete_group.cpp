@@ -23,11 +23,9 @@ using namespace whole_shape_test;
 
 namespace {
 
-class AutomationTransformDeleteGroupTest : public ::testing::Test
+class AutomationTransformDeleteGroupTest : public WholeShapeTest
 {
 protected:
-    void SetUp() override { scripting_test::StartScripting(); }
-
     static bool exists(const QString& name)
     {
         return !ShapeLabelMgr::GetInstance()->GetShapeByName(name.toStdString()).IsNull();
@@ -41,8 +39,6 @@ protected:
         FeatureHistoryManager::GetInstance().AddFeature("Fuse", "U", labels->GetShapeLabel(result),
                                                         {labels->GetShapeLabel(input)});
     }
-
-    TirvelAutomationService service;
 };
 
 } // namespace
@@ -248,13 +244,8 @@ TEST_F(AutomationTransformDeleteGroupTest, ArgumentCheckAndAssistantSets)
         {"make_group", R"({"shapes": ["A"], "name": "G"})", "Unexpected argument: name"},
         {"make_group", R"({"shapes": [["A"]]})", "arguments.shapes[0] has wrong type. Expected string."},
     };
-    for (const Case& c : cases) {
-        const DocumentState before = CaptureState(service);
-        const QJsonObject result = Call(service, QStringLiteral("geometry.transform.") + c.action, c.args);
-        EXPECT_EQ(result.value("code").toString(), "INVALID_ARGUMENT") << c.args.toStdString();
-        EXPECT_EQ(result.value("message").toString(), c.message) << c.args.toStdString();
-        EXPECT_EQ(CaptureState(service), before) << c.args.toStdString();
-    }
+    for (const Case& c : cases)
+        ExpectRefused(service, QStringLiteral("geometry.transform.") + c.action, c.args, c.message);
 
     const char* const sets[][2] = {
         {"delete", R"({"shapes": ["A"], "shape_refs": ["0:1:1:1"]})"},
@@ -262,13 +253,6 @@ TEST_F(AutomationTransformDeleteGroupTest, ArgumentCheckAndAssistantSets)
         {"rename_shape", R"({"shape": "A", "new_name": "B"})"},
         {"make_group", R"({"shapes": ["A", "B"]})"},
     };
-    for (const auto& set : sets) {
-        const QVariantMap args = QJsonDocument::fromJson(QByteArray(set[1])).object().toVariantMap();
-        TirvelArgumentCheck::Problem problem;
-        EXPECT_TRUE(TirvelAutomationService::checkRequestArguments(QStringLiteral("geometry.transform.") + set[0],
-                                                                   args, &problem))
-            << set[0] << ": " << problem.message.toStdString();
-        EXPECT_TRUE(TirvelAutomationService::readActionParameters(QStringLiteral("geometry.transform.") + set[0], args)
-                        .isEmpty());
-    }
+    for (const auto& set : sets)
+        ExpectArgumentsPass(QStringLiteral("geometry.transform.") + set[0], set[1]);
 }

@@ -22,11 +22,9 @@ using namespace whole_shape_test;
 
 namespace {
 
-class AutomationTransformPatternsTest : public ::testing::Test
+class AutomationTransformPatternsTest : public WholeShapeTest
 {
 protected:
-    void SetUp() override { scripting_test::StartScripting(); }
-
     static QStringList createdOf(const QJsonObject& result)
     {
         return Strings(DataOf(result).value("created_shape_names"));
@@ -38,8 +36,6 @@ protected:
         names.removeDuplicates();
         return names;
     }
-
-    TirvelAutomationService service;
 };
 
 } // namespace
@@ -231,13 +227,8 @@ TEST_F(AutomationTransformPatternsTest, ArgumentCheckGuardsCountsAndKinds)
         {"fill_pattern", R"({"shapes": ["A"], "face": "F", "spacing_y": [20]})",
          "arguments.spacing_y has wrong type. Expected number."},
     };
-    for (const Case& c : cases) {
-        const DocumentState before = CaptureState(service);
-        const QJsonObject result = Call(service, QStringLiteral("geometry.transform.") + c.action, c.args);
-        EXPECT_EQ(result.value("code").toString(), "INVALID_ARGUMENT") << c.args.toStdString();
-        EXPECT_EQ(result.value("message").toString(), c.message) << c.args.toStdString();
-        EXPECT_EQ(CaptureState(service), before) << c.args.toStdString();
-    }
+    for (const Case& c : cases)
+        ExpectRefused(service, QStringLiteral("geometry.transform.") + c.action, c.args, c.message);
 }
 
 TEST_F(AutomationTransformPatternsTest, AssistantArgumentSetsPass)
@@ -250,14 +241,6 @@ TEST_F(AutomationTransformPatternsTest, AssistantArgumentSetsPass)
         {"curve_driven_array", R"({"shapes": ["A"], "curve": "C", "count": 4, "align_to_tangent": false})"},
         {"fill_pattern", R"({"shapes": ["A"], "face": "F", "spacing_x": 5, "spacing_y": 7.5, "pattern_type": 1})"},
     };
-    for (const auto& set : sets) {
-        const QVariantMap args = QJsonDocument::fromJson(QByteArray(set[1])).object().toVariantMap();
-        ASSERT_FALSE(args.isEmpty()) << set[1];
-        TirvelArgumentCheck::Problem problem;
-        EXPECT_TRUE(TirvelAutomationService::checkRequestArguments(QStringLiteral("geometry.transform.") + set[0],
-                                                                   args, &problem))
-            << set[0] << ": " << problem.message.toStdString();
-        EXPECT_TRUE(TirvelAutomationService::readActionParameters(QStringLiteral("geometry.transform.") + set[0], args)
-                        .isEmpty());
-    }
+    for (const auto& set : sets)
+        ExpectArgumentsPass(QStringLiteral("geometry.transform.") + set[0], set[1]);
 }

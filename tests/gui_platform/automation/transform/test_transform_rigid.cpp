@@ -24,18 +24,14 @@ using namespace whole_shape_test;
 
 namespace {
 
-class AutomationTransformRigidTest : public ::testing::Test
+class AutomationTransformRigidTest : public WholeShapeTest
 {
 protected:
-    void SetUp() override { scripting_test::StartScripting(); }
-
     // A square face in the plane z = 0 with its corner at (x, 0).
     static void addProfile(const QString& name, double x)
     {
         scripting_test::AddNamedShape(name, BRepBuilderAPI_MakeFace(gp_Pln(), x, x + 4.0, 0.0, 4.0).Shape());
     }
-
-    TirvelAutomationService service;
 };
 
 } // namespace
@@ -301,13 +297,8 @@ TEST_F(AutomationTransformRigidTest, ArgumentCheckRefusesBeforeAnythingRuns)
          "arguments.shape_refs[1] has wrong type. Expected string."},
         {"scale", R"({"shapes": ["A"], "factor": {"value": 2}})", "arguments.factor has wrong type. Expected number."},
     };
-    for (const Case& c : cases) {
-        const DocumentState before = CaptureState(service);
-        const QJsonObject result = Call(service, QStringLiteral("geometry.transform.") + c.action, c.args);
-        EXPECT_EQ(result.value("code").toString(), "INVALID_ARGUMENT") << c.args.toStdString();
-        EXPECT_EQ(result.value("message").toString(), c.message) << c.args.toStdString();
-        EXPECT_EQ(CaptureState(service), before) << c.args.toStdString();
-    }
+    for (const Case& c : cases)
+        ExpectRefused(service, QStringLiteral("geometry.transform.") + c.action, c.args, c.message);
 }
 
 // Every argument set the assistant may send for these tools (all optional keys given) fits
@@ -325,15 +316,6 @@ TEST_F(AutomationTransformRigidTest, AssistantArgumentSetsPass)
         {"mirror", R"({"shapes": ["A"], "dir_x": 1, "dir_y": 0, "dir_z": 0, "base_x": 0, "base_y": 0, "base_z": 0})"},
         {"scale", R"({"shapes": ["A"], "factor": 0.5, "name": "S", "base_x": 0, "base_y": 0, "base_z": 0})"},
     };
-    for (const auto& set : sets) {
-        const QVariantMap args = QJsonDocument::fromJson(QByteArray(set[1])).object().toVariantMap();
-        ASSERT_FALSE(args.isEmpty()) << set[1];
-        TirvelArgumentCheck::Problem problem;
-        EXPECT_TRUE(TirvelAutomationService::checkRequestArguments(QStringLiteral("geometry.transform.") + set[0],
-                                                                   args, &problem))
-            << set[0] << ": " << problem.message.toStdString();
-        EXPECT_TRUE(TirvelAutomationService::readActionParameters(QStringLiteral("geometry.transform.") + set[0], args)
-                        .isEmpty())
-            << set[0];
-    }
+    for (const auto& set : sets)
+        ExpectArgumentsPass(QStringLiteral("geometry.transform.") + set[0], set[1]);
 }

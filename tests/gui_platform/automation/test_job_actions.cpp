@@ -24,12 +24,15 @@ protected:
         qunsetenv(kDelay);
     }
 
+    void TearDown() override { qunsetenv(kDelay); }
+
+    // The body reads the delay on its worker thread, whenever that starts: the variable stays
+    // set for the rest of the case, or a late start would find it gone and end at once.
     QString StartSlowCollisionJob()
     {
         qputenv(kDelay, "20000");
         const QString jobId =
             Send(service, R"({"action":"check.collision.global.start","args":{}})").value("job_id").toString();
-        qunsetenv(kDelay);
         EXPECT_EQ(jobId.size(), 36);
         return jobId;
     }

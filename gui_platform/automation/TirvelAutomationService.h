@@ -47,6 +47,10 @@
 
 class PythonCommandManager;
 class PythonFileManager;
+namespace TirvelCreation {
+enum class SolidKind;
+enum class CurveKind;
+} // namespace TirvelCreation
 class TirvelCapabilityInventory;
 class TirvelContextProvider;
 
@@ -244,6 +248,11 @@ private:
     // and reports the names that appeared.
     QVariantMap runReferenceCommand(const QString& action, const QString& refusal, const QString& command,
                                     const QVariantMap& parameters, const QString& failure, const QString& success);
+
+    // ---- solid and planar curve creation (TirvelAutomationSolids.cpp, TirvelAutomationCurves.cpp) ---
+    // The one flow of each family, behind its per-kind handlers.
+    QVariantMap createSolid(TirvelCreation::SolidKind kind, const QString& action, const QVariantMap& args);
+    QVariantMap createCurve(TirvelCreation::CurveKind kind, const QString& action, const QVariantMap& args);
 
     // ---- members --------------------------------------------------------------------------------------
     PythonCommandManager* m_commandManager = nullptr;

@@ -49,14 +49,19 @@ protected:
         return QStringLiteral("xmin=%1 xmax=%2 ymin=%3 ymax=%4 zmin=%5 zmax=%6")
             .arg(number("xmin"), number("xmax"), number("ymin"), number("ymax"), number("zmin"), number("zmax"));
     }
-    static void expectBox(const QJsonObject& box, const double (&expected)[6], const std::string& context)
+    // The scripting object measures on the display mesh: exact for planar faces, within the
+    // mesh's deflection for a torus.
+    static void expectBox(const QJsonObject& box, const double (&expected)[6], const std::string& context,
+                          double tolerance = 1e-6)
     {
         const char* keys[] = {"xmin", "xmax", "ymin", "ymax", "zmin", "zmax"};
         for (int i = 0; i < 6; ++i)
-            EXPECT_NEAR(box.value(keys[i]).toDouble(), expected[i], 1e-6) << context << " " << keys[i];
-        EXPECT_NEAR(box.value("size_x").toDouble(), expected[1] - expected[0], 1e-6) << context;
-        EXPECT_NEAR(box.value("size_y").toDouble(), expected[3] - expected[2], 1e-6) << context;
-        EXPECT_NEAR(box.value("size_z").toDouble(), expected[5] - expected[4], 1e-6) << context;
+            EXPECT_NEAR(box.value(keys[i]).toDouble(), expected[i], tolerance) << context << " " << keys[i];
+        const double sizes[] = {box.value("size_x").toDouble(), box.value("size_y").toDouble(),
+                                box.value("size_z").toDouble()};
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_DOUBLE_EQ(sizes[axis], box.value(keys[2 * axis + 1]).toDouble() - box.value(keys[2 * axis]).toDouble())
+                << context << " axis " << axis;
     }
 };
 
@@ -138,7 +143,7 @@ TEST_F(AutomationCreationTest, SolidRecordsAndPlacementContracts)
         EXPECT_EQ(data.value("shape_ref").toString(), entryOf(shape)) << context;
         EXPECT_FALSE(data.value("shape_ref").toString().isEmpty()) << context;
         const QJsonObject box = data.value("bounding_box").toObject();
-        expectBox(box, c.box, context);
+        expectBox(box, c.box, context, QByteArray(c.action).contains("torus") ? 0.05 : 1e-6);
 
         if (QByteArray(c.contract).isEmpty()) {
             EXPECT_EQ(keysOf(data), (QStringList{"bounding_box", "shape_name", "shape_ref"})) << context;

@@ -616,4 +616,9 @@ bool readPoint(const QVariant& value, double& x, double& y, double& z)
     return false;
 }
 
+QVariantMap readObject(const QVariant& value)
+{
+    return isMapValue(value) ? mapOf(value) : QVariantMap();
+}
+
 } // namespace TirvelArgumentCheck

@@ -144,5 +144,7 @@ OVRA_GUI_PLATFORM_EXPORT QString readString(const QVariant& value);
 OVRA_GUI_PLATFORM_EXPORT QStringList readStringList(const QVariant& value);
 // x, y, z of a point (z 0 for [x, y]); false when the value is not a point.
 OVRA_GUI_PLATFORM_EXPORT bool readPoint(const QVariant& value, double& x, double& y, double& z);
+// The members of an object (a map or a hash); empty for any other value.
+OVRA_GUI_PLATFORM_EXPORT QVariantMap readObject(const QVariant& value);
 
 } // namespace TirvelArgumentCheck

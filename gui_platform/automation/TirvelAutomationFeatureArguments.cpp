@@ -6,8 +6,6 @@
 #include "TirvelFeatureParameters.h"
 #include "TirvelParameterReaders.h"
 
-#include <QVariantHash>
-
 using namespace TirvelArgumentCheck;
 using TirvelFeatureParameters::Operation;
 
@@ -71,21 +69,6 @@ const FeatureRow* rowOf(const QString& action)
     return nullptr;
 }
 
-// The value as a parameter map; empty for anything but an object.
-QVariantMap parameterMapOf(const QVariant& value)
-{
-    if (value.metaType().id() == QMetaType::QVariantMap)
-        return value.toMap();
-    if (value.metaType().id() == QMetaType::QVariantHash) {
-        QVariantMap map;
-        const QVariantHash hash = value.toHash();
-        for (auto it = hash.constBegin(); it != hash.constEnd(); ++it)
-            map.insert(it.key(), it.value());
-        return map;
-    }
-    return QVariantMap();
-}
-
 } // namespace
 
 const Table& TirvelAutomationService::featureArgumentTable()
@@ -139,7 +122,7 @@ QString TirvelFeatureParameters::read(const QString& action, const QVariantMap& 
     case Extra::None:
         break;
     case Extra::Parameters:
-        out.parameters = parameterMapOf(args.value(QStringLiteral("parameters")));
+        out.parameters = readObject(args.value(QStringLiteral("parameters")));
         if (out.parameters.isEmpty())
             return QString::fromLatin1(row->extraRefusal);
         break;

@@ -12,6 +12,7 @@
 #include "scripting/ScriptingTestSupport.h"
 
 #include <QJsonArray>
+#include <QVariantHash>
 
 #include <gtest/gtest.h>
 
@@ -261,4 +262,14 @@ TEST_F(AutomationFeatureTest, ArgumentCheckRefusesBeforeTheHistory)
         EXPECT_EQ(result.value("data").toObject().value("argument").toString(), c.argument) << label;
         EXPECT_EQ(DifferenceOf(before, CaptureState(*cad)), QString()) << label;
     }
+}
+
+TEST_F(AutomationFeatureTest, InProcessCallersMayHandParametersAsAHash)
+{
+    const int a = addBoxFeature("A", 10.0);
+    const QVariantMap result = service.executeAction(
+        "geometry.feature.rebuild_by_id",
+        QVariantMap{{"feature_id", a}, {"parameters", QVariantHash{{"Length", 11.0}}}});
+    EXPECT_TRUE(result.value("ok").toBool()) << result.value("message").toString().toStdString();
+    EXPECT_EQ(cad->getFeatureParametersById(a).value("Length").toDouble(), 11.0);
 }

@@ -209,9 +209,9 @@ TEST_F(AutomationTransformSweepLoftTest, RefusedArgumentsChangeNothing)
         {"sweep2", R"({"name": "W", "rail1": "C1", "rail2": "C2", "sections": ["C1", "C2"], "continuity": 1.5})",
          "arguments.continuity has wrong type. Expected integer."},
         {"advanced_loft", R"({"name": "A", "profiles": ["C1", "C2"], "max_degree": 0})",
-         "arguments.max_degree is out of range. Expected a whole number from 1 to 25."},
+         "arguments.max_degree is out of range. Expected at least 1 and at most 25."},
         {"advanced_loft", R"({"name": "A", "profiles": ["C1", "C2"], "max_degree": 26})",
-         "arguments.max_degree is out of range. Expected a whole number from 1 to 25."},
+         "arguments.max_degree is out of range. Expected at least 1 and at most 25."},
         {"advanced_loft", R"({"name": "A", "profiles": ["C1", "C2"], "guides": [1, {}]})",
          "arguments.guides[1] has wrong type. Expected string."},
         {"advanced_loft", R"({"name": "A", "profiles": ["C1", "C2"], "tolerance": null})",
@@ -227,7 +227,7 @@ TEST_F(AutomationTransformSweepLoftTest, RefusedArgumentsChangeNothing)
         {"sweep", R"({"name": "S", "section": "Sec", "path": "Path", "scale_law": {"endScale": "x"}})",
          "arguments.scale_law.endScale has wrong type. Expected number."},
         {"sweep", R"({"name": "S", "section": "Sec", "path": "Path", "scale_law": null})",
-         "arguments.scale_law has wrong type. Expected number or array of number or object."},
+         "arguments.scale_law has wrong type. Expected any value."},
     };
     for (const auto& c : cases) {
         const QJsonObject result = Call(service, transform(c.action), c.args);

@@ -225,8 +225,10 @@ TEST_F(AutomationArgumentsTest, RefusedRequestsChangeNothing)
         std::vector<std::pair<QVariantMap, QString>> requests;
         requests.push_back({{{"unexpected_key", 1}}, "Unexpected argument: unexpected_key"});
         for (const check::KeyRule& rule : row->keys) {
-            requests.push_back({{{rule.key, wrongKind(rule)}},
-                                QString("arguments.%1 has wrong type. Expected %2.").arg(rule.key, check::kindText(rule))});
+            // A key of any kind has no other kind: only null is wrong for it.
+            if (rule.kind != check::Kind::Any)
+                requests.push_back({{{rule.key, wrongKind(rule)}},
+                                    QString("arguments.%1 has wrong type. Expected %2.").arg(rule.key, check::kindText(rule))});
             requests.push_back({{{rule.key, QVariant()}},
                                 QString("arguments.%1 has wrong type. Expected %2.").arg(rule.key, check::kindText(rule))});
             if (rule.kind == check::Kind::String)

@@ -29,6 +29,9 @@ void decode(const check::KeyRule& rule, const QVariant& value)
     case check::Kind::Integer:
         (void)check::readInteger(value);
         break;
+    case check::Kind::Unsigned64:
+        (void)check::readUnsigned64(value);
+        break;
     case check::Kind::Boolean:
         (void)check::readBoolean(value);
         break;

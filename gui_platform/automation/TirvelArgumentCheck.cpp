@@ -87,6 +87,39 @@ bool numberOf(const QVariant& value, double& out)
     return false;
 }
 
+// A whole number from 0 to 2^64 - 1: an unsigned or non-negative integer as it is, a text of
+// digits exactly, any other number or numeric text when it is whole and below 2^64.
+bool unsigned64Of(const QVariant& value, quint64& out)
+{
+    constexpr double kTwoTo64 = 18446744073709551616.0;
+    const int id = value.metaType().id();
+    if (id == QMetaType::ULongLong || id == QMetaType::UInt || id == QMetaType::ULong || id == QMetaType::UShort) {
+        out = value.toULongLong();
+        return true;
+    }
+    if (id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::Long || id == QMetaType::Short) {
+        const qlonglong number = value.toLongLong();
+        if (number < 0)
+            return false;
+        out = quint64(number);
+        return true;
+    }
+    double number = 0.0;
+    if (isTextValue(value)) {
+        bool ok = false;
+        const quint64 exact = value.toString().toULongLong(&ok);
+        if (ok) {
+            out = exact;
+            return true;
+        }
+    }
+    if (!numberOf(value, number) || !std::isfinite(number) || std::floor(number) != number || number < 0.0
+        || number >= kTwoTo64)
+        return false;
+    out = quint64(number);
+    return true;
+}
+
 // ---- messages ------------------------------------------------------------------------------
 
 QString numberText(double value)
@@ -319,6 +352,15 @@ bool checkValue(const KeyRule& rule, const QVariant& value, const QString& path,
             return outOfRange(problem, path, QStringLiteral("a whole number from -2147483648 to 2147483647"));
         return checkNumberLimits(rule, number, path, problem);
     }
+    case Kind::Unsigned64: {
+        double number = 0.0;
+        quint64 whole = 0;
+        if (!numberOf(value, number) || (std::isfinite(number) && std::floor(number) != number))
+            return wrongType(problem, path, QStringLiteral("integer"));
+        if (!unsigned64Of(value, whole))
+            return outOfRange(problem, path, QStringLiteral("a whole number from 0 to 18446744073709551615"));
+        return checkNumberLimits(rule, double(whole), path, problem);
+    }
     case Kind::Boolean: {
         if (value.metaType().id() == QMetaType::Bool)
             return true;
@@ -453,6 +495,7 @@ KeyRule KeyRule::spatial() const
 KeyRule any(const QString& key) { return make(key, Kind::Any); }
 KeyRule number(const QString& key) { return make(key, Kind::Number); }
 KeyRule integer(const QString& key) { return make(key, Kind::Integer); }
+KeyRule unsigned64(const QString& key) { return make(key, Kind::Unsigned64); }
 KeyRule boolean(const QString& key) { return make(key, Kind::Boolean); }
 KeyRule string(const QString& key) { return make(key, Kind::String); }
 KeyRule stringArray(const QString& key) { return make(key, Kind::StringArray); }
@@ -517,6 +560,7 @@ QString kindText(const KeyRule& rule)
     case Kind::Number:
         return QStringLiteral("number");
     case Kind::Integer:
+    case Kind::Unsigned64:
         return QStringLiteral("integer");
     case Kind::Boolean:
         return QStringLiteral("boolean");
@@ -556,6 +600,12 @@ int readInteger(const QVariant& value)
     if (!numberOf(value, number) || !std::isfinite(number) || number < -2147483648.0 || number > 2147483647.0)
         return 0;
     return int(std::trunc(number));
+}
+
+quint64 readUnsigned64(const QVariant& value)
+{
+    quint64 whole = 0;
+    return unsigned64Of(value, whole) ? whole : 0;
 }
 
 bool readBoolean(const QVariant& value)

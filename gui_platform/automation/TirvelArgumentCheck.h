@@ -5,13 +5,15 @@
 // answers the first problem, so that a refused request has changed nothing.
 //
 // Kinds: number (a number, or a text that is wholly a number, "7.5"), integer (a whole number
-// in 32 bits, as a number or a text), boolean (true, false, 0, 1, or "true"/"false" in any
-// case), string (a text or a number), array of string / number / point, point ([x, y] or
-// [x, y, z] of numbers, or an object of exactly "x", "y", "z"; a rule may refuse [x, y]),
-// grid of points (an array of arrays of points), object (open, or closed over its member
-// table), array (of one element kind), and any. A null value fits no kind. Every value, also
-// inside open objects, keeps the general limits: finite numbers, texts of at most 4,096
-// characters, arrays of at most 100,000 entries, at most 8 levels below the argument map.
+// in 32 bits, as a number or a text), unsigned 64 (a whole number from 0 to 2^64 - 1, as a
+// number or a text; a text keeps the digits a double would round away), boolean (true,
+// false, 0, 1, or "true"/"false" in any case), string (a text or a number), array of string /
+// number / point, point ([x, y] or [x, y, z] of numbers, or an object of exactly "x", "y",
+// "z"; a rule may refuse [x, y]), grid of points (an array of arrays of points), object (open,
+// or closed over its member table), array (of one element kind), and any. A null value fits
+// no kind. Every value, also inside open objects, keeps the general limits: finite numbers,
+// texts of at most 4,096 characters, arrays of at most 100,000 entries, at most 8 levels
+// below the argument map.
 //
 // Missing and blank required values are not refused here: their handlers refuse them.
 // Pure functions; any thread.
@@ -37,6 +39,7 @@ enum class Kind
     Any,
     Number,
     Integer,
+    Unsigned64,
     Boolean,
     String,
     StringArray,
@@ -89,6 +92,7 @@ struct OVRA_GUI_PLATFORM_EXPORT KeyRule
 OVRA_GUI_PLATFORM_EXPORT KeyRule any(const QString& key);
 OVRA_GUI_PLATFORM_EXPORT KeyRule number(const QString& key);
 OVRA_GUI_PLATFORM_EXPORT KeyRule integer(const QString& key);
+OVRA_GUI_PLATFORM_EXPORT KeyRule unsigned64(const QString& key);
 OVRA_GUI_PLATFORM_EXPORT KeyRule boolean(const QString& key);
 OVRA_GUI_PLATFORM_EXPORT KeyRule string(const QString& key);
 OVRA_GUI_PLATFORM_EXPORT KeyRule stringArray(const QString& key);
@@ -137,6 +141,7 @@ OVRA_GUI_PLATFORM_EXPORT QString kindText(const KeyRule& rule);
 // for a value that does not fit its kind.
 OVRA_GUI_PLATFORM_EXPORT double readNumber(const QVariant& value);
 OVRA_GUI_PLATFORM_EXPORT int readInteger(const QVariant& value);
+OVRA_GUI_PLATFORM_EXPORT quint64 readUnsigned64(const QVariant& value);
 OVRA_GUI_PLATFORM_EXPORT bool readBoolean(const QVariant& value);
 // Trimmed text of a text or a number.
 OVRA_GUI_PLATFORM_EXPORT QString readString(const QVariant& value);

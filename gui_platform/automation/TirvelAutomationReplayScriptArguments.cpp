@@ -6,8 +6,9 @@ using namespace TirvelArgumentCheck;
 const Table& TirvelAutomationService::stepReplayArgumentTable()
 {
     const KeyRule scope = string(QStringLiteral("scope"));
-    // Solid ids are unsigned 64-bit numbers; 0 lets the run choose the solid.
-    const KeyRule entityId = number(QStringLiteral("entity_id")).atLeast(0);
+    // Entity ids are unsigned 64-bit numbers; 0 lets the run choose. Ids beyond a double's 53
+    // bits are exact only when sent as text.
+    const KeyRule entityId = unsigned64(QStringLiteral("entity_id"));
     const KeyRule relative = number(QStringLiteral("relative_tolerance"));
     const KeyRule absolute = number(QStringLiteral("absolute_tolerance"));
     static const Table table = {

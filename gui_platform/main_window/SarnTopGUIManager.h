@@ -34,6 +34,7 @@ class OvraFeatureTreeMgr;
 class OvraGeometryGroupTreeMgr;
 class OvraGeometryTreeMgr;
 class OvraPropertyGrid;
+class PythonScriptDialog;
 class QDialog;
 class QMainWindow;
 class QStatusBar;
@@ -152,6 +153,10 @@ public:
     // makes it once, with the main window as parent, and keeps it.
     void SetParameterEditorFactory(std::function<QDialog*(QWidget* parent)> factory);
     QDialog* GetParameterEditor() const;
+    // The Python script dialog, made on first use (a child window of the main window when
+    // there is one, never shown here) with the embedded interpreter started for it. Null when
+    // it cannot be made: no QApplication, not on the application's thread, or no interpreter.
+    PythonScriptDialog* EnsurePythonScriptDialog();
 
 public Q_SLOTS:
     // Coalesced: any number of requests before the event loop runs again give one refresh.
@@ -195,6 +200,7 @@ private:
     QPointer<OvraProjectTreeMgr> m_pProjectTreeMgr;
     QPointer<QLabel> m_pStatusRight;
     QPointer<QDialog> m_pParameterEditor;
+    QPointer<PythonScriptDialog> m_pPythonScriptDialog;
     std::map<std::string, SarnBasicViewer*> m_viewers;
     CoreDocument* m_pDoc = nullptr;
 };

@@ -87,23 +87,24 @@ TEST_F(ReplayScriptActionsTest, RoutingAndFamilyRefusals)
     struct Case
     {
         const char* action;
+        const char* code;
         const char* message;
     };
-    const char* const handler = "Action is not implemented in TirvelAutomationService.";
+    // The runs reach their handlers, which refuse the missing argument themselves.
     const Case cases[] = {
-        {"step_replay.export_script", handler},
-        {"step_replay.run_acceptance", handler},
-        {"step_replay.run_acceptance_batch", handler},
-        {"step_replay.get_last", "Step replay action is not implemented."},
-        {"step_replay.Run_acceptance", "Step replay action is not implemented."},
-        {"script.run_file", handler},
-        {"script.run_example", handler},
-        {"script.list", "Script action is not implemented."},
-        {"script.list_examples ", "Script action is not implemented."},
+        {"step_replay.export_script", "INVALID_ARGUMENT", "Missing required argument: step_file_path"},
+        {"step_replay.run_acceptance", "INVALID_ARGUMENT", "Missing required argument: step_file_path"},
+        {"step_replay.run_acceptance_batch", "INVALID_ARGUMENT", "Missing required argument: step_file_paths"},
+        {"step_replay.get_last", "NOT_IMPLEMENTED", "Step replay action is not implemented."},
+        {"step_replay.Run_acceptance", "NOT_IMPLEMENTED", "Step replay action is not implemented."},
+        {"script.run_file", "INVALID_ARGUMENT", "Missing required argument: script_path"},
+        {"script.run_example", "INVALID_ARGUMENT", "Missing required argument: example_id"},
+        {"script.list", "NOT_IMPLEMENTED", "Script action is not implemented."},
+        {"script.list_examples ", "NOT_IMPLEMENTED", "Script action is not implemented."},
     };
     for (const Case& c : cases) {
         const QJsonObject result = Call(service, c.action);
-        EXPECT_EQ(result.value("code").toString(), "NOT_IMPLEMENTED") << c.action;
+        EXPECT_EQ(result.value("code").toString(), c.code) << c.action;
         EXPECT_EQ(result.value("message").toString(), c.message) << c.action;
     }
 }
@@ -171,7 +172,7 @@ TEST_F(ReplayScriptActionsTest, ArgumentCheckRefusesBeforeAnythingRuns)
          "arguments.example_id has wrong type. Expected string."},
         {"step_replay.get_last_acceptance", R"({"verbose": true})", "Unexpected argument: verbose"},
         {"step_replay.run_acceptance", R"({"step_file_path": "a.step", "entity_id": -1})",
-         "arguments.entity_id is out of range. Expected at least 0."},
+         "arguments.entity_id is out of range. Expected a whole number from 0 to 18446744073709551615."},
         {"step_replay.run_acceptance", R"({"step_file_path": "a.step", "relative_tolerance": "tight"})",
          "arguments.relative_tolerance has wrong type. Expected number."},
         {"step_replay.run_acceptance_batch", R"({"step_file_paths": "a.step"})",
@@ -187,12 +188,12 @@ TEST_F(ReplayScriptActionsTest, ArgumentCheckRefusesBeforeAnythingRuns)
     // Accepted sets pass the check and reach the handlers.
     EXPECT_EQ(Call(service, "script.run_file",
                    R"({"script_path": "m.py", "auto_export": "FALSE", "reset_document": 1, "build_mode": 2})")
-                  .value("code")
+                  .value("message")
                   .toString(),
-              "NOT_IMPLEMENTED");
-    EXPECT_EQ(Call(service, "step_replay.run_acceptance_batch",
-                   R"({"step_file_paths": ["a.step", " ", 3], "scope": "solid", "absolute_tolerance": "1e-5"})")
-                  .value("code")
-                  .toString(),
-              "NOT_IMPLEMENTED");
+              "Requested script file does not exist.");
+    const QJsonObject batch =
+        Call(service, "step_replay.run_acceptance_batch",
+             R"({"step_file_paths": ["a.step", " ", 3], "scope": "solid", "absolute_tolerance": "1e-5"})");
+    EXPECT_TRUE(batch.value("ok").toBool());
+    EXPECT_EQ(dataOf(batch).value("totalCount").toInt(), 2);
 }

@@ -671,4 +671,22 @@ QVariantMap readObject(const QVariant& value)
     return isMapValue(value) ? mapOf(value) : QVariantMap();
 }
 
+double numberOr(const QVariantMap& args, const QString& key, double fallback)
+{
+    const auto found = args.constFind(key);
+    return found == args.constEnd() ? fallback : readNumber(found.value());
+}
+
+int integerOr(const QVariantMap& args, const QString& key, int fallback)
+{
+    const auto found = args.constFind(key);
+    return found == args.constEnd() ? fallback : readInteger(found.value());
+}
+
+bool booleanOr(const QVariantMap& args, const QString& key, bool fallback)
+{
+    const auto found = args.constFind(key);
+    return found == args.constEnd() ? fallback : readBoolean(found.value());
+}
+
 } // namespace TirvelArgumentCheck

@@ -147,6 +147,11 @@ OVRA_GUI_PLATFORM_EXPORT bool readBoolean(const QVariant& value);
 OVRA_GUI_PLATFORM_EXPORT QString readString(const QVariant& value);
 // Trimmed texts, blank entries dropped, order and repeats kept.
 OVRA_GUI_PLATFORM_EXPORT QStringList readStringList(const QVariant& value);
+// The decoded value of a key the map holds, else the fallback: a default applies only to an
+// absent key, and a present value that does not fit reads as the zero value.
+OVRA_GUI_PLATFORM_EXPORT double numberOr(const QVariantMap& args, const QString& key, double fallback);
+OVRA_GUI_PLATFORM_EXPORT int integerOr(const QVariantMap& args, const QString& key, int fallback);
+OVRA_GUI_PLATFORM_EXPORT bool booleanOr(const QVariantMap& args, const QString& key, bool fallback);
 // x, y, z of a point (z 0 for [x, y]); false when the value is not a point.
 OVRA_GUI_PLATFORM_EXPORT bool readPoint(const QVariant& value, double& x, double& y, double& z);
 // The members of an object (a map or a hash); empty for any other value.

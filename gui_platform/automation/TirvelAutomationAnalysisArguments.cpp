@@ -64,18 +64,6 @@ const Row kRows[] = {
      "Clear analysis coloring failed.", "Analysis coloring cleared."},
 };
 
-double numberOr(const QVariantMap& args, const char* key, double fallback)
-{
-    const auto found = args.constFind(QLatin1String(key));
-    return found == args.constEnd() ? fallback : readNumber(found.value());
-}
-
-int integerOr(const QVariantMap& args, const char* key, int fallback)
-{
-    const auto found = args.constFind(QLatin1String(key));
-    return found == args.constEnd() ? fallback : readInteger(found.value());
-}
-
 QString text(const QVariantMap& args, const char* key)
 {
     return readString(args.value(QLatin1String(key)));

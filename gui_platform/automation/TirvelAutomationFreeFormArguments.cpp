@@ -2,6 +2,7 @@
 // refuses a blank name and its own ranges itself), and the reading of their parameters.
 #include "TirvelCreationRows.h"
 
+#include "TirvelCreationConventions.h"
 #include "TirvelFreeFormParameters.h"
 #include "TirvelParameterReaders.h"
 
@@ -38,23 +39,6 @@ Table TirvelCreationRows::freeForm()
 namespace TirvelFreeForm {
 
 namespace {
-
-const QString kMissingName = QStringLiteral("Missing required argument: name");
-
-QString nameOf(const QVariantMap& args) { return readString(args.value(QStringLiteral("name"))); }
-
-// The default applies only to an absent key; a value that does not convert reads 0.
-double numberOr(const QVariantMap& args, const char* key, double fallback)
-{
-    const QString name = QLatin1String(key);
-    return args.contains(name) ? readNumber(args.value(name)) : fallback;
-}
-
-int integerOr(const QVariantMap& args, const char* key, int fallback)
-{
-    const QString name = QLatin1String(key);
-    return args.contains(name) ? readInteger(args.value(name)) : fallback;
-}
 
 // A list value's entries; anything else has none.
 QVariantList listOf(const QVariant& value)
@@ -106,9 +90,9 @@ QVariantMap withBase(const QVariantMap& args, const QString& name)
 
 QString readCurve(const QVariantMap& args, CurveParameters& out, const QString& tooFewPoints)
 {
-    out.name = nameOf(args);
+    out.name = TirvelCreation::requiredName(args);
     if (out.name.isEmpty())
-        return kMissingName;
+        return TirvelCreation::missingNameMessage();
     const QVariantList entries = listOf(args.value(QStringLiteral("points")));
     out.pointCount = entries.size();
     if (entries.size() < 2)
@@ -125,9 +109,9 @@ QString readCurve(const QVariantMap& args, CurveParameters& out, const QString& 
 
 QString readPoint(const QVariantMap& args, ReferenceParameters& out)
 {
-    out.name = nameOf(args);
+    out.name = TirvelCreation::requiredName(args);
     if (out.name.isEmpty())
-        return kMissingName;
+        return TirvelCreation::missingNameMessage();
     out.command = {{QStringLiteral("name"), out.name},
                    {QStringLiteral("x"), numberOr(args, "x", 0.0)},
                    {QStringLiteral("y"), numberOr(args, "y", 0.0)},
@@ -137,9 +121,9 @@ QString readPoint(const QVariantMap& args, ReferenceParameters& out)
 
 QString readAxis(const QVariantMap& args, ReferenceParameters& out)
 {
-    out.name = nameOf(args);
+    out.name = TirvelCreation::requiredName(args);
     if (out.name.isEmpty())
-        return kMissingName;
+        return TirvelCreation::missingNameMessage();
     static const char* keys[3] = {"dir_x", "dir_y", "dir_z"};
     double direction[3];
     if (!directionOf(args, keys, 1.0, direction))
@@ -154,9 +138,9 @@ QString readAxis(const QVariantMap& args, ReferenceParameters& out)
 
 QString readPlane(const QVariantMap& args, ReferenceParameters& out)
 {
-    out.name = nameOf(args);
+    out.name = TirvelCreation::requiredName(args);
     if (out.name.isEmpty())
-        return kMissingName;
+        return TirvelCreation::missingNameMessage();
     static const char* keys[3] = {"normal_x", "normal_y", "normal_z"};
     double normal[3];
     if (!directionOf(args, keys, 1.0, normal))
@@ -171,9 +155,9 @@ QString readPlane(const QVariantMap& args, ReferenceParameters& out)
 
 QString readPolyhedron(const QVariantMap& args, PolyhedronParameters& out)
 {
-    out.name = nameOf(args);
+    out.name = TirvelCreation::requiredName(args);
     if (out.name.isEmpty())
-        return kMissingName;
+        return TirvelCreation::missingNameMessage();
     out.edgeLength = numberOr(args, "edge_length", 10.0);
     if (!(out.edgeLength > 0.0))
         return QStringLiteral("Polyhedron creation requires edge_length > 0.");
@@ -202,7 +186,7 @@ QString readBezier(const QVariantMap& args, CurveParameters& out)
 QString readSurface(const QVariantMap& args, SurfaceParameters& out)
 {
     // One refusal for both: this action has no message of its own for the name.
-    out.name = nameOf(args);
+    out.name = TirvelCreation::requiredName(args);
     const QVariantList rows = listOf(args.value(QStringLiteral("control_grid")));
     out.rowCount = rows.size();
     if (out.name.isEmpty() || rows.size() < 2)

@@ -33,8 +33,7 @@ inline QString requiredName(const QVariantMap& args)
 // that does not convert reads 0).
 inline double numberArgument(const QVariantMap& args, const char* key, double fallback = 0.0)
 {
-    const auto found = args.constFind(QLatin1String(key));
-    return found == args.constEnd() ? fallback : TirvelArgumentCheck::readNumber(found.value());
+    return TirvelArgumentCheck::numberOr(args, QLatin1String(key), fallback);
 }
 
 // The name the created shape bears, from the names before the creation, the name asked for

@@ -61,4 +61,20 @@ bool readRigid(const QString& action, const QVariantMap& args, Reading& out);
 bool readPattern(const QString& action, const QVariantMap& args, Reading& out);
 bool readRename(const QString& action, const QVariantMap& args, Reading& out);
 
+// The entry of `actions` whose short name follows "geometry.transform." in the action name
+// (compared exactly), or null.
+template <class Action>
+const Action* findByShortName(const std::vector<Action>& actions, const QString& action)
+{
+    static const QString prefix = QStringLiteral("geometry.transform.");
+    if (!action.startsWith(prefix))
+        return nullptr;
+    const QStringView shortName = QStringView(action).mid(prefix.size());
+    for (const Action& entry : actions) {
+        if (shortName == QLatin1String(entry.name))
+            return &entry;
+    }
+    return nullptr;
+}
+
 } // namespace TransformCommandParameters

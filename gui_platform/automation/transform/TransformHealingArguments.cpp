@@ -11,18 +11,6 @@ namespace {
 
 const QString kPrefix = QStringLiteral("geometry.transform.");
 
-double numberOr(const QVariantMap& args, const QString& key, double fallback)
-{
-    const auto it = args.constFind(key);
-    return it == args.constEnd() ? fallback : readNumber(it.value());
-}
-
-bool booleanOr(const QVariantMap& args, const QString& key, bool fallback)
-{
-    const auto it = args.constFind(key);
-    return it == args.constEnd() ? fallback : readBoolean(it.value());
-}
-
 std::vector<KeyRule> healingKeys(const char* g1Key, const char* g2Key)
 {
     std::vector<KeyRule> keys{string("name"), stringArray("shapes"), number("tolerance"), boolean("strict_validation"),

@@ -52,14 +52,7 @@ const std::vector<PatternAction>& patternActions()
 
 const PatternAction* findPattern(const QString& action)
 {
-    if (!action.startsWith(kPrefix))
-        return nullptr;
-    const QStringView shortName = QStringView(action).mid(kPrefix.size());
-    for (const PatternAction& pattern : patternActions()) {
-        if (shortName == QLatin1String(pattern.name))
-            return &pattern;
-    }
-    return nullptr;
+    return TransformCommandParameters::findByShortName(patternActions(), action);
 }
 
 } // namespace

@@ -102,12 +102,6 @@ const EditKind* editKind(const QString& action)
     return nullptr;
 }
 
-double numberOr(const QVariantMap& args, const char* key, double fallback)
-{
-    const auto it = args.constFind(QLatin1String(key));
-    return it == args.constEnd() ? fallback : readNumber(it.value());
-}
-
 bool passes(double value, Bound bound)
 {
     switch (bound) {

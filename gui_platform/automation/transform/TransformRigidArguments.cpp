@@ -62,14 +62,7 @@ const std::vector<RigidAction>& rigidActions()
 
 const RigidAction* findRigid(const QString& action)
 {
-    if (!action.startsWith(kPrefix))
-        return nullptr;
-    const QStringView shortName = QStringView(action).mid(kPrefix.size());
-    for (const RigidAction& rigid : rigidActions()) {
-        if (shortName == QLatin1String(rigid.name))
-            return &rigid;
-    }
-    return nullptr;
+    return TransformCommandParameters::findByShortName(rigidActions(), action);
 }
 
 } // namespace

@@ -9,12 +9,6 @@ namespace {
 
 const QString kPrefix = QStringLiteral("geometry.transform.");
 
-double numberOr(const QVariantMap& args, const QString& key, double fallback)
-{
-    const auto it = args.constFind(key);
-    return it == args.constEnd() ? fallback : readNumber(it.value());
-}
-
 } // namespace
 
 Table TransformArgumentRows::visibility()

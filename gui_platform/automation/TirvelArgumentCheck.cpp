@@ -263,7 +263,7 @@ bool checkPoint(const KeyRule& rule, const QVariant& value, const QString& path,
     return wrongType(problem, path, kindText(rule));
 }
 
-KeyRule elementSpec(const KeyRule& rule)
+KeyRule elementRule(const KeyRule& rule)
 {
     switch (rule.kind) {
     case Kind::StringArray: {
@@ -303,7 +303,7 @@ bool checkArray(const KeyRule& rule, const QVariant& value, const QString& path,
         return outOfRange(problem, path, QStringLiteral("at most %1 items").arg(std::min(rule.maxItems, kMaxArrayLength)));
     if (list.size() < rule.minItems)
         return outOfRange(problem, path, QStringLiteral("at least %1 items").arg(rule.minItems));
-    const KeyRule element = elementSpec(rule);
+    const KeyRule element = elementRule(rule);
     for (qsizetype index = 0; index < list.size(); ++index) {
         if (!checkValue(element, list.at(index), elementPath(path, index), depth + 1, problem))
             return false;

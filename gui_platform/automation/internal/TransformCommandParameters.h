@@ -24,7 +24,7 @@ enum class ValueKind
 
 // One argument of the action: read under `key`, handed to a named command under
 // `commandKey`, with the value used when the key is absent.
-struct ArgumentSpec
+struct ArgumentEntry
 {
     const char* key;
     const char* commandKey;
@@ -48,12 +48,12 @@ struct Reading
     QString text(const char* key) const { return values.value(QLatin1String(key)).toString(); }
 };
 
-// Reads every spec from the checked arguments: numbers as doubles, integers as int, flags as
-// bool, texts trimmed; the spec's value when the key is absent.
-Reading readSpecs(const QString& command, const std::vector<ArgumentSpec>& specs, const QVariantMap& args);
+// Reads every entry from the checked arguments: numbers as doubles, integers as int, flags as
+// bool, texts trimmed; the entry's value when the key is absent.
+Reading readEntries(const QString& command, const std::vector<ArgumentEntry>& entries, const QVariantMap& args);
 
-// The key rule of the spec's kind (no limits).
-TirvelArgumentCheck::KeyRule ruleOf(const ArgumentSpec& spec);
+// The key rule of the entry's kind (no limits).
+TirvelArgumentCheck::KeyRule ruleOf(const ArgumentEntry& entry);
 
 // The readings of the rigid transforms (move, copy, extrude, revolve, rotate, mirror, scale),
 // the patterns and rename; false for any other action.

@@ -11,7 +11,7 @@ bool TransformCommandParameters::readRename(const QString& action, const QVarian
 {
     if (action != QLatin1String("geometry.transform.rename_shape"))
         return false;
-    out = readSpecs(QString(), {{"shape", "shape", ValueKind::Text, QString()}, {"new_name", "newName", ValueKind::Text, QString()}},
+    out = readEntries(QString(), {{"shape", "shape", ValueKind::Text, QString()}, {"new_name", "newName", ValueKind::Text, QString()}},
                     args);
     // Only "shape" names the shape to rename; the other target keys are not used.
     if (out.text("shape").isEmpty())

@@ -4,7 +4,7 @@
 #include "TransformCommandParameters.h"
 
 using namespace TirvelArgumentCheck;
-using TransformCommandParameters::ArgumentSpec;
+using TransformCommandParameters::ArgumentEntry;
 using TransformCommandParameters::Reading;
 using TransformCommandParameters::ValueKind;
 
@@ -14,29 +14,29 @@ const QString kPrefix = QStringLiteral("geometry.transform.");
 
 // Every pattern command gets all of its parameters, so its own defaults never apply; only the
 // fill pattern's spacings and the tangent flag have defaults of their own when absent.
-ArgumentSpec numberSpec(const char* key, const char* commandKey, double absent = 0.0)
+ArgumentEntry numberEntry(const char* key, const char* commandKey, double absent = 0.0)
 {
     return {key, commandKey, ValueKind::Number, absent};
 }
 
-const ArgumentSpec kCount{"count", "count", ValueKind::Integer, 0};
+const ArgumentEntry kCount{"count", "count", ValueKind::Integer, 0};
 
 struct PatternAction
 {
     const char* name;
     const char* command;
-    std::vector<ArgumentSpec> specs;
+    std::vector<ArgumentEntry> entries;
 };
 
 const std::vector<PatternAction>& patternActions()
 {
     static const std::vector<PatternAction> actions = {
-        {"array", "Array", {kCount, numberSpec("dx", "dx"), numberSpec("dy", "dy"), numberSpec("dz", "dz")}},
+        {"array", "Array", {kCount, numberEntry("dx", "dx"), numberEntry("dy", "dy"), numberEntry("dz", "dz")}},
         {"circular_array",
          "CircularArray",
-         {kCount, numberSpec("base_x", "baseX"), numberSpec("base_y", "baseY"), numberSpec("base_z", "baseZ"),
-          numberSpec("dir_x", "dirX"), numberSpec("dir_y", "dirY"), numberSpec("dir_z", "dirZ"),
-          numberSpec("angle_deg", "angleDeg")}},
+         {kCount, numberEntry("base_x", "baseX"), numberEntry("base_y", "baseY"), numberEntry("base_z", "baseZ"),
+          numberEntry("dir_x", "dirX"), numberEntry("dir_y", "dirY"), numberEntry("dir_z", "dirZ"),
+          numberEntry("angle_deg", "angleDeg")}},
         {"curve_driven_array",
          "CurveDrivenArray",
          {{"curve", "curve", ValueKind::Text, QString()},
@@ -44,8 +44,8 @@ const std::vector<PatternAction>& patternActions()
           {"align_to_tangent", "alignToTangent", ValueKind::Flag, true}}},
         {"fill_pattern",
          "FillPattern",
-         {{"face", "face", ValueKind::Text, QString()}, numberSpec("spacing_x", "spacingX", 20.0),
-          numberSpec("spacing_y", "spacingY", 20.0), {"pattern_type", "patternType", ValueKind::Integer, 0}}},
+         {{"face", "face", ValueKind::Text, QString()}, numberEntry("spacing_x", "spacingX", 20.0),
+          numberEntry("spacing_y", "spacingY", 20.0), {"pattern_type", "patternType", ValueKind::Integer, 0}}},
     };
     return actions;
 }
@@ -62,7 +62,7 @@ bool TransformCommandParameters::readPattern(const QString& action, const QVaria
     const PatternAction* pattern = findPattern(action);
     if (!pattern)
         return false;
-    out = readSpecs(QString::fromLatin1(pattern->command), pattern->specs, args);
+    out = readEntries(QString::fromLatin1(pattern->command), pattern->entries, args);
     return true;
 }
 
@@ -71,8 +71,8 @@ Table TransformArgumentRows::patterns()
     Table rows;
     for (const PatternAction& pattern : patternActions()) {
         ActionArguments row{kPrefix + QLatin1String(pattern.name), {}};
-        for (const ArgumentSpec& spec : pattern.specs) {
-            KeyRule rule = TransformCommandParameters::ruleOf(spec);
+        for (const ArgumentEntry& entry : pattern.entries) {
+            KeyRule rule = TransformCommandParameters::ruleOf(entry);
             // A count beyond this builds more shapes than a session can display or undo.
             if (rule.key == QLatin1String("count"))
                 rule = rule.between(0, 10000);

@@ -6,7 +6,7 @@
 #include <cmath>
 
 using namespace TirvelArgumentCheck;
-using TransformCommandParameters::ArgumentSpec;
+using TransformCommandParameters::ArgumentEntry;
 using TransformCommandParameters::Reading;
 using TransformCommandParameters::ValueKind;
 
@@ -16,21 +16,21 @@ const QString kPrefix = QStringLiteral("geometry.transform.");
 
 // Every number is 0 when absent: the commands' own defaults (a length of 10, +Z, a full turn)
 // must never apply silently to a request.
-ArgumentSpec numberSpec(const char* key, const char* commandKey)
+ArgumentEntry numberEntry(const char* key, const char* commandKey)
 {
     return {key, commandKey, ValueKind::Number, 0.0};
 }
 
-const std::vector<ArgumentSpec> kBase = {numberSpec("base_x", "baseX"), numberSpec("base_y", "baseY"),
-                                         numberSpec("base_z", "baseZ")};
-const std::vector<ArgumentSpec> kDirection = {numberSpec("dir_x", "dirX"), numberSpec("dir_y", "dirY"),
-                                              numberSpec("dir_z", "dirZ")};
-const std::vector<ArgumentSpec> kOffset = {numberSpec("dx", "dx"), numberSpec("dy", "dy"), numberSpec("dz", "dz")};
+const std::vector<ArgumentEntry> kBase = {numberEntry("base_x", "baseX"), numberEntry("base_y", "baseY"),
+                                         numberEntry("base_z", "baseZ")};
+const std::vector<ArgumentEntry> kDirection = {numberEntry("dir_x", "dirX"), numberEntry("dir_y", "dirY"),
+                                              numberEntry("dir_z", "dirZ")};
+const std::vector<ArgumentEntry> kOffset = {numberEntry("dx", "dx"), numberEntry("dy", "dy"), numberEntry("dz", "dz")};
 
-std::vector<ArgumentSpec> joined(std::initializer_list<std::vector<ArgumentSpec>> parts)
+std::vector<ArgumentEntry> joined(std::initializer_list<std::vector<ArgumentEntry>> parts)
 {
-    std::vector<ArgumentSpec> all;
-    for (const std::vector<ArgumentSpec>& part : parts)
+    std::vector<ArgumentEntry> all;
+    for (const std::vector<ArgumentEntry>& part : parts)
         all.insert(all.end(), part.begin(), part.end());
     return all;
 }
@@ -40,7 +40,7 @@ struct RigidAction
     const char* name;
     // Named command; empty for the scripting methods.
     const char* command;
-    std::vector<ArgumentSpec> specs;
+    std::vector<ArgumentEntry> entries;
 };
 
 const std::vector<RigidAction>& rigidActions()
@@ -48,14 +48,14 @@ const std::vector<RigidAction>& rigidActions()
     static const std::vector<RigidAction> actions = {
         {"move", "Move", kOffset},
         {"copy", "Copy", kOffset},
-        {"extrude", "Extrude", joined({{numberSpec("length", "length")}, kDirection})},
-        {"revolve", "Revolve", joined({kBase, kDirection, {numberSpec("angle_deg", "angleDeg")}})},
+        {"extrude", "Extrude", joined({{numberEntry("length", "length")}, kDirection})},
+        {"revolve", "Revolve", joined({kBase, kDirection, {numberEntry("angle_deg", "angleDeg")}})},
         {"rotate", "",
          joined({kBase,
-                 {numberSpec("axis_x", "axisX"), numberSpec("axis_y", "axisY"), numberSpec("axis_z", "axisZ"),
-                  numberSpec("angle_deg", "angleDeg"), {"name", "name", ValueKind::Text, QString()}}})},
+                 {numberEntry("axis_x", "axisX"), numberEntry("axis_y", "axisY"), numberEntry("axis_z", "axisZ"),
+                  numberEntry("angle_deg", "angleDeg"), {"name", "name", ValueKind::Text, QString()}}})},
         {"mirror", "", joined({kBase, kDirection})},
-        {"scale", "", joined({kBase, {numberSpec("factor", "factor"), {"name", "name", ValueKind::Text, QString()}}})},
+        {"scale", "", joined({kBase, {numberEntry("factor", "factor"), {"name", "name", ValueKind::Text, QString()}}})},
     };
     return actions;
 }
@@ -69,10 +69,10 @@ const RigidAction* findRigid(const QString& action)
 
 namespace TransformCommandParameters {
 
-KeyRule ruleOf(const ArgumentSpec& spec)
+KeyRule ruleOf(const ArgumentEntry& entry)
 {
-    const QString key = QString::fromLatin1(spec.key);
-    switch (spec.kind) {
+    const QString key = QString::fromLatin1(entry.key);
+    switch (entry.kind) {
     case ValueKind::Number:
         return number(key);
     case ValueKind::Integer:
@@ -85,16 +85,16 @@ KeyRule ruleOf(const ArgumentSpec& spec)
     return string(key);
 }
 
-Reading readSpecs(const QString& command, const std::vector<ArgumentSpec>& specs, const QVariantMap& args)
+Reading readEntries(const QString& command, const std::vector<ArgumentEntry>& entries, const QVariantMap& args)
 {
     Reading reading;
     reading.command = command;
-    for (const ArgumentSpec& spec : specs) {
-        const QString key = QString::fromLatin1(spec.key);
+    for (const ArgumentEntry& entry : entries) {
+        const QString key = QString::fromLatin1(entry.key);
         const auto found = args.constFind(key);
-        QVariant value = spec.absent;
+        QVariant value = entry.absent;
         if (found != args.constEnd()) {
-            switch (spec.kind) {
+            switch (entry.kind) {
             case ValueKind::Number:
                 value = readNumber(*found);
                 break;
@@ -110,7 +110,7 @@ Reading readSpecs(const QString& command, const std::vector<ArgumentSpec>& specs
             }
         }
         reading.values.insert(key, value);
-        reading.commandParameters.insert(QString::fromLatin1(spec.commandKey), value);
+        reading.commandParameters.insert(QString::fromLatin1(entry.commandKey), value);
     }
     return reading;
 }
@@ -120,7 +120,7 @@ bool readRigid(const QString& action, const QVariantMap& args, Reading& out)
     const RigidAction* rigid = findRigid(action);
     if (!rigid)
         return false;
-    out = readSpecs(QString::fromLatin1(rigid->command), rigid->specs, args);
+    out = readEntries(QString::fromLatin1(rigid->command), rigid->entries, args);
     if (action == QLatin1String("geometry.transform.move") &&
         !(std::abs(out.number("dx")) > 1e-7 || std::abs(out.number("dy")) > 1e-7 ||
           std::abs(out.number("dz")) > 1e-7)) {
@@ -137,8 +137,8 @@ Table TransformArgumentRows::rigid()
     Table rows;
     for (const RigidAction& rigid : rigidActions()) {
         ActionArguments row{kPrefix + QLatin1String(rigid.name), {}};
-        for (const ArgumentSpec& spec : rigid.specs)
-            row.keys.push_back(TransformCommandParameters::ruleOf(spec));
+        for (const ArgumentEntry& entry : rigid.entries)
+            row.keys.push_back(TransformCommandParameters::ruleOf(entry));
         rows.push_back(std::move(row));
     }
     return rows;

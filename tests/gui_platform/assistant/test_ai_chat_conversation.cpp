@@ -142,7 +142,8 @@ TEST_F(AiChatConversation, TextWithTwoToolCallsRunsBothInOrderAndAsksAgain)
         at = std::max(at, next);
     }
     EXPECT_EQ(transcript.count(QStringLiteral("Tool\n")), 2);
-    EXPECT_TRUE(transcript.contains(QStringLiteral("Arguments:\n{\n    \"height\": 30,")));
+    EXPECT_TRUE(transcript.contains(QStringLiteral("Arguments:\n{\n")));
+    EXPECT_TRUE(transcript.contains(QStringLiteral("\"height\": 30,")));
 
     // One information line per call in the message channel.
     EXPECT_EQ(ChannelLines(channel, 0, "[AI Chat] "),

@@ -92,6 +92,19 @@ inline QJsonArray MessagesOf(const assistant_test::RecordedRequest& request)
     return QJsonDocument::fromJson(request.body).object().value(QStringLiteral("messages")).toArray();
 }
 
+// One of the records the exported script embeds ("REQUEST_AUDIT", "RESPONSE_AUDIT",
+// "TOOL_CALLS"), decoded from its base64 line.
+inline QJsonArray EmbeddedRecords(const QString& script, const char* name)
+{
+    const QString start = QString::fromLatin1(name) + QStringLiteral(" = json.loads(base64.b64decode(\"");
+    const qsizetype at = script.indexOf(start);
+    if (at < 0)
+        return QJsonArray();
+    const qsizetype from = at + start.size();
+    const QByteArray encoded = script.mid(from, script.indexOf(QLatin1Char('"'), from) - from).toLatin1();
+    return QJsonDocument::fromJson(QByteArray::fromBase64(encoded)).array();
+}
+
 // The widget in the panel's form row labelled with the text.
 template <typename Widget>
 Widget* FormField(QWidget& panel, const QString& label)

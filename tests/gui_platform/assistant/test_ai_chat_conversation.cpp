@@ -450,6 +450,67 @@ TEST_F(AiChatConversation, AMarkerKeyShowsInNoChannelMessageLogLineTranscriptOrR
     for (const QString& line : QtLogRecorder::lines())
         EXPECT_FALSE(line.contains(marker)) << line.toStdString();
     EXPECT_FALSE(panel.transcriptPlainTextForTest().contains(marker));
-    // The request log reaches the outside only through the exported script.
-    EXPECT_FALSE(panel.pythonInspectionScriptTextForTest().contains(marker));
+    // The logs reach the outside only through the exported script, which embeds them encoded.
+    const QString script = panel.pythonInspectionScriptTextForTest();
+    ASSERT_FALSE(script.isEmpty());
+    EXPECT_FALSE(script.contains(marker));
+    for (const char* name : {"REQUEST_AUDIT", "RESPONSE_AUDIT", "TOOL_CALLS"}) {
+        const QJsonArray records = EmbeddedRecords(script, name);
+        EXPECT_FALSE(records.isEmpty()) << name;
+        EXPECT_FALSE(QJsonDocument(records).toJson().contains(marker.toUtf8())) << name;
+    }
+    const QJsonArray replies = EmbeddedRecords(script, "RESPONSE_AUDIT");
+    ASSERT_EQ(replies.size(), 2);
+    EXPECT_EQ(replies.at(1).toObject().keys(), QStringList{QStringLiteral("error")});
+    EXPECT_TRUE(replies.at(1).toObject().value("error").toString().endsWith(QStringLiteral("{\"error\":\"invalid key\"}")));
+}
+
+TEST_F(AiChatConversation, EachRequestIsRecordedWithTenKeysAndTheEndpointAsTyped)
+{
+    const QJsonArray calls{ToolCall("c1", "tirvel_create_box", "{\"name\":\"R\",\"length\":1,\"width\":2,\"height\":3}")};
+    const QJsonObject first = Reply(QStringLiteral("Making R."), calls);
+    const QJsonObject second = Reply(QStringLiteral("Made R."));
+    FakeChatServer server({Canned(first), Canned(second)});
+    TirvelAiChatDockWidget panel;
+    ConnectPanel(panel, server, QStringLiteral("sk-record-secret"));
+    FormField<QLineEdit>(panel, QStringLiteral("Base URL"))->setText(QStringLiteral(" ") + server.baseUrl("/v1/") + QStringLiteral(" "));
+    Send(panel, QStringLiteral("make R"));
+    ASSERT_TRUE(WaitFor([&] { return TranscriptHas(panel, QStringLiteral("Made R.")); }));
+    ASSERT_EQ(server.requests().size(), 2);
+    // The client posts to the address without the trailing slash.
+    EXPECT_EQ(server.requests().first().path, QByteArray("/v1/chat/completions"));
+
+    const QString script = panel.pythonInspectionScriptTextForTest();
+    const QJsonArray records = EmbeddedRecords(script, "REQUEST_AUDIT");
+    ASSERT_EQ(records.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QJsonObject record = records.at(i).toObject();
+        EXPECT_EQ(record.keys(), (QStringList{"api_key_env", "base_url", "endpoint", "messages", "model", "provider_id",
+                                              "provider_name", "temperature", "tool_choice", "tools"}));
+        EXPECT_EQ(record.value("api_key_env").toString(), QStringLiteral("DEEPSEEK_API_KEY"));
+        EXPECT_EQ(record.value("base_url").toString(), server.baseUrl("/v1/"));
+        EXPECT_EQ(record.value("endpoint").toString(), server.baseUrl("/v1/") + QStringLiteral("/chat/completions"));
+        EXPECT_EQ(record.value("model").toString(), QStringLiteral("test-model"));
+        EXPECT_EQ(record.value("temperature").toDouble(-1.0), 0.0);
+        EXPECT_EQ(record.value("tool_choice").toString(), QStringLiteral("auto"));
+        EXPECT_EQ(record.value("tools").toArray().size(), TirvelChatToolCatalog::definitions().size());
+        EXPECT_EQ(record.value("messages").toArray(), MessagesOf(server.requests().at(i)));
+    }
+    EXPECT_FALSE(QJsonDocument(records).toJson().contains("sk-record-secret"));
+
+    const QJsonArray replies = EmbeddedRecords(script, "RESPONSE_AUDIT");
+    EXPECT_EQ(replies, (QJsonArray{first, second}));
+    const QJsonArray toolCalls = EmbeddedRecords(script, "TOOL_CALLS");
+    ASSERT_EQ(toolCalls.size(), 1);
+    const QJsonObject entry = toolCalls.first().toObject();
+    EXPECT_EQ(entry.keys(), (QStringList{"action", "arguments", "result", "tool_name"}));
+    EXPECT_EQ(entry.value("tool_name").toString(), QStringLiteral("tirvel_create_box"));
+    EXPECT_EQ(entry.value("action").toString(), QStringLiteral("geometry.create_box"));
+    EXPECT_EQ(entry.value("arguments").toObject(), assistant_test::Object("{\"name\":\"R\",\"length\":1,\"width\":2,\"height\":3}"));
+    EXPECT_TRUE(entry.value("result").toObject().value("ok").toBool());
+
+    // Clearing empties the logs: nothing is left to export.
+    Button(panel, QStringLiteral("Clear Chat"))->click();
+    EXPECT_TRUE(panel.pythonInspectionScriptTextForTest().isEmpty());
 }

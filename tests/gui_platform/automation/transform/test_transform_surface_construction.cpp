@@ -5,12 +5,16 @@
 #include "ShapeEditTestSupport.h"
 #include "TransformFrameTestSupport.h"
 
+#include "TirvelChatToolCatalog.h"
 #include "TransformSurfaceReadings.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Wire.hxx>
 #include <gp.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Ax3.hxx>
@@ -37,7 +41,7 @@ protected:
     }
     // Every input the nine actions need: a square face with a line across it and one above it,
     // a wall crossing it, two faces sharing an edge, a closed square wire, two straight edges
-    // apart and two circles ten apart.
+    // apart and three circles five apart.
     static void addInputs()
     {
         AddNamedShape("Sq", square(gp::DZ(), gp::DX()));
@@ -52,7 +56,7 @@ protected:
                                   .Wire());
         AddNamedEdge("E1", 0, 0, 40, 10, 0, 40);
         AddNamedEdge("E2", 0, 10, 45, 10, 10, 45);
-        for (const auto& [name, z] : {std::pair<const char*, double>{"Bottom", 60.0}, {"Top", 70.0}}) {
+        for (const auto& [name, z] : {std::pair<const char*, double>{"Bottom", 60.0}, {"Mid", 65.0}, {"Top", 70.0}}) {
             const gp_Circ circle(gp_Ax2(gp_Pnt(0, 0, z), gp::DZ()), 5.0);
             AddNamedShape(name, BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle).Edge()).Wire());
         }
@@ -200,8 +204,8 @@ TEST_F(AutomationTransformSurfaceConstructionTest, GivenValuesArePassedAndEchoed
         {"trim_surface", R"({"name": "Trim", "face": "Sq", "curve": "Across", "project_curve": false})",
          R"({"face": "Sq", "curve": "Across", "project_curve": false})"},
         {"surface_network",
-         R"({"name": "Net", "boundaries": ["Bottom", "Top"], "continuity_hint": 2, "constraints": [{"boundary": 1}, {"boundaryIndex": 2, "weight": 0.5}, {"boundary": 1, "continuity": 0}]})",
-         R"({"boundaries": ["Bottom", "Top"], "continuity_hint": 2, "constraint_count": 3})"},
+         R"({"name": "Net", "boundaries": ["Bottom", "Mid", "Top"], "continuity_hint": 0, "constraints": [{"boundary": 1}, {"boundaryIndex": 2, "weight": 0.5}, {"boundary": 3, "continuity": 0}]})",
+         R"({"boundaries": ["Bottom", "Mid", "Top"], "continuity_hint": 0, "constraint_count": 3})"},
     };
     for (const auto& c : cases) {
         const QJsonObject result = Call(service, transform(c.action), c.args);
@@ -368,7 +372,7 @@ TEST_F(AutomationTransformSurfaceConstructionTest, AssistantArgumentSetsPass)
         {"project_curve_to_surface", R"({"name": "P1", "curve": "Above", "surface": "Sq"})", true},
         {"project_curve_to_surface",
          R"({"name": "P2", "curve": "Above", "surface": "Sq", "dir_x": 0, "dir_y": 0, "dir_z": -1})", true},
-        {"project_curve_to_surface", R"({"name": "P3", "curve": "Above", "surface": "Sq", "dir_y": 0.5})", true},
+        {"project_curve_to_surface", R"({"name": "P3", "curve": "Above", "surface": "Sq", "dir_z": -2})", true},
         {"extend_surface", R"({"name": "X1", "face": "Sq", "distance": 5})", true},
         {"extend_surface", R"({"name": "X2", "face": "Sq", "distance": 2.5, "edge_index": 3, "continuity": 0})", true},
         {"sew", R"({"name": "S1", "shapes": ["Left", "Right"]})", true},
@@ -403,6 +407,31 @@ TEST_F(AutomationTransformSurfaceConstructionTest, AssistantArgumentSetsPass)
     }
 }
 
+TEST_F(AutomationTransformSurfaceConstructionTest, KeysAreThoseOfTheAssistantRows)
+{
+    // The tool schemas and the key rows name the same arguments, so that no argument the
+    // assistant may send is unexpected and no key is reachable only outside the assistant.
+    const QStringList actions{"project_curve_to_surface", "extend_surface", "sew",          "fill_hole",
+                              "patch_surface",            "intersect_surfaces", "blend_surface", "trim_surface",
+                              "surface_network"};
+    QStringList seen;
+    for (const TirvelChatToolDefinition& tool : TirvelChatToolCatalog::definitions()) {
+        const QString action = tool.action.mid(QStringLiteral("geometry.transform.").size());
+        if (!tool.action.startsWith("geometry.transform.") || !actions.contains(action))
+            continue;
+        seen.append(action);
+        QStringList properties = tool.inputSchema.value("properties").toObject().keys();
+        properties.sort();
+        const TirvelArgumentCheck::ActionArguments* row = TirvelAutomationService::argumentRow(tool.action);
+        ASSERT_NE(row, nullptr) << tool.action.toStdString();
+        EXPECT_EQ(TirvelArgumentCheck::allowedArguments(row->keys), properties) << tool.action.toStdString();
+    }
+    seen.sort();
+    QStringList expected = actions;
+    expected.sort();
+    EXPECT_EQ(seen, expected);
+}
+
 TEST(AutomationTransformSurfaceReading, DefaultsAndFreeFormLists)
 {
     using TransformReadings::SurfaceBuild;
@@ -416,7 +445,7 @@ TEST(AutomationTransformSurfaceReading, DefaultsAndFreeFormLists)
     // A free-form entry that is no list reads as an empty one; numbers that do not convert read 0.
     const QVariantMap args{{"name", " F "},
                            {"boundary", "Loop"},
-                           {"constraints", QString("edge 1")},
+                           {"constraints", 5},
                            {"continuity_hint", QString("high")}};
     ASSERT_TRUE(TransformReadings::readSurfaceBuild("geometry.transform.fill_hole", args, build, refusal));
     EXPECT_TRUE(refusal.isEmpty());

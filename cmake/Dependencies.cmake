@@ -3,6 +3,8 @@
 
 # --- Qt 6 -------------------------------------------------------------------------
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets OpenGLWidgets Network)
+# The system keychain, where the assistant keeps the API keys it remembers.
+find_package(Qt6Keychain REQUIRED CONFIG)
 
 # --- OpenCASCADE ------------------------------------------------------------------
 # The package's own library list names DRAW toolkits that Debian does not install, so

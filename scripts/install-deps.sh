@@ -13,6 +13,8 @@ PACKAGES=(
   libvtk9-dev
   # Qt 6
   qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins libgl-dev
+  # the system keychain, where the assistant keeps remembered API keys
+  qtkeychain-qt6-dev
   # Qt's own Chinese catalogue, beneath our table when the interface is in Chinese
   qt6-translations-l10n
   # embedded Python and its bridge

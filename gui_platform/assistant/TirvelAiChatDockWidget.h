@@ -14,6 +14,7 @@
 
 #include "ovra_gui_platform_export.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -31,7 +32,9 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSettings;
 class QTextBrowser;
+class TirvelAiChatDockWidgetTestAccess;
 
 class OVRA_GUI_PLATFORM_EXPORT TirvelAiChatDockWidget : public QWidget
 {
@@ -81,6 +84,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private:
+    // The tests' reach into the transcript blocks and provider accessors, which have no public
+    // path of their own.
+    friend class TirvelAiChatDockWidgetTestAccess;
+
 private Q_SLOTS:
     void onProviderChanged(int index);
     void onAddProviderClicked();
@@ -110,7 +118,7 @@ private:
 
     // Providers and settings.
     void loadSettings();
-    void persistSettings() const;
+    void persistSettings();
     void syncActiveProviderFromFields();
     void applyProviderToFields(const AiProviderConfig& provider);
     void updateProviderFieldState();
@@ -125,6 +133,12 @@ private:
     QString currentProviderDefaultModel() const;
     QString currentProviderDisplayName() const;
     QString resolvedApiKey() const;
+    // Remembered keys live in the secret store (TirvelSecretStore), never in the settings.
+    void readStoredProviders(const QString& storedList, QSettings& settings,
+                             QHash<QString, QString>* clearKeys);
+    bool loadRememberedApiKeys(const QHash<QString, QString>& clearKeys);
+    bool storeRememberedApiKeys();
+    QString keychainUnavailableText() const;
 
     // Tool calls.
     QVariantMap executeToolCall(const QString& toolName, const QJsonObject& arguments);
@@ -177,6 +191,9 @@ private:
     QJsonArray m_toolCallLog;
     QList<AiProviderConfig> m_providers;
     QString m_activeProviderId;
+    // Provider id -> the key its store entry was last read as or handed to (a null text when
+    // unknown). Spares the keychain a call per prompt, and reports a failed write once per key.
+    QHash<QString, QString> m_lastStoredApiKeys;
     int m_argumentRepairAttempts = 0;
     bool m_busy = false;
     bool m_autoConfirmRiskyActions = false;

@@ -5,6 +5,7 @@
 #include "AssistantTestSupport.h"
 #include "InMemorySecretStore.h"
 
+#include "DrawerOutput.h"
 #include "ProjectState.h"
 #include "TirvelSecretStore.h"
 
@@ -93,6 +94,20 @@ const TirvelAiChatDockWidget::AiProviderConfig* Provider(
 // Runs what the panel posted to its own event queue (a message after the transcript reset).
 void SettlePanel() { QCoreApplication::processEvents(); }
 
+// Everything that went to Qt's logger during the case.
+QStringList& LoggedLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void RecordLogLine(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    LoggedLines() << text;
+}
+
+// Every case also proves that the marker key reached neither Qt's logger nor the message
+// channel, whatever it did with the key.
 class AiChatProviders : public ::testing::Test
 {
 protected:
@@ -103,9 +118,25 @@ protected:
         qunsetenv("DASHSCOPE_API_KEY");
         qunsetenv("OPENAI_API_KEY");
         ovra_test::GuiApplication();
+        qInstallMessageHandler(RecordLogLine);
+        m_channelConnection = QObject::connect(
+            DrawerOutput::GetInstance(), &DrawerOutput::MessageWidgetMessage,
+            [this](int, const QString& text) { m_channel << text; });
+    }
+
+    void TearDown() override
+    {
+        QObject::disconnect(m_channelConnection);
+        qInstallMessageHandler(nullptr);
+        for (const QString& line : LoggedLines())
+            EXPECT_FALSE(line.contains(Marker())) << line.toStdString();
+        for (const QString& line : m_channel)
+            EXPECT_FALSE(line.contains(Marker())) << line.toStdString();
     }
 
     InMemorySecretStore m_store;
+    QMetaObject::Connection m_channelConnection;
+    QStringList m_channel;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // its options, what a model's tool name can and cannot do to it, its file, and the replay of
 // its tool calls through one session of a stand-in program written by the test.
 #include "AssistantTestSupport.h"
+#include "InMemorySecretStore.h"
 
 #include "AiChatScript.h"
 #include "TirvelAiChatDockWidget.h"
@@ -52,6 +53,9 @@ protected:
         ::setenv("HOME", ovra_test::CaseFolder().c_str(), 1);
         ovra_test::GuiApplication();
     }
+
+    // No case reaches the system keychain.
+    assistant_test::InMemorySecretStore m_secrets;
 };
 
 struct RunResult

@@ -5,6 +5,9 @@
 #include "AiChatTestSupport.h"
 
 #include "CommandTestSupport.h"
+#include "LanguageManager.h"
+
+#include "../../support/OvraGuiTestApplication.h"
 #include "TirvelChatToolCatalog.h"
 
 #include <QCryptographicHash>
@@ -513,4 +516,39 @@ TEST_F(AiChatConversation, EachRequestIsRecordedWithTenKeysAndTheEndpointAsTyped
     // Clearing empties the logs: nothing is left to export.
     Button(panel, QStringLiteral("Clear Chat"))->click();
     EXPECT_TRUE(panel.pythonInspectionScriptTextForTest().isEmpty());
+}
+
+TEST_F(AiChatConversation, WithTheChineseInterfaceTheLoopsTextsAndTheStatusFollowTheTable)
+{
+    LanguageManager& manager = LanguageManager::Instance();
+    manager.Initialize(ovra_test::GuiApplication());
+    FakeChatServer server({Canned(Reply(QStringLiteral("Answered.")), true)});
+    TirvelAiChatDockWidget panel;
+    ConnectPanel(panel, server);
+    // Found by their English texts before the switch.
+    QPushButton* clear = Button(panel, QStringLiteral("Clear Chat"));
+    QLabel* status = StatusLabel(panel);
+    Send(panel, QStringLiteral("first"));
+    ASSERT_TRUE(WaitFor([&] { return server.requests().size() == 1; }));
+    const QString requesting = status->text();
+    ASSERT_TRUE(requesting.startsWith(QStringLiteral("Status: requesting ")));
+    const QString provider = requesting.mid(19, requesting.size() - 19 - 3);
+
+    // A switch while waiting shows the running request's status in the new language.
+    manager.SetLanguage(LanguageManager::Chinese, false);
+    EXPECT_EQ(status->text(), QStringLiteral("状态：正在请求 %1...").arg(provider));
+    server.releaseHeld();
+    ASSERT_TRUE(WaitFor([&] { return status->text() == QStringLiteral("状态：空闲"); }));
+
+    // The panel's own refusals and failure texts come from the table as well.
+    EXPECT_TRUE(panel.processCompletionPayloadForTest(
+        Reply(QString(), QJsonArray{ToolCall("u", "tirvel_no_such_tool", "{}")})));
+    EXPECT_EQ(panel.toolResultsForTest().value(0).toMap().value("message").toString(),
+              QStringLiteral("该工具未在内置 Tirvel AI 工具目录中开放。"));
+    EXPECT_TRUE(TranscriptHas(panel, QStringLiteral("正在执行 Tirvel 操作。")));
+    EXPECT_FALSE(panel.processCompletionPayloadForTest(assistant_test::Object("{\"choices\":[]}")));
+    EXPECT_TRUE(TranscriptHas(panel, QStringLiteral("AI 服务商没有返回任何候选结果。")));
+    clear->click();
+    EXPECT_TRUE(TranscriptHas(panel, QStringLiteral("AI 对话已就绪。请描述要构建的几何体。")));
+    manager.SetLanguage(LanguageManager::English, false);
 }

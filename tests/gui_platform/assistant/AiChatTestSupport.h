@@ -6,6 +6,7 @@
 
 #include "AssistantTestSupport.h"
 #include "FakeChatServer.h"
+#include "InMemorySecretStore.h"
 
 #include "TirvelAiChatDockWidget.h"
 #include "scripting/ScriptingTestSupport.h"
@@ -220,11 +221,13 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-// A case with the application, a fresh document, its own HOME and configuration folder and no
-// key in the environment.
+// A case with the application, a fresh document, its own HOME and configuration folder, no key
+// in the environment and remembered keys in memory, never in the system keychain.
 class PanelTest : public ::testing::Test
 {
 protected:
+    assistant_test::InMemorySecretStore m_secrets;
+
     void SetUp() override
     {
         CaseDeadline() = QDeadlineTimer(kCaseWaitMs);

@@ -52,23 +52,33 @@ struct KeyCase
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     const char* textAfter;
+    bool sends;
 };
+
+const QString kEmptyInput = QStringLiteral("Input is empty.");
 
 } // namespace
 
 TEST_F(AiChatPanel, ControlWithReturnOrEnterSendsAndReturnAloneBreaksTheLine)
 {
     const KeyCase cases[] = {
-        {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, "abc"},
-        {"Ctrl+Enter (keypad)", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, "abc"},
-        {"Ctrl+Shift+Return", Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, "abc"},
-        {"Return", Qt::Key_Return, Qt::NoModifier, "abc\n"},
-        {"Enter (keypad)", Qt::Key_Enter, Qt::KeypadModifier, "abc\n"},
+        {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, "abc", true},
+        {"Ctrl+Enter (keypad)", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, "abc",
+         true},
+        {"Ctrl+Shift+Return", Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, "abc",
+         true},
+        {"Return", Qt::Key_Return, Qt::NoModifier, "abc\n", false},
+        {"Enter (keypad)", Qt::Key_Enter, Qt::KeypadModifier, "abc\n", false},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
         TirvelAiChatDockWidget panel;
         QPlainTextEdit* input = Access::inputEdit(panel);
+        // A blank input makes a send visible: the send refuses it with a system block.
+        input->setPlainText(QStringLiteral("  "));
+        QTest::keyClick(input, c.key, c.modifiers);
+        EXPECT_EQ(panel.transcriptPlainTextForTest().count(kEmptyInput), c.sends ? 1 : 0);
+        // Without a key a send stops with the text in place: only a line break could change it.
         input->setPlainText(QStringLiteral("abc"));
         input->moveCursor(QTextCursor::End);
         QTest::keyClick(input, c.key, c.modifiers);
@@ -76,15 +86,28 @@ TEST_F(AiChatPanel, ControlWithReturnOrEnterSendsAndReturnAloneBreaksTheLine)
     }
 }
 
+TEST_F(AiChatPanel, AfterConstructionTheStatusIsIdleAndOnlyCancelIsDisabled)
+{
+    TirvelAiChatDockWidget panel;
+    EXPECT_EQ(Access::statusLabel(panel)->text(), QStringLiteral("Status: idle"));
+    EXPECT_TRUE(Access::sendButton(panel)->isEnabled());
+    EXPECT_TRUE(Access::clearButton(panel)->isEnabled());
+    EXPECT_TRUE(Access::exportButton(panel)->isEnabled());
+    EXPECT_FALSE(Access::cancelButton(panel)->isEnabled());
+    EXPECT_FALSE(Access::inputEdit(panel)->isReadOnly());
+    EXPECT_EQ(Access::inputEdit(panel)->placeholderText(),
+              QStringLiteral("Describe the model you want to build. Press Ctrl+Enter to send."));
+}
+
 TEST_F(AiChatPanel, ControlReturnInAnotherFieldIsNotASend)
 {
     TirvelAiChatDockWidget panel;
-    Access::inputEdit(panel)->setPlainText(QStringLiteral("abc"));
+    Access::inputEdit(panel)->setPlainText(QStringLiteral(" "));
     const QString before = panel.transcriptPlainTextForTest();
     QTest::keyClick(Access::modelEdit(panel), Qt::Key_Return, Qt::ControlModifier);
     QTest::keyClick(Access::baseUrlEdit(panel), Qt::Key_Enter, Qt::ControlModifier);
     EXPECT_EQ(panel.transcriptPlainTextForTest(), before);
-    EXPECT_EQ(Access::inputEdit(panel)->toPlainText(), QStringLiteral("abc"));
+    EXPECT_FALSE(before.contains(kEmptyInput));
     EXPECT_EQ(panel.modelForTest(), QStringLiteral("deepseek-v4-flash"));
 }
 

@@ -7,6 +7,7 @@
 #include "TirvelAiChatDockWidget.h"
 
 #include "AiChatProviderDefaults.h"
+#include "AiChatStoredProviders.h"
 #include "ProjectState.h"
 #include "TirvelSecretStore.h"
 
@@ -14,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonValue>
 #include <QSet>
 #include <QSettings>
 #include <QTimer>
@@ -29,7 +29,6 @@ const QString kOldBaseUrlKey = QStringLiteral("AiChat/BaseUrl");
 const QString kOldModelKey = QStringLiteral("AiChat/Model");
 const QString kOldRememberKey = QStringLiteral("AiChat/RememberApiKey");
 const QString kOldApiKeyKey = QStringLiteral("AiChat/ApiKey");
-const QString kSavedApiKeyMember = QStringLiteral("saved_api_key");
 
 TirvelAiChatDockWidget::AiProviderConfig builtInRecord(
     const AiChatProviderDefaults::BuiltInProvider& builtIn)
@@ -42,18 +41,6 @@ TirvelAiChatDockWidget::AiProviderConfig builtInRecord(
     provider.apiKeyEnv = QString::fromLatin1(builtIn.apiKeyEnv);
     provider.builtIn = true;
     return provider;
-}
-
-QString stringMember(const QJsonObject& object, const QString& key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
-}
-
-bool boolMember(const QJsonObject& object, const QString& key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isBool() && value.toBool();
 }
 
 // Empty values take the defaults of the provider's own kind; a provider the user added gets
@@ -132,48 +119,29 @@ void TirvelAiChatDockWidget::loadSettings()
 void TirvelAiChatDockWidget::readStoredProviders(const QString& storedList, QSettings& settings,
                                                  QHash<QString, QString>* clearKeys)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(storedList.toUtf8());
-    if (!document.isArray())
-        return;
-    QJsonArray elements = document.array();
-    bool blanked = false;
-    for (int i = 0; i < elements.size(); ++i) {
-        QJsonObject object = elements.at(i).toObject();
-        AiProviderConfig record;
-        record.id = stringMember(object, QStringLiteral("id")).trimmed();
-        const QString savedKey = stringMember(object, kSavedApiKeyMember);
-        if (!savedKey.isEmpty()) {
-            object.insert(kSavedApiKeyMember, QString());
-            elements.replace(i, object);
-            blanked = true;
-        }
-        if (record.id.isEmpty())
-            continue;
-        record.displayName = stringMember(object, QStringLiteral("display_name")).trimmed();
-        record.baseUrl = stringMember(object, QStringLiteral("base_url")).trimmed();
-        record.model = stringMember(object, QStringLiteral("model")).trimmed();
-        record.apiKeyEnv = stringMember(object, QStringLiteral("api_key_env")).trimmed();
-        record.rememberApiKey = boolMember(object, QStringLiteral("remember_api_key"));
-        record.builtIn = boolMember(object, QStringLiteral("built_in"));
-        // The later of two elements with one id wins, its clear key (or none) included.
-        if (savedKey.isEmpty())
-            clearKeys->remove(record.id);
+    const AiChatStoredProviders::Reading reading = AiChatStoredProviders::read(storedList);
+    for (const AiChatStoredProviders::Entry& entry : reading.entries) {
+        // The later of two entries with one id wins, its clear key (or none) included.
+        if (entry.clearApiKey.isEmpty())
+            clearKeys->remove(entry.id);
         else
-            clearKeys->insert(record.id, savedKey);
+            clearKeys->insert(entry.id, entry.clearApiKey);
 
-        if (AiProviderConfig* existing = findProviderById(record.id)) {
-            existing->displayName = record.displayName;
-            existing->baseUrl = record.baseUrl;
-            existing->model = record.model;
-            existing->apiKeyEnv = record.apiKeyEnv;
-            existing->rememberApiKey = record.rememberApiKey;
-        } else {
-            m_providers.append(record);
+        AiProviderConfig* record = findProviderById(entry.id);
+        if (!record) {
+            m_providers.append(AiProviderConfig());
+            record = &m_providers.last();
+            record->id = entry.id;
+            record->builtIn = entry.builtIn;
         }
+        record->displayName = entry.displayName;
+        record->baseUrl = entry.baseUrl;
+        record->model = entry.model;
+        record->apiKeyEnv = entry.apiKeyEnv;
+        record->rememberApiKey = entry.rememberApiKey;
     }
-    if (blanked)
-        settings.setValue(kProvidersJsonKey,
-                          QString::fromUtf8(QJsonDocument(elements).toJson(QJsonDocument::Compact)));
+    if (reading.hadClearKeys)
+        settings.setValue(kProvidersJsonKey, reading.textWithoutKeys);
 }
 
 // Fills savedApiKey of every provider that remembers its key: a key found in clear is written
@@ -221,7 +189,7 @@ void TirvelAiChatDockWidget::persistSettings()
             object.insert(QStringLiteral("model"), provider.model);
             object.insert(QStringLiteral("api_key_env"), provider.apiKeyEnv);
             object.insert(QStringLiteral("remember_api_key"), provider.rememberApiKey);
-            object.insert(kSavedApiKeyMember, QString());
+            object.insert(QStringLiteral("saved_api_key"), QString());
             object.insert(QStringLiteral("built_in"), provider.builtIn);
             array.append(object);
         }

@@ -33,6 +33,11 @@ std::vector<double> analyticOf(const QVariantMap& surface)
     return variantListToDoubles(surface.value(QStringLiteral("analyticParameters")).toList());
 }
 
+// Analytic values of one surface written twice agree to the last digits; areas of the same
+// boundary computed face by face and on the primitive agree far below a modelling tolerance.
+constexpr double kSameValue = 1e-9;
+constexpr double kAreaAgreement = 1e-6;
+
 // Sphere rule; false to go on with the next rule, with "decided" telling a final answer.
 bool makeSphere(const QVariantMap& surface, bool& decided, TopoDS_Shape& out)
 {
@@ -122,6 +127,56 @@ bool makeCylinderOrCone(const QVariantMap& surface, const std::vector<TopoDS_Fac
     return !out.IsNull();
 }
 
+bool fail(TopoDS_Shape& out)
+{
+    out.Nullify();
+    return false;
+}
+
+// Two lateral payloads describe one surface when their kinds and analytic values agree (a
+// periodic face split at its seam comes as several payloads of the same surface).
+bool sameSurface(const QVariantMap& a, const QVariantMap& b)
+{
+    if (kindOf(a) != kindOf(b))
+        return false;
+    const std::vector<double> p = analyticOf(a);
+    const std::vector<double> q = analyticOf(b);
+    if (p.size() != q.size())
+        return false;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        if (!(std::abs(p[i] - q[i]) <= kSameValue * std::max(1.0, std::abs(p[i]))))
+            return false;
+    }
+    return true;
+}
+
+double areaOf(const TopoDS_Shape& shape)
+{
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(shape, props);
+    return props.Mass();
+}
+
+// The primitive stands for the faces only when the faces cover its whole boundary: their areas
+// add up to the primitive's. A partial sphere, or caps that are not the whole section, differ.
+// The primitive is dropped (and false returned) otherwise.
+bool boundedByExactly(const QVariantList& faces, TopoDS_Shape& primitive)
+{
+    if (primitive.IsNull())
+        return false;
+    double covered = 0.0;
+    for (const QVariant& entry : faces) {
+        TopoDS_Face face;
+        if (!rebuildFaceWithFallback(entry.toMap(), face, nullptr))
+            return fail(primitive);
+        covered += areaOf(face);
+    }
+    const double whole = areaOf(primitive);
+    if (!(whole > 0.0) || !(std::abs(covered - whole) <= kAreaAgreement * whole))
+        return fail(primitive);
+    return true;
+}
+
 } // namespace
 
 bool parseCylinderOrConeParameters(const QVariantMap& surface, const QString& kind, gp_Ax3& placement,
@@ -168,6 +223,8 @@ bool buildPrimitiveSolidFromFacePayloads(const QVariantList& faces, TopoDS_Shape
         bool seenSphere = false;
         bool seenTorus = false;
         bool seenCylinderOrCone = false;
+        bool lateralAllAlike = true;
+        bool otherKind = false;
         std::vector<TopoDS_Face> caps;
         for (const QVariant& entry : faces) {
             const QVariantMap face = entry.toMap();
@@ -183,41 +240,40 @@ bool buildPrimitiveSolidFromFacePayloads(const QVariantList& faces, TopoDS_Shape
                 if (!seenCylinderOrCone) {
                     cylinderOrCone = surface;
                     seenCylinderOrCone = true;
+                } else if (!sameSurface(cylinderOrCone, surface)) {
+                    lateralAllAlike = false;
                 }
             } else if (kind == QLatin1String("plane")) {
                 TopoDS_Face cap;
                 if (!rebuildFaceWithFallback(face, cap, nullptr))
                     return false;
                 caps.push_back(cap);
+            } else {
+                otherKind = true;
             }
         }
         bool decided = false;
         if (seenSphere && faces.size() == 1) {
             const bool made = makeSphere(sphere, decided, out);
-            if (decided) {
-                if (!made)
-                    out.Nullify();
-                return !out.IsNull();
-            }
+            if (decided)
+                return made && boundedByExactly(faces, out);
         }
         if (seenTorus && faces.size() == 1) {
             const bool made = makeTorus(torus, decided, out);
-            if (decided) {
-                if (!made)
-                    out.Nullify();
-                return !out.IsNull();
-            }
+            if (decided)
+                return made && boundedByExactly(faces, out);
         }
         if (seenCylinderOrCone && caps.size() >= 2) {
-            if (!makeCylinderOrCone(cylinderOrCone, caps, out))
-                out.Nullify();
-            return !out.IsNull();
+            // A cylinder or cone is its one lateral surface between two caps and nothing else: a
+            // plate with a hole or a filleted block also has a cylinder and planes among its faces.
+            if (otherKind || !lateralAllAlike || caps.size() != 2)
+                return fail(out);
+            return makeCylinderOrCone(cylinderOrCone, caps, out) && boundedByExactly(faces, out);
         }
     } catch (const Standard_Failure&) {
     } catch (...) {
     }
-    out.Nullify();
-    return false;
+    return fail(out);
 }
 
 bool buildRevolveAxisFromFacePayloads(const QVariantList& faces, TopoDS_Shape& out)

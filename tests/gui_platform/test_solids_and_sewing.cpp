@@ -2,9 +2,11 @@
 // validity summary.
 #include "ReplayCodecTestSupport.h"
 
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
@@ -70,9 +72,7 @@ TEST(Primitives, CylinderAndConeBetweenTheirCaps)
     TopoDS_Shape shape;
     EXPECT_FALSE(buildPrimitiveSolidFromFacePayloads(QVariantList{oneCap.at(0), oneCap.at(1)}, shape));
 
-    QVariantList withSpline = faces;
-    withSpline.append(SurfaceFace(R"({"kind":"b_spline_surface"})"));
-    ASSERT_TRUE(buildPrimitiveSolidFromFacePayloads(withSpline, shape));
+    ASSERT_TRUE(buildPrimitiveSolidFromFacePayloads(faces, shape));
     EXPECT_NEAR(Volume(shape), M_PI * 9.0 * 20.0, 1e-6);
     GProp_GProps props;
     BRepGProp::VolumeProperties(shape, props);
@@ -91,6 +91,51 @@ TEST(Primitives, CylinderAndConeBetweenTheirCaps)
             flat.append(QVariantList{face, face});
     }
     EXPECT_FALSE(buildPrimitiveSolidFromFacePayloads(flat, shape));
+}
+
+// A primitive stands only for exactly its own faces: solids that merely have a cylinder, cone
+// or sphere among their faces, and faces that cover only part of a primitive, are left to sewing.
+TEST(Primitives, OnlyExactlyThePrimitivesFacesMakeIt)
+{
+    const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -5), gp_Dir(0, 0, 1)), 3.0, 20.0);
+    QVariantList withSpline = FacesOf(SolidPayload(cylinder));
+    withSpline.append(SurfaceFace(R"({"kind":"b_spline_surface"})"));
+
+    const TopoDS_Shape plate = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(-20, -15, 0), 40, 30, 10).Shape(),
+                                               BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), 5, 12).Shape())
+                                   .Shape();
+    const TopoDS_Shape block = BRepPrimAPI_MakeBox(20, 20, 20).Shape();
+    BRepFilletAPI_MakeFillet fillet(block);
+    for (TopExp_Explorer it(block, TopAbs_EDGE); it.More(); it.Next())
+        fillet.Add(2.0, TopoDS::Edge(it.Current()));
+    const TopoDS_Shape rounded = fillet.Shape();
+    const TopoDS_Shape hemisphere = BRepPrimAPI_MakeSphere(4.0, 0.0, M_PI / 2).Shape();
+    QVariantList dome;
+    for (const QVariant& face : FacesOf(SolidPayload(hemisphere))) {
+        if (face.toMap().value("surface").toMap().value("kind") == "sphere")
+            dome.append(face);
+    }
+    // A cylinder with a second, wider cylinder face between the same two caps.
+    QVariantList twoCylinders = FacesOf(SolidPayload(cylinder));
+    twoCylinders.append(FacesOf(SolidPayload(BRepPrimAPI_MakeCylinder(4.0, 20.0).Shape())).at(0));
+
+    const struct
+    {
+        const char* what;
+        QVariantList faces;
+    } cases[] = {
+        {"cylinder and a face of another kind", withSpline},
+        {"plate with a through hole", FacesOf(SolidPayload(plate))},
+        {"box with every edge filleted", FacesOf(SolidPayload(rounded))},
+        {"half of a sphere's face", dome},
+        {"two different cylinders", twoCylinders},
+    };
+    ASSERT_EQ(dome.size(), 1);
+    for (const auto& c : cases) {
+        TopoDS_Shape shape = cylinder;
+        EXPECT_FALSE(buildPrimitiveSolidFromFacePayloads(c.faces, shape)) << c.what;
+        EXPECT_TRUE(shape.IsNull()) << c.what;
+    }
 }
 
 TEST(Primitives, ParameterPositions)

@@ -123,10 +123,6 @@ TEST_P(StepReplayEndToEnd, TheExportedScriptRebuildsTheSolid)
 
 TEST_P(StepReplayEndToEnd, TheFacesAloneRebuildTheSolid)
 {
-    // Open fault: from the faces alone the primitive recognition takes the hole's cylinder or a
-    // fillet for the whole solid (volume off by more than 90 %); the script road is right.
-    if (GetParam() == Fixture::Plate || GetParam() == Fixture::FilletedBox)
-        GTEST_SKIP() << "faces-only rebuild takes a primitive for the whole solid (open fault)";
     const QVariantList faces = FacesOfPayload(SolidPayloadOfFile(m_step));
     ASSERT_FALSE(faces.isEmpty());
     ASSERT_TRUE(cad().executeCommand("buildSolidFromReplay", {{"faces", faces}, {"name", "FromFaces"}}))
@@ -139,10 +135,7 @@ TEST_P(StepReplayEndToEnd, TheAcceptanceRunAccepts)
     const QVariantMap result = cad().runStepReplayAcceptance(m_step);
     EXPECT_TRUE(result.value("accepted").toBool()) << result.value("failureReason").toString().toStdString();
     EXPECT_EQ(result.value("diagnosticFaceBuildFailedIndex").toInt(), -1);
-    // Open fault: the diagnostic sewing pass promotes the torus into a solid the validity
-    // check rejects, although the run itself is accepted.
-    if (GetParam() != Fixture::Torus)
-        EXPECT_TRUE(result.value("diagnosticPromotedValid").toBool());
+    EXPECT_TRUE(result.value("diagnosticPromotedValid").toBool());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, StepReplayEndToEnd, ::testing::ValuesIn(SolidFixtures()),
@@ -156,8 +149,6 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, StepReplayEndToEnd, ::testing::ValuesIn(Solid
 // rebuild or rebuilds into a solid that is measurably and reportedly different.
 TEST(StepReplayNegativeControl, AMovedPlaneIsNotTheBox)
 {
-    // Open fault: the rebuild ignores the moved plane and gives the original box back.
-    GTEST_SKIP() << "a moved plane still rebuilds the original box (open fault)";
     scripting_test::StartScripting();
     const QString step = WriteFixture(Fixture::Box);
     const TopoDS_Shape source = ReadPlainStep(step);

@@ -5,10 +5,13 @@
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepLib.hxx>
+#include <BRep_Tool.hxx>
 #include <ShapeFix_Shape.hxx>
 #include <ShapeFix_Solid.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
+
+#include <QDebug>
 
 #include <algorithm>
 
@@ -56,6 +59,16 @@ bool sewReplayFacesIntoSolid(const ReplaySewingContext& context, double toleranc
     logShapeValiditySummary(QStringLiteral("buildSolidFromReplay: promoted"), shape);
     if (shape.IsNull() || !hasSolid(shape))
         return false;
+    // The kernel calls a face valid once its edges carry a tolerance as wide as the gap between
+    // them and the surface, so a payload whose surface was moved away from its own trim still
+    // closes into the old solid. The sewing tolerance is the widest gap the caller accepts;
+    // a solid that needs more to hold together is not the payload's solid.
+    const double needed = std::max(BRep_Tool::MaxTolerance(shape, TopAbs_EDGE), BRep_Tool::MaxTolerance(shape, TopAbs_VERTEX));
+    if (needed > tolerance) {
+        qDebug() << "buildSolidFromReplay: the sewn solid needs tolerance" << needed << "above the sewing tolerance"
+                 << tolerance;
+        return false;
+    }
     if (context.strictValidation && !BRepCheck_Analyzer(shape, Standard_True).IsValid())
         return false;
     out = shape;

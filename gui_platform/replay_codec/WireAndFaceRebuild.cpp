@@ -119,7 +119,9 @@ Handle(Geom_Surface) matchFrameHandedness(const Handle(Geom_Surface)& surface, c
             }
         }
     }
-    return asMirrored < asDecoded ? Handle(Geom_Surface)(mirrored) : surface;
+    // Vertices that lie where both frames agree (a torus's seams meet on its X axis) say
+    // nothing; rounding then must not pick the mirror, whose p-curves run the other way.
+    return asDecoded - asMirrored > kReplayTolerance ? Handle(Geom_Surface)(mirrored) : surface;
 }
 
 void healFace(TopoDS_Face& face)

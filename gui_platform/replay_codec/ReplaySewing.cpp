@@ -62,9 +62,12 @@ bool sewReplayFacesIntoSolid(const ReplaySewingContext& context, double toleranc
     // The kernel calls a face valid once its edges carry a tolerance as wide as the gap between
     // them and the surface, so a payload whose surface was moved away from its own trim still
     // closes into the old solid. The sewing tolerance is the widest gap the caller accepts;
-    // a solid that needs more to hold together is not the payload's solid.
-    const double needed = std::max(BRep_Tool::MaxTolerance(shape, TopAbs_EDGE), BRep_Tool::MaxTolerance(shape, TopAbs_VERTEX));
-    if (needed > tolerance) {
+    // a solid that needs more to hold together is not the payload's solid. Merging two ends
+    // within the sewing tolerance may widen a vertex past it, hence the factor of two; the
+    // rebuilt faces carry the replay tolerance themselves.
+    const double needed =
+        std::max(BRep_Tool::MaxTolerance(shape, TopAbs_EDGE), BRep_Tool::MaxTolerance(shape, TopAbs_VERTEX));
+    if (needed > 2.0 * std::max(tolerance, kReplayTolerance)) {
         qDebug() << "buildSolidFromReplay: the sewn solid needs tolerance" << needed << "above the sewing tolerance"
                  << tolerance;
         return false;

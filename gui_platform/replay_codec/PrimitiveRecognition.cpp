@@ -266,7 +266,7 @@ bool buildPrimitiveSolidFromFacePayloads(const QVariantList& faces, TopoDS_Shape
         if (seenCylinderOrCone && caps.size() >= 2) {
             // A cylinder or cone is its one lateral surface between two caps and nothing else: a
             // plate with a hole or a filleted block also has a cylinder and planes among its faces.
-            if (otherKind || !lateralAllAlike || caps.size() != 2)
+            if (otherKind || seenSphere || seenTorus || !lateralAllAlike || caps.size() != 2)
                 return fail(out);
             return makeCylinderOrCone(cylinderOrCone, caps, out) && boundedByExactly(faces, out);
         }

@@ -25,12 +25,18 @@ void healSewnShape(TopoDS_Shape& shape)
     if (shape.IsNull())
         return;
     try {
+        // The healers leave the orientation of a solid's shells alone: promotion has oriented
+        // them by the sign of the enclosed volume, and the healers' own orientation asks the
+        // kernel's classifier of the infinite point, which loops without end on a face whose
+        // trim came from a damaged payload.
         Handle(ShapeFix_Shape) fixer = new ShapeFix_Shape(shape);
+        fixer->FixSolidTool()->FixShellOrientationMode() = 0;
         fixer->Perform();
         if (!fixer->Shape().IsNull())
             shape = fixer->Shape();
         if (shape.ShapeType() == TopAbs_SOLID) {
             Handle(ShapeFix_Solid) solidFixer = new ShapeFix_Solid(TopoDS::Solid(shape));
+            solidFixer->FixShellOrientationMode() = 0;
             solidFixer->Perform();
             if (!solidFixer->Solid().IsNull())
                 shape = solidFixer->Solid();

@@ -35,10 +35,10 @@ AgentActionSessionServer::~AgentActionSessionServer()
 
 bool AgentActionSessionServer::start(QString* errorText)
 {
+    // The caller reports the message (the program logs it under "[AgentSession]").
     auto fail = [errorText](const QString& message) {
         if (errorText)
             *errorText = message;
-        qWarning("[AgentSession] %s", qUtf8Printable(message));
         return false;
     };
     if (m_started)
@@ -47,14 +47,16 @@ bool AgentActionSessionServer::start(QString* errorText)
     if (!ensureSessionDirectories(&error))
         return fail(error);
     // The root may have changed to its canonical form: the lock goes where the files go.
-    m_sessionLock = std::make_unique<QLockFile>(m_sessionRoot + QStringLiteral("/session.lock"));
+    const QString lockPath = m_sessionRoot + QStringLiteral("/session.lock");
+    if (m_sessionLock && m_sessionLock->fileName() != lockPath) {
+        m_sessionLock = std::make_unique<QLockFile>(lockPath);
+        m_sessionLock->setStaleLockTime(0);
+    }
     if (!m_sessionLock)
         return fail(QStringLiteral("Session lock is unavailable."));
-    m_sessionLock->setStaleLockTime(0);
     if (!m_sessionLock->tryLock(0))
         return fail(QStringLiteral("Session root is already owned by another Tirvel process."));
-    QFile::setPermissions(m_sessionRoot + QStringLiteral("/session.lock"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(lockPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_started = true;
     writeManifest(QStringLiteral("running"), QString(), QString());
     m_pollTimer->start();

@@ -2,6 +2,7 @@
 
 #include "CoreDocument.h"
 #include "OvraGuiTestApplication.h"
+#include "OvraEventPump.h"
 #include "OvraTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QThread>
 
 #include <algorithm>
 
@@ -107,15 +106,7 @@ QStringList Listing(const QString& folder, const QStringList& skippedPrefixes)
 
 bool PumpUntil(const std::function<bool()>& condition, int limitMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+    return ovra_test::PumpUntil(condition, limitMs);
 }
 
 } // namespace session_test

@@ -4,6 +4,7 @@
 // service's job internals.
 
 #include "AutomationTestSupport.h"
+#include "OvraEventPump.h"
 #include "TirvelAutomationService.h"
 #include "TirvelJobRegistry.h"
 #include "TirvelJobServiceLink.h"
@@ -11,9 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonObject>
-#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -59,15 +58,7 @@ inline QJsonObject Send(TirvelAutomationService& service, const QByteArray& requ
 // Runs the event loop until the condition holds; false after the limit.
 inline bool PumpUntil(const std::function<bool()>& condition, int limitMs = 10000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
+    return ovra_test::PumpUntil(condition, limitMs);
 }
 
 // The job's record once it has ended, read through "job.status.get" while events run.

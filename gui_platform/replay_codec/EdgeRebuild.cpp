@@ -7,9 +7,11 @@
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_Plane.hxx>
+#include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
@@ -17,6 +19,8 @@
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
+
+#include <QDebug>
 
 namespace Ovra {
 namespace ReplayCodec {
@@ -81,7 +85,7 @@ Attempt tryByKind(const QVariantMap& coedge, const QVariantMap& curve, const gp_
                 return Attempt::Fallback;
             out = made;
             completeEdge(coedge, out);
-            return Attempt::Made;
+            return out.IsNull() ? Attempt::Failed : Attempt::Made;
         }
     } catch (const Standard_Failure&) {
         out.Nullify();
@@ -104,6 +108,33 @@ bool projectOntoPlane(const Handle(Geom_Plane)& plane, const QVariantMap& coedge
     BRepLib::BuildPCurveForEdgeOnPlane(edge, face);
     completeEdge(coedge, edge);
     return !edge.IsNull();
+}
+
+// Whether a range runs past one period of a periodic curve by more than the kernel's parameter
+// confusion. No edge turns more than once; with such a range, the kernel's same-parameter pass
+// on a p-curve that does not follow the edge asks for gigabytes or throws.
+template <typename Curve>
+bool runsPastOnePeriod(const Curve& curve, double first, double last)
+{
+    return !curve.IsNull() && curve->IsPeriodic() && last - first > curve->Period() + Precision::PConfusion();
+}
+
+bool anyCurveRunsPastOnePeriod(const TopoDS_Edge& edge)
+{
+    double first = 0.0;
+    double last = 0.0;
+    if (runsPastOnePeriod(BRep_Tool::Curve(edge, first, last), first, last))
+        return true;
+    Handle(Geom2d_Curve) pcurve;
+    Handle(Geom_Surface) surface;
+    TopLoc_Location location;
+    for (int index = 1;; ++index) {
+        BRep_Tool::CurveOnSurface(edge, pcurve, surface, location, first, last, index);
+        if (pcurve.IsNull())
+            return false;
+        if (runsPastOnePeriod(pcurve, first, last))
+            return true;
+    }
 }
 
 // Whether the edge already carries the two p-curves of a seam on this surface.
@@ -130,6 +161,11 @@ void finishRebuiltEdge(TopoDS_Edge& edge)
     if (edge.IsNull())
         return;
     try {
+        if (anyCurveRunsPastOnePeriod(edge)) {
+            qDebug() << "finishRebuiltEdge: a curve of the edge runs past one period; the edge is refused";
+            edge.Nullify();
+            return;
+        }
         BRepLib::BuildCurve3d(edge, 1e-7, GeomAbs_C1, 14, 0);
         // The shape form: the edge form skips an edge already flagged same-parameter and would
         // leave a p-curve range beside a different 3-D range.
@@ -188,7 +224,7 @@ bool rebuildEdgeFromCurve3d(const QVariantMap& coedge, TopoDS_Edge& out)
     out.Nullify();
     if (buildCurve3dFromPayload(curve, out)) {
         completeEdge(coedge, out);
-        return true;
+        return !out.IsNull();
     }
     return buildDegeneratedEdgeFromPayload(coedge, out);
 }

@@ -77,7 +77,8 @@ OVRA_GUI_PLATFORM_EXPORT bool rebuildEdgeOnSurface(const QVariantMap& coedge, co
                                                    TopoDS_Edge& edge);
 OVRA_GUI_PLATFORM_EXPORT bool buildDegeneratedEdgeFromPayload(const QVariantMap& coedge, TopoDS_Edge& out);
 OVRA_GUI_PLATFORM_EXPORT void applyDegeneratedFlag(const QVariantMap& coedge, TopoDS_Edge& edge);
-// Builds a missing 3-D curve and makes the edge same-parameter; failures are ignored.
+// Builds a missing 3-D curve and makes the edge same-parameter; failures are ignored. An edge
+// with a curve whose range runs past one period of the curve is refused: left null.
 OVRA_GUI_PLATFORM_EXPORT void finishRebuiltEdge(TopoDS_Edge& edge);
 OVRA_GUI_PLATFORM_EXPORT bool rebuildSharedEdge(const QVariantMap& coedge, ReplayEdgeCache* cache, TopoDS_Edge& out);
 

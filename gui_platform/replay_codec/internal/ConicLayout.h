@@ -9,6 +9,11 @@
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
+#include <Precision.hxx>
+
+#include <QDebug>
+
+#include <cmath>
 
 #include <vector>
 
@@ -23,8 +28,10 @@ struct ConicEdgeLayout
     double last = 0.0;
 };
 
-// False for too few values or an unusable normal; kernel construction errors (negative radii,
-// an X direction along the normal) are thrown to the caller's guard.
+// False for too few values, an unusable normal or a range longer than one turn (the kernel folds
+// such a range onto a sliver of the conic, which no p-curve of the full turn then follows);
+// kernel construction errors (negative radii, an X direction along the normal) are thrown to
+// the caller's guard.
 inline bool readConicEdgeLayout(const std::vector<double>& p, bool circle, ConicEdgeLayout& out)
 {
     const std::size_t n = p.size();
@@ -45,6 +52,10 @@ inline bool readConicEdgeLayout(const std::vector<double>& p, bool circle, Conic
         out.curve = new Geom_Ellipse(gp_Elips(frame, p[at], p[at + 1]));
         out.first = p[at + 2];
         out.last = p[at + 3];
+    }
+    if (!(out.last - out.first <= 2 * M_PI + Precision::PConfusion())) {
+        qDebug() << "readConicEdgeLayout: the range runs past one turn; the edge is refused";
+        return false;
     }
     return true;
 }

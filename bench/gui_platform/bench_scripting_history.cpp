@@ -7,6 +7,7 @@
 #include "BoxBenchPlain.h"
 #include "CoreDocument.h"
 #include "PythonCommandManager.h"
+#include "ScriptingBench.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -37,30 +38,8 @@ Phases RunScripting()
         }
     }
     p.run = Seconds(start);
-    start = Clock::now();
-    for (int i = 0; i < kBoxCount; ++i) {
-        if (!cad.undo()) {
-            std::fprintf(stderr, "undo %d failed\n", i);
-            std::abort();
-        }
-    }
-    p.undo = Seconds(start);
-    start = Clock::now();
-    for (int i = 0; i < kBoxCount; ++i) {
-        if (!cad.redo()) {
-            std::fprintf(stderr, "redo %d failed\n", i);
-            std::abort();
-        }
-    }
-    p.redo = Seconds(start);
+    TimeScriptingUndoRedo(cad, kBoxCount, p);
     return p;
-}
-
-// The dispatcher's progress lines would dominate the timing.
-void Quiet(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        qt_message_output(type, context, text);
 }
 
 } // namespace
@@ -68,7 +47,7 @@ void Quiet(QtMsgType type, const QMessageLogContext& context, const QString& tex
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler(Quiet);
+    qInstallMessageHandler(QuietDispatcher);
     // "Box" is a traced command: its diagnostic lines go to a folder of the run, not the user's.
     QTemporaryDir state;
     qputenv("XDG_STATE_HOME", state.path().toUtf8());

@@ -18,6 +18,7 @@
 #include "CoreDocument.h"
 #include "PythonCommandManager.h"
 #include "PythonFileManager.h"
+#include "ScriptingBench.h"
 #include "ShapeLabelMgr.h"
 #include "TirvelAutomationService.h"
 #include "TirvelCapabilityInventory.h"
@@ -262,26 +263,8 @@ Phases RunScriptingMoves()
         }
     }
     p.run = Seconds(start);
-    start = Clock::now();
-    for (int i = 0; i < kBoxCount; ++i) {
-        if (!cad.undo())
-            std::abort();
-    }
-    p.undo = Seconds(start);
-    start = Clock::now();
-    for (int i = 0; i < kBoxCount; ++i) {
-        if (!cad.redo())
-            std::abort();
-    }
-    p.redo = Seconds(start);
+    TimeScriptingUndoRedo(cad, kBoxCount, p);
     return p;
-}
-
-// The dispatcher's progress lines would dominate the timing.
-void Quiet(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        qt_message_output(type, context, text);
 }
 
 } // namespace
@@ -289,7 +272,7 @@ void Quiet(QtMsgType type, const QMessageLogContext& context, const QString& tex
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler(Quiet);
+    qInstallMessageHandler(QuietDispatcher);
     QTemporaryDir state;
     qputenv("XDG_STATE_HOME", state.path().toUtf8());
     CoreDocument::GetInstance();

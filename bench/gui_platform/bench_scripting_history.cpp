@@ -26,20 +26,11 @@ Phases RunScripting()
 {
     FreshBoxDocument();
     PythonCommandManager cad;
-    Phases p;
-    auto start = Clock::now();
-    for (int i = 0; i < kBoxCount; ++i) {
+    return TimeScriptingCommands(cad, QStringLiteral("Box"), kBoxCount, [](int i) {
         double v[6];
         BoxSize(i, v);
-        const QVariantMap args{{"x", v[0]}, {"y", v[1]}, {"z", v[2]}, {"length", v[3]}, {"width", v[4]}, {"height", v[5]}};
-        if (!cad.executeCommand(QStringLiteral("Box"), args)) {
-            std::fprintf(stderr, "box command %d failed\n", i);
-            std::abort();
-        }
-    }
-    p.run = Seconds(start);
-    TimeScriptingUndoRedo(cad, kBoxCount, p);
-    return p;
+        return QVariantMap{{"x", v[0]}, {"y", v[1]}, {"z", v[2]}, {"length", v[3]}, {"width", v[4]}, {"height", v[5]}};
+    });
 }
 
 } // namespace

@@ -253,18 +253,7 @@ Phases RunScriptingMoves()
 {
     FillDocument();
     PythonCommandManager cad;
-    Phases p;
-    auto start = Clock::now();
-    for (int i = 0; i < kBoxCount; ++i) {
-        QVariantMap args = MoveArgs(i);
-        if (!cad.executeCommand(QStringLiteral("Move"), args)) {
-            std::fprintf(stderr, "Move %d failed\n", i);
-            std::abort();
-        }
-    }
-    p.run = Seconds(start);
-    TimeScriptingUndoRedo(cad, kBoxCount, p);
-    return p;
+    return TimeScriptingCommands(cad, QStringLiteral("Move"), kBoxCount, MoveArgs);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <TDF_Label.hxx>
 #include <TopoDS_Shape.hxx>
@@ -34,11 +36,21 @@ class OvraFeatureTreeMgr;
 class OvraGeometryGroupTreeMgr;
 class OvraGeometryTreeMgr;
 class OvraPropertyGrid;
+class PythonModuleManager;
 class PythonScriptDialog;
+class QAction;
+class QActionGroup;
 class QDialog;
+class QDockWidget;
 class QMainWindow;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QMenuBar;
 class QStatusBar;
+class QToolBar;
 class SarnBasicViewer;
+class TirvelAiChatDockWidget;
 
 class OVRA_GUI_PLATFORM_EXPORT SarnTopGUIManager : public QObject
 {
@@ -53,6 +65,16 @@ public:
     // The main window is borrowed, never owned.
     void SetMainWin(QMainWindow* window);
     QMainWindow* GetMainWin() const { return m_pMainWindow; }
+    // Builds the window contents (InitTopGUI), then makes the first document.
+    void InitializeAllModules();
+    // Menus, central area, CAD editor, docks, status bar, signal wiring and VTK's diagnostics
+    // file, in that order.
+    void InitTopGUI();
+    // The "CAD Editor" sub-window of the central area; null before it exists.
+    QMdiSubWindow* GetDEDOzadadSubWin() const;
+    QDockWidget* GetMessageDock() const;
+    // The project tree's dock (not the tree).
+    QDockWidget* GetProjectTreeWidget() const;
     // Puts the viewer in the viewer map under the key (null keeps the key with no viewer).
     // The viewers belong to their widgets.
     void RegisterViewer(const std::string& key, SarnBasicViewer* viewer);
@@ -127,6 +149,9 @@ public:
     // nothing without it).
     void Update_After_Selection_Changed();
 
+    // Shows, raises and activates the assistant's dock, when there is one.
+    void ShowAiChatDock();
+
     // ---- the CAD editor and the docks ---------------------------------------------------------
     // Makes the central CAD editor (viewer, trees, shape information), lays it out, takes its
     // viewer as the main viewer and its tree managers as the trees, and puts it into the main
@@ -172,11 +197,126 @@ public Q_SLOTS:
     void m_Slot_SetStatusBar_Right(QString text);
     // Opens an extra viewer window (viewer only) and keeps it in the list of extra viewers.
     void m_Slot_LaunchDEDOzadad();
+    // The status bar's message, kept until the next one.
+    void UpdateStatusBar(QString text);
+    void m_Slot_OnSeparateActors();
+
+    // ---- primitive edits from the property panel (SarnTopGUIManagerDrawSlots.cpp) -----------
+    void m_Slot_EditPrimitiveShape(const TopoDS_Shape& shape, QString parameterName, QVariant value);
+    void m_Slot_ReplaceShape(const TopoDS_Shape& oldShape, TopoDS_Shape newShape);
+
+    // ---- draw entries (SarnTopGUIManagerDrawSlots.cpp) ----------------------------------------
+    void m_Slot_DrawBox();
+    void m_Slot_DrawCylinder();
+    void m_Slot_DrawPartialCylinder();
+    void m_Slot_DrawSphere();
+    void m_Slot_DrawPartialSphere();
+    void m_Slot_DrawCone();
+    void m_Slot_DrawPartialCone();
+    void m_Slot_DrawTorus();
+    void m_Slot_DrawPartialTorus();
+    void m_Slot_DrawPolyhedron();
+    void m_Slot_DrawPolygon();
+    void m_Slot_DrawLine();
+    void m_Slot_DrawCircle();
+    void m_Slot_DrawRectangle();
+    void m_Slot_DrawArc();
+    void m_Slot_DrawEllipse();
+    void m_Slot_DrawBezier();
+    void m_Slot_DrawBSpline();
+
+    // ---- file and project entries (SarnTopGUIManagerFileSlots.cpp) --------------------------
+    void m_Slot_Open();
+    void m_Slot_New();
+    void m_Slot_Save();
+    void m_Slot_SaveAs();
+    void m_Slot_Exit();
+    void m_Slot_Import();
+    void m_Slot_ExportReplayScript();
+    void m_Slot_ExportStepReplayScript();
+
+    // ---- model information, measurement and checks (SarnTopGUIManagerAnalysisSlots.cpp) -----
+    void m_Slot_OnDumpModelInformation();
+    void m_Slot_On_MeasureVolume();
+    void m_Slot_On_MeasureArea();
+    void m_Slot_On_MeasureLength();
+    void m_Slot_On_MeasureDistance();
+    void m_Slot_On_MeasureAngle();
+    void m_Slot_On_MeasureMassProps();
+    void m_Slot_RunModelCheck();
+    void m_Slot_OnShowOneShape();
+
+    // ---- collision checks (SarnTopGUIManagerCollisionSlots.cpp) -------------------------------
+    void m_Slot_On_GlobalInterference();
+    void m_Slot_On_QuickCollisionCheck();
+    void m_Slot_ShowCollisionConfig();
+
+    // ---- visibility (SarnTopGUIManagerVisibilitySlots.cpp) ------------------------------------
+    void m_Slot_OnMergeActors();
+    void m_Slot_RequestShowSelection();
+    void m_Slot_RequestShowOnlySelection();
+    void m_Slot_RequestHideSelection();
+    void m_Slot_RequestShowAll();
+
+    // ---- language, dialogs and test geometry (SarnTopGUIManagerOtherSlots.cpp) ---------------
+    void m_Slot_AssignMaterial();
+    void m_Slot_AssignBC();
+    void m_Slot_AssignExcite();
+    void m_Slot_ShowDOEPanel();
+    void m_Slot_SetLanguageEnglish();
+    void m_Slot_SetLanguageChinese();
+    void m_Slot_RetranslateMenuTitles();
+    void m_Slot_CreateBoxGeometry();
+    void m_Slot_CreateCylinderGeometry();
+    void m_Slot_CreateSphereGeometry();
+    void m_Slot_MakeGroup_Command();
+
+    // ---- geometry edits (SarnTopGUIManagerEditSlots.cpp) --------------------------------------
+    void m_Slot_CopyShape();
+    void m_Slot_DeleteShape();
+    void m_Slot_MoveShape();
+    void m_Slot_ScaleShape();
+    void m_Slot_MirrorShape();
+    void m_Slot_Extrude();
+    void m_Slot_Revolve();
+    void m_Slot_Shell();
+    void m_Slot_SplitShape();
+    void m_Slot_DraftShape();
+    void m_Slot_Sweep();
+    void m_Slot_Loft();
+    void m_Slot_Offset();
+    void m_Slot_Fillet();
+    void m_Slot_Chamfer();
+    void m_Slot_Extend();
+    void m_Slot_RotateShape();
+    void m_Slot_ArrayShape();
+    void m_Slot_CircularArrayShape();
+    void m_Slot_SliceShape();
+    void m_Slot_Unite();
+    void m_Slot_Common();
+    void m_Slot_Subtract();
+    void m_Slot_Chop();
+    void m_Slot_Undo();
+    void m_Slot_Redo();
 
 private:
     SarnTopGUIManager();
     SarnTopGUIManager(const SarnTopGUIManager&) = delete;
     SarnTopGUIManager& operator=(const SarnTopGUIManager&) = delete;
+
+    // ---- window builders (start-up, menus, wiring) --------------------------------------------
+    // Menus, toolbars and their entries (SarnTopGUIManagerMenus*.cpp).
+    void CreateMenu();
+    void CreateMiddleArea();
+    // Toolbars come with the menus; kept for the start-up order.
+    void CreateToolBar();
+    void CreateStatusBar();
+    // Signal wiring (SarnTopGUIManagerWiring.cpp); the viewer part runs again after the CAD area
+    // is rebuilt.
+    void InitConnector();
+    void SetupViewerConnector();
+    // Closes, removes and deletes every sub-window of the area, then updates it.
+    void ClearMdiArea(QMdiArea* area);
 
     // The viewer that shapes are shown in: the CAD viewer, else the geometry viewer.
     SarnBasicViewer* DisplayViewer();
@@ -203,4 +343,56 @@ private:
     QPointer<PythonScriptDialog> m_pPythonScriptDialog;
     std::map<std::string, SarnBasicViewer*> m_viewers;
     CoreDocument* m_pDoc = nullptr;
+
+    // ---- central area and docks (start-up and docks) ------------------------------------------
+    QPointer<QMdiArea> m_pMdiArea;
+    QPointer<QMdiSubWindow> m_pCADSubWindow;
+    QPointer<QDockWidget> m_pProjectTreeDock;
+    QPointer<QDockWidget> m_pFeatureHistoryDock;
+    QPointer<QDockWidget> m_pPropertyDock;
+    QPointer<QDockWidget> m_pMessageDock;
+    QPointer<QDockWidget> m_pPythonScriptDock;
+    QPointer<QDockWidget> m_pAiChatDock;
+    QPointer<OvraPropertyGrid> m_pPropertyGrid;
+    QPointer<TirvelAiChatDockWidget> m_pAiChatWidget;
+    PythonModuleManager* m_pPythonModuleManager = nullptr;
+
+    // ---- menus, toolbars and their grouped entries (menus) ------------------------------------
+    QMenuBar* m_pMenuBar = nullptr;
+    QMenu* m_pFileMenu = nullptr;
+    QMenu* m_pRecentFilesMenu = nullptr;
+    QMenu* m_pDebugMenu = nullptr;
+    QMenu* m_pGeometryMenu = nullptr;
+    QMenu* m_pViewMenu = nullptr;
+    QMenu* m_pEditMenu = nullptr;
+    QMenu* m_pMeshMenu = nullptr;
+    QMenu* m_pMeasureMenu = nullptr;
+    QMenu* m_pToolsMenu = nullptr;
+    QMenu* m_pLanguageMenu = nullptr;
+    QMenu* m_pExamplesMenu = nullptr;
+    QMenu* m_pAssemblyMenu = nullptr;
+    QMenu* m_pHelpMenu = nullptr;
+    // Titled by the retranslation; never filled.
+    QMenu* m_pSimulationMenu = nullptr;
+    QMenu* m_pSolutionMenu = nullptr;
+    QToolBar* m_pGeometryDebugToolBar = nullptr;
+    QToolBar* m_pFileToolBar = nullptr;
+    QToolBar* m_pExchangeToolBar = nullptr;
+    QToolBar* m_pSelectionToolBar = nullptr;
+    QToolBar* m_pCreation2DToolBar = nullptr;
+    QToolBar* m_pCreation3DToolBar = nullptr;
+    QToolBar* m_pViewToolBar = nullptr;
+    QToolBar* m_pUndoRedoToolBar = nullptr;
+    QToolBar* m_pEditToolBar = nullptr;
+    QToolBar* m_pMeshToolBar = nullptr;
+    QToolBar* m_pMeasureToolBar = nullptr;
+    QAction* m_pSingleSelectAction = nullptr;
+    QAction* m_pBoxSelectAction = nullptr;
+    QActionGroup* m_pSelectionGroup = nullptr;
+    QAction* m_pEnglishAction = nullptr;
+    QAction* m_pChineseAction = nullptr;
+    QActionGroup* m_pLanguageGroup = nullptr;
 };
+
+// The recent project files, most recent first, from the product settings.
+OVRA_GUI_PLATFORM_EXPORT QStringList LoadRecentFileList();

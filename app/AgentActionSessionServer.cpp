@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileSystemWatcher>
 #include <QLockFile>
 #include <QTimer>
 #include <QUuid>
@@ -25,6 +26,8 @@ AgentActionSessionServer::AgentActionSessionServer(const QString& sessionRoot, Q
 AgentActionSessionServer::~AgentActionSessionServer()
 {
     m_pollTimer->stop();
+    delete m_requestsWatcher;
+    m_requestsWatcher = nullptr;
     // Only the lock holder writes the manifest: a server that did not start leaves the
     // folder to whoever holds it.
     if (m_started) {
@@ -60,6 +63,11 @@ bool AgentActionSessionServer::start(QString* errorText)
     m_started = true;
     writeManifest(QStringLiteral("running"), QString(), QString());
     m_pollTimer->start();
+    // pollRequests turns away a call made while a pass runs, so the watcher never re-enters it.
+    m_requestsWatcher = new QFileSystemWatcher(this);
+    if (m_requestsWatcher->addPath(requestsDirectory()))
+        connect(m_requestsWatcher, &QFileSystemWatcher::directoryChanged, this,
+                &AgentActionSessionServer::pollRequests);
     qDebug("[AgentSession] Serving %s", qUtf8Printable(m_sessionRoot));
     return true;
 }
@@ -71,6 +79,8 @@ void AgentActionSessionServer::finishShutdownIfIdle()
         return;
     m_stopFinished = true;
     m_pollTimer->stop();
+    if (m_requestsWatcher)
+        m_requestsWatcher->removePaths(m_requestsWatcher->directories());
     writeManifest(QStringLiteral("shutting_down"), QString(), QString());
     QTimer::singleShot(0, this, [this]() { Q_EMIT quitRequested(); });
 }

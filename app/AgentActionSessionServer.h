@@ -22,6 +22,7 @@
 
 #include <memory>
 
+class QFileSystemWatcher;
 class QLockFile;
 class QTimer;
 class TirvelAutomationService;
@@ -109,6 +110,10 @@ private:
     bool m_shutdownRequested = false;
     bool m_stopFinished = false;
     QTimer* m_pollTimer = nullptr;
+    // Starts a pass as soon as "requests" changes, so a request need not wait for the next
+    // tick; the timer stays, for changes the watcher misses (or a watcher that could not
+    // be set up).
+    QFileSystemWatcher* m_requestsWatcher = nullptr;
     TirvelAutomationService* m_service = nullptr;
     std::unique_ptr<QLockFile> m_sessionLock;
 

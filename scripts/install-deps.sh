@@ -13,6 +13,8 @@ PACKAGES=(
   libvtk9-dev
   # Qt 6
   qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins libgl-dev
+  # Qt's SVG icon engine and image plugin: without it every SVG icon of the program is empty
+  libqt6svg6
   # the system keychain, where the assistant keeps remembered API keys
   qtkeychain-qt6-dev
   # Qt's own Chinese catalogue, beneath our table when the interface is in Chinese

@@ -55,8 +55,17 @@ StartupAgentActionRequest ReadStartupAgentActionPayload(const StartupAgentAction
         QFile file(QDir::current().absoluteFilePath(options.payloadFile));
         if (!file.open(QIODevice::ReadOnly))
             return Refused(kInvalidArgument, QStringLiteral("Failed to open agent action file."));
-        // One byte over the limit tells a file that is too large (a device never ends).
-        const QByteArray bytes = file.read(kMaxStartupAgentPayloadBytes + 1);
+        // Read in pieces (a single read of the limit would reserve it whole) up to one byte
+        // over the limit, which tells a file that is too large; a device never ends.
+        QByteArray bytes;
+        char piece[64 * 1024];
+        while (bytes.size() <= kMaxStartupAgentPayloadBytes) {
+            const qint64 wanted = qMin<qint64>(sizeof(piece), kMaxStartupAgentPayloadBytes + 1 - bytes.size());
+            const qint64 got = file.read(piece, wanted);
+            if (got <= 0)
+                break;
+            bytes.append(piece, got);
+        }
         if (bytes.size() > kMaxStartupAgentPayloadBytes)
             return Refused(kInvalidArgument, QStringLiteral("Agent action payload file is too large."));
         payload = QString::fromUtf8(bytes);

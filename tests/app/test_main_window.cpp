@@ -1,0 +1,197 @@
+// The main window's own share: its saved layout under "UiLayout", the reset to the layout
+// built at start-up, and the question asked on close (skipped for sessions and exit options).
+
+#include "OvraAppMain.h"
+
+#include "OvraEventPump.h"
+#include "OvraGuiTestApplication.h"
+#include "OvraModalAnswer.h"
+#include "OvraProductVersion.h"
+#include "OvraTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDockWidget>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QToolBar>
+
+#include <memory>
+
+namespace {
+
+// The application as the program sets it up: its own name, no organisation.
+void StartApplication(bool suppressPrompt = false)
+{
+    ovra_test::GuiApplication();
+    QCoreApplication::setOrganizationName(QString());
+    QCoreApplication::setApplicationName(QStringLiteral("Tirvel"));
+    qApp->setProperty("Tirvel.SuppressSavePromptOnClose", suppressPrompt);
+}
+
+// A window with two docks and a toolbar on the left and top, as the manager would build them.
+std::unique_ptr<OvraAppMain> MakeWindow()
+{
+    auto window = std::make_unique<OvraAppMain>();
+    auto* tree = new QDockWidget(QStringLiteral("Tree"), window.get());
+    tree->setObjectName(QStringLiteral("dockProjectTree"));
+    window->addDockWidget(Qt::LeftDockWidgetArea, tree);
+    auto* messages = new QDockWidget(QStringLiteral("Messages"), window.get());
+    messages->setObjectName(QStringLiteral("dockMessage"));
+    window->addDockWidget(Qt::BottomDockWidgetArea, messages);
+    auto* toolbar = new QToolBar(QStringLiteral("File"), window.get());
+    toolbar->setObjectName(QStringLiteral("fileToolBar"));
+    window->addToolBar(Qt::TopToolBarArea, toolbar);
+    return window;
+}
+
+QDockWidget* Dock(OvraAppMain& window, const char* name)
+{
+    return window.findChild<QDockWidget*>(QString::fromLatin1(name));
+}
+
+QByteArray StoredValue(const char* key)
+{
+    QSettings settings;
+    return settings.value(QStringLiteral("UiLayout/") + QLatin1String(key)).toByteArray();
+}
+
+bool HasStoredLayout()
+{
+    QSettings settings;
+    return settings.contains(QStringLiteral("UiLayout/MainWindowGeometry")) ||
+           settings.contains(QStringLiteral("UiLayout/MainWindowState"));
+}
+
+} // namespace
+
+TEST(MainWindowForm, TitleIconAndFormParts)
+{
+    StartApplication();
+    OvraAppMain window;
+    EXPECT_EQ(window.objectName(), QStringLiteral("OvraAppMainClass"));
+    EXPECT_EQ(window.windowTitle(), OvraBuildMainWindowTitle(QString()));
+    EXPECT_EQ(window.size(), QSize(995, 642));
+    EXPECT_NE(window.findChild<QWidget*>(QStringLiteral("centralWidget")), nullptr);
+    EXPECT_EQ(window.menuBar()->objectName(), QStringLiteral("menuBar"));
+    EXPECT_EQ(window.statusBar()->objectName(), QStringLiteral("statusBar"));
+    // The form's own toolbar is gone once the deferred deletion ran.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.findChild<QToolBar*>(QStringLiteral("mainToolBar")), nullptr);
+    EXPECT_NE(QMetaType::fromName("QVector3D").id(), 0);
+}
+
+TEST(MainWindowLayout, FirstStartRestoresNothing)
+{
+    StartApplication();
+    auto window = MakeWindow();
+    window->captureDefaultState();
+    EXPECT_FALSE(window->restoreLayout());
+    EXPECT_FALSE(HasStoredLayout());
+}
+
+TEST(MainWindowLayout, SavedLayoutComesBack)
+{
+    StartApplication();
+    {
+        auto window = MakeWindow();
+        window->show();
+        window->addDockWidget(Qt::RightDockWidgetArea, Dock(*window, "dockProjectTree"));
+        window->saveLayout();
+    }
+    EXPECT_FALSE(StoredValue("MainWindowGeometry").isEmpty());
+    EXPECT_FALSE(StoredValue("MainWindowState").isEmpty());
+
+    auto window = MakeWindow();
+    window->captureDefaultState();
+    EXPECT_TRUE(window->restoreLayout());
+    EXPECT_EQ(window->dockWidgetArea(Dock(*window, "dockProjectTree")), Qt::RightDockWidgetArea);
+}
+
+TEST(MainWindowLayout, StateOfAnotherVersionIsIgnored)
+{
+    StartApplication();
+    {
+        auto window = MakeWindow();
+        window->addDockWidget(Qt::RightDockWidgetArea, Dock(*window, "dockProjectTree"));
+        QSettings settings;
+        settings.setValue(QStringLiteral("UiLayout/MainWindowState"), window->saveState(7));
+    }
+    auto window = MakeWindow();
+    EXPECT_FALSE(window->restoreLayout());
+    EXPECT_EQ(window->dockWidgetArea(Dock(*window, "dockProjectTree")), Qt::LeftDockWidgetArea);
+}
+
+TEST(MainWindowLayout, ResetReturnsToTheBuiltLayoutAndSavesIt)
+{
+    StartApplication();
+    auto window = MakeWindow();
+    window->show();
+    window->captureDefaultState();
+    const QByteArray built = window->saveState(1);
+    window->addDockWidget(Qt::RightDockWidgetArea, Dock(*window, "dockProjectTree"));
+    window->addDockWidget(Qt::TopDockWidgetArea, Dock(*window, "dockMessage"));
+
+    // The menu entry reaches the slot by name, queued.
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "ResetUiLayoutToDefault", Qt::QueuedConnection));
+    EXPECT_TRUE(ovra_test::PumpUntil([&] { return HasStoredLayout(); }, 10000));
+    EXPECT_EQ(window->dockWidgetArea(Dock(*window, "dockProjectTree")), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(window->dockWidgetArea(Dock(*window, "dockMessage")), Qt::BottomDockWidgetArea);
+    EXPECT_EQ(StoredValue("MainWindowState"), built);
+}
+
+TEST(MainWindowLayout, ResetWithoutADefaultKeepsTheCurrentLayout)
+{
+    StartApplication();
+    auto window = MakeWindow();
+    window->addDockWidget(Qt::RightDockWidgetArea, Dock(*window, "dockProjectTree"));
+    window->ResetUiLayoutToDefault();
+    EXPECT_EQ(window->dockWidgetArea(Dock(*window, "dockProjectTree")), Qt::RightDockWidgetArea);
+    EXPECT_EQ(StoredValue("MainWindowState"), window->saveState(1));
+}
+
+TEST(MainWindowClose, SuppressedPromptClosesAndSavesTheLayout)
+{
+    StartApplication(true);
+    auto window = MakeWindow();
+    window->show();
+    ovra_test::ModalAnswer answer(ovra_test::RejectDialog(), 500);
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(answer.answered());
+    EXPECT_TRUE(HasStoredLayout());
+}
+
+TEST(MainWindowClose, NoClosesAndSavesTheLayout)
+{
+    StartApplication();
+    auto window = MakeWindow();
+    window->show();
+    ovra_test::ModalAnswer answer(ovra_test::ClickMessageBoxButton(QMessageBox::No));
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(answer.answered());
+    EXPECT_EQ(answer.title(), QStringLiteral("Save Project"));
+    EXPECT_EQ(answer.text(), QStringLiteral("Save current project?"));
+    EXPECT_FALSE(StoredValue("MainWindowGeometry").isEmpty());
+    EXPECT_FALSE(StoredValue("MainWindowState").isEmpty());
+}
+
+TEST(MainWindowClose, CancelOrADismissedBoxKeepsTheWindowAndTheSettings)
+{
+    StartApplication();
+    auto window = MakeWindow();
+    window->show();
+    {
+        ovra_test::ModalAnswer answer(ovra_test::ClickMessageBoxButton(QMessageBox::Cancel));
+        EXPECT_FALSE(window->close());
+        EXPECT_TRUE(answer.answered());
+    }
+    {
+        ovra_test::ModalAnswer answer(ovra_test::RejectDialog());
+        EXPECT_FALSE(window->close());
+        EXPECT_TRUE(answer.answered());
+    }
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(HasStoredLayout());
+}

@@ -204,8 +204,11 @@ TEST(ProgramSession, HostileRequestsWriteNothingOutsideTheRoot)
     ProgramRun run(SessionArguments());
     const QString sessionId = WaitUntilServing(run);
     ASSERT_FALSE(sessionId.isEmpty()) << Describe(run.kill());
-    // The program's own output files and the session folder are left out.
-    const QStringList skipped = {QStringLiteral("session"), QStringLiteral("run.")};
+    // The session folder, the program's own output files and the places the program keeps
+    // its settings and working files (home, configuration, working folder) are left out:
+    // those change by themselves as it runs. The hostile names are looked for everywhere.
+    const QStringList skipped = {QStringLiteral("session"), QStringLiteral("run."), QStringLiteral("home"),
+                                 QStringLiteral("config"), QStringLiteral("work")};
     const QStringList before = Listing(CaseFolder(), skipped);
 
     // A link in "requests" is never read; a link planted where a response goes is replaced,
@@ -261,8 +264,13 @@ TEST(ProgramSession, HostileRequestsWriteNothingOutsideTheRoot)
     QFile victim(outside + "/victim.json");
     ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
     EXPECT_EQ(victim.readAll(), QByteArray("victim"));
-    // Nothing above the case folder either: no "x" beside it, no "/abs".
+    // Nothing under a hostile name anywhere, above the case folder either.
+    for (const QString& line : Listing(CaseFolder(), {QStringLiteral("session")})) {
+        const QString name = QFileInfo(line.section(QLatin1Char('|'), 0, 0)).fileName();
+        EXPECT_FALSE(name == "x.json" || name == "abs.json" || name == "..json") << line.toStdString();
+    }
     EXPECT_FALSE(QFileInfo::exists(CaseFolder() + "/../x.json"));
+    EXPECT_FALSE(QFileInfo::exists(CaseFolder() + "/../../x.json"));
     EXPECT_FALSE(QFileInfo::exists("/abs.json"));
 
     // Neither the link nor the fifo holds the shutdown up.

@@ -244,6 +244,15 @@ bool rebuildEdgeOnSurface(const QVariantMap& coedge, const Handle(Geom_Surface)&
         }
     }
     const QVariantMap pcurveMap = coedge.value(QStringLiteral("pcurve")).toMap();
+    const double first = pcurveMap.value(QStringLiteral("firstParameter")).toDouble();
+    const double last = pcurveMap.value(QStringLiteral("lastParameter")).toDouble();
+    // A written range runs forward. An empty or backward one (an end lost or damaged) is left
+    // out with its p-curve, and the face projects its own: flagged as the edge's range, it sent
+    // the kernel's same-parameter pass into minutes of approximation.
+    if (!(first < last)) {
+        qDebug() << "rebuildEdgeOnSurface: the p-curve range does not run forward; the p-curve is left out";
+        return false;
+    }
     Handle(Geom2d_Curve) pcurve;
     if (!buildPcurveFromPayload(pcurveMap, pcurve) || pcurve.IsNull())
         return false;
@@ -258,8 +267,6 @@ bool rebuildEdgeOnSurface(const QVariantMap& coedge, const Handle(Geom_Surface)&
                             variantToUv(coedge.value(QStringLiteral("startVertexUv")), startUv);
     const bool hasEndUv = coedge.value(QStringLiteral("hasEndVertexUv")).toBool() &&
                           variantToUv(coedge.value(QStringLiteral("endVertexUv")), endUv);
-    const double first = pcurveMap.value(QStringLiteral("firstParameter")).toDouble();
-    const double last = pcurveMap.value(QStringLiteral("lastParameter")).toDouble();
     try {
         const TopLoc_Location identity;
         BRep_Builder builder;

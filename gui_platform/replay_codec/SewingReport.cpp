@@ -3,15 +3,25 @@
 
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_Edge.hxx>
+#include <BRepCheck_ListOfStatus.hxx>
 #include <BRepCheck_Result.hxx>
+#include <BRepCheck_Wire.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Wire.hxx>
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QMessageLogger>
 
 #include <algorithm>
@@ -26,6 +36,8 @@ namespace {
 int countExplored(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
 {
     int count = 0;
+    if (shape.IsNull())
+        return count;
     for (TopExp_Explorer it(shape, type); it.More(); it.Next())
         ++count;
     return count;
@@ -39,6 +51,59 @@ int countInvalid(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
             ++count;
     }
     return count;
+}
+
+bool onlyNoError(const BRepCheck_ListOfStatus& statuses)
+{
+    for (const BRepCheck_Status status : statuses) {
+        if (status != BRepCheck_NoError)
+            return false;
+    }
+    return true;
+}
+
+// Each edge of the face against the face (curve on surface, same-parameter and range flags,
+// both curves of a seam) and each wire's closure and orientation in the face's (u, v) plane.
+bool edgesAndWiresFitFace(const TopoDS_Face& face)
+{
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(face, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+        const Handle(BRepCheck_Edge) check = new BRepCheck_Edge(TopoDS::Edge(edges(i)));
+        check->InContext(face);
+        if (!onlyNoError(check->Status()) || !check->IsStatusOnShape(face) || !onlyNoError(check->StatusOnShape(face)))
+            return false;
+    }
+    for (TopoDS_Iterator it(face); it.More(); it.Next()) {
+        if (it.Value().ShapeType() != TopAbs_WIRE)
+            continue;
+        const Handle(BRepCheck_Wire) check = new BRepCheck_Wire(TopoDS::Wire(it.Value()));
+        if (!onlyNoError(check->Status()) || check->Closed2d(face) != BRepCheck_NoError ||
+            check->Orientation(face) != BRepCheck_NoError)
+            return false;
+    }
+    return true;
+}
+
+// The kernel's check less its intersection of a face's edges with one another (a wire crossing
+// itself or another wire of the face). That pass intersects every pair of p-curves and ran for
+// minutes on the trim of a damaged payload; a debug line is not worth it. The topology and every
+// edge and wire against its face are still checked.
+bool isValidWithoutEdgeIntersections(const TopoDS_Shape& shape)
+{
+    try {
+        if (!BRepCheck_Analyzer(shape, Standard_False).IsValid())
+            return false;
+        TopTools_IndexedMapOfShape faces;
+        TopExp::MapShapes(shape, TopAbs_FACE, faces);
+        for (int i = 1; i <= faces.Extent(); ++i) {
+            if (!edgesAndWiresFitFace(TopoDS::Face(faces(i))))
+                return false;
+        }
+        return true;
+    } catch (const Standard_Failure&) {
+        return false;
+    }
 }
 
 void logEdge(const QString& label, const char* kind, int index, const QVariantMap& description, const QString& faces)
@@ -171,13 +236,26 @@ QVariantMap shapeValiditySummary(const TopoDS_Shape& shape)
 
 void logShapeValiditySummary(const QString& label, const TopoDS_Shape& shape)
 {
-    const QVariantMap s = shapeValiditySummary(shape);
-    const auto count = [&](const char* key) { return s.value(QLatin1String(key)).toInt(); };
-    QMessageLogger().debug() << label << "valid=" << s.value(QStringLiteral("valid")).toBool()
-                             << "shapeType=" << count("shapeType") << "solids=" << count("solidCount")
-                             << "shells=" << count("shellCount") << "closedShells=" << count("closedShellCount")
-                             << "openShells=" << count("openShellCount") << "faces=" << count("faceCount")
-                             << "edges=" << count("edgeCount") << "vertices=" << count("vertexCount");
+    // Nothing to compute for a line nobody sees.
+    if (!QLoggingCategory::defaultCategory()->isDebugEnabled())
+        return;
+    const bool null = shape.IsNull();
+    const bool valid = !null && isValidWithoutEdgeIntersections(shape);
+    const int shapeType = null ? 0 : static_cast<int>(shape.ShapeType());
+    int closedShells = 0;
+    int openShells = 0;
+    for (TopExp_Explorer it(shape, TopAbs_SHELL); !null && it.More(); it.Next()) {
+        if (BRep_Tool::IsClosed(it.Current()))
+            ++closedShells;
+        else
+            ++openShells;
+    }
+    QMessageLogger().debug() << label << "valid=" << valid << "shapeType=" << shapeType
+                             << "solids=" << countExplored(shape, TopAbs_SOLID)
+                             << "shells=" << countExplored(shape, TopAbs_SHELL) << "closedShells=" << closedShells
+                             << "openShells=" << openShells << "faces=" << countExplored(shape, TopAbs_FACE)
+                             << "edges=" << countExplored(shape, TopAbs_EDGE)
+                             << "vertices=" << countExplored(shape, TopAbs_VERTEX);
 }
 
 } // namespace ReplayCodec

@@ -28,8 +28,10 @@ struct ConicEdgeLayout
     double last = 0.0;
 };
 
-// False for too few values, an unusable normal or a range longer than one turn (the kernel folds
-// such a range onto a sliver of the conic, which no p-curve of the full turn then follows);
+// False for too few values, an unusable normal, a range longer than one turn (the kernel folds
+// such a range onto a sliver of the conic, which no p-curve of the full turn then follows) or a
+// range that does not run forward (the kernel would move its end on by a turn: the arc the other
+// way round, or a whole turn for an empty range, neither of them the edge that was written);
 // kernel construction errors (negative radii, an X direction along the normal) are thrown to
 // the caller's guard.
 inline bool readConicEdgeLayout(const std::vector<double>& p, bool circle, ConicEdgeLayout& out)
@@ -52,6 +54,10 @@ inline bool readConicEdgeLayout(const std::vector<double>& p, bool circle, Conic
         out.curve = new Geom_Ellipse(gp_Elips(frame, p[at], p[at + 1]));
         out.first = p[at + 2];
         out.last = p[at + 3];
+    }
+    if (!(out.first < out.last)) {
+        qDebug() << "readConicEdgeLayout: the range does not run forward; the edge is refused";
+        return false;
     }
     if (!(out.last - out.first <= 2 * M_PI + Precision::PConfusion())) {
         qDebug() << "readConicEdgeLayout: the range runs past one turn; the edge is refused";

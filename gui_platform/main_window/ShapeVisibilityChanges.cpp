@@ -1,13 +1,14 @@
 #include "ShapeVisibilityChanges.h"
 
+#include "OvraCommandManager.h"
 #include "OvraSelectionMgr.h"
 #include "ShapeLabelMgr.h"
 
 #include <TCollection_AsciiString.hxx>
 #include <TDF_Tool.hxx>
 
-#include <set>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -20,68 +21,84 @@ std::string entryOf(const TDF_Label& label)
     return entry.ToCString();
 }
 
-// The label entries of the selected shapes, in selection order, each once.
-std::vector<std::pair<std::string, TopoDS_Shape>> selectedEntries()
+// Records in the order of first mention, one per label entry.
+class ChangeList
 {
-    std::vector<std::pair<std::string, TopoDS_Shape>> entries;
-    std::set<std::string> seen;
-    ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
-    const std::vector<TopoDS_Shape> selection = OvraSelectionMgr::GetInstance()->GetshapeListNoptr();
-    for (const TopoDS_Shape& shape : selection) {
+public:
+    void Add(const TopoDS_Shape& shape, bool visible)
+    {
         if (shape.IsNull())
-            continue;
-        const std::string entry = entryOf(labels->GetShapeLabel(shape));
-        if (entry.empty() || !seen.insert(entry).second)
-            continue;
-        entries.emplace_back(entry, shape);
+            return;
+        Add(ShapeLabelMgr::GetInstance()->GetShapeLabel(shape), shape, visible);
     }
-    return entries;
-}
 
-ShapeVisibilityChange changeOf(const std::string& entry, const TopoDS_Shape& shape, bool visible)
-{
-    ShapeVisibilityChange change;
-    change.entry = entry;
-    change.visibleBefore = ShapeLabelMgr::GetInstance()->GetShapeVisibilty(shape);
-    change.visibleAfter = visible;
-    return change;
-}
+    // A top-level label with its shape.
+    void Add(const TDF_Label& label, const TopoDS_Shape& shape, bool visible)
+    {
+        const std::string entry = entryOf(label);
+        if (entry.empty())
+            return;
+        const auto found = m_index.find(entry);
+        if (found != m_index.end()) {
+            m_changes[found->second].visibleAfter = visible;
+            return;
+        }
+        ShapeVisibilityChange change;
+        change.entry = entry;
+        change.visibleBefore = ShapeLabelMgr::GetInstance()->GetShapeVisibilty(shape);
+        change.visibleAfter = visible;
+        m_index.emplace(entry, m_changes.size());
+        m_changes.push_back(std::move(change));
+    }
+
+    void AddSelection(bool visible)
+    {
+        const std::vector<TopoDS_Shape> selection = OvraSelectionMgr::GetInstance()->GetshapeListNoptr();
+        for (const TopoDS_Shape& shape : selection)
+            Add(shape, visible);
+    }
+
+    void AddTopLevel(bool visible)
+    {
+        ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
+        for (const TDF_Label& label : labels->GetAllShapeLabes())
+            Add(label, labels->GetShapeByLabel(label), visible);
+    }
+
+    std::vector<ShapeVisibilityChange> Take() { return std::move(m_changes); }
+
+private:
+    std::unordered_map<std::string, std::size_t> m_index;
+    std::vector<ShapeVisibilityChange> m_changes;
+};
 
 } // namespace
 
 std::vector<ShapeVisibilityChange> BuildSelectionVisibilityChanges(bool visible)
 {
-    std::vector<ShapeVisibilityChange> changes;
-    for (const auto& [entry, shape] : selectedEntries())
-        changes.push_back(changeOf(entry, shape, visible));
-    return changes;
+    ChangeList changes;
+    changes.AddSelection(visible);
+    return changes.Take();
 }
 
 std::vector<ShapeVisibilityChange> BuildShowAllVisibilityChanges()
 {
-    std::vector<ShapeVisibilityChange> changes;
-    ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
-    for (const TDF_Label& label : labels->GetAllShapeLabes()) {
-        const std::string entry = entryOf(label);
-        if (!entry.empty())
-            changes.push_back(changeOf(entry, labels->GetShapeByLabel(label), true));
-    }
-    return changes;
+    ChangeList changes;
+    changes.AddTopLevel(true);
+    return changes.Take();
 }
 
 std::vector<ShapeVisibilityChange> BuildShowOnlySelectionVisibilityChanges()
 {
-    std::vector<ShapeVisibilityChange> changes;
-    std::set<std::string> selected;
-    for (const auto& [entry, shape] : selectedEntries()) {
-        selected.insert(entry);
-        changes.push_back(changeOf(entry, shape, true));
-    }
-    ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
-    for (const TDF_Label& label : labels->GetAllShapeLabes()) {
-        const std::string entry = entryOf(label);
-        if (!entry.empty() && !selected.count(entry))
-            changes.push_back(changeOf(entry, labels->GetShapeByLabel(label), false));
-    }
-    return changes;
+    ChangeList changes;
+    changes.AddTopLevel(false);
+    changes.AddSelection(true);
+    return changes.Take();
+}
+
+void ApplyVisibilityChanges(std::vector<ShapeVisibilityChange> changes)
+{
+    if (changes.empty())
+        return;
+    OvraCommandManager::GetInstance()->ExecuteCommand(new BatchShapeVisibilityCommand(std::move(changes)));
 }

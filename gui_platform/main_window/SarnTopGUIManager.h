@@ -182,6 +182,9 @@ public:
     // there is one, never shown here) with the embedded interpreter started for it. Null when
     // it cannot be made: no QApplication, not on the application's thread, or no interpreter.
     PythonScriptDialog* EnsurePythonScriptDialog();
+    // Whether the last m_Slot_Save wrote the project file (false when it was cancelled or
+    // failed): the main window's close prompt closes only after a save that wrote.
+    bool LastSaveWroteProject() const { return m_bLastSaveWroteProject; }
 
 public Q_SLOTS:
     // Coalesced: any number of requests before the event loop runs again give one refresh.
@@ -358,6 +361,15 @@ private:
     PythonModuleManager* m_pPythonModuleManager = nullptr;
 
     // ---- menus, toolbars and their grouped entries (menus) ------------------------------------
+    // The parts of CreateMenu, one per family of menus (SarnTopGUIManagerMenus*.cpp).
+    void CreateFileMenus();
+    void CreateGeometryMenus();
+    void CreateEditMenus();
+    void CreateToolsMenus();
+    // Whether the last m_Slot_Save wrote the project file.
+    bool m_bLastSaveWroteProject = false;
+    // Tests build the menus alone, without the rest of the window.
+    friend class SarnTopGUIManagerMenuTestAccess;
     QMenuBar* m_pMenuBar = nullptr;
     QMenu* m_pFileMenu = nullptr;
     QMenu* m_pRecentFilesMenu = nullptr;

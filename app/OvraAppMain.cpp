@@ -115,8 +115,9 @@ void OvraAppMain::ResetUiLayoutToDefault()
 
 bool OvraAppMain::saveProjectBeforeClose()
 {
-    SarnTopGUIManager::GetInstance()->m_Slot_Save();
-    return true;
+    SarnTopGUIManager* manager = SarnTopGUIManager::GetInstance();
+    manager->m_Slot_Save();
+    return manager->LastSaveWroteProject();
 }
 
 void OvraAppMain::closeEvent(QCloseEvent* event)

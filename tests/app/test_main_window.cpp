@@ -3,6 +3,9 @@
 
 #include "OvraAppMain.h"
 
+#include "CoreDocument.h"
+#include "ProjectState.h"
+
 #include "OvraEventPump.h"
 #include "OvraGuiTestApplication.h"
 #include "OvraModalAnswer.h"
@@ -11,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QMessageBox>
@@ -192,6 +197,70 @@ TEST(MainWindowClose, CancelOrADismissedBoxKeepsTheWindowAndTheSettings)
         EXPECT_FALSE(window->close());
         EXPECT_TRUE(answer.answered());
     }
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(HasStoredLayout());
+}
+
+namespace {
+
+QString CasePath(const char* name)
+{
+    return QString::fromStdString(ovra_test::CaseFolder()) + QLatin1Char('/') + QString::fromUtf8(name);
+}
+
+// The program's first document, and the project file it is bound to (none when empty).
+void PrepareProject(const QString& projectPath)
+{
+    CoreDocument::GetInstance();
+    ProjectState::SetCurrentProjectPath(projectPath);
+}
+
+} // namespace
+
+TEST(MainWindowClose, YesSavesTheProjectAndCloses)
+{
+    StartApplication();
+    const QString project = CasePath("project.xml");
+    PrepareProject(project);
+    auto window = MakeWindow();
+    window->show();
+    ovra_test::ModalAnswer answer(ovra_test::ClickMessageBoxButton(QMessageBox::Yes));
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(answer.answered());
+    EXPECT_TRUE(QFileInfo(project).isFile());
+    EXPECT_TRUE(HasStoredLayout());
+}
+
+TEST(MainWindowClose, YesWithACancelledSaveKeepsTheWindowOpen)
+{
+    StartApplication();
+    PrepareProject(QString());
+    auto window = MakeWindow();
+    window->show();
+    // Yes in the box, then the save asks for a file and is cancelled.
+    std::shared_ptr<ovra_test::ModalAnswer> fileDialog;
+    ovra_test::ModalAnswer answer([&fileDialog](QWidget* modal) {
+        fileDialog = std::make_shared<ovra_test::ModalAnswer>(ovra_test::RejectDialog());
+        ovra_test::ClickMessageBoxButton(QMessageBox::Yes)(modal);
+    });
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(answer.answered());
+    ASSERT_TRUE(fileDialog);
+    EXPECT_TRUE(fileDialog->answered());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(HasStoredLayout());
+    EXPECT_TRUE(QDir(QString::fromStdString(ovra_test::CaseFolder())).entryList({"*.xml"}).isEmpty());
+}
+
+TEST(MainWindowClose, YesWithAFailedSaveKeepsTheWindowOpen)
+{
+    StartApplication();
+    PrepareProject(CasePath("no/such/folder/project.xml"));
+    auto window = MakeWindow();
+    window->show();
+    ovra_test::ModalAnswer answer(ovra_test::ClickMessageBoxButton(QMessageBox::Yes));
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(answer.answered());
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(HasStoredLayout());
 }

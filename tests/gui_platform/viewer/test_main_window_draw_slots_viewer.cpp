@@ -1,6 +1,6 @@
 // The draw entries of the main window manager against a real viewer: each starts its own
-// operation with its partial flag, a second "Box" starts over, and the selection tool
-// entries set the viewer's tool.
+// operation with its partial flag, a second "Box" starts over, the selection tool entries set
+// the viewer's tool and the view entries turn its camera.
 
 #include "CommandTestSupport.h"
 #include "main_window/MainWindowTestSupport.h"
@@ -15,9 +15,14 @@
 #include <QMainWindow>
 #include <QToolBar>
 
+#include <vtkCamera.h>
+#include <vtkRenderer.h>
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <vector>
 #include <memory>
 
 using namespace command_test;
@@ -118,5 +123,24 @@ TEST_F(MainWindowDrawSlotsViewer, SelectionToolEntriesSetTheViewersTool)
     EXPECT_EQ(m_viewer->GetSelectionToolMode(), SarnBasicViewer::RubberBand);
     main_window_test::FindAction(bar, "Single Select")->trigger();
     EXPECT_EQ(m_viewer->GetSelectionToolMode(), SarnBasicViewer::TrackballCamera);
+    SarnTopGUIManager::GetInstance()->SetMainWin(nullptr);
+}
+
+TEST_F(MainWindowDrawSlotsViewer, ViewEntriesTurnTheCamera)
+{
+    QMainWindow window;
+    SarnTopGUIManager::GetInstance()->SetMainWin(&window);
+    SarnTopGUIManagerMenuTestAccess::CreateMenu(SarnTopGUIManager::GetInstance());
+    auto* bar = window.findChild<QToolBar*>("ToolbarView");
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::array<double, 3>> directions;
+    for (const char* entry : {"XY", "XZ", "ZY"}) {
+        main_window_test::FindAction(bar, entry)->trigger();
+        std::array<double, 3> direction{};
+        m_viewer->GetRenderer()->GetActiveCamera()->GetDirectionOfProjection(direction.data());
+        directions.push_back(direction);
+    }
+    EXPECT_NE(directions[0], directions[1]);
+    EXPECT_NE(directions[1], directions[2]);
     SarnTopGUIManager::GetInstance()->SetMainWin(nullptr);
 }

@@ -99,10 +99,16 @@ endfunction()
 # rerun only for files it has seen before, so when the list of files changes (a header
 # added), the step is made to start afresh.
 function(ovra_enable_automoc NAME)
-  set_target_properties(${NAME}_obj PROPERTIES AUTOMOC ON)
+  ovra_enable_target_automoc(${NAME}_obj ${ARGN})
+endfunction()
+
+# The same for any target, a test program for instance (whose test files may include their
+# own .moc output).
+function(ovra_enable_target_automoc TARGET)
+  set_target_properties(${TARGET} PROPERTIES AUTOMOC ON)
   set(_inputs "${ARGN}")
-  if(NOT "${_inputs}" STREQUAL "${OVRA_AUTOMOC_INPUTS_${NAME}}")
-    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${NAME}_obj_autogen/timestamp)
-    set(OVRA_AUTOMOC_INPUTS_${NAME} "${_inputs}" CACHE INTERNAL "Files moc last saw for ${NAME}")
+  if(NOT "${_inputs}" STREQUAL "${OVRA_AUTOMOC_INPUTS_${TARGET}}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_autogen/timestamp)
+    set(OVRA_AUTOMOC_INPUTS_${TARGET} "${_inputs}" CACHE INTERNAL "Files moc last saw for ${TARGET}")
   endif()
 endfunction()

@@ -276,7 +276,11 @@ void ImportGeometryCommand::m_Slot_ProcessImportedFile()
     OvraShapeOctreeManager::GetInstance().AddShapes(asRead);
     Dump(0, tr("Finish build OCtree"));
     Dump(0, tr("Start build KDTree"));
-    OvraFaceTriangulationPicker::GetInstance()->Initialize(asRead);
+    // Picks come from a viewer only, and a pick builds the data of a shape the picker does not
+    // know yet. Without a viewer the data would serve nobody, and the picker would mesh every
+    // face itself, since no display has meshed them: a large share of a headless import.
+    if (viewer)
+        OvraFaceTriangulationPicker::GetInstance()->Initialize(asRead);
     Dump(0, tr("Finish build KDTree"));
 
     if (IsRefreshTreeAfterExecute())

@@ -6,6 +6,7 @@
 #include "GeometryExport.h"
 #include "ImportGeometryCommand.h"
 #include "OvraCommandManager.h"
+#include "OvraFaceTriangulationPicker.h"
 #include "OvraTestSupport.h"
 #include "ProjectState.h"
 
@@ -141,6 +142,22 @@ TEST_F(ImportCommand, StepKeepsNamesAndColoursAndCopiesARepeatedPart)
     EXPECT_NEAR(r, 1.0, 1e-6);
     EXPECT_NEAR(g, 0.0, 1e-6);
     EXPECT_TRUE(m_log.Contains(QStringLiteral("Import finished, total time:")));
+}
+
+TEST_F(ImportCommand, StepWithoutAViewerLeavesThePickDataToTheFirstPick)
+{
+    ASSERT_EQ(Import(WriteStepWithRepeatedPart(QStringLiteral("pick.step"))), 0);
+    OvraFaceTriangulationPicker* picker = OvraFaceTriangulationPicker::GetInstance();
+    const std::vector<TopoDS_Shape> shapes = ShapeLabelMgr::GetAllShapes(m_doc);
+    ASSERT_EQ(shapes.size(), 3u);
+    for (const TopoDS_Shape& shape : shapes)
+        EXPECT_EQ(picker->Find(shape), nullptr);
+    // The block's top face from above: the pick builds what the import left out.
+    const PickResultsOutput hit = picker->Pick(shapes[0], gp_Pnt(5.0, 2.5, 100.0), gp_Dir(0.0, 0.0, -1.0));
+    ASSERT_TRUE(hit.isPicked);
+    EXPECT_NEAR(hit.point.Z(), 3.0, 1e-6);
+    EXPECT_FALSE(hit.hitFace.IsNull());
+    EXPECT_NE(picker->Find(shapes[0]), nullptr);
 }
 
 TEST_F(ImportCommand, NothingReadIsAFailureWithoutAnUndoStep)

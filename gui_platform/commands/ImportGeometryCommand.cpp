@@ -135,7 +135,9 @@ void ImportGeometryCommand::ExecuteImport()
     const QString fileName = info.fileName();
     const QString suffix = info.suffix().toUpper();
     Output(0, tr("! Importing file: %1").arg(path));
-    m_startTime = QDateTime::currentDateTime();
+    // The times in UTC: only whole seconds between them are reported, and the local time
+    // costs a time zone look-up on every reading.
+    m_startTime = QDateTime::currentDateTimeUtc();
     m_importPath = path;
 
     delete m_progressTimer;
@@ -247,10 +249,10 @@ void ImportGeometryCommand::m_Slot_ProcessImportedFile()
         return;
     const ViewSettings view = ReadViewSettings(Settings());
     Output(0, tr("Parsing is done..."));
-    m_parseEndTime = QDateTime::currentDateTime();
+    m_parseEndTime = QDateTime::currentDateTimeUtc();
     const qint64 parseSeconds = m_startTime.secsTo(m_parseEndTime);
     Output(0, tr("Parsing done, time: %1 seconds").arg(parseSeconds));
-    m_startTime = QDateTime::currentDateTime();
+    m_startTime = QDateTime::currentDateTimeUtc();
     Output(0, tr("Start Rendering geometry..."));
 
     const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
@@ -285,7 +287,7 @@ void ImportGeometryCommand::m_Slot_ProcessImportedFile()
 
     if (IsRefreshTreeAfterExecute())
         SarnTopGUIManager::GetInstance()->m_slot_UpdateGeometryTree();
-    const qint64 renderSeconds = m_startTime.secsTo(QDateTime::currentDateTime());
+    const qint64 renderSeconds = m_startTime.secsTo(QDateTime::currentDateTimeUtc());
     Output(0, tr("Import finished, total time: %1 seconds").arg(parseSeconds + renderSeconds));
     if (viewer) {
         if (view.setIso)

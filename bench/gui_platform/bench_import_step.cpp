@@ -5,6 +5,10 @@
 // document, made outside the timing; alternating, median of five after one warm-up each.
 // Wall time decides the goal; the processor time of the whole process (every thread: the
 // reader's, the mesher's) is printed beside it, since a loaded machine stretches wall time.
+// The same plain read on a fresh thread, as the command reads, is printed as well: the
+// allocator gives a fresh thread memory it has handed back to the system and must fault in
+// and clear again, while the calling thread reuses what the previous round freed; the
+// difference between the two plain columns is that alone, not work of the command.
 //
 //   import_step_bench              writes its own files into a temporary folder
 //   import_step_bench <folder>     imports every *.step / *.stp file of the folder instead
@@ -23,6 +27,7 @@
 #include <Message_Printer.hxx>
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 #include <ctime>
@@ -54,6 +59,19 @@ double ImportMs(const std::string& path, bool& ok)
     return ms;
 }
 
+// The plain read on a thread started for it, waited for like the command's reader.
+double PlainOnFreshThreadMs(const std::string& path, bool& ok)
+{
+    const Clock::time_point start = Clock::now();
+    bool read = false;
+    QThread* thread = QThread::create([&] { PlainMs(path, read); });
+    thread->start(QThread::InheritPriority);
+    thread->wait();
+    delete thread;
+    ok = read;
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
 // Wall and processor milliseconds of one run.
 template <typename Run>
 std::pair<double, double> Timed(Run run)
@@ -80,45 +98,53 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("%-28s %12s %12s %8s %12s %12s %8s\n", "file", "import ms", "plain ms", "ratio", "import cpu", "plain cpu",
-                "ratio");
+    std::printf("%-28s %11s %11s %7s %11s %7s %11s %11s %7s\n", "file", "import ms", "plain ms", "ratio",
+                "thread ms", "ratio", "import cpu", "plain cpu", "ratio");
     double totalImport = 0.0;
     double totalPlain = 0.0;
+    double totalThread = 0.0;
     double totalImportCpu = 0.0;
     double totalPlainCpu = 0.0;
     bool allOk = true;
     for (const std::string& path : files) {
         bool ok = true;
         bool plainOk = true;
+        bool threadOk = true;
         ImportMs(path, ok);
         PlainMs(path, plainOk);
+        PlainOnFreshThreadMs(path, threadOk);
         std::vector<double> imported;
         std::vector<double> plain;
+        std::vector<double> onThread;
         std::vector<double> importedCpu;
         std::vector<double> plainCpu;
         for (int round = 0; round < 5; ++round) {
             const auto i = Timed([&] { return ImportMs(path, ok); });
             const auto p = Timed([&] { return PlainMs(path, plainOk); });
+            onThread.push_back(PlainOnFreshThreadMs(path, threadOk));
             imported.push_back(i.first);
             importedCpu.push_back(i.second);
             plain.push_back(p.first);
             plainCpu.push_back(p.second);
         }
-        allOk = allOk && ok && plainOk;
+        allOk = allOk && ok && plainOk && threadOk;
         const double i = Median(imported);
         const double p = Median(plain);
+        const double t = Median(onThread);
         const double ic = Median(importedCpu);
         const double pc = Median(plainCpu);
         totalImport += i;
         totalPlain += p;
+        totalThread += t;
         totalImportCpu += ic;
         totalPlainCpu += pc;
         const std::string name = path.substr(path.find_last_of('/') + 1);
-        std::printf("%-28s %12.2f %12.2f %8.3f %12.2f %12.2f %8.3f%s\n", name.c_str(), i, p, i / p, ic, pc, ic / pc,
-                    ok && plainOk ? "" : "  (failed)");
+        std::printf("%-28s %11.2f %11.2f %7.3f %11.2f %7.3f %11.2f %11.2f %7.3f%s\n", name.c_str(), i, p, i / p, t,
+                    i / t, ic, pc, ic / pc, ok && plainOk && threadOk ? "" : "  (failed)");
     }
-    std::printf("%-28s %12.2f %12.2f %8.3f %12.2f %12.2f %8.3f\n", "total", totalImport, totalPlain,
-                totalImport / totalPlain, totalImportCpu, totalPlainCpu, totalImportCpu / totalPlainCpu);
+    std::printf("%-28s %11.2f %11.2f %7.3f %11.2f %7.3f %11.2f %11.2f %7.3f\n", "total", totalImport, totalPlain,
+                totalImport / totalPlain, totalThread, totalImport / totalThread, totalImportCpu, totalPlainCpu,
+                totalImportCpu / totalPlainCpu);
     std::printf("goal: total <= 1.10 x plain: %s\n", totalImport <= 1.10 * totalPlain ? "met" : "missed");
     return allOk ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -180,6 +181,11 @@ QString ExampleEntryTooltip(const ExampleMenuEntry& entry)
 
 QString ResolveDocumentPath(const QString& relativePath)
 {
+    // A ".." would climb out of the folder the path is joined to (through "NewDocs/.." even
+    // back into a searched root): such a path finds nothing.
+    const QStringList parts = QString(relativePath).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    if (parts.contains(QStringLiteral("..")))
+        return QString();
     // The automation core's search for its script roots: the same places, the same refusals.
     return locateNewDocsFile(relativePath);
 }

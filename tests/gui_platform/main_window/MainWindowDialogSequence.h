@@ -4,6 +4,8 @@
 // titles of the dialogs it answered.
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -59,5 +61,18 @@ private:
     };
     std::shared_ptr<State> m_state;
 };
+
+// Types the path into a file dialog's name field and accepts it; a dialog that still stays
+// open (its own checks refused the path) is rejected, so no case waits on it.
+inline void AcceptFile(QFileDialog* dialog, const QString& path)
+{
+    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        edit->setText(path);
+    else
+        dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
+    if (dialog->isVisible())
+        dialog->reject();
+}
 
 } // namespace main_window_test

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+using main_window_test::AcceptFile;
 using main_window_test::DialogSequence;
 
 namespace {
@@ -177,7 +178,7 @@ TEST_F(MainWindowAssembly, StoreHandlersReportTheStoreMessageAtItsLevel)
     };
     const std::vector<Step> steps = {
         {[this] { Select({}); }, AssemblyStoreAction::FixSelected,
-         {2, QStringLiteral("Assembly MVP Fix requires exactly one selected shape.")}},
+         {2, QStringLiteral("Assembly MVP: no shapes selected.")}},
         {[this] { Select({"P%s"}); }, AssemblyStoreAction::FixSelected,
          {0, QStringLiteral("Assembly MVP added Fix: P%s")}},
         {[this] { Select({"A"}); }, AssemblyStoreAction::CoincidentFirstTwo,
@@ -419,8 +420,7 @@ TEST_F(MainWindowAssembly, ConstraintFilesAndTheRememberedFile)
         return [path](QWidget* w) {
             auto* dialog = qobject_cast<QFileDialog*>(w);
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept();
+            AcceptFile(dialog, path);
         };
     };
     const QString folder = QString::fromStdString(ovra_test::CaseFolder());

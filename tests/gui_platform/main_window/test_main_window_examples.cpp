@@ -192,7 +192,9 @@ TEST_F(MainWindowExamples, RegistryFoundUnderAnEnvironmentRootNotInTheWorkingFol
 
 TEST_F(MainWindowExamples, ScriptRunsFromARootButNotFromTheWorkingFolder)
 {
-    const QByteArray script = "open('ran.txt', 'w').write('ok')\n";
+    // An absolute marker path: the editor may run a file from its own folder.
+    const QString marker = m_case + QStringLiteral("/ran.txt");
+    const QByteArray script = "with open('" + marker.toUtf8() + "', 'w') as f:\n    f.write('ok')\n";
     ExampleMenuEntry entry;
     entry.label = QStringLiteral("Marker");
     entry.scriptName = QStringLiteral("example_marker.py");
@@ -208,7 +210,7 @@ TEST_F(MainWindowExamples, ScriptRunsFromARootButNotFromTheWorkingFolder)
         EXPECT_EQ(answer.title(), QStringLiteral("Examples"));
         EXPECT_EQ(answer.text(), QStringLiteral("Example script not found: example_marker.py"));
     }
-    EXPECT_FALSE(QFile::exists(QStringLiteral("ran.txt")));
+    EXPECT_FALSE(QFile::exists(marker));
 
     // A name that climbs out of the folder is not looked up.
     Put(QStringLiteral("root/NewVersion/NewDocs/evil.py"), script);
@@ -220,7 +222,7 @@ TEST_F(MainWindowExamples, ScriptRunsFromARootButNotFromTheWorkingFolder)
         OnRunExampleScript(climbing, manager);
         EXPECT_TRUE(answer.answered());
     }
-    EXPECT_FALSE(QFile::exists(QStringLiteral("ran.txt")));
+    EXPECT_FALSE(QFile::exists(marker));
 
     // Under "NewVersion/NewDocs/examples" of a root's parent: the action runs it in the editor.
     Put(QStringLiteral("root/NewVersion/NewDocs/examples/example_marker.py"), script);
@@ -231,7 +233,7 @@ TEST_F(MainWindowExamples, ScriptRunsFromARootButNotFromTheWorkingFolder)
     action->trigger();
     if (!manager->EnsurePythonScriptDialog())
         GTEST_SKIP() << "no Python interpreter here";
-    EXPECT_TRUE(QFile::exists(QStringLiteral("ran.txt")));
+    EXPECT_TRUE(QFile::exists(marker));
 }
 
 TEST_F(MainWindowExamples, MissingHelpDocumentWarns)

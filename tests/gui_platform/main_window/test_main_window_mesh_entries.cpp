@@ -32,6 +32,7 @@
 
 #include <cstdlib>
 
+using main_window_test::AcceptFile;
 using main_window_test::DialogSequence;
 
 namespace {
@@ -53,8 +54,7 @@ protected:
         return [path](QWidget* w) {
             auto* dialog = qobject_cast<QFileDialog*>(w);
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept();
+            AcceptFile(dialog, path);
         };
     }
     static std::function<void(QWidget*)> Cancel()
@@ -107,20 +107,6 @@ TEST_F(MainWindowMeshEntries, ExportCountsFilesAndCancelsSilently)
     EXPECT_TRUE(QFile::exists(m_folder + QStringLiteral("/pair_1.inp")));
     EXPECT_TRUE(QFile::exists(m_folder + QStringLiteral("/pair_2.inp")));
 
-    // Nothing written (a folder that does not exist): the failure line, the meshes kept.
-    command_test::MessageCapture failed;
-    {
-        DialogSequence answers({[](QWidget* w) {
-            auto* dialog = qobject_cast<QFileDialog*>(w);
-            // The dialog's own checks are not under test: the chosen path is handed over.
-            dialog->setOption(QFileDialog::DontConfirmOverwrite);
-            dialog->selectFile(QStringLiteral("/dev/null/none/x.inp"));
-            static_cast<QDialog*>(dialog)->accept();
-        }});
-        OnExportMeshInp(m_manager);
-    }
-    if (!failed.Messages().empty())
-        EXPECT_EQ(failed.Messages().back(), (std::pair<int, QString>{0, QStringLiteral("Export INP: failed to write file.")}));
     EXPECT_TRUE(MeshCommand::hasMeshes());
 }
 

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-namespace main_window_test {
+namespace modal_script {
 
 class ModalScript
 {
@@ -119,4 +119,4 @@ inline ModalScript::Step Reject()
     };
 }
 
-} // namespace main_window_test
+} // namespace modal_script

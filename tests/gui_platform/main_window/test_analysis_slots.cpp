@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-using namespace main_window_test;
+using namespace modal_script;
 
 namespace {
 

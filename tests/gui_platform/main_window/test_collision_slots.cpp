@@ -2,6 +2,7 @@
 // result table, CSV export and selection; the quick check; the settings entry; the result
 // tables' cells and colours; the CSV writer's quoting and its write failures.
 
+#include "main_window/MainWindowTestSupport.h"
 #include "main_window/ModalScript.h"
 
 #include "CollisionCsv.h"
@@ -10,6 +11,7 @@
 #include "CommandTestSupport.h"
 #include "OvraCollisionConfigDialog.h"
 #include "OvraSelectionMgr.h"
+#include "OvraUIActionMgr.h"
 #include "OvraTestSupport.h"
 #include "ProjectState.h"
 #include "SarnTopGUIManager.h"
@@ -42,7 +44,7 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace main_window_test;
+using namespace modal_script;
 
 namespace {
 
@@ -606,4 +608,34 @@ TEST(MainWindowCollisionSlotsDeathTest, FailingWriteShowsTheWarningOnly)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(::_exit(RunFailingExport()), ::testing::ExitedWithCode(0), "warned=1 noSuccess=1 allRan=1 cut=1");
+}
+
+// The shared global check entry follows the document each time the Tools menu opens: the
+// menus are built before there is anything to check.
+TEST(MainWindowCollisionMenu, GlobalCheckEnabledFromTwoShapesWhenToolsOpens)
+{
+    Scene scene = StartScene();
+    SarnTopGUIManager* manager = SarnTopGUIManager::GetInstance();
+    SarnTopGUIManagerMenuTestAccess::CreateMenu(manager);
+    QMenu* tools = SarnTopGUIManagerMenuTestAccess::ToolsMenu(manager);
+    ASSERT_NE(tools, nullptr);
+    QAction* global = main_window_test::FindAction(tools, QStringLiteral("Global Collision Check"));
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(global, OvraUIActionMgr::GetInstance()->m_pGlobalInterferenceAction);
+
+    struct Step
+    {
+        int boxes;
+        bool enabled;
+    };
+    for (const Step& step : {Step{0, false}, Step{1, false}, Step{2, true}, Step{3, true}, Step{1, false}}) {
+        SCOPED_TRACE(step.boxes);
+        while (static_cast<int>(ShapeLabelMgr::GetAllShapes().size()) > step.boxes)
+            ShapeLabelMgr::GetInstance()->RemoveShape(ShapeLabelMgr::GetAllShapes().back());
+        while (static_cast<int>(ShapeLabelMgr::GetAllShapes().size()) < step.boxes)
+            AddNamedBox(scene.doc, gp_Pnt(20.0 * static_cast<double>(ShapeLabelMgr::GetAllShapes().size()), 0, 0), 10,
+                        "Box");
+        Q_EMIT tools->aboutToShow();
+        EXPECT_EQ(global->isEnabled(), step.enabled);
+    }
 }

@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSettings>
@@ -318,6 +319,64 @@ TEST(MainWindowCollisionTable, PairAndAllCollidingShapes)
 }
 
 // ---- the slots ---------------------------------------------------------------------------------
+
+namespace {
+
+// Presses the progress dialog's Cancel at the first event processing that finds one: a queued
+// call that queues itself again until the check's progress callback processes events.
+void CancelProgressWhenItComes(QWidget* window, int* cancels)
+{
+    QMetaObject::invokeMethod(
+        window,
+        [window, cancels] {
+            if (auto* progress = window->findChild<QProgressDialog*>()) {
+                progress->cancel();
+                ++*cancels;
+                return;
+            }
+            CancelProgressWhenItComes(window, cancels);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+TEST(MainWindowCollisionSlots, CancelledProgressKeepsSettingsAndShowsNoTable)
+{
+    for (const bool quick : {false, true}) {
+        SCOPED_TRACE(quick ? "quick" : "detailed");
+        Scene scene = StartScene();
+        if (ShapeLabelMgr::GetAllShapes().empty())
+            ThreeBoxes(scene.doc);
+        command_test::MessageCapture messages;
+        int cancels = 0;
+        std::vector<ModalScript::Step> steps;
+        if (!quick) {
+            steps.push_back([&](QWidget* modal) {
+                CancelProgressWhenItComes(scene.window.get(), &cancels);
+                qobject_cast<QDialog*>(modal)->accept();
+            });
+        } else {
+            CancelProgressWhenItComes(scene.window.get(), &cancels);
+        }
+        ModalScript script(steps);
+        if (quick)
+            SarnTopGUIManager::GetInstance()->m_Slot_On_QuickCollisionCheck();
+        else
+            SarnTopGUIManager::GetInstance()->m_Slot_On_GlobalInterference();
+        EXPECT_EQ(cancels, 1);
+        EXPECT_EQ(script.Titles(), quick ? QStringList() : QStringList{"Collision Detection Configuration"});
+        EXPECT_EQ(script.Extra(), 0);
+        EXPECT_TRUE(messages.Contains(quick ? QStringLiteral("Quick collision check cancelled by user.")
+                                            : QStringLiteral("Collision check cancelled by user.")))
+            << messages.Text().toStdString();
+        EXPECT_FALSE(messages.Text().contains(QStringLiteral("finished")));
+        // The detailed check stored its settings when the dialog was accepted, before it ran.
+        if (!quick)
+            EXPECT_TRUE(HasCollisionKeys());
+        EXPECT_EQ(scene.window->findChild<QProgressDialog*>(), nullptr);
+    }
+}
 
 TEST(MainWindowCollisionSlots, DetailedCheckTableCsvAndSelection)
 {

@@ -12,12 +12,15 @@
 #include "OvraProjectTreeMgr.h"
 #include "OvraPropertyGrid.h"
 #include "ParametricFeatureManager.h"
+#include "PythonModuleManager.h"
 #include "SarnBasicViewer.h"
 #include "SelectionViews.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -38,13 +41,58 @@ SarnTopGUIManager::SarnTopGUIManager() = default;
 
 SarnTopGUIManager::~SarnTopGUIManager()
 {
+    // Runs after main returned. With the application object still there (a program that never
+    // announced its end) the owned objects go now; once it is gone nothing may be deleted any
+    // more, so what is left is let go with the process.
+    if (QCoreApplication::instance()) {
+        ReleaseOwnedObjects();
+    } else {
+        m_extraViewers.clear();
+        const QObjectList owned = children();
+        for (QObject* child : owned)
+            child->setParent(nullptr);
+        m_pPythonModuleManager = nullptr;
+        m_pFeatureTreeMgr = nullptr;
+    }
     // The viewers belong to their widgets.
     m_viewers.clear();
+}
+
+void SarnTopGUIManager::WatchApplicationEnd()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (m_bWatchingApplicationEnd || !application)
+        return;
+    m_bWatchingApplicationEnd = true;
+    connect(application, &QCoreApplication::aboutToQuit, this, &SarnTopGUIManager::ReleaseOwnedObjects);
+}
+
+void SarnTopGUIManager::ReleaseOwnedObjects()
+{
+    // The extra viewer windows have no parent; the dialogs parented to the main window go with
+    // it and are not touched here.
+    const QList<QPointer<OvraDEDOzadadWidget>> viewers = m_extraViewers;
+    m_extraViewers.clear();
+    for (const QPointer<OvraDEDOzadadWidget>& viewer : viewers)
+        delete viewer.data();
+    delete m_pPythonModuleManager;
+    m_pPythonModuleManager = nullptr;
+    // The tree managers made with the docks are children of the manager.
+    if (m_pFeatureTreeMgr && m_pFeatureTreeMgr->parent() == this)
+        m_pFeatureTreeMgr = nullptr;
+    // Guarded: one child's teardown may take a sibling with it.
+    QList<QPointer<QObject>> owned;
+    for (QObject* child : children())
+        owned << child;
+    for (const QPointer<QObject>& child : owned)
+        delete child.data();
 }
 
 void SarnTopGUIManager::SetMainWin(QMainWindow* window)
 {
     m_pMainWindow = window;
+    if (window)
+        WatchApplicationEnd();
 }
 
 void SarnTopGUIManager::RegisterViewer(const std::string& key, SarnBasicViewer* viewer)
@@ -93,7 +141,7 @@ void SarnTopGUIManager::SetGeometryTreeWidgetMgr(OvraGeometryTreeMgr* treeMgr)
 
 OvraPropertyGrid* SarnTopGUIManager::GetObjectPrpertyWidget() const
 {
-    return m_pMainWindow ? m_pMainWindow->findChild<OvraPropertyGrid*>() : nullptr;
+    return m_pPropertyDock ? qobject_cast<OvraPropertyGrid*>(m_pPropertyDock->widget()) : nullptr;
 }
 
 QStatusBar* SarnTopGUIManager::GetStatusBar() const
@@ -172,7 +220,7 @@ void SarnTopGUIManager::m_slot_RequestGeometryTreeRefresh()
         if (!self)
             return;
         self->m_bGeometryTreeRefreshPending = false;
-        self->RefreshFeatureTreeIfAny();
+        self->m_slot_UpdateGeometryTree();
     });
 }
 
@@ -205,18 +253,14 @@ void SarnTopGUIManager::m_Slot_SelectionChanged()
 
 void SarnTopGUIManager::ShowCADMdiWindow()
 {
-    auto* area = m_pMainWindow ? qobject_cast<QMdiArea*>(m_pMainWindow->centralWidget()) : nullptr;
-    QWidget* viewer = GetGeometryViewer();
-    if (!area || !viewer)
+    QMdiSubWindow* window = m_pCADSubWindow.data();
+    QMdiArea* area = window ? window->mdiArea() : nullptr;
+    if (!window || !area)
         return;
-    for (QMdiSubWindow* window : area->subWindowList()) {
-        if (window->widget() && (window->widget() == viewer || window->widget()->isAncestorOf(viewer))) {
-            area->setActiveSubWindow(window);
-            window->show();
-            window->widget()->show();
-            return;
-        }
-    }
+    area->setActiveSubWindow(window);
+    window->show();
+    if (QWidget* content = window->widget())
+        content->show();
 }
 
 void SarnTopGUIManager::SetParameterEditorFactory(std::function<QDialog*(QWidget* parent)> factory)

@@ -151,6 +151,9 @@ public:
 
     // Shows, raises and activates the assistant's dock, when there is one.
     void ShowAiChatDock();
+    // The scripting objects' owner, made once with the docks; null before, and again once the
+    // application announced its end (it is freed then, while Qt still runs).
+    PythonModuleManager* GetPythonModuleManager() const { return m_pPythonModuleManager; }
 
     // ---- the CAD editor and the docks ---------------------------------------------------------
     // Makes the central CAD editor (viewer, trees, shape information), lays it out, takes its
@@ -163,8 +166,9 @@ public:
     QList<OvraDEDOzadadWidget*> GetExtraViewers() const;
     OvraAssemblyTreeMgr* GetAssemblyTreeWidgetMgr() const;
     OvraOneShapeInfoWidget* GetOneShapeInfoWidget() const;
-    // With a main window: the project tree and the feature-history tree docks, and the message
-    // panel in the bottom dock "dockMessage".
+    // With a main window: the six docks (project tree and feature history tabbed on the left
+    // above the property grid, message panel and Python console at the bottom, the assistant
+    // on the right), the welcome line and the embedded Python environment.
     void CreateDockWindows();
     OutputMessage* GetMessagePanel() const;
     OvraProjectTreeMgr* GetProjectTreeMgr() const;
@@ -320,6 +324,12 @@ private:
     void SetupViewerConnector();
     // Closes, removes and deletes every sub-window of the area, then updates it.
     void ClearMdiArea(QMdiArea* area);
+    // The central area: the one CreateMiddleArea made, else the main window's own.
+    QMdiArea* CentralArea() const;
+    // Frees what the manager owns (extra viewers, the module manager) when the application
+    // announces its end: the manager itself outlives the application object.
+    void WatchApplicationEnd();
+    void ReleaseOwnedObjects();
 
     // The viewer that shapes are shown in: the CAD viewer, else the geometry viewer.
     SarnBasicViewer* DisplayViewer();
@@ -359,6 +369,7 @@ private:
     QPointer<OvraPropertyGrid> m_pPropertyGrid;
     QPointer<TirvelAiChatDockWidget> m_pAiChatWidget;
     PythonModuleManager* m_pPythonModuleManager = nullptr;
+    bool m_bWatchingApplicationEnd = false;
 
     // ---- menus, toolbars and their grouped entries (menus) ------------------------------------
     // The parts of CreateMenu, one per family of menus (SarnTopGUIManagerMenus*.cpp).

@@ -7,6 +7,7 @@
 #include "CommandMessages.h"
 #include "CoreDocument.h"
 #include "FeatureHistoryManager.h"
+#include "OvraCADEditorWidget.h"
 #include "OvraFaceTriangulationPicker.h"
 #include "OvraFeatureTreeMgr.h"
 #include "OvraShapeEntity.h"
@@ -27,6 +28,20 @@ void EnsureShapeFeatureRecorded(const TDF_Label& label, const TopoDS_Shape& shap
     history.AddFeature(ShapeTypeName(shape), PlainFeatureName(label, shape), label, {});
     if (OvraFeatureTreeMgr* tree = SarnTopGUIManager::GetInstance()->GetFeatureTreeMgr())
         tree->Refresh();
+}
+
+constexpr int kNoKey = -1;
+
+// The key under which the entity document files the entity, or kNoKey.
+int FiledKeyOf(const OvraShapeEntity* entity)
+{
+    if (!entity)
+        return kNoKey;
+    for (const auto& entry : CoreDocument::GetInstance()->GetEntities()) {
+        if (entry.second.get() == entity)
+            return entry.first;
+    }
+    return kNoKey;
 }
 
 } // namespace
@@ -104,13 +119,19 @@ void SarnTopGUIManager::UpdateShapeToDoc(TopoDS_Shape oldShape, TopoDS_Shape new
 void SarnTopGUIManager::UpdateShapeToDocNoUpdateTree(TopoDS_Shape oldShape, TopoDS_Shape newShape)
 {
     ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
-    const bool hadEntity = ShapeMapEntityMgr::GetEntity(oldShape) != nullptr;
+    const OvraShapeEntity* oldEntity = ShapeMapEntityMgr::GetEntity(oldShape);
+    const bool hadEntity = oldEntity != nullptr;
+    // An entity reads its shape from its label: once the label holds the new shape, the
+    // removal by shape below no longer finds the old entity. Its key finds it.
+    const int oldKey = FiledKeyOf(oldEntity);
     const TDF_Label label = labels->GetShapeLabel(oldShape);
     if (!label.IsNull())
         labels->ConnectShapeAndLable(newShape, label);
     // The old entity dies with the old shape's removal; a fresh one, filed in the entity
     // document, takes the new shape, so nothing is left pointing at a destroyed entity.
     RemoveShapeFromDoc(oldShape, false);
+    if (oldKey != kNoKey)
+        CoreDocument::GetInstance()->RemoveShape(oldKey);
     if (hadEntity) {
         TDF_Label newLabel = labels->GetShapeLabel(newShape);
         auto* entity = new OvraShapeEntity(newLabel);
@@ -152,14 +173,22 @@ void SarnTopGUIManager::LoadShapeToDocAndViewer()
 
 void SarnTopGUIManager::RefreshDEDOzadadAfterOpenProject()
 {
-    // The CAD area is rebuilt by the window; here the registered viewer is reloaded in place.
+    // With a CAD area the editor and its viewer are made anew (the old viewer's actors and
+    // connections go with it); a window-less manager reloads its registered viewer in place.
+    const bool rebuild = m_pCADEditor || CentralArea();
+    if (rebuild)
+        ReCreateCenterDEDOzadad();
     SarnBasicViewer* viewer = GetGeometryViewer();
     if (viewer) {
+        // The per-shape renders of the reload draw nothing; one render at the end.
         viewer->SetRenderImmediate(false);
-        // In place of a new viewer: the previous document's actors go first.
-        viewer->m_Slot_RefreshAllActor();
+        // In place: the previous document's actors go first.
+        if (!rebuild)
+            viewer->m_Slot_RefreshAllActor();
     }
     LoadShapeToDocAndViewer();
+    if (rebuild)
+        SetupViewerConnector();
     if (viewer) {
         viewer->ResetViewerCamera();
         viewer->ShowAxisAndGrid();

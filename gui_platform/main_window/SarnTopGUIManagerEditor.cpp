@@ -1,63 +1,86 @@
-// The central CAD editor, the docks of the main window, the viewer highlight of the selection
-// and the status bar's right-hand text.
+// The central CAD editor (made at start-up, made anew after a project was opened), the extra
+// viewer windows, the viewer highlight of the selection and the status bar's right-hand text.
 
 #include "SarnTopGUIManager.h"
 
 #include "DrawerOutput.h"
-#include "OutputMessage.h"
 #include "OvraAssemblyTreeMgr.h"
 #include "OvraCADEditorWidget.h"
-#include "OvraFeatureTreeMgr.h"
 #include "OvraGeometryGroupTreeMgr.h"
 #include "OvraGeometryTreeMgr.h"
-#include "OvraProjectTreeMgr.h"
-#include "OvraPropertyGrid.h"
 #include "OvraSelectionMgr.h"
 #include "SarnBasicViewer.h"
 
-#include <QDockWidget>
+#include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
-#include <QTreeWidget>
 
-void SarnTopGUIManager::CreateCenterDEDOzadad()
+namespace {
+
+// A CAD editor with its layout built, its viewer registered as the main viewer and its trees
+// as the manager's trees.
+OvraCADEditorWidget* NewCADEditor(SarnTopGUIManager* manager)
 {
     auto* editor = new OvraCADEditorWidget();
     editor->buildLayout();
-    m_pCADEditor = editor;
-    RegisterViewer(kGeometryViewerKey, editor->m_pViewer);
-    // The registered viewer goes with its editor.
-    connect(editor, &QObject::destroyed, this, [this] {
-        if (!m_pCADEditor)
-            RegisterViewer(kGeometryViewerKey, nullptr);
+    SarnBasicViewer* viewer = editor->m_pViewer;
+    manager->RegisterViewer(kGeometryViewerKey, viewer);
+    // The registered viewer goes with its editor (unless a newer one took its place).
+    QObject::connect(editor, &QObject::destroyed, manager, [manager, viewer] {
+        if (manager->GetGeometryViewer() == viewer)
+            manager->RegisterViewer(kGeometryViewerKey, nullptr);
     });
-    SetGeometryTreeWidgetMgr(editor->m_pGeometryTreeMgr);
-    SetGeometryGroupTreeWidgetMgr(editor->m_pGeometryGroupTreeMgr);
-    connect(editor->m_pGeometryTreeMgr, SIGNAL(m_geometryTree_signal_SelectionChanged()), this,
-            SLOT(m_Slot_SelectionChanged()), Qt::UniqueConnection);
-    connect(editor->m_pGeometryGroupTreeMgr, SIGNAL(m_geometryTree_signal_SelectionChanged()), this,
-            SLOT(m_Slot_SelectionChanged()), Qt::UniqueConnection);
-    auto* area = m_pMainWindow ? qobject_cast<QMdiArea*>(m_pMainWindow->centralWidget()) : nullptr;
-    if (area) {
-        QMdiSubWindow* window = area->addSubWindow(editor);
-        window->setWindowTitle(editor->windowTitle());
+    manager->SetGeometryTreeWidgetMgr(editor->m_pGeometryTreeMgr);
+    manager->SetGeometryGroupTreeWidgetMgr(editor->m_pGeometryGroupTreeMgr);
+    // Also made by the viewer wiring; unique, so never doubled. A window-less manager (no
+    // wiring step) still hears its trees.
+    QObject::connect(editor->m_pGeometryTreeMgr, SIGNAL(m_geometryTree_signal_SelectionChanged()), manager,
+                     SLOT(m_Slot_SelectionChanged()), Qt::UniqueConnection);
+    QObject::connect(editor->m_pGeometryGroupTreeMgr, SIGNAL(m_geometryTree_signal_SelectionChanged()), manager,
+                     SLOT(m_Slot_SelectionChanged()), Qt::UniqueConnection);
+    return editor;
+}
+
+} // namespace
+
+void SarnTopGUIManager::CreateCenterDEDOzadad()
+{
+    auto* window = new QMdiSubWindow(nullptr, Qt::WindowFlags());
+    m_pCADSubWindow = window;
+    OvraCADEditorWidget* editor = NewCADEditor(this);
+    m_pCADEditor = editor;
+    window->setWidget(editor);
+    window->setWindowIcon(QIcon(QStringLiteral(":/OvraAppMain/icons/CAD.png")));
+    window->setWindowTitle(QStringLiteral("CAD Editor"));
+    if (QMdiArea* area = CentralArea()) {
+        area->addSubWindow(window, Qt::WindowFlags());
+        area->tileSubWindows();
         window->showMaximized();
     }
 }
 
 void SarnTopGUIManager::ReCreateCenterDEDOzadad()
 {
-    if (m_pCADEditor) {
-        OvraCADEditorWidget* old = m_pCADEditor;
-        m_pCADEditor = nullptr;
-        RegisterViewer(kGeometryViewerKey, nullptr);
-        QWidget* holder = old->parentWidget() ? qobject_cast<QMdiSubWindow*>(old->parentWidget()) : nullptr;
-        delete (holder ? holder : static_cast<QWidget*>(old));
+    QMdiArea* area = CentralArea();
+    ClearMdiArea(area);
+    // Without a central area the old editor sat in no window that ClearMdiArea could reach.
+    delete m_pCADSubWindow.data();
+    delete m_pCADEditor.data();
+    auto* window = new QMdiSubWindow();
+    m_pCADSubWindow = window;
+    OvraCADEditorWidget* editor = NewCADEditor(this);
+    m_pCADEditor = editor;
+    window->setWidget(editor);
+    window->setWindowIcon(QIcon(QStringLiteral(":/OvraAppMain/icons/app-logo.svg")));
+    window->setWindowTitle(tr("CAD Editor"));
+    if (area) {
+        area->addSubWindow(window);
+        window->showMaximized();
+        area->update();
     }
-    CreateCenterDEDOzadad();
 }
 
 OvraCADEditorWidget* SarnTopGUIManager::GetCADEditorWidget() const
@@ -77,6 +100,7 @@ QList<OvraDEDOzadadWidget*> SarnTopGUIManager::GetExtraViewers() const
 
 void SarnTopGUIManager::m_Slot_LaunchDEDOzadad()
 {
+    WatchApplicationEnd();
     auto* widget = new OvraDEDOzadadWidget();
     widget->setAttribute(Qt::WA_DeleteOnClose);
     m_extraViewers << widget;
@@ -92,57 +116,6 @@ OvraAssemblyTreeMgr* SarnTopGUIManager::GetAssemblyTreeWidgetMgr() const
 OvraOneShapeInfoWidget* SarnTopGUIManager::GetOneShapeInfoWidget() const
 {
     return m_pCADEditor ? m_pCADEditor->m_pShapeInfoWidget : nullptr;
-}
-
-OutputMessage* SarnTopGUIManager::GetMessagePanel() const
-{
-    return m_pMessagePanel.data();
-}
-
-OvraProjectTreeMgr* SarnTopGUIManager::GetProjectTreeMgr() const
-{
-    return m_pProjectTreeMgr.data();
-}
-
-void SarnTopGUIManager::CreateDockWindows()
-{
-    if (!m_pMainWindow)
-        return;
-    auto* projectDock = new QDockWidget(tr("Project Tree"), m_pMainWindow);
-    projectDock->setObjectName(QStringLiteral("dockProjectTree"));
-    auto* projectTree = new QTreeWidget(projectDock);
-    projectTree->setHeaderHidden(true);
-    m_pProjectTreeMgr = new OvraProjectTreeMgr(this);
-    m_pProjectTreeMgr->SetTreeWidget(projectTree);
-    projectDock->setWidget(projectTree);
-    m_pMainWindow->addDockWidget(Qt::LeftDockWidgetArea, projectDock);
-
-    auto* featureDock = new QDockWidget(tr("Feature History"), m_pMainWindow);
-    featureDock->setObjectName(QStringLiteral("dockFeatureHistory"));
-    auto* featureTree = new QTreeWidget(featureDock);
-    featureTree->setColumnCount(2);
-    featureTree->setHeaderLabels(QStringList{tr("Feature"), tr("Type")});
-    featureTree->setSelectionMode(QAbstractItemView::SingleSelection);
-    featureTree->setAlternatingRowColors(true);
-    auto* features = new OvraFeatureTreeMgr(this);
-    features->SetTreeWidget(featureTree);
-    SetFeatureTreeMgr(features);
-    featureDock->setWidget(featureTree);
-    m_pMainWindow->addDockWidget(Qt::LeftDockWidgetArea, featureDock);
-
-    auto* propertyDock = new QDockWidget(tr("Property"), m_pMainWindow);
-    propertyDock->setObjectName(QStringLiteral("dockProperty"));
-    propertyDock->setWidget(new OvraPropertyGrid());
-    m_pMainWindow->addDockWidget(Qt::RightDockWidgetArea, propertyDock);
-
-    auto* messageDock = new QDockWidget(tr("Message"), m_pMainWindow);
-    messageDock->setObjectName(QStringLiteral("dockMessage"));
-    messageDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-                             QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetVerticalTitleBar);
-    messageDock->setAllowedAreas(Qt::BottomDockWidgetArea);
-    m_pMessagePanel = new OutputMessage();
-    messageDock->setWidget(m_pMessagePanel);
-    m_pMainWindow->addDockWidget(Qt::BottomDockWidgetArea, messageDock);
 }
 
 void SarnTopGUIManager::HighlightSelectionInViewer()

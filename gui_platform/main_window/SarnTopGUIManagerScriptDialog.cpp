@@ -12,19 +12,29 @@
 
 PythonScriptDialog* SarnTopGUIManager::EnsurePythonScriptDialog()
 {
-    if (m_pPythonScriptDialog)
-        return m_pPythonScriptDialog.data();
-    // Widgets need a QApplication, and its thread.
-    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!application || QThread::currentThread() != application->thread())
-        return nullptr;
-    // The dialog prepares its Python environment when it is made: the interpreter comes first.
-    if (!OvraPythonBridge::Initialize())
-        return nullptr;
-    m_pPythonScriptDialog = new PythonScriptDialog(m_pMainWindow);
-    if (!m_pMainWindow) {
-        // Without a window to own it, it goes before the application does.
-        connect(application, &QCoreApplication::aboutToQuit, this, [this] { delete m_pPythonScriptDialog.data(); });
+    if (!m_pPythonScriptDialog) {
+        // Widgets need a QApplication, and its thread.
+        auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+        if (!application || QThread::currentThread() != application->thread())
+            return nullptr;
+        // The dialog prepares its Python environment when it is made: the interpreter comes first.
+        if (!OvraPythonBridge::Initialize())
+            return nullptr;
+        // Closing only hides it, so its content is there the next time. When it goes with its
+        // parent, the guarded pointer forgets it and the next call makes a new one.
+        auto* dialog = new PythonScriptDialog(m_pMainWindow);
+        m_pPythonScriptDialog = dialog;
+        dialog->setModal(false);
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        connect(dialog, &QDialog::finished, dialog, [dialog](int) { dialog->hide(); }, Qt::DirectConnection);
+        if (!m_pMainWindow) {
+            // Without a window to own it, it goes before the application does.
+            connect(application, &QCoreApplication::aboutToQuit, dialog, [dialog] { delete dialog; });
+        }
     }
-    return m_pPythonScriptDialog.data();
+    PythonScriptDialog* dialog = m_pPythonScriptDialog.data();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return dialog;
 }

@@ -7,6 +7,7 @@
 #include "BoxShapeParaCreator.h"
 #include "CoreDocument.h"
 #include "FeatureHistoryManager.h"
+#include "LanguageManager.h"
 #include "OvraCADEditorWidget.h"
 #include "OvraFeatureTreeMgr.h"
 #include "OvraPropertyGrid.h"
@@ -151,6 +152,15 @@ TEST(MainWindowManagerWiring, ActionReachesItsSlotOnceAlsoAfterTheRebuild)
     // Separating actors only leaves its trace.
     Q_EMIT actions->signal_SeparateActors();
     EXPECT_EQ(Count(messages, QStringLiteral("SarnTopGUIManager::m_Slot_OnSeparateActors()")), 1);
+
+    // A language switch retitles the menus, once.
+    const QString retitle = QStringLiteral("SarnTopGUIManager::m_Slot_RetranslateMenuTitles()");
+    const int before = Count(messages, retitle);
+    LanguageManager::Instance().SetLanguage(LanguageManager::English, false); // the current one: nothing
+    EXPECT_EQ(Count(messages, retitle), before);
+    LanguageManager::Instance().SetLanguage(LanguageManager::Chinese, false);
+    EXPECT_EQ(Count(messages, retitle), before + 1);
+    LanguageManager::Instance().SetLanguage(LanguageManager::English, false);
     ::unsetenv("OVRA_DUMP_MESSAGE");
     Gui()->SetMainWin(nullptr);
 }

@@ -182,9 +182,10 @@ public:
     // makes it once, with the main window as parent, and keeps it.
     void SetParameterEditorFactory(std::function<QDialog*(QWidget* parent)> factory);
     QDialog* GetParameterEditor() const;
-    // The Python script dialog, made on first use (a child window of the main window when
-    // there is one, never shown here) with the embedded interpreter started for it. Null when
-    // it cannot be made: no QApplication, not on the application's thread, or no interpreter.
+    // The Python script dialog, made on first use (a modeless child window of the main window
+    // when there is one; closing only hides it) with the embedded interpreter started for it,
+    // then shown, raised and activated. Null when it cannot be made: no QApplication, not on
+    // the application's thread, or no interpreter.
     PythonScriptDialog* EnsurePythonScriptDialog();
     // Whether the last m_Slot_Save wrote the project file (false when it was cancelled or
     // failed): the main window's close prompt closes only after a save that wrote.

@@ -3,6 +3,7 @@
 #include "AssemblyMenu.h"
 
 #include "AssemblyMvpStore.h"
+#include "MainWindowMenuHandlers.h"
 #include "OvraAssemblyTreeMgr.h"
 #include "SarnTopGUIManager.h"
 
@@ -13,24 +14,10 @@
 
 namespace {
 
-// The English source of an entry kept on it, so a change of language can set it again.
-void KeepEnglish(QAction* action, const char* text)
-{
-    action->setProperty("ovraSourceText", QString::fromUtf8(text));
-    action->setProperty("ovraSourceContext", QStringLiteral("SarnTopGUIManager"));
-}
-
-QMenu* SubMenu(QMenu* parent, const char* title)
-{
-    QMenu* menu = parent->addMenu(SarnTopGUIManager::tr(title));
-    KeepEnglish(menu->menuAction(), title);
-    return menu;
-}
-
 QAction* Entry(QMenu* menu, const char* text, std::function<void()> handler)
 {
     QAction* action = menu->addAction(SarnTopGUIManager::tr(text));
-    KeepEnglish(action, text);
+    ovra_menu::KeepSource(action, text, "SarnTopGUIManager");
     QObject::connect(action, &QAction::triggered, action, [handler = std::move(handler)] { handler(); });
     return action;
 }
@@ -46,11 +33,11 @@ ConstraintWindowRef FillAssemblyMenu(SarnTopGUIManager* manager, QMenu* assembly
     auto store = [window](Store action) { return [window, action] { OnAssemblyStoreAction(action, window); }; };
     auto tree = [manager](AssemblyTreeSlot slot) { return [manager, slot] { OnAssemblyTreeAction(manager, slot); }; };
 
-    QMenu* structure = SubMenu(assemblyMenu, QT_TR_NOOP("Structure"));
-    QMenu* add = SubMenu(assemblyMenu, QT_TR_NOOP("Add Constraints"));
-    QMenu* edit = SubMenu(assemblyMenu, QT_TR_NOOP("Edit Constraints"));
-    QMenu* inspect = SubMenu(assemblyMenu, QT_TR_NOOP("Inspect && Solve"));
-    QMenu* files = SubMenu(assemblyMenu, QT_TR_NOOP("Constraint Files"));
+    QMenu* structure = ovra_menu::AddSubMenu(assemblyMenu, QT_TR_NOOP("Structure"));
+    QMenu* add = ovra_menu::AddSubMenu(assemblyMenu, QT_TR_NOOP("Add Constraints"));
+    QMenu* edit = ovra_menu::AddSubMenu(assemblyMenu, QT_TR_NOOP("Edit Constraints"));
+    QMenu* inspect = ovra_menu::AddSubMenu(assemblyMenu, QT_TR_NOOP("Inspect && Solve"));
+    QMenu* files = ovra_menu::AddSubMenu(assemblyMenu, QT_TR_NOOP("Constraint Files"));
 
     Entry(structure, QT_TR_NOOP("Create Assembly From Selection..."),
           tree(&OvraAssemblyTreeMgr::m_Slot_CreateAssemblyFromSelection));
@@ -68,7 +55,7 @@ ConstraintWindowRef FillAssemblyMenu(SarnTopGUIManager* manager, QMenu* assembly
 
     Entry(inspect, QT_TR_NOOP("Solve MVP Constraints"), store(Store::Solve));
     QAction* autoSolve = inspect->addAction(SarnTopGUIManager::tr(QT_TR_NOOP("Auto Solve After Transform")));
-    KeepEnglish(autoSolve, QT_TR_NOOP("Auto Solve After Transform"));
+    ovra_menu::KeepSource(autoSolve, QT_TR_NOOP("Auto Solve After Transform"), "SarnTopGUIManager");
     autoSolve->setCheckable(true);
     autoSolve->setChecked(GetAssemblyMvpStore().IsAutoSolveEnabled());
     QObject::connect(autoSolve, &QAction::toggled, autoSolve, [](bool checked) { OnAutoSolveToggled(checked); });

@@ -2,6 +2,7 @@
 
 #include "ExampleMenu.h"
 
+#include "MainWindowMenuHandlers.h"
 #include "PythonScriptDialog.h"
 #include "SarnTopGUIManager.h"
 #include "ScriptRoots.h"
@@ -18,6 +19,13 @@
 
 namespace {
 
+// The catalogue's texts arrive already translated, and a shown text is a label with a tier
+// suffix: what is kept for a change of language is the text as shown.
+void KeepShownText(QAction* action)
+{
+    ovra_menu::KeepSource(action, action->text().toUtf8().constData(), "SarnTopGUIManager");
+}
+
 QWidget* Parent(SarnTopGUIManager* manager)
 {
     return manager ? manager->GetMainWin() : nullptr;
@@ -32,6 +40,7 @@ QAction* AddExampleAction(SarnTopGUIManager* manager, QMenu* menu, const Example
     action->setStatusTip(tip);
     action->setToolTip(tip);
     action->setWhatsThis(tip);
+    KeepShownText(action);
     QObject::connect(action, &QAction::triggered, action, [entry, manager] { OnRunExampleScript(entry, manager); });
     return action;
 }
@@ -46,8 +55,10 @@ void FillExamplesMenu(SarnTopGUIManager* manager, QMenu* menu, const ExampleMenu
             for (const ExampleMenuEntry& entry : model.entries) {
                 if (!entry.implemented || entry.menuTier != tier.id)
                     continue;
-                if (!submenu)
+                if (!submenu) {
                     submenu = menu->addMenu(tier.label);
+                    KeepShownText(submenu->menuAction());
+                }
                 AddExampleAction(manager, submenu, entry);
             }
         }

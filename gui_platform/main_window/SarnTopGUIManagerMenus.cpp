@@ -5,6 +5,7 @@
 
 #include "MainWindowIcons.h"
 #include "MainWindowMenuHandlers.h"
+#include "MeshMenuHandlers.h"
 #include "OvraEnvVariableSet.h"
 
 #include <QAction>
@@ -96,9 +97,10 @@ void SarnTopGUIManager::CreateFileMenus()
             ApplyActionIcon(action, entry.kind);
             m_pDebugMenu->addAction(action);
             m_pGeometryDebugToolBar->addAction(action);
-            // The debug box's handler comes with the mesh and debug entries.
             if (entry.slot)
                 connect(action, SIGNAL(triggered()), this, entry.slot);
+            else
+                connect(action, &QAction::triggered, action, [this] { OnCreateDebugBox(this); });
         }
     }
 

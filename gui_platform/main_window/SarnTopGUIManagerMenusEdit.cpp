@@ -5,6 +5,7 @@
 
 #include "MainWindowIcons.h"
 #include "MainWindowMenuHandlers.h"
+#include "MeshMenuHandlers.h"
 #include "OvraEnvVariableSet.h"
 #include "OvraUIActionMgr.h"
 
@@ -110,7 +111,6 @@ void SarnTopGUIManager::CreateEditMenus()
     }
 
     // ---- Mesh (mesh switch only) -----------------------------------------------------------
-    // The entries' handlers come with the meshing entries; here they are made and placed.
     if (OvraEnvVariableSet::isMeshMenuEnabled()) {
         m_pMeshMenu = AddMenu(m_pMenuBar, QT_TR_NOOP("Mesh"));
         m_pMeshToolBar = AddToolBar(m_pMainWindow, "MeshToolBar", "Mesh", nullptr, Qt::TopToolBarArea);
@@ -119,14 +119,19 @@ void SarnTopGUIManager::CreateEditMenus()
             const char* text;
             const char* statusTip;
             bool separatorBefore;
+            void (*run)(SarnTopGUIManager*);
         };
         const MeshEntry meshEntries[] = {
             {QT_TR_NOOP("Generate Mesh..."),
-             QT_TR_NOOP("Mesh selected geometry: triangle / quad / tetrahedron / hexahedron"), false},
+             QT_TR_NOOP("Mesh selected geometry: triangle / quad / tetrahedron / hexahedron"), false,
+             [](SarnTopGUIManager*) { OnGenerateMesh(); }},
             {QT_TR_NOOP("Import Mesh (INP)..."),
-             QT_TR_NOOP("Import a mesh from an Abaqus INP file and display it in the viewport"), false},
-            {QT_TR_NOOP("Export Mesh (INP)..."), QT_TR_NOOP("Export last generated mesh to Abaqus INP format"), false},
-            {QT_TR_NOOP("Clear Mesh"), QT_TR_NOOP("Remove mesh overlay from viewport"), true},
+             QT_TR_NOOP("Import a mesh from an Abaqus INP file and display it in the viewport"), false,
+             &OnImportMeshInp},
+            {QT_TR_NOOP("Export Mesh (INP)..."), QT_TR_NOOP("Export last generated mesh to Abaqus INP format"), false,
+             &OnExportMeshInp},
+            {QT_TR_NOOP("Clear Mesh"), QT_TR_NOOP("Remove mesh overlay from viewport"), true,
+             [](SarnTopGUIManager*) { OnClearMesh(); }},
         };
         for (const MeshEntry& entry : meshEntries) {
             QAction* action = NewAction(entry.text);
@@ -136,6 +141,7 @@ void SarnTopGUIManager::CreateEditMenus()
                 m_pMeshMenu->addSeparator();
             m_pMeshMenu->addAction(action);
             m_pMeshToolBar->addAction(action);
+            connect(action, &QAction::triggered, action, [this, run = entry.run] { run(this); });
         }
     }
 

@@ -1,8 +1,10 @@
 // The Tools family: the Tools menu with its Language submenu, the Examples and Assembly menus
-// (filled by their own builders) and the Help menu.
+// and the Help menu.
 
 #include "SarnTopGUIManager.h"
 
+#include "AssemblyMenu.h"
+#include "ExampleMenu.h"
 #include "LanguageManager.h"
 #include "MainWindowIcons.h"
 #include "MainWindowMenuHandlers.h"
@@ -50,9 +52,11 @@ void SarnTopGUIManager::CreateToolsMenus()
     m_pToolsMenu->addAction(aiChat);
     connect(aiChat, &QAction::triggered, aiChat, [this] { ShowAiChatDock(); });
 
-    // ---- Examples and Assembly: their own builders fill them -------------------------------
+    // ---- Examples (the catalogue as it is now) and Assembly ----------------------------------
     m_pExamplesMenu = AddMenu(m_pMenuBar, QT_TR_NOOP("Examples"));
+    FillExamplesMenu(this, m_pExamplesMenu, LoadExampleMenuModel());
     m_pAssemblyMenu = AddMenu(m_pMenuBar, QT_TR_NOOP("Assembly"));
+    FillAssemblyMenu(this, m_pAssemblyMenu);
 
     // ---- the rest of Tools -----------------------------------------------------------------
     QAction* options = NewAction(QT_TR_NOOP("Options"));
@@ -97,6 +101,7 @@ void SarnTopGUIManager::CreateToolsMenus()
     QAction* about = NewAction(QT_TR_NOOP("About"));
     m_pHelpMenu->addAction(about);
     connect(about, &QAction::triggered, about, [] { OnAbout(); });
-    // Its handler comes with the example entries.
-    m_pHelpMenu->addAction(NewAction(QT_TR_NOOP("Help Document")));
+    QAction* helpDocument = NewAction(QT_TR_NOOP("Help Document"));
+    m_pHelpMenu->addAction(helpDocument);
+    connect(helpDocument, &QAction::triggered, helpDocument, [this] { OnOpenHelpDocument(this); });
 }

@@ -204,8 +204,11 @@ TEST_F(MainWindowMenus, ToolbarsTitlesTipsAndContents)
                            "Quick Collision Check", "Global Collision Check", "Collision Configuration...",
                            "Model Check...", "|", "Options"}));
     EXPECT_EQ(Entries(FindMenu(Window(), "Help")), QStringList({"About", "Help Document"}));
-    EXPECT_TRUE(Entries(FindMenu(Window(), "Examples")).isEmpty());
-    EXPECT_TRUE(Entries(FindMenu(Window(), "Assembly")).isEmpty());
+    EXPECT_EQ(Entries(FindMenu(Window(), "Examples")),
+              QStringList({"Standard Samples>", "High Fidelity Candidates>", "Preview / Concept>"}));
+    EXPECT_EQ(Entries(FindMenu(Window(), "Assembly")),
+              QStringList({"Structure>", "Add Constraints>", "Edit Constraints>", "Inspect && Solve>",
+                           "Constraint Files>"}));
 
     // The two "Import" entries are different actions; the File one is menu-only.
     QAction* fileImport = FindAction(FindMenu(Window(), "File"), "Import");

@@ -14,6 +14,7 @@
 #include <QDebug>
 #include <QFont>
 #include <QIcon>
+#include <QMdiSubWindow>
 #include <QTimer>
 
 void PrepareProcessEnvironment()
@@ -76,6 +77,11 @@ void ShowMainWindow(OvraAppMain& window, bool layoutRestored)
         window.show();
     else
         window.showMaximized();
+    // The CAD area was tiled while hidden, so its first resize on show tiled it again and
+    // dropped the sub-window's maximised state. Maximised once more now that the area is
+    // shown, the sub-window stays so through later resizes (a window manager's among them).
+    if (QMdiSubWindow* cad = SarnTopGUIManager::GetInstance()->GetDEDOzadadSubWin())
+        cad->showMaximized();
 }
 
 void QueueStartupWork(const StartupScriptOptions& script, const StartupAgentActionOptions& agent)

@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${BUILD_DIR:-$here/../build-fuzz}
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
-targets=${*:-"ply zelmesh_ply vtk_legacy medit_mesh medit_sol abaqus_inp sat step replay_codec replay_commands occ_shape_io stl_import assembly_mvp gmsh_msh chat_tool_arguments chat_provider_list automation_request example_registry session_request startup_agent_payload"}
+targets=${*:-"ply zelmesh_ply vtk_legacy medit_mesh medit_sol abaqus_inp sat step replay_codec replay_commands occ_shape_io stl_import assembly_mvp gmsh_msh chat_tool_arguments chat_provider_list automation_request example_registry example_menu session_request startup_agent_payload"}
 
 CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S "$here" -B "$build" -G Ninja >/dev/null
 # Only the targets to run are built.

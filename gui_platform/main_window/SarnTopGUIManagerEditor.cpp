@@ -100,12 +100,28 @@ QList<OvraDEDOzadadWidget*> SarnTopGUIManager::GetExtraViewers() const
 
 void SarnTopGUIManager::m_Slot_LaunchDEDOzadad()
 {
+    // Numbers the windows of the run; an attempt without a selection uses none.
+    static int s_nextViewerNumber = 1;
+    const std::vector<TopoDS_Shape> shapes = OvraSelectionMgr::GetInstance()->GetshapeListNoptr();
+    if (shapes.empty()) {
+        DrawerOutput::GetInstance()->OutputMessage(
+            0, "%s", tr("Select some shapes to display in new window").toUtf8().constData());
+        return;
+    }
     WatchApplicationEnd();
     auto* widget = new OvraDEDOzadadWidget();
     widget->setAttribute(Qt::WA_DeleteOnClose);
     m_extraViewers << widget;
     widget->buildLayout();
-    widget->show();
+    widget->setWindowTitle(tr("CAD Viewer %1").arg(s_nextViewerNumber));
+    // Shown there only: the document is not touched.
+    for (const TopoDS_Shape& shape : shapes)
+        widget->m_pViewer->AddShapeToViewer_Raw(shape);
+    ++s_nextViewerNumber;
+    widget->m_pViewer->ResetViewerCamera();
+    widget->m_pViewer->ForceRenderLastTime();
+    widget->setWindowIcon(QIcon(QStringLiteral(":/OvraAppMain/icons/app-logo.svg")));
+    widget->showNormal();
 }
 
 OvraAssemblyTreeMgr* SarnTopGUIManager::GetAssemblyTreeWidgetMgr() const

@@ -7,8 +7,10 @@
 #include "OvraGeometryGroupTreeMgr.h"
 #include "OvraGeometryTreeMgr.h"
 #include "OvraOneShapeInfoWidget.h"
+#include "OvraSelectionMgr.h"
 #include "SarnBasicViewer.h"
 #include "SarnTopGUIManager.h"
+#include "ShapeLabelMgr.h"
 
 #include <QApplication>
 #include <QImage>
@@ -81,7 +83,10 @@ TEST(CADEditorWidget, ViewerWidgetShowsTheViewerAlone)
 
 TEST(CADEditorWidget, ExtraViewerWindowsAreKeptWhileOpen)
 {
-    command_test::StartWithDocument();
+    const auto doc = command_test::StartWithDocument();
+    // A window opens only for a selection.
+    OvraSelectionMgr::GetInstance()->AddToSelectionList(
+        ShapeLabelMgr::GetInstance()->GetShapeByLabel(command_test::CommitBox(doc, 1.0)));
     SarnTopGUIManager* manager = SarnTopGUIManager::GetInstance();
     EXPECT_TRUE(manager->GetExtraViewers().isEmpty());
     manager->m_Slot_LaunchDEDOzadad();

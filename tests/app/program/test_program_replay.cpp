@@ -38,9 +38,10 @@ TEST(ProgramReplay, AnExportedScriptWithABoxMadeThenMovedReplaysAndExitsWithZero
     QString error;
     ASSERT_TRUE(TirvelAiChatScript::writeFile(path, script, &error)) << error.toStdString();
 
+    // The build's own Python (a user's python3 serves as well; the build's is surely there).
     // The script's own temporary folder goes into the case folder.
     ProgramRun run({path, QStringLiteral("--replay"), QStringLiteral("--tirvel-exe"), TirvelPath()},
-                   {QStringLiteral("TMPDIR=") + CaseFolder()}, QStringLiteral("replay"), QStringLiteral("python3"));
+                   {QStringLiteral("TMPDIR=") + CaseFolder()}, QStringLiteral("replay"), QStringLiteral(PYTHON3_EXE));
     ASSERT_TRUE(run.started());
     const RunResult result = run.finish(240000);
     ASSERT_TRUE(result.finished) << Describe(result);

@@ -433,6 +433,15 @@ TEST_F(MainWindowAssembly, ConstraintFilesAndTheRememberedFile)
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(GetRememberedConstraintFile(), path);
 
+    // A save that fails (its folder does not exist) keeps the remembered file.
+    {
+        DialogSequence answers({saveTo(folder + QStringLiteral("/missing/c.json"))});
+        OnSaveConstraintsAs(m_manager);
+    }
+    EXPECT_EQ(messages.Messages().back().first, 2);
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/missing/c.json")));
+    EXPECT_EQ(GetRememberedConstraintFile(), path);
+
     OnShowConstraintWindow(m_manager, m_window);
     GetAssemblyMvpStore().Clear();
     OnQuickSaveConstraints();

@@ -19,6 +19,8 @@ PACKAGES=(
   qtkeychain-qt6-dev
   # Qt's own Chinese catalogue, beneath our table when the interface is in Chinese
   qt6-translations-l10n
+  # a font with Chinese glyphs, so the Chinese interface shows characters, not boxes
+  fonts-noto-cjk
   # embedded Python and its bridge
   python3 python3-dev pybind11-dev
   # JSON, expressions, planar triangulation

@@ -25,6 +25,7 @@
 #include <vector>
 
 class CoreDocument;
+class DOEDlg;
 class OutputMessage;
 class OvraAssemblyTreeMgr;
 class OvraCADEditorWidget;
@@ -416,6 +417,12 @@ private:
     QAction* m_pEnglishAction = nullptr;
     QAction* m_pChineseAction = nullptr;
     QActionGroup* m_pLanguageGroup = nullptr;
+
+    // ---- language, dialogs and test geometry (SarnTopGUIManagerOtherSlots.cpp) ---------------
+    // Made on first request, a child of the main window, kept for the run.
+    QPointer<DOEDlg> m_pDOEPanel;
+    // Tests give the retranslation docks of their own.
+    friend class SarnTopGUIManagerOtherSlotsTestAccess;
 };
 
 // The recent project files, most recent first, from the product settings.

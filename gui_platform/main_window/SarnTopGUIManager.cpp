@@ -273,14 +273,6 @@ QDialog* SarnTopGUIManager::GetParameterEditor() const
     return m_pParameterEditor.data();
 }
 
-void SarnTopGUIManager::m_Slot_ShowParameterEditor()
-{
-    if (!m_pParameterEditor && m_parameterEditorFactory)
-        m_pParameterEditor = m_parameterEditorFactory(m_pMainWindow);
-    if (m_pParameterEditor)
-        m_pParameterEditor->show();
-}
-
 void SarnTopGUIManager::Update_After_Selection_Changed()
 {
     // Highlight, tree mirroring and the property panel belong to the CAD editor widget.

@@ -146,15 +146,3 @@ void SarnTopGUIManager::HighlightSelectionInViewer()
     if (!selection.empty())
         viewer->HighlightSolidShapeGroup(selection);
 }
-
-void SarnTopGUIManager::m_Slot_SetStatusBar_Right(QString text)
-{
-    QStatusBar* bar = GetStatusBar();
-    if (!bar)
-        return;
-    if (!m_pStatusRight) {
-        m_pStatusRight = new QLabel(bar);
-        bar->addPermanentWidget(m_pStatusRight);
-    }
-    m_pStatusRight->setText(text);
-}

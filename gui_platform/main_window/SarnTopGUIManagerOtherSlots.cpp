@@ -16,7 +16,9 @@
 #include "PrimitiveCreateCommands.h"
 #include "SarnBasicViewer.h"
 
+#include <QDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -103,6 +105,37 @@ void SarnTopGUIManager::m_Slot_ShowDOEPanel()
                 &SarnTopGUIManager::m_Slot_ShowParameterEditor);
     }
     ShowRaiseActivate(m_pDOEPanel.data());
+}
+
+void SarnTopGUIManager::m_Slot_ShowParameterEditor()
+{
+    Trace("m_Slot_ShowParameterEditor");
+    if (!m_pParameterEditor) {
+        // A library that provides its own editor may have said how to make it.
+        m_pParameterEditor = m_parameterEditorFactory ? m_parameterEditorFactory(m_pMainWindow)
+                                                      : new ParameterEditorDialog(m_pMainWindow);
+        if (auto* editor = qobject_cast<ParameterEditorDialog*>(m_pParameterEditor.data())) {
+            connect(editor, &ParameterEditorDialog::parametersApplied, this, [this] {
+                ParametricFeatureManager::GetInstance().RecomputeAllRegisteredFeatures(true);
+                if (m_pDOEPanel)
+                    m_pDOEPanel->RefreshData();
+                UpdateGeometryTreeAndViewer();
+            });
+        }
+    }
+    if (!m_pParameterEditor)
+        return;
+    if (auto* editor = qobject_cast<ParameterEditorDialog*>(m_pParameterEditor.data()))
+        editor->RefreshFromParameters();
+    ShowRaiseActivate(m_pParameterEditor.data());
+}
+
+void SarnTopGUIManager::m_Slot_SetStatusBar_Right(QString text)
+{
+    Trace("m_Slot_SetStatusBar_Right");
+    // The "Selection Status: " label that start-up puts on the status bar's right.
+    if (m_pStatusRight)
+        m_pStatusRight->setText(text);
 }
 
 void SarnTopGUIManager::m_Slot_MakeGroup_Command()

@@ -299,3 +299,20 @@ TEST_F(MainWindowOtherSlots, PlaceholderEntriesWarnAndDoNothingElse)
         EXPECT_EQ(UndoDepth(), before);
     }
 }
+
+TEST_F(MainWindowOtherSlots, StatusTextGoesToTheOneRightHandLabel)
+{
+    QMainWindow* window = Window();
+    SarnTopGUIManagerOtherSlotsTestAccess::CreateStatusBar(m_manager);
+    QStatusBar* bar = window->statusBar();
+    ASSERT_EQ(bar->findChildren<QLabel*>().size(), 1);
+    QLabel* label = bar->findChildren<QLabel*>().front();
+    EXPECT_EQ(label->text(), QStringLiteral("Selection Status: "));
+
+    for (const QString& text : {QStringLiteral("Selection Status: 3 solids"), QString()}) {
+        m_manager->m_Slot_SetStatusBar_Right(text);
+        EXPECT_EQ(label->text(), text);
+        // Always that label: none is added beside it.
+        EXPECT_EQ(bar->findChildren<QLabel*>().size(), 1);
+    }
+}

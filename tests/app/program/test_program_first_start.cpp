@@ -7,6 +7,7 @@
 #include "OvraAppMain.h"
 #include "OvraEventPump.h"
 #include "OvraVtkNativeWidget.h"
+#include "SarnTopGUIManager.h"
 #include "StartupSequence.h"
 
 #include <gtest/gtest.h>
@@ -56,9 +57,9 @@ bool Near(const QColor& a, const QColor& b, int tolerance)
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-} // namespace
-
-TEST(ProgramFirstStart, ANewUserSeesTheMaximisedWindowWithMenusToolbarsDocksViewerAndWelcome)
+// Main's start-up path on an empty home, configuration and working folder, up to the
+// application with its language and icon.
+void PrepareNewUser()
 {
     for (const QString& folder : {HomeFolder(), ConfigFolder(), WorkFolder()}) {
         ASSERT_TRUE(QDir().mkpath(folder));
@@ -75,7 +76,11 @@ TEST(ProgramFirstStart, ANewUserSeesTheMaximisedWindowWithMenusToolbarsDocksView
     ConfigureApplication(application, scriptOptions, agentOptions);
     InitializeInterfaceLanguage(application);
     SetApplicationIcon(application);
-    OvraAppMain window;
+}
+
+// The rest of it: the window built, shown, and its layout settled.
+void ShowAsNewUser(OvraAppMain& window)
+{
     const bool restored = BuildMainWindow(window);
     EXPECT_FALSE(restored); // nothing saved yet
     ShowMainWindow(window, restored);
@@ -89,6 +94,19 @@ TEST(ProgramFirstStart, ANewUserSeesTheMaximisedWindowWithMenusToolbarsDocksView
     // deletion, goes as main's event loop would let it go.
     ovra_test::PumpUntil([] { return false; }, 1500);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+TEST(ProgramFirstStart, ANewUserSeesTheMaximisedWindowWithMenusToolbarsDocksViewerAndWelcome)
+{
+    PrepareNewUser();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    OvraAppMain window;
+    ShowAsNewUser(window);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     // The CAD area shows its one sub-window maximised.
     auto* area = qobject_cast<QMdiArea*>(window.centralWidget());
@@ -190,4 +208,34 @@ TEST(ProgramFirstStart, ANewUserSeesTheMaximisedWindowWithMenusToolbarsDocksView
         }
     }
     EXPECT_GE(matching, 5) << seen.join(", ").toStdString();
+}
+
+TEST(ProgramFirstStart, SwitchedToChineseTheWholeWindowIsRetitled)
+{
+    PrepareNewUser();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    OvraAppMain window;
+    ShowAsNewUser(window);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    SarnTopGUIManager::GetInstance()->m_Slot_SetLanguageChinese();
+    ovra_test::PumpUntil([] { return false; }, 500);
+
+    QStringList menus;
+    for (QAction* action : window.menuBar()->actions())
+        menus << action->text();
+    EXPECT_TRUE(menus.contains(QStringLiteral("\u6587\u4ef6"))) << menus.join(", ").toStdString(); // File
+    EXPECT_FALSE(menus.contains(QStringLiteral("File")));
+    QDockWidget* messages = window.findChild<QDockWidget*>(QStringLiteral("dockMessage"));
+    ASSERT_NE(messages, nullptr);
+    EXPECT_NE(messages->windowTitle(), QStringLiteral("Message:"));
+
+    QScreen* screen = window.screen();
+    ASSERT_NE(screen, nullptr);
+    const QImage shot = screen->grabWindow(window.winId()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QString artifacts = QStringLiteral(OVRA_ARTIFACTS_DIR);
+    ASSERT_TRUE(QDir().mkpath(artifacts));
+    EXPECT_TRUE(shot.save(artifacts + QStringLiteral("/first-start-chinese.png")));
 }

@@ -3,13 +3,13 @@
 #include "CoreDocument.h"
 #include "OvraGuiTestApplication.h"
 #include "OvraEventPump.h"
+#include "OvraFolderListing.h"
 #include "OvraTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -85,23 +85,7 @@ QJsonObject Manifest(const QString& root)
 
 QStringList Listing(const QString& folder, const QStringList& skippedPrefixes)
 {
-    QStringList lines;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    const QDir base(folder);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString relative = base.relativeFilePath(info.filePath());
-        if (std::any_of(skippedPrefixes.begin(), skippedPrefixes.end(),
-                        [&](const QString& prefix) { return relative.startsWith(prefix); }))
-            continue;
-        const QString kind = info.isSymLink() ? QStringLiteral("link") : info.isDir() ? QStringLiteral("dir")
-                                                                                      : QStringLiteral("file");
-        lines.append(QStringLiteral("%1|%2|%3").arg(relative, kind).arg(info.isSymLink() ? 0 : info.size()));
-    }
-    lines.sort();
-    return lines;
+    return ovra_test::FolderListing(folder, skippedPrefixes);
 }
 
 bool PumpUntil(const std::function<bool()>& condition, int limitMs)

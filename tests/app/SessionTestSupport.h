@@ -38,8 +38,7 @@ QJsonObject ReadJson(const QString& path);
 QJsonObject Response(const QString& root, const QString& fileName);
 QJsonObject Manifest(const QString& root);
 
-// Every entry under the folder, recursively, as "relative path|kind|size", sorted; entries
-// whose relative path starts with one of the skipped prefixes are left out.
+// The folder's listing (ovra_test::FolderListing in OvraFolderListing.h).
 QStringList Listing(const QString& folder, const QStringList& skippedPrefixes = {});
 
 // Runs the event loop until the condition holds; false after the limit.

@@ -1,10 +1,10 @@
 #include "ProgramRun.h"
 
+#include "OvraFolderListing.h"
 #include "OvraTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -193,23 +193,7 @@ bool WriteBytes(const QString& path, const QByteArray& bytes)
 
 QStringList Listing(const QString& folder, const QStringList& skippedPrefixes)
 {
-    QStringList lines;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    const QDir base(folder);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString relative = base.relativeFilePath(info.filePath());
-        if (std::any_of(skippedPrefixes.begin(), skippedPrefixes.end(),
-                        [&](const QString& prefix) { return relative.startsWith(prefix); }))
-            continue;
-        const QString kind = info.isSymLink() ? QStringLiteral("link") : info.isDir() ? QStringLiteral("dir")
-                                                                                      : QStringLiteral("file");
-        lines.append(QStringLiteral("%1|%2|%3").arg(relative, kind).arg(info.isSymLink() || info.isDir() ? 0 : info.size()));
-    }
-    lines.sort();
-    return lines;
+    return ovra_test::FolderListing(folder, skippedPrefixes);
 }
 
 std::string Describe(const RunResult& result)

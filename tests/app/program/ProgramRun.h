@@ -78,8 +78,7 @@ QJsonObject ReadJsonObject(const QString& path);
 QJsonObject JsonOf(const QByteArray& bytes);
 bool WriteBytes(const QString& path, const QByteArray& bytes);
 
-// Every entry under the folder, recursively, as "relative path|kind|size", sorted; entries
-// whose relative path starts with one of the skipped prefixes are left out.
+// The folder's listing (ovra_test::FolderListing in OvraFolderListing.h).
 QStringList Listing(const QString& folder, const QStringList& skippedPrefixes = {});
 
 // Readable program output in a failure message.

@@ -5,24 +5,13 @@
 #include "ExampleModelRegistry.h"
 #include "ScriptRoots.h"
 
+#include "FuzzRequire.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-bool trimmedNonEmpty(const QString& text)
-{
-    return !text.isEmpty() && text == text.trimmed();
-}
-
-} // namespace
+using ovra_fuzz::require;
+using ovra_fuzz::trimmedNonEmpty;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -3,6 +3,7 @@
 // the viewer's tool and the view entries turn its camera.
 
 #include "CommandTestSupport.h"
+#include "ViewerTestFixture.h"
 #include "main_window/MainWindowTestSupport.h"
 
 #include "CurveDrawOps.h"
@@ -29,15 +30,12 @@ using namespace command_test;
 
 namespace {
 
-class MainWindowDrawSlotsViewer : public ::testing::Test
+class MainWindowDrawSlotsViewer : public viewer_test::ViewerFixture
 {
 protected:
     void SetUp() override
     {
-        StartWithDocument();
-        m_viewer = std::make_unique<SarnBasicViewer>();
-        m_viewer->resize(400, 300);
-        m_viewer->InitViewer();
+        ViewerFixture::SetUp();
         SarnTopGUIManager::GetInstance()->SetGeometryViewer(m_viewer.get());
     }
     void TearDown() override
@@ -46,8 +44,6 @@ protected:
         SarnTopGUIManager::GetInstance()->SetGeometryViewer(nullptr);
         QApplication::processEvents();
     }
-
-    std::unique_ptr<SarnBasicViewer> m_viewer;
 };
 
 template <typename Op>

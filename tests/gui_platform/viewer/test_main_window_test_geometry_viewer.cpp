@@ -2,6 +2,7 @@
 // with one render by the entry for the whole run, not one per shape.
 
 #include "CommandTestSupport.h"
+#include "ViewerTestFixture.h"
 
 #include "SarnBasicViewer.h"
 #include "SarnTopGUIManager.h"
@@ -23,15 +24,12 @@ using namespace command_test;
 
 namespace {
 
-class MainWindowOtherSlotsViewer : public ::testing::Test
+class MainWindowOtherSlotsViewer : public viewer_test::ViewerFixture
 {
 protected:
     void SetUp() override
     {
-        StartWithDocument();
-        m_viewer = std::make_unique<SarnBasicViewer>();
-        m_viewer->resize(400, 300);
-        m_viewer->InitViewer();
+        ViewerFixture::SetUp();
         m_viewer->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_viewer.get()));
         SarnTopGUIManager::GetInstance()->SetGeometryViewer(m_viewer.get());
@@ -48,7 +46,6 @@ protected:
         QApplication::processEvents();
     }
 
-    std::unique_ptr<SarnBasicViewer> m_viewer;
     vtkSmartPointer<vtkCallbackCommand> m_counter;
     int m_renders = 0;
 };

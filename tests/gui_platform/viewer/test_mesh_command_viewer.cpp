@@ -3,6 +3,7 @@
 // clearing takes them out.
 
 #include "CommandTestSupport.h"
+#include "ViewerTestFixture.h"
 
 #include "MeshCommand.h"
 #include "OvraGUIPlatformDefs.h"
@@ -30,15 +31,12 @@ using namespace command_test;
 
 namespace {
 
-class MeshCommandViewer : public ::testing::Test
+class MeshCommandViewer : public viewer_test::ViewerFixture
 {
 protected:
     void SetUp() override
     {
-        StartWithDocument();
-        m_viewer = std::make_unique<SarnBasicViewer>();
-        m_viewer->resize(400, 300);
-        m_viewer->InitViewer();
+        ViewerFixture::SetUp();
         SarnTopGUIManager::GetInstance()->RegisterViewer(kGeometryViewerKey, m_viewer.get());
         OvraSelectionMgr::GetInstance()->ClearSelList();
     }
@@ -70,8 +68,6 @@ protected:
     }
 
     static TopoDS_Shape Box(double x) { return BRepPrimAPI_MakeBox(gp_Pnt(x, 0, 0), 10, 10, 10).Shape(); }
-
-    std::unique_ptr<SarnBasicViewer> m_viewer;
 };
 
 TEST_F(MeshCommandViewer, ActorsComeAndGo)

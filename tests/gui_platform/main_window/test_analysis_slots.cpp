@@ -2,7 +2,8 @@
 // mass properties of one shape, the model check's summary, issue lines and box, the model
 // information text and the one-shape information with a wrong selection.
 
-#include "main_window/ModalScript.h"
+#include "OvraModalAnswer.h"
+#include "main_window/ManagerScene.h"
 
 #include "CommandTestSupport.h"
 #include "ModelCheckAnalyzer.h"
@@ -20,24 +21,22 @@
 #include <memory>
 #include <vector>
 
-using namespace modal_script;
+using main_window_test::ManagerScene;
+using main_window_test::StartManagerScene;
+using ovra_test::AcceptDialog;
+using ovra_test::ModalScript;
+using ovra_test::RejectDialog;
 
 namespace {
 
-struct Scene
+// Result dialogs stay up under the file dialogs their answers open, and progress dialogs come
+// and go: each dialog is answered once, progress dialogs never.
+ModalScript AnswerEachOnce(std::vector<ModalScript::Answer> answers)
 {
-    std::unique_ptr<QMainWindow> window;
-    Handle(TDocStd_Document) doc;
-};
-
-Scene StartScene()
-{
-    Scene scene;
-    scene.doc = command_test::StartWithDocument();
-    scene.window = std::make_unique<QMainWindow>();
-    SarnTopGUIManager::GetInstance()->SetMainWin(scene.window.get());
-    OvraSelectionMgr::GetInstance()->ClearSelList();
-    return scene;
+    ModalScript::Options options;
+    options.passProgress = true;
+    options.eachOnce = true;
+    return ModalScript(std::move(answers), options);
 }
 
 TopoDS_Shape AddBox(const Handle(TDocStd_Document)& doc, const gp_Pnt& base, double l, double w, double h)
@@ -66,11 +65,11 @@ QStringList PanelLines(const command_test::MessageCapture& capture)
 
 TEST(MainWindowAnalysisMassProperties, SameTextInPanelAndBox)
 {
-    Scene scene = StartScene();
+    ManagerScene scene = StartManagerScene();
     const TopoDS_Shape box = AddBox(scene.doc, gp_Pnt(0, 0, 0), 10, 20, 30);
     Select({box});
     command_test::MessageCapture messages;
-    ModalScript script({Accept()});
+    ModalScript script = AnswerEachOnce({AcceptDialog()});
     SarnTopGUIManager::GetInstance()->m_Slot_On_MeasureMassProps();
 
     const QString text = QStringLiteral("Mass properties: volume=6000, area=2200, linear=240, center=(5, 10, 15)");
@@ -81,11 +80,11 @@ TEST(MainWindowAnalysisMassProperties, SameTextInPanelAndBox)
 
 TEST(MainWindowAnalysisMassProperties, TenSignificantDigits)
 {
-    Scene scene = StartScene();
+    ManagerScene scene = StartManagerScene();
     const TopoDS_Shape box = AddBox(scene.doc, gp_Pnt(0.1, 0, 0), 1.0 / 3.0, 1, 1);
     Select({box});
     command_test::MessageCapture messages;
-    ModalScript script({Accept()});
+    ModalScript script = AnswerEachOnce({AcceptDialog()});
     SarnTopGUIManager::GetInstance()->m_Slot_On_MeasureMassProps();
     ASSERT_EQ(PanelLines(messages).size(), 1);
     EXPECT_TRUE(PanelLines(messages)[0].startsWith(QStringLiteral("Mass properties: volume=0.3333333333, ")))
@@ -96,13 +95,13 @@ TEST(MainWindowAnalysisMassProperties, TenSignificantDigits)
 
 TEST(MainWindowAnalysisMassProperties, NeedsExactlyOneShape)
 {
-    Scene scene = StartScene();
+    ManagerScene scene = StartManagerScene();
     const TopoDS_Shape a = AddBox(scene.doc, gp_Pnt(0, 0, 0), 1, 1, 1);
     const TopoDS_Shape b = AddBox(scene.doc, gp_Pnt(5, 0, 0), 1, 1, 1);
     for (const std::vector<TopoDS_Shape>& selection : {std::vector<TopoDS_Shape>{}, std::vector<TopoDS_Shape>{a, b}}) {
         Select(selection);
         command_test::MessageCapture messages;
-        ModalScript script({Accept()});
+        ModalScript script = AnswerEachOnce({AcceptDialog()});
         SarnTopGUIManager::GetInstance()->m_Slot_On_MeasureMassProps();
         EXPECT_EQ(script.Titles(), QStringList{"Mass Properties"});
         EXPECT_EQ(script.Texts(), QStringList{"Select exactly one shape."});
@@ -112,10 +111,10 @@ TEST(MainWindowAnalysisMassProperties, NeedsExactlyOneShape)
 
 TEST(MainWindowAnalysisMassProperties, NullShapeFails)
 {
-    Scene scene = StartScene();
+    ManagerScene scene = StartManagerScene();
     Select({TopoDS_Shape()});
     command_test::MessageCapture messages;
-    ModalScript script({Accept()});
+    ModalScript script = AnswerEachOnce({AcceptDialog()});
     SarnTopGUIManager::GetInstance()->m_Slot_On_MeasureMassProps();
     EXPECT_EQ(script.Titles(), QStringList{"Mass Properties"});
     EXPECT_EQ(script.Texts(), QStringList{"Failed to compute mass properties."});
@@ -124,7 +123,7 @@ TEST(MainWindowAnalysisMassProperties, NullShapeFails)
 
 TEST(MainWindowAnalysisModelCheck, SummaryTwentyIssueLinesAndOmission)
 {
-    Scene scene = StartScene();
+    ManagerScene scene = StartManagerScene();
     // Boxes below the short-edge length: every edge and face of them is an issue.
     AddBox(scene.doc, gp_Pnt(0, 0, 0), 0.5, 0.5, 0.5);
     AddBox(scene.doc, gp_Pnt(5, 0, 0), 0.5, 0.5, 0.5);
@@ -134,7 +133,7 @@ TEST(MainWindowAnalysisModelCheck, SummaryTwentyIssueLinesAndOmission)
     ASSERT_GT(expected.issues.size(), 20u);
 
     command_test::MessageCapture messages;
-    ModalScript script({Accept()});
+    ModalScript script = AnswerEachOnce({AcceptDialog()});
     SarnTopGUIManager::GetInstance()->m_Slot_RunModelCheck();
 
     const QString summary = QStringLiteral("Model check finished.\nChecked shapes: 3\nIssues: %1\nCritical: %2\n"
@@ -162,7 +161,7 @@ TEST(MainWindowAnalysisModelCheck, SummaryTwentyIssueLinesAndOmission)
     // With a selection only the selected shapes are checked.
     Select({big});
     command_test::MessageCapture selected;
-    ModalScript again({Accept()});
+    ModalScript again = AnswerEachOnce({AcceptDialog()});
     SarnTopGUIManager::GetInstance()->m_Slot_RunModelCheck();
     ASSERT_FALSE(PanelLines(selected).isEmpty());
     EXPECT_TRUE(PanelLines(selected)[0].startsWith(QStringLiteral("Model check finished.\nChecked shapes: 1\n")));
@@ -171,10 +170,10 @@ TEST(MainWindowAnalysisModelCheck, SummaryTwentyIssueLinesAndOmission)
 
 TEST(MainWindowAnalysisModelCheck, EmptyModel)
 {
-    Scene scene = StartScene();
+    ManagerScene scene = StartManagerScene();
     ASSERT_TRUE(ShapeLabelMgr::GetAllShapes().empty());
     command_test::MessageCapture messages;
-    ModalScript script({Accept()});
+    ModalScript script = AnswerEachOnce({AcceptDialog()});
     SarnTopGUIManager::GetInstance()->m_Slot_RunModelCheck();
     EXPECT_EQ(script.Titles(), QStringList{"Model Check"});
     EXPECT_EQ(script.Texts(), QStringList{"No shapes available for model check."});
@@ -183,7 +182,7 @@ TEST(MainWindowAnalysisModelCheck, EmptyModel)
 
 TEST(MainWindowAnalysisInformation, ModelInformationIsOneMessage)
 {
-    Scene scene = StartScene();
+    ManagerScene scene = StartManagerScene();
     AddBox(scene.doc, gp_Pnt(0, 0, 0), 1, 1, 1);
     AddBox(scene.doc, gp_Pnt(5, 0, 0), 1, 1, 1);
     command_test::MessageCapture messages;
@@ -195,7 +194,7 @@ TEST(MainWindowAnalysisInformation, ModelInformationIsOneMessage)
 
 TEST(MainWindowAnalysisInformation, OneShapeNeedsExactlyOne)
 {
-    Scene scene = StartScene();
+    ManagerScene scene = StartManagerScene();
     const TopoDS_Shape a = AddBox(scene.doc, gp_Pnt(0, 0, 0), 1, 1, 1);
     const TopoDS_Shape b = AddBox(scene.doc, gp_Pnt(5, 0, 0), 1, 1, 1);
     for (const std::vector<TopoDS_Shape>& selection : {std::vector<TopoDS_Shape>{}, std::vector<TopoDS_Shape>{a, b}}) {
@@ -210,7 +209,7 @@ TEST(MainWindowAnalysisInformation, OneShapeNeedsExactlyOne)
 // and report by themselves: the same lines as calling them directly.
 TEST(MainWindowAnalysisMeasure, EntriesForwardToTheMeasures)
 {
-    Scene scene = StartScene();
+    ManagerScene scene = StartManagerScene();
     const TopoDS_Shape box = AddBox(scene.doc, gp_Pnt(0, 0, 0), 2, 3, 4);
     struct Case
     {

@@ -3,7 +3,8 @@
 // tables' cells and colours; the CSV writer's quoting and its write failures.
 
 #include "main_window/MainWindowTestSupport.h"
-#include "main_window/ModalScript.h"
+#include "main_window/ManagerScene.h"
+#include "OvraModalAnswer.h"
 
 #include "CollisionCsv.h"
 #include "CollisionResultTable.h"
@@ -45,26 +46,28 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace modal_script;
+using main_window_test::ManagerScene;
+using ovra_test::AcceptDialog;
+using ovra_test::ModalScript;
+using ovra_test::RejectDialog;
 
 namespace {
 
-struct Scene
+// Result dialogs stay up under the file dialogs their answers open, and progress dialogs come
+// and go: each dialog is answered once, progress dialogs never.
+ModalScript AnswerEachOnce(std::vector<ModalScript::Answer> answers)
 {
-    std::unique_ptr<QMainWindow> window;
-    Handle(TDocStd_Document) doc;
-};
+    ModalScript::Options options;
+    options.passProgress = true;
+    options.eachOnce = true;
+    return ModalScript(std::move(answers), options);
+}
 
 // The application, a document and a main window for the manager; trace lines on.
-Scene StartScene()
+ManagerScene StartScene()
 {
     ::setenv("OVRA_DUMP_MESSAGE", "1", 1);
-    Scene scene;
-    scene.doc = command_test::StartWithDocument();
-    scene.window = std::make_unique<QMainWindow>();
-    SarnTopGUIManager::GetInstance()->SetMainWin(scene.window.get());
-    OvraSelectionMgr::GetInstance()->ClearSelList();
-    return scene;
+    return main_window_test::StartManagerScene();
 }
 
 void AddNamedBox(const Handle(TDocStd_Document)& doc, const gp_Pnt& base, double size, const char* name)
@@ -98,7 +101,7 @@ void ClickLater(QPushButton* button)
     QTimer::singleShot(0, button, &QPushButton::click);
 }
 
-ModalScript::Step SaveAs(const QString& path, std::function<void()> before = {})
+ModalScript::Answer SaveAs(const QString& path, std::function<void()> before = {})
 {
     return [path, before](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -201,7 +204,7 @@ TEST(MainWindowCollisionCsv, UnopenablePathsFail)
 
 TEST(MainWindowCollisionTable, CellTextsAndStateColours)
 {
-    Scene scene = StartScene();
+    ManagerScene scene = StartScene();
     ThreeBoxes(scene.doc);
     const std::vector<TopoDS_Shape> shapes = ShapeLabelMgr::GetAllShapes();
     ASSERT_EQ(shapes.size(), 3u);
@@ -290,7 +293,7 @@ TEST(MainWindowCollisionTable, CellTextsAndStateColours)
 
 TEST(MainWindowCollisionTable, PairAndAllCollidingShapes)
 {
-    Scene scene = StartScene();
+    ManagerScene scene = StartScene();
     ThreeBoxes(scene.doc);
     const std::vector<TopoDS_Shape> shapes = ShapeLabelMgr::GetAllShapes();
     auto pair = [](int a, int b) {
@@ -345,12 +348,12 @@ TEST(MainWindowCollisionSlots, CancelledProgressKeepsSettingsAndShowsNoTable)
 {
     for (const bool quick : {false, true}) {
         SCOPED_TRACE(quick ? "quick" : "detailed");
-        Scene scene = StartScene();
+        ManagerScene scene = StartScene();
         if (ShapeLabelMgr::GetAllShapes().empty())
             ThreeBoxes(scene.doc);
         command_test::MessageCapture messages;
         int cancels = 0;
-        std::vector<ModalScript::Step> steps;
+        std::vector<ModalScript::Answer> steps;
         if (!quick) {
             steps.push_back([&](QWidget* modal) {
                 CancelProgressWhenItComes(scene.window.get(), &cancels);
@@ -359,7 +362,7 @@ TEST(MainWindowCollisionSlots, CancelledProgressKeepsSettingsAndShowsNoTable)
         } else {
             CancelProgressWhenItComes(scene.window.get(), &cancels);
         }
-        ModalScript script(steps);
+        ModalScript script = AnswerEachOnce(steps);
         if (quick)
             SarnTopGUIManager::GetInstance()->m_Slot_On_QuickCollisionCheck();
         else
@@ -380,7 +383,7 @@ TEST(MainWindowCollisionSlots, CancelledProgressKeepsSettingsAndShowsNoTable)
 
 TEST(MainWindowCollisionSlots, DetailedCheckTableCsvAndSelection)
 {
-    Scene scene = StartScene();
+    ManagerScene scene = StartScene();
     ThreeBoxes(scene.doc);
     const QString csvPath = QDir(QString::fromStdString(ovra_test::CaseFolder())).filePath(QStringLiteral("pairs.csv"));
     command_test::MessageCapture messages;
@@ -394,7 +397,7 @@ TEST(MainWindowCollisionSlots, DetailedCheckTableCsvAndSelection)
     std::vector<std::string> afterDoubleClick;
     bool settingsParentOk = false;
     QPointer<QDialog> results;
-    ModalScript script({
+    ModalScript script = AnswerEachOnce({
         [&](QWidget* modal) {
             auto* dialog = qobject_cast<OvraCollisionConfigDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
@@ -421,7 +424,7 @@ TEST(MainWindowCollisionSlots, DetailedCheckTableCsvAndSelection)
         },
         SaveAs(csvPath),
         [&](QWidget* modal) { // "Exported successfully."
-            Accept()(modal);
+            AcceptDialog()(modal);
             ASSERT_FALSE(results.isNull());
             QTimer::singleShot(0, results.data(), &QDialog::reject);
         },
@@ -470,7 +473,7 @@ TEST(MainWindowCollisionSlots, DetailedCheckTableCsvAndSelection)
 
 TEST(MainWindowCollisionSlots, QuickCheckTable)
 {
-    Scene scene = StartScene();
+    ManagerScene scene = StartScene();
     ThreeBoxes(scene.doc);
     command_test::MessageCapture messages;
     QStringList cells;
@@ -478,7 +481,7 @@ TEST(MainWindowCollisionSlots, QuickCheckTable)
     QString label;
     QSize size;
     std::vector<std::string> afterSelectAll;
-    ModalScript script({
+    ModalScript script = AnswerEachOnce({
         [&](QWidget* modal) {
             auto* table = modal->findChild<QTableWidget*>();
             ASSERT_NE(table, nullptr);
@@ -536,14 +539,14 @@ TEST(MainWindowCollisionSlots, TooFewShapesOrNoCollisions)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Scene scene = StartScene();
+        ManagerScene scene = StartScene();
         for (const TopoDS_Shape& shape : ShapeLabelMgr::GetAllShapes())
             ShapeLabelMgr::GetInstance()->RemoveShape(shape);
         ASSERT_TRUE(ShapeLabelMgr::GetAllShapes().empty());
         for (int i = 0; i < c.boxes; ++i)
             AddNamedBox(scene.doc, gp_Pnt(50.0 * i, 0, 0), 10, "Box");
         command_test::MessageCapture messages;
-        ModalScript script({Accept(), Accept()});
+        ModalScript script = AnswerEachOnce({AcceptDialog(), AcceptDialog()});
         if (c.quick)
             SarnTopGUIManager::GetInstance()->m_Slot_On_QuickCollisionCheck();
         else
@@ -557,10 +560,10 @@ TEST(MainWindowCollisionSlots, TooFewShapesOrNoCollisions)
 
 TEST(MainWindowCollisionSlots, CancelledSettingsStoreAndRunNothing)
 {
-    Scene scene = StartScene();
+    ManagerScene scene = StartScene();
     ThreeBoxes(scene.doc);
     command_test::MessageCapture messages;
-    ModalScript script({
+    ModalScript script = AnswerEachOnce({
         [](QWidget* modal) {
             auto* dialog = qobject_cast<OvraCollisionConfigDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
@@ -578,10 +581,10 @@ TEST(MainWindowCollisionSlots, CancelledSettingsStoreAndRunNothing)
 
 TEST(MainWindowCollisionSlots, SettingsEntryStoresOnlyWhenAccepted)
 {
-    Scene scene = StartScene();
+    ManagerScene scene = StartScene();
     command_test::MessageCapture messages;
     {
-        ModalScript script({Reject()});
+        ModalScript script = AnswerEachOnce({RejectDialog()});
         SarnTopGUIManager::GetInstance()->m_Slot_ShowCollisionConfig();
         EXPECT_EQ(script.Titles(), QStringList{"Collision Detection Configuration"});
     }
@@ -593,7 +596,7 @@ TEST(MainWindowCollisionSlots, SettingsEntryStoresOnlyWhenAccepted)
     wanted.midPhase = MidPhaseType::TriOctree;
     wanted.finePhase = FinePhaseType::MeshBoolean;
     {
-        ModalScript script({[&](QWidget* modal) {
+        ModalScript script = AnswerEachOnce({[&](QWidget* modal) {
             auto* dialog = qobject_cast<OvraCollisionConfigDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             dialog->setConfig(wanted);
@@ -617,7 +620,7 @@ namespace {
 
 int RunFailingExport()
 {
-    Scene scene = StartScene();
+    ManagerScene scene = StartScene();
     ThreeBoxes(scene.doc);
     // The child of a death test inherits the working folder (the case's folder) but not the
     // case's bookkeeping.
@@ -632,10 +635,10 @@ int RunFailingExport()
         const rlimit limit{16, original.rlim_max};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     };
-    const ModalScript::Step accept = Accept();
+    const ModalScript::Answer accept = AcceptDialog();
     QPointer<QDialog> results;
-    ModalScript script({
-        Accept(),
+    ModalScript script = AnswerEachOnce({
+        AcceptDialog(),
         [&results](QWidget* modal) {
             results = qobject_cast<QDialog*>(modal);
             ClickLater(Button(modal, QStringLiteral("Export CSV")));
@@ -673,7 +676,7 @@ TEST(MainWindowCollisionSlotsDeathTest, FailingWriteShowsTheWarningOnly)
 // menus are built before there is anything to check.
 TEST(MainWindowCollisionMenu, GlobalCheckEnabledFromTwoShapesWhenToolsOpens)
 {
-    Scene scene = StartScene();
+    ManagerScene scene = StartScene();
     SarnTopGUIManager* manager = SarnTopGUIManager::GetInstance();
     SarnTopGUIManagerMenuTestAccess::CreateMenu(manager);
     QMenu* tools = SarnTopGUIManagerMenuTestAccess::ToolsMenu(manager);

@@ -2,7 +2,7 @@
 // decimals), which command then runs with which values, the warnings of an empty selection,
 // cancelled and meaningless input, the Booleans' cleared selection, undo and redo.
 
-#include "main_window/PromptScript.h"
+#include "OvraModalAnswer.h"
 
 #include "features/FeatureTestSupport.h"
 
@@ -44,13 +44,31 @@
 #include <string>
 #include <vector>
 
-using namespace prompt_test;
+using ovra_test::ClickMessageBoxButton;
+using ovra_test::CloseWindow;
+using ovra_test::FillAndOk;
+using ovra_test::ModalScript;
+using ovra_test::RejectDialog;
+using ovra_test::TypeNumber;
+using Answer = ovra_test::ModalScript::Answer;
+using Asked = ovra_test::SeenDialog;
 using command_test::MessageCapture;
 using edit_test::Bounds;
 using edit_test::ShapeAt;
 using edit_test::Volume;
 
 namespace {
+
+// A number prompt shows before it takes an answer, and an answer it refuses must not hang the
+// case: only shown dialogs are answered, and one still up three seconds after its answer is
+// rejected and counted.
+ModalScript AnswerPrompts(std::vector<Answer> answers)
+{
+    ModalScript::Options options;
+    options.visibleOnly = true;
+    options.giveUpMs = 3000;
+    return ModalScript(std::move(answers), options);
+}
 
 using Slot = void (SarnTopGUIManager::*)();
 
@@ -116,7 +134,7 @@ void ExpectAsked(const std::vector<Asked>& actual, const std::vector<Asked>& exp
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(std::string(name) + " prompt " + std::to_string(i));
         EXPECT_EQ(actual[i].title, expected[i].title);
-        EXPECT_EQ(actual[i].label, expected[i].label);
+        EXPECT_EQ(actual[i].text, expected[i].text);
         EXPECT_EQ(actual[i].integer, expected[i].integer);
         EXPECT_DOUBLE_EQ(actual[i].value, expected[i].value);
         // The dialog's spin box rounds its limits to the decimals it shows: 0.0001 shows as 0.
@@ -131,7 +149,7 @@ Asked Number(const char* title, const char* label, double value, double minimum,
 {
     Asked a;
     a.title = QString::fromLatin1(title);
-    a.label = QString::fromLatin1(label);
+    a.text = QString::fromLatin1(label);
     a.value = value;
     a.minimum = minimum;
     a.maximum = maximum;
@@ -283,12 +301,12 @@ TEST_F(MainWindowEditSlots, NumberPromptsAndTheCommandsTheyFill)
         const std::size_t before = Undos().size();
         std::vector<Answer> answers;
         for (double value : c.answers)
-            answers.push_back(Type(value));
+            answers.push_back(TypeNumber(value));
         {
-            PromptScript script(answers);
+            ModalScript script = AnswerPrompts(answers);
             (Gui()->*c.slot)();
-            ExpectAsked(script.asked(), c.prompts, c.name);
-            EXPECT_EQ(script.unexpected(), 0);
+            ExpectAsked(script.Seen(), c.prompts, c.name);
+            EXPECT_EQ(script.Extra(), 0);
         }
         ASSERT_EQ(Undos().size(), before + 1);
         c.check(labels);
@@ -301,11 +319,11 @@ TEST_F(MainWindowEditSlots, ParameterDialogsAndTheCommandsTheyFill)
     {
         const TDF_Label square = feature_test::ShownSquare(doc, 10.0);
         Select({ShapeAt(square)});
-        PromptScript script({Fill({{"lineEdit_Height", "4"}, {"lineEdit_XDir", "0"}, {"lineEdit_YDir", "0"},
+        ModalScript script = AnswerPrompts({FillAndOk({{"lineEdit_Height", "4"}, {"lineEdit_XDir", "0"}, {"lineEdit_YDir", "0"},
                                    {"lineEdit_ZDir", "2"}})});
         Gui()->m_Slot_Extrude();
-        ASSERT_EQ(script.asked().size(), 1u);
-        EXPECT_EQ(script.asked()[0].title, "Extrude Parameters");
+        ASSERT_EQ(script.Seen().size(), 1u);
+        EXPECT_EQ(script.Seen()[0].title, "Extrude Parameters");
         auto* c = Top<ExtrudeCommand>();
         ASSERT_NE(c, nullptr);
         EXPECT_DOUBLE_EQ(c->GetLength(), 4.0);
@@ -315,10 +333,10 @@ TEST_F(MainWindowEditSlots, ParameterDialogsAndTheCommandsTheyFill)
     {
         const TDF_Label profile = Shown(doc, SideProfile());
         Select({ShapeAt(profile)});
-        PromptScript script({Fill({{"lineEdit_Degree", "180"}})});
+        ModalScript script = AnswerPrompts({FillAndOk({{"lineEdit_Degree", "180"}})});
         Gui()->m_Slot_Revolve();
-        ASSERT_EQ(script.asked().size(), 1u);
-        EXPECT_EQ(script.asked()[0].title, "Rotate Parameters");
+        ASSERT_EQ(script.Seen().size(), 1u);
+        EXPECT_EQ(script.Seen()[0].title, "Rotate Parameters");
         auto* c = Top<RevolveCommand>();
         ASSERT_NE(c, nullptr);
         EXPECT_NEAR(c->GetAngle(), M_PI, 1e-12);
@@ -328,9 +346,9 @@ TEST_F(MainWindowEditSlots, ParameterDialogsAndTheCommandsTheyFill)
     {
         // The default axis mirror: a half turn about Z through the origin, as a copy.
         Select({ShapeAt(box)});
-        PromptScript script({Fill({})});
+        ModalScript script = AnswerPrompts({FillAndOk({})});
         Gui()->m_Slot_MirrorShape();
-        EXPECT_EQ(script.asked().at(0).title, "Mirror");
+        EXPECT_EQ(script.Seen().at(0).title, "Mirror");
         auto* c = Top<MirrorCommand>();
         ASSERT_NE(c, nullptr);
         ASSERT_EQ(c->GetResultShapes().size(), 1u);
@@ -341,7 +359,7 @@ TEST_F(MainWindowEditSlots, ParameterDialogsAndTheCommandsTheyFill)
     }
     {
         Select({ShapeAt(box)});
-        PromptScript script({Fill({})}); // a quarter turn about Z
+        ModalScript script = AnswerPrompts({FillAndOk({})}); // a quarter turn about Z
         Gui()->m_Slot_RotateShape();
         ASSERT_NE(Top<RotateObjectCommand>(), nullptr);
         gp_Pnt low, high;
@@ -351,7 +369,7 @@ TEST_F(MainWindowEditSlots, ParameterDialogsAndTheCommandsTheyFill)
     }
     {
         Select({ShapeAt(box)});
-        PromptScript script({[](QWidget* w) {
+        ModalScript script = AnswerPrompts({[](QWidget* w) {
             for (QDoubleSpinBox* spin : w->findChildren<QDoubleSpinBox*>()) {
                 if (spin->objectName() == "baseZ")
                     spin->setValue(5.0);
@@ -359,7 +377,7 @@ TEST_F(MainWindowEditSlots, ParameterDialogsAndTheCommandsTheyFill)
             qobject_cast<QDialog*>(w)->accept();
         }});
         Gui()->m_Slot_SliceShape();
-        EXPECT_EQ(script.asked().at(0).title, "Slice");
+        EXPECT_EQ(script.Seen().at(0).title, "Slice");
         ASSERT_NE(Top<SliceObjectCommand>(), nullptr);
         EXPECT_DOUBLE_EQ(FeatureValue(box, "baseZ"), 5.0);
         EXPECT_NEAR(Volume(ShapeAt(box)), 500.0, 1e-6);
@@ -370,9 +388,9 @@ TEST_F(MainWindowEditSlots, ParameterDialogsAndTheCommandsTheyFill)
                       &SarnTopGUIManager::m_Slot_MirrorShape, &SarnTopGUIManager::m_Slot_RotateShape,
                       &SarnTopGUIManager::m_Slot_SliceShape}) {
         MessageCapture messages;
-        PromptScript script({Cancel()});
+        ModalScript script = AnswerPrompts({RejectDialog()});
         (Gui()->*slot)();
-        EXPECT_EQ(script.asked().size(), 1u);
+        EXPECT_EQ(script.Seen().size(), 1u);
         EXPECT_TRUE(messages.Messages().empty()) << messages.Text().toStdString();
     }
     EXPECT_EQ(Undos().size(), before);
@@ -416,12 +434,12 @@ TEST_F(MainWindowEditSlots, EmptySelectionWarnings)
             SCOPED_TRACE(std::string(c.text) + (withOne ? " (one shape)" : ""));
             Select(withOne ? std::vector<TopoDS_Shape>{ShapeAt(box)} : std::vector<TopoDS_Shape>{});
             MessageCapture messages;
-            PromptScript script({});
+            ModalScript script = AnswerPrompts({});
             (Gui()->*c.slot)();
             ASSERT_EQ(messages.Messages().size(), 1u) << messages.Text().toStdString();
             EXPECT_EQ(messages.Messages()[0].first, 2);
             EXPECT_EQ(messages.Messages()[0].second, QString::fromLatin1(c.text));
-            EXPECT_TRUE(script.asked().empty());
+            EXPECT_TRUE(script.Seen().empty());
         }
     }
     EXPECT_TRUE(Undos().empty());
@@ -436,11 +454,11 @@ TEST_F(MainWindowEditSlots, CancelledAndMeaninglessInput)
     const double volume = Volume(ShapeAt(box));
     {
         MessageCapture messages;
-        PromptScript script({Type(5), Type(0), Type(0), Cancel()});
+        ModalScript script = AnswerPrompts({TypeNumber(5), TypeNumber(0), TypeNumber(0), RejectDialog()});
         Gui()->m_Slot_DraftShape();
-        EXPECT_EQ(script.asked().size(), 4u);
-        EXPECT_EQ(script.asked().back().label, "Neutral point Z:");
-        EXPECT_EQ(script.unexpected(), 0);
+        EXPECT_EQ(script.Seen().size(), 4u);
+        EXPECT_EQ(script.Seen().back().text, "Neutral point Z:");
+        EXPECT_EQ(script.Extra(), 0);
         EXPECT_TRUE(messages.Messages().empty()) << messages.Text().toStdString();
     }
     const struct
@@ -460,10 +478,10 @@ TEST_F(MainWindowEditSlots, CancelledAndMeaninglessInput)
         MessageCapture messages;
         std::vector<Answer> answers;
         for (double value : r.answers)
-            answers.push_back(Type(value));
-        PromptScript script(answers);
+            answers.push_back(TypeNumber(value));
+        ModalScript script = AnswerPrompts(answers);
         (Gui()->*r.slot)();
-        EXPECT_EQ(script.asked().size(), r.answers.size());
+        EXPECT_EQ(script.Seen().size(), r.answers.size());
         ASSERT_EQ(messages.Messages().size(), 1u) << messages.Text().toStdString();
         EXPECT_EQ(messages.Messages()[0].first, 2);
         EXPECT_EQ(messages.Messages()[0].second, QString::fromLatin1(r.text));
@@ -526,9 +544,9 @@ TEST_F(MainWindowEditSlots, SweepAndLoft)
     const TDF_Label box = feature_test::ShownBox(doc, 50, 0, 0);
     {
         Select({ShapeAt(disk), ShapeAt(path), ShapeAt(box)});
-        PromptScript script({});
+        ModalScript script = AnswerPrompts({});
         Gui()->m_Slot_Sweep();
-        EXPECT_TRUE(script.asked().empty());
+        EXPECT_TRUE(script.Seen().empty());
         auto* c = Top<SweepCommand>();
         ASSERT_NE(c, nullptr);
         EXPECT_TRUE(c->GetSectionShape().IsSame(ShapeAt(disk)));
@@ -552,21 +570,21 @@ TEST_F(MainWindowEditSlots, SweepAndLoft)
         bool solid;
         bool ruled;
     } answers[] = {
-        {Click(QMessageBox::Yes), Click(QMessageBox::No), true, false},
-        {CloseWindow(), Click(QMessageBox::Yes), false, true},
+        {ClickMessageBoxButton(QMessageBox::Yes), ClickMessageBoxButton(QMessageBox::No), true, false},
+        {CloseWindow(), ClickMessageBoxButton(QMessageBox::Yes), false, true},
     };
     for (const auto& k : answers) {
         Select({ShapeAt(low), ShapeAt(high)});
         const std::size_t before = Undos().size();
-        PromptScript script({k.first, k.second});
+        ModalScript script = AnswerPrompts({k.first, k.second});
         Gui()->m_Slot_Loft();
-        ASSERT_EQ(script.asked().size(), 2u);
-        EXPECT_EQ(script.asked()[0].title, "Loft");
-        EXPECT_EQ(script.asked()[0].label, "Create solid?");
-        EXPECT_EQ(script.asked()[0].defaultButton, QMessageBox::Yes);
-        EXPECT_EQ(script.asked()[1].title, "Loft");
-        EXPECT_EQ(script.asked()[1].label, "Use ruled loft? (Yes = ruled, No = smooth)");
-        EXPECT_EQ(script.asked()[1].defaultButton, QMessageBox::No);
+        ASSERT_EQ(script.Seen().size(), 2u);
+        EXPECT_EQ(script.Seen()[0].title, "Loft");
+        EXPECT_EQ(script.Seen()[0].text, "Create solid?");
+        EXPECT_EQ(script.Seen()[0].defaultButton, QMessageBox::Yes);
+        EXPECT_EQ(script.Seen()[1].title, "Loft");
+        EXPECT_EQ(script.Seen()[1].text, "Use ruled loft? (Yes = ruled, No = smooth)");
+        EXPECT_EQ(script.Seen()[1].defaultButton, QMessageBox::No);
         ASSERT_EQ(Undos().size(), before + 1);
         auto* c = Top<LoftCommand>();
         ASSERT_NE(c, nullptr);
@@ -606,11 +624,11 @@ TEST_F(MainWindowEditSlots, CopyMoveDeleteArraysUndoAndRedo)
     for (Slot slot : {&SarnTopGUIManager::m_Slot_ArrayShape, &SarnTopGUIManager::m_Slot_CircularArrayShape}) {
         Select({ShapeAt(box)});
         const std::size_t before = Undos().size();
-        PromptScript script({Cancel()});
+        ModalScript script = AnswerPrompts({RejectDialog()});
         (Gui()->*slot)();
-        ASSERT_EQ(script.asked().size(), 1u);
-        EXPECT_EQ(script.asked()[0].label, "Number of copies:");
-        EXPECT_EQ(script.asked()[0].title,
+        ASSERT_EQ(script.Seen().size(), 1u);
+        EXPECT_EQ(script.Seen()[0].text, "Number of copies:");
+        EXPECT_EQ(script.Seen()[0].title,
                   slot == &SarnTopGUIManager::m_Slot_ArrayShape ? "Array" : "Circular Array");
         EXPECT_EQ(Undos().size(), before);
     }

@@ -2,7 +2,7 @@
 // input, edit and file handlers, and the one constraint window.
 #include "AssemblyMenu.h"
 #include "CommandTestSupport.h"
-#include "MainWindowDialogSequence.h"
+#include "OvraModalAnswer.h"
 
 #include "AssemblyMvpDialog.h"
 #include "AssemblyMvpStore.h"
@@ -26,8 +26,16 @@
 
 #include <gtest/gtest.h>
 
-using main_window_test::AcceptFile;
-using main_window_test::DialogSequence;
+using ovra_test::AcceptFile;
+using ovra_test::ModalScript;
+
+// Dialogs beyond the answers are neither answered nor recorded.
+static ModalScript AnswerInTurn(std::vector<ModalScript::Answer> answers)
+{
+    ModalScript::Options options;
+    options.leaveExtra = true;
+    return ModalScript(std::move(answers), options);
+}
 
 namespace {
 
@@ -255,9 +263,9 @@ TEST_F(MainWindowAssembly, ValueHandlersAskThenAdd)
     QStringList seen;
     {
         command_test::MessageCapture messages;
-        DialogSequence answers({Double(7.25, &seen)});
+        ModalScript answers = AnswerInTurn({Double(7.25, &seen)});
         OnAddDistanceFirstTwo(m_manager, m_window);
-        EXPECT_EQ(answers.titles(), QStringList{QStringLiteral("Assembly MVP Distance")});
+        EXPECT_EQ(answers.Titles(), QStringList{QStringLiteral("Assembly MVP Distance")});
         ASSERT_EQ(messages.Messages().size(), 1u);
         EXPECT_EQ(messages.Messages()[0].first, 0);
     }
@@ -269,9 +277,9 @@ TEST_F(MainWindowAssembly, ValueHandlersAskThenAdd)
     seen.clear();
     {
         command_test::MessageCapture messages;
-        DialogSequence answers({Double(-45.5, &seen)});
+        ModalScript answers = AnswerInTurn({Double(-45.5, &seen)});
         OnAddAngleFirstTwo(m_manager, m_window);
-        EXPECT_EQ(answers.titles(), QStringList{QStringLiteral("Assembly MVP Angle")});
+        EXPECT_EQ(answers.Titles(), QStringList{QStringLiteral("Assembly MVP Angle")});
         EXPECT_EQ(messages.Messages().at(0).first, 0);
     }
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Target angle (degrees):"), "0", "-360", "360", "2"}));
@@ -280,11 +288,11 @@ TEST_F(MainWindowAssembly, ValueHandlersAskThenAdd)
     // Cancel: no store call, no message.
     command_test::MessageCapture messages;
     {
-        DialogSequence answers({Cancel()});
+        ModalScript answers = AnswerInTurn({Cancel()});
         OnAddDistanceFirstTwo(m_manager, m_window);
     }
     {
-        DialogSequence answers({Cancel()});
+        ModalScript answers = AnswerInTurn({Cancel()});
         OnAddAngleFirstTwo(m_manager, m_window);
     }
     EXPECT_TRUE(messages.Messages().empty());
@@ -308,9 +316,9 @@ TEST_F(MainWindowAssembly, EditDeleteEnableDisable)
 
     QStringList seen;
     {
-        DialogSequence answers({Text(QStringLiteral("  mvp_4 ")), Double(0, &seen)});
+        ModalScript answers = AnswerInTurn({Text(QStringLiteral("  mvp_4 ")), Double(0, &seen)});
         OnEditConstraint(m_manager, m_window);
-        EXPECT_EQ(answers.titles(), (QStringList{QStringLiteral("Edit Assembly MVP Constraint"),
+        EXPECT_EQ(answers.Titles(), (QStringList{QStringLiteral("Edit Assembly MVP Constraint"),
                                                  QStringLiteral("Edit Distance Constraint")}));
     }
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Distance:"), "12.5", "0", "1e+12", "3"}));
@@ -320,14 +328,14 @@ TEST_F(MainWindowAssembly, EditDeleteEnableDisable)
 
     QString startAxis;
     {
-        DialogSequence answers({Text(QStringLiteral("mvp_3")), [&startAxis](QWidget* w) {
+        ModalScript answers = AnswerInTurn({Text(QStringLiteral("mvp_3")), [&startAxis](QWidget* w) {
                                     auto* dialog = qobject_cast<QInputDialog*>(w);
                                     startAxis = dialog->textValue();
                                     dialog->setTextValue(QStringLiteral("X"));
                                     dialog->accept();
                                 }});
         OnEditConstraint(m_manager, m_window);
-        EXPECT_EQ(answers.titles().value(1), QStringLiteral("Edit Concentric Constraint"));
+        EXPECT_EQ(answers.Titles().value(1), QStringLiteral("Edit Concentric Constraint"));
     }
     EXPECT_EQ(startAxis, QStringLiteral("Z"));
     EXPECT_EQ(find("mvp_3").axisHint, 0);
@@ -350,7 +358,7 @@ TEST_F(MainWindowAssembly, EditDeleteEnableDisable)
         const std::size_t before = messages.Messages().size();
         std::vector<std::function<void(QWidget*)>> all{Text(QString::fromLatin1(r.typed))};
         all.insert(all.end(), r.more.begin(), r.more.end());
-        DialogSequence answers(all);
+        ModalScript answers = AnswerInTurn(all);
         OnEditConstraint(m_manager, m_window);
         ASSERT_EQ(messages.Messages().size(), before + 1);
         EXPECT_EQ(messages.Messages().back().first, 2);
@@ -362,37 +370,37 @@ TEST_F(MainWindowAssembly, EditDeleteEnableDisable)
     // Blank ids and cancels end silently.
     const std::size_t quiet = messages.Messages().size();
     for (auto handler : {&OnEditConstraint, &OnEnableConstraint, &OnDisableConstraint}) {
-        DialogSequence answers({Text(QStringLiteral("   "))});
+        ModalScript answers = AnswerInTurn({Text(QStringLiteral("   "))});
         handler(m_manager, m_window);
     }
     for (auto handler : {&OnEditConstraint, &OnDeleteConstraint, &OnEnableConstraint, &OnDisableConstraint}) {
-        DialogSequence answers({Cancel()});
+        ModalScript answers = AnswerInTurn({Cancel()});
         handler(m_manager, m_window);
     }
     EXPECT_EQ(messages.Messages().size(), quiet);
 
     {
-        DialogSequence answers({Text(QStringLiteral(" mvp_3 "))});
+        ModalScript answers = AnswerInTurn({Text(QStringLiteral(" mvp_3 "))});
         OnDisableConstraint(m_manager, m_window);
-        EXPECT_EQ(answers.titles(), QStringList{QStringLiteral("Disable Assembly MVP Constraint")});
+        EXPECT_EQ(answers.Titles(), QStringList{QStringLiteral("Disable Assembly MVP Constraint")});
     }
     EXPECT_FALSE(find("mvp_3").enabled);
     EXPECT_EQ(messages.Messages().back().first, 0);
     {
-        DialogSequence answers({Text(QStringLiteral("mvp_3"))});
+        ModalScript answers = AnswerInTurn({Text(QStringLiteral("mvp_3"))});
         OnEnableConstraint(m_manager, m_window);
-        EXPECT_EQ(answers.titles(), QStringList{QStringLiteral("Enable Assembly MVP Constraint")});
+        EXPECT_EQ(answers.Titles(), QStringList{QStringLiteral("Enable Assembly MVP Constraint")});
     }
     EXPECT_TRUE(find("mvp_3").enabled);
     {
-        DialogSequence answers({Text(QStringLiteral("mvp_1"))});
+        ModalScript answers = AnswerInTurn({Text(QStringLiteral("mvp_1"))});
         OnDeleteConstraint(m_manager, m_window);
-        EXPECT_EQ(answers.titles(), QStringList{QStringLiteral("Delete Assembly MVP Constraint")});
+        EXPECT_EQ(answers.Titles(), QStringList{QStringLiteral("Delete Assembly MVP Constraint")});
     }
     EXPECT_EQ(store.ConstraintCount(), 4);
     EXPECT_EQ(messages.Messages().back().first, 0);
     {
-        DialogSequence answers({Text(QStringLiteral("mvp_1"))});
+        ModalScript answers = AnswerInTurn({Text(QStringLiteral("mvp_1"))});
         OnDeleteConstraint(m_manager, m_window);
     }
     EXPECT_EQ(messages.Messages().back().first, 2);
@@ -411,9 +419,9 @@ TEST_F(MainWindowAssembly, ConstraintFilesAndTheRememberedFile)
 
     // Cancel: nothing; a failed save remembers nothing.
     {
-        DialogSequence answers({Cancel()});
+        ModalScript answers = AnswerInTurn({Cancel()});
         OnSaveConstraintsAs(m_manager);
-        EXPECT_EQ(answers.titles(), QStringList{QStringLiteral("Save Assembly MVP Constraints")});
+        EXPECT_EQ(answers.Titles(), QStringList{QStringLiteral("Save Assembly MVP Constraints")});
     }
     EXPECT_EQ(messages.Messages().size(), 2u);
     auto saveTo = [](const QString& path) {
@@ -426,7 +434,7 @@ TEST_F(MainWindowAssembly, ConstraintFilesAndTheRememberedFile)
     const QString folder = QString::fromStdString(ovra_test::CaseFolder());
     const QString path = folder + QStringLiteral("/saved.json");
     {
-        DialogSequence answers({saveTo(path)});
+        ModalScript answers = AnswerInTurn({saveTo(path)});
         OnSaveConstraintsAs(m_manager);
     }
     EXPECT_EQ(messages.Messages().back().first, 0);
@@ -435,7 +443,7 @@ TEST_F(MainWindowAssembly, ConstraintFilesAndTheRememberedFile)
 
     // A save that fails (its folder does not exist) keeps the remembered file.
     {
-        DialogSequence answers({saveTo(folder + QStringLiteral("/missing/c.json"))});
+        ModalScript answers = AnswerInTurn({saveTo(folder + QStringLiteral("/missing/c.json"))});
         OnSaveConstraintsAs(m_manager);
     }
     EXPECT_EQ(messages.Messages().back().first, 2);

@@ -3,6 +3,7 @@
 // the STEP replay export maps the scope, proposes its name and remembers the folder.
 
 #include "main_window/MainWindowTestSupport.h"
+#include "OvraModalAnswer.h"
 
 #include "CommandRecordingSession.h"
 #include "CommandTestSupport.h"
@@ -31,6 +32,11 @@
 #include <unistd.h>
 
 using namespace main_window_test;
+using ovra_test::ChooseFile;
+using ovra_test::ChooseItem;
+using ovra_test::ClickMessageBoxButton;
+using ovra_test::ModalScript;
+using ovra_test::RejectDialog;
 
 namespace {
 
@@ -107,7 +113,7 @@ TEST(MainWindowFileSlots, NothingRecordedShowsTheInformationOnly)
     for (const bool started : {false, true}) {
         if (started)
             RecordLines({});
-        DialogQueue dialogs({Click(QMessageBox::Ok)});
+        ModalScript dialogs({ClickMessageBoxButton(QMessageBox::Ok)});
         Manager()->m_Slot_ExportReplayScript();
         ASSERT_EQ(dialogs.Seen().size(), 1u);
         EXPECT_EQ(dialogs.Seen()[0].kind, "message");
@@ -126,7 +132,7 @@ TEST(MainWindowFileSlots, RecordedScriptLayoutAndFolder)
     QDir().mkpath(CasePath("out"));
 
     for (const QString& name : {QString("first.py"), QString("second.py")}) {
-        DialogQueue dialogs({ChooseFile(CasePath("out/" + name)), Click(QMessageBox::No)});
+        ModalScript dialogs({ChooseFile(CasePath("out/" + name)), ClickMessageBoxButton(QMessageBox::No)});
         Manager()->m_Slot_ExportReplayScript();
         ASSERT_EQ(dialogs.Seen().size(), 2u);
         EXPECT_EQ(dialogs.Seen()[0].title, "Save Replay Script");
@@ -153,7 +159,7 @@ TEST(MainWindowFileSlots, RecordedScriptLayoutAndFolder)
     EXPECT_EQ(CommandRecordingSession::instance().lines().size(), 2);
 
     // A cancelled file dialog ends the export without a message.
-    DialogQueue cancelled({Reject()});
+    ModalScript cancelled({RejectDialog()});
     Manager()->m_Slot_ExportReplayScript();
     EXPECT_EQ(cancelled.Seen().size(), 1u);
 }
@@ -164,7 +170,7 @@ TEST(MainWindowFileSlots, RecordedScriptWriteFailureWarnsAndKeepsTheOldFile)
     const int result = RunWithFileSizeLimit(64, [] {
         command_test::StartWithDocument();
         RecordLines({QString(200, 'x')});
-        DialogQueue dialogs({ChooseFile(CasePath("kept.py")), Click(QMessageBox::Ok)});
+        ModalScript dialogs({ChooseFile(CasePath("kept.py")), ClickMessageBoxButton(QMessageBox::Ok)});
         Manager()->m_Slot_ExportReplayScript();
         if (dialogs.Seen().size() != 2)
             return 1;
@@ -181,7 +187,7 @@ TEST(MainWindowFileSlots, RecordedScriptOpensInTheScriptEditorOnYes)
 {
     command_test::StartWithDocument();
     RecordLines({"print('recorded')"});
-    DialogQueue dialogs({ChooseFile(CasePath("replay.py")), Click(QMessageBox::Yes)});
+    ModalScript dialogs({ChooseFile(CasePath("replay.py")), ClickMessageBoxButton(QMessageBox::Yes)});
     Manager()->m_Slot_ExportReplayScript();
     ASSERT_EQ(dialogs.Seen().size(), 2u);
     PythonScriptDialog* editor = Manager()->EnsurePythonScriptDialog();
@@ -207,7 +213,7 @@ TEST(MainWindowFileSlots, StepReplayScopesMapToTheirCodes)
     for (int i = 0; i < codes.size(); ++i) {
         SCOPED_TRACE(codes[i].toStdString());
         const QString out = CasePath(QString("out/scope%1.py").arg(i));
-        DialogQueue dialogs({ChooseFile(step), ChooseItem(i), ChooseFile(out), Click(QMessageBox::No)});
+        ModalScript dialogs({ChooseFile(step), ChooseItem(i), ChooseFile(out), ClickMessageBoxButton(QMessageBox::No)});
         Manager()->m_Slot_ExportStepReplayScript();
         ASSERT_EQ(dialogs.Seen().size(), 4u);
         EXPECT_EQ(dialogs.Titles(), QStringList({"Select STEP File", "Replay Scope", "Save Replay Python Script",
@@ -238,14 +244,14 @@ TEST(MainWindowFileSlots, StepReplayCancelsAreSilent)
     command_test::StartWithDocument();
     const QString step = WriteStep(CasePath("part.stp"));
     ASSERT_FALSE(step.isEmpty());
-    const std::vector<std::deque<DialogQueue::Answer>> runs = {
-        {Reject()},
-        {ChooseFile(step), Reject()},
-        {ChooseFile(step), ChooseItem(0), Reject()},
+    const std::vector<std::vector<ModalScript::Answer>> runs = {
+        {RejectDialog()},
+        {ChooseFile(step), RejectDialog()},
+        {ChooseFile(step), ChooseItem(0), RejectDialog()},
     };
     for (std::size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(i);
-        DialogQueue dialogs(runs[i]);
+        ModalScript dialogs(runs[i]);
         Manager()->m_Slot_ExportStepReplayScript();
         EXPECT_EQ(dialogs.Seen().size(), i + 1);
         if (i == 2) {
@@ -262,8 +268,8 @@ TEST(MainWindowFileSlots, StepReplayFailuresWarnOnce)
     {
         command_test::StartWithDocument();
         ASSERT_TRUE(ovra_test::WriteFile(CasePath("garbage.step").toStdString(), "not step"));
-        DialogQueue dialogs({ChooseFile(CasePath("garbage.step")), ChooseItem(0), ChooseFile(CasePath("g.py")),
-                             Click(QMessageBox::Ok)});
+        ModalScript dialogs({ChooseFile(CasePath("garbage.step")), ChooseItem(0), ChooseFile(CasePath("g.py")),
+                             ClickMessageBoxButton(QMessageBox::Ok)});
         Manager()->m_Slot_ExportStepReplayScript();
         ASSERT_EQ(dialogs.Seen().size(), 4u);
         EXPECT_EQ(dialogs.Seen()[3].title, "Export Replay Script");
@@ -278,7 +284,7 @@ TEST(MainWindowFileSlots, StepReplayWriteFailureWarns)
     ASSERT_FALSE(step.isEmpty());
     const int result = RunWithFileSizeLimit(100, [step] {
         command_test::StartWithDocument();
-        DialogQueue dialogs({ChooseFile(step), ChooseItem(1), ChooseFile(CasePath("big.py")), Click(QMessageBox::Ok)});
+        ModalScript dialogs({ChooseFile(step), ChooseItem(1), ChooseFile(CasePath("big.py")), ClickMessageBoxButton(QMessageBox::Ok)});
         Manager()->m_Slot_ExportStepReplayScript();
         if (dialogs.Seen().size() != 4)
             return 1;
@@ -299,13 +305,13 @@ TEST(MainWindowFileSlots, SaveTellsWhetherItWroteTheProject)
 
     // No project file yet: Save asks like Save As; a cancel writes nothing.
     {
-        DialogQueue dialogs({Reject()});
+        ModalScript dialogs({RejectDialog()});
         Manager()->m_Slot_Save();
         EXPECT_EQ(dialogs.Titles(), QStringList({"Save Project"}));
         EXPECT_FALSE(Manager()->LastSaveWroteProject());
     }
     {
-        DialogQueue dialogs({ChooseFile(CasePath("p1.xml"))});
+        ModalScript dialogs({ChooseFile(CasePath("p1.xml"))});
         Manager()->m_Slot_Save();
         EXPECT_EQ(dialogs.Titles(), QStringList({"Save Project"}));
         EXPECT_TRUE(Manager()->LastSaveWroteProject());
@@ -315,7 +321,7 @@ TEST(MainWindowFileSlots, SaveTellsWhetherItWroteTheProject)
     // With a project file: no dialog.
     {
         QFile::remove(CasePath("p1.xml"));
-        DialogQueue dialogs;
+        ModalScript dialogs;
         Manager()->m_Slot_Save();
         EXPECT_TRUE(dialogs.Seen().empty());
         EXPECT_TRUE(Manager()->LastSaveWroteProject());
@@ -323,14 +329,14 @@ TEST(MainWindowFileSlots, SaveTellsWhetherItWroteTheProject)
     }
     // Save As always asks.
     {
-        DialogQueue dialogs({Reject()});
+        ModalScript dialogs({RejectDialog()});
         Manager()->m_Slot_SaveAs();
         EXPECT_EQ(dialogs.Titles(), QStringList({"Save Project"}));
     }
     // A project file that cannot be written.
     {
         ProjectState::SetCurrentProjectPath(CasePath("missing/p.xml"));
-        DialogQueue dialogs;
+        ModalScript dialogs;
         Manager()->m_Slot_Save();
         EXPECT_TRUE(dialogs.Seen().empty());
         EXPECT_FALSE(Manager()->LastSaveWroteProject());
@@ -356,13 +362,13 @@ TEST(MainWindowFileSlots, ProjectSlotsRunTheirCommands)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.trace);
-        DialogQueue dialogs({Reject()});
+        ModalScript dialogs({RejectDialog()});
         (Manager()->*row.slot)();
         EXPECT_EQ(dialogs.Titles(), QStringList({row.dialog}));
         EXPECT_TRUE(messages.Contains(row.trace));
     }
     // Exit only traces.
-    DialogQueue none;
+    ModalScript none;
     Manager()->m_Slot_Exit();
     EXPECT_TRUE(none.Seen().empty());
     EXPECT_TRUE(messages.Contains("SarnTopGUIManager::m_Slot_Exit()"));
@@ -374,7 +380,7 @@ TEST(MainWindowFileSlots, RecentEntryOpensWithoutADialog)
     command_test::StartWithDocument();
     ProjectState::SetCurrentProjectPath(QString());
     {
-        DialogQueue dialogs({ChooseFile(CasePath("recent.xml"))});
+        ModalScript dialogs({ChooseFile(CasePath("recent.xml"))});
         Manager()->m_Slot_Save();
         ASSERT_TRUE(Manager()->LastSaveWroteProject());
     }
@@ -382,7 +388,7 @@ TEST(MainWindowFileSlots, RecentEntryOpensWithoutADialog)
     RebuildRecentFilesMenu(&menu, Manager());
     ASSERT_EQ(Entries(&menu), QStringList({"recent.xml", "|", "Clear Recent Files"}));
     command_test::MessageCapture messages;
-    DialogQueue dialogs;
+    ModalScript dialogs;
     menu.actions().front()->trigger();
     EXPECT_TRUE(dialogs.Seen().empty());
     EXPECT_TRUE(messages.Contains("Open Project Command: Same file name, no need to open again"));

@@ -4,6 +4,7 @@
 // the editor.
 
 #include "main_window/MainWindowTestSupport.h"
+#include "OvraModalAnswer.h"
 
 #include "CommandTestSupport.h"
 #include "OvraFindObjectUI.h"
@@ -17,6 +18,8 @@
 #include <memory>
 
 using namespace main_window_test;
+using ovra_test::ModalScript;
+using ovra_test::RejectDialog;
 
 namespace {
 
@@ -62,7 +65,7 @@ TEST_F(MainWindowMenusHandlers, ExchangeEntriesRunTheirCommands)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.entry);
-        DialogQueue dialogs({Reject()});
+        ModalScript dialogs({RejectDialog()});
         Exchange(row.entry)->trigger();
         EXPECT_EQ(dialogs.Titles(), row.dialogs);
     }
@@ -85,7 +88,7 @@ TEST_F(MainWindowMenusHandlers, OptionsAndAboutAreModal)
 {
     for (const char* entry : {"Options", "About"}) {
         SCOPED_TRACE(entry);
-        DialogQueue dialogs({Reject()});
+        ModalScript dialogs({RejectDialog()});
         QAction* action = std::string(entry) == "Options" ? Entry("Tools", entry) : Entry("Help", entry);
         ASSERT_NE(action, nullptr);
         action->trigger();

@@ -4,7 +4,7 @@
 #include "MeshMenuHandlers.h"
 
 #include "CommandTestSupport.h"
-#include "MainWindowDialogSequence.h"
+#include "OvraModalAnswer.h"
 
 #include "CoreDocument.h"
 #include "MeshCommand.h"
@@ -32,8 +32,16 @@
 
 #include <cstdlib>
 
-using main_window_test::AcceptFile;
-using main_window_test::DialogSequence;
+using ovra_test::AcceptFile;
+using ovra_test::ModalScript;
+
+// Dialogs beyond the answers are neither answered nor recorded.
+static ModalScript AnswerInTurn(std::vector<ModalScript::Answer> answers)
+{
+    ModalScript::Options options;
+    options.leaveExtra = true;
+    return ModalScript(std::move(answers), options);
+}
 
 namespace {
 
@@ -94,13 +102,13 @@ TEST_F(MainWindowMeshEntries, ExportCountsFilesAndCancelsSilently)
     TwoMeshes();
     command_test::MessageCapture exportMessages;
     {
-        DialogSequence answers({Cancel()});
+        ModalScript answers = AnswerInTurn({Cancel()});
         OnExportMeshInp(m_manager);
-        EXPECT_EQ(answers.titles(), QStringList{QStringLiteral("Export Mesh as Abaqus INP")});
+        EXPECT_EQ(answers.Titles(), QStringList{QStringLiteral("Export Mesh as Abaqus INP")});
     }
     EXPECT_TRUE(exportMessages.Messages().empty());
     {
-        DialogSequence answers({Choose(m_folder + QStringLiteral("/pair.inp"))});
+        ModalScript answers = AnswerInTurn({Choose(m_folder + QStringLiteral("/pair.inp"))});
         OnExportMeshInp(m_manager);
     }
     EXPECT_EQ(exportMessages.Messages(), (Messages{{0, QStringLiteral("Export INP: 2 file(s) written.")}}));
@@ -119,14 +127,14 @@ TEST_F(MainWindowMeshEntries, ImportShowsTheMeshAndCancelsSilently)
 
     command_test::MessageCapture messages;
     {
-        DialogSequence answers({Cancel()});
+        ModalScript answers = AnswerInTurn({Cancel()});
         OnImportMeshInp(m_manager);
-        EXPECT_EQ(answers.titles(), QStringList{QStringLiteral("Import Mesh from Abaqus INP")});
+        EXPECT_EQ(answers.Titles(), QStringList{QStringLiteral("Import Mesh from Abaqus INP")});
     }
     EXPECT_TRUE(messages.Messages().empty());
 
     {
-        DialogSequence answers({Choose(m_folder + QStringLiteral("/one_1.inp"))});
+        ModalScript answers = AnswerInTurn({Choose(m_folder + QStringLiteral("/one_1.inp"))});
         OnImportMeshInp(m_manager);
     }
     EXPECT_EQ(MeshCommand::storedMeshes().size(), 1u);
@@ -139,7 +147,7 @@ TEST_F(MainWindowMeshEntries, ImportShowsTheMeshAndCancelsSilently)
     bad.write("*Heading\nnothing here\n");
     bad.close();
     {
-        DialogSequence answers({Choose(bad.fileName())});
+        ModalScript answers = AnswerInTurn({Choose(bad.fileName())});
         OnImportMeshInp(m_manager);
     }
     EXPECT_EQ(messages.Messages().back(), (std::pair<int, QString>{0, QStringLiteral("Import INP: failed to load file.")}));
@@ -153,9 +161,9 @@ TEST_F(MainWindowMeshEntries, GenerateMeshShowsTheMeshDialog)
 {
     OvraSelectionMgr::GetInstance()->ClearSelList();
     OvraSelectionMgr::GetInstance()->AddShapesToSelectionList({BRepPrimAPI_MakeBox(10, 10, 10).Shape()});
-    DialogSequence answers({Cancel()});
+    ModalScript answers = AnswerInTurn({Cancel()});
     OnGenerateMesh();
-    EXPECT_EQ(answers.titles().size(), 1);
+    EXPECT_EQ(answers.Titles().size(), 1);
     EXPECT_FALSE(MeshCommand::hasMeshes());
 }
 

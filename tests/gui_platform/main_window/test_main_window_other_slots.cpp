@@ -5,6 +5,7 @@
 
 #include "CommandTestSupport.h"
 #include "main_window/MainWindowTestSupport.h"
+#include "OvraModalAnswer.h"
 #include "main_window/OtherSlotsTestSupport.h"
 
 #include "DOEDlg.h"
@@ -30,6 +31,9 @@
 
 using namespace command_test;
 using namespace main_window_test;
+using ovra_test::ClickMessageBoxButton;
+using ovra_test::ModalScript;
+using ovra_test::RejectDialog;
 
 namespace {
 
@@ -232,10 +236,10 @@ TEST_F(MainWindowOtherSlots, GroupOfTheSelectionUnderTheNameGivenOrTheCommandsOw
         SCOPED_TRACE(row.entered ? row.entered : "(cancelled)");
         const std::vector<std::string> before = groups->GetGroupNames();
         MessageCapture messages;
-        DialogQueue dialogs({[&row](QWidget* modal) {
+        ModalScript dialogs({[&row](QWidget* modal) {
             auto* input = qobject_cast<QInputDialog*>(modal);
             if (!input || !row.entered) {
-                Reject()(modal);
+                RejectDialog()(modal);
                 return;
             }
             input->setTextValue(QString::fromUtf8(row.entered));
@@ -283,11 +287,11 @@ TEST_F(MainWindowOtherSlots, PlaceholderEntriesWarnAndDoNothingElse)
         const std::size_t before = UndoDepth();
         QWidget* parent = nullptr;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        DialogQueue dialogs({[&](QWidget* modal) {
+        ModalScript dialogs({[&](QWidget* modal) {
             parent = modal->parentWidget();
             if (auto* box = qobject_cast<QMessageBox*>(modal))
                 icon = box->icon();
-            Click(QMessageBox::Ok)(modal);
+            ClickMessageBoxButton(QMessageBox::Ok)(modal);
         }});
         (m_manager->*row.slot)();
         ASSERT_EQ(dialogs.Seen().size(), 1u);

@@ -3,6 +3,7 @@
 // what the manager owns when the application ends, and the replacement of a shape.
 
 #include "CommandTestSupport.h"
+#include "main_window/ManagerScene.h"
 
 #include "CoreDocument.h"
 #include "OvraFeatureTreeMgr.h"
@@ -36,20 +37,10 @@
 #include <memory>
 
 using namespace command_test;
+using main_window_test::Drain;
+using main_window_test::Gui;
 
 namespace {
-
-SarnTopGUIManager* Gui()
-{
-    return SarnTopGUIManager::GetInstance();
-}
-
-// Runs what the event loop has queued, timers of zero delay included.
-void Drain()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 // A feature tree whose refreshes are counted: every refresh clears its tree widget once.
 class CountedFeatureTree

@@ -3,6 +3,7 @@
 // CAD area was rebuilt for an opened project), the batch on a viewer and the extra viewers'
 // release when the application ends.
 #include "CommandTestSupport.h"
+#include "main_window/ManagerScene.h"
 
 #include "BoxShapeParaCreator.h"
 #include "CoreDocument.h"
@@ -42,19 +43,10 @@
 #include <memory>
 
 using namespace command_test;
+using main_window_test::Drain;
+using main_window_test::Gui;
 
 namespace {
-
-SarnTopGUIManager* Gui()
-{
-    return SarnTopGUIManager::GetInstance();
-}
-
-void Drain()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 // The whole start-up on a main window, with HOME in the case folder.
 std::unique_ptr<QMainWindow> StartedWindow()

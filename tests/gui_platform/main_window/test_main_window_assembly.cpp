@@ -28,6 +28,7 @@
 
 using ovra_test::AcceptFile;
 using ovra_test::ModalScript;
+using ovra_test::RejectDialog;
 
 // Dialogs beyond the answers are neither answered nor recorded.
 static ModalScript AnswerInTurn(std::vector<ModalScript::Answer> answers)
@@ -107,10 +108,6 @@ protected:
             dialog->setTextValue(text);
             dialog->accept();
         };
-    }
-    static std::function<void(QWidget*)> Cancel()
-    {
-        return [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); };
     }
 
     Handle(TDocStd_Document) m_doc;
@@ -288,11 +285,11 @@ TEST_F(MainWindowAssembly, ValueHandlersAskThenAdd)
     // Cancel: no store call, no message.
     command_test::MessageCapture messages;
     {
-        ModalScript answers = AnswerInTurn({Cancel()});
+        ModalScript answers = AnswerInTurn({RejectDialog()});
         OnAddDistanceFirstTwo(m_manager, m_window);
     }
     {
-        ModalScript answers = AnswerInTurn({Cancel()});
+        ModalScript answers = AnswerInTurn({RejectDialog()});
         OnAddAngleFirstTwo(m_manager, m_window);
     }
     EXPECT_TRUE(messages.Messages().empty());
@@ -374,7 +371,7 @@ TEST_F(MainWindowAssembly, EditDeleteEnableDisable)
         handler(m_manager, m_window);
     }
     for (auto handler : {&OnEditConstraint, &OnDeleteConstraint, &OnEnableConstraint, &OnDisableConstraint}) {
-        ModalScript answers = AnswerInTurn({Cancel()});
+        ModalScript answers = AnswerInTurn({RejectDialog()});
         handler(m_manager, m_window);
     }
     EXPECT_EQ(messages.Messages().size(), quiet);
@@ -419,7 +416,7 @@ TEST_F(MainWindowAssembly, ConstraintFilesAndTheRememberedFile)
 
     // Cancel: nothing; a failed save remembers nothing.
     {
-        ModalScript answers = AnswerInTurn({Cancel()});
+        ModalScript answers = AnswerInTurn({RejectDialog()});
         OnSaveConstraintsAs(m_manager);
         EXPECT_EQ(answers.Titles(), QStringList{QStringLiteral("Save Assembly MVP Constraints")});
     }

@@ -34,6 +34,7 @@
 
 using ovra_test::AcceptFile;
 using ovra_test::ModalScript;
+using ovra_test::RejectDialog;
 
 // Dialogs beyond the answers are neither answered nor recorded.
 static ModalScript AnswerInTurn(std::vector<ModalScript::Answer> answers)
@@ -64,10 +65,6 @@ protected:
             ASSERT_NE(dialog, nullptr);
             AcceptFile(dialog, path);
         };
-    }
-    static std::function<void(QWidget*)> Cancel()
-    {
-        return [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); };
     }
     // Two coarse meshes in the store, made by the meshing command without its dialog.
     static void TwoMeshes()
@@ -102,7 +99,7 @@ TEST_F(MainWindowMeshEntries, ExportCountsFilesAndCancelsSilently)
     TwoMeshes();
     command_test::MessageCapture exportMessages;
     {
-        ModalScript answers = AnswerInTurn({Cancel()});
+        ModalScript answers = AnswerInTurn({RejectDialog()});
         OnExportMeshInp(m_manager);
         EXPECT_EQ(answers.Titles(), QStringList{QStringLiteral("Export Mesh as Abaqus INP")});
     }
@@ -127,7 +124,7 @@ TEST_F(MainWindowMeshEntries, ImportShowsTheMeshAndCancelsSilently)
 
     command_test::MessageCapture messages;
     {
-        ModalScript answers = AnswerInTurn({Cancel()});
+        ModalScript answers = AnswerInTurn({RejectDialog()});
         OnImportMeshInp(m_manager);
         EXPECT_EQ(answers.Titles(), QStringList{QStringLiteral("Import Mesh from Abaqus INP")});
     }
@@ -161,7 +158,7 @@ TEST_F(MainWindowMeshEntries, GenerateMeshShowsTheMeshDialog)
 {
     OvraSelectionMgr::GetInstance()->ClearSelList();
     OvraSelectionMgr::GetInstance()->AddShapesToSelectionList({BRepPrimAPI_MakeBox(10, 10, 10).Shape()});
-    ModalScript answers = AnswerInTurn({Cancel()});
+    ModalScript answers = AnswerInTurn({RejectDialog()});
     OnGenerateMesh();
     EXPECT_EQ(answers.Titles().size(), 1);
     EXPECT_FALSE(MeshCommand::hasMeshes());

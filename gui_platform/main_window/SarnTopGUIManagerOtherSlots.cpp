@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QStatusBar>
 
 namespace {
 
@@ -133,9 +134,16 @@ void SarnTopGUIManager::m_Slot_ShowParameterEditor()
 void SarnTopGUIManager::m_Slot_SetStatusBar_Right(QString text)
 {
     Trace("m_Slot_SetStatusBar_Right");
-    // The "Selection Status: " label that start-up puts on the status bar's right.
-    if (m_pStatusRight)
-        m_pStatusRight->setText(text);
+    // The "Selection Status: " label that start-up puts on the status bar's right. A window
+    // whose status bar was made without the manager's start-up gets that one label here.
+    if (!m_pStatusRight) {
+        QStatusBar* bar = GetStatusBar();
+        if (!bar)
+            return;
+        m_pStatusRight = new QLabel(QStringLiteral("Selection Status: "));
+        bar->addPermanentWidget(m_pStatusRight, 0);
+    }
+    m_pStatusRight->setText(text);
 }
 
 void SarnTopGUIManager::m_Slot_MakeGroup_Command()

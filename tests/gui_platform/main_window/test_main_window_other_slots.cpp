@@ -320,3 +320,14 @@ TEST_F(MainWindowOtherSlots, StatusTextGoesToTheOneRightHandLabel)
         EXPECT_EQ(bar->findChildren<QLabel*>().size(), 1);
     }
 }
+
+TEST_F(MainWindowOtherSlots, StatusTextOnAWindowBuiltWithoutTheStartUpMakesTheOneLabel)
+{
+    QStatusBar* bar = Window()->statusBar();
+    ASSERT_TRUE(bar->findChildren<QLabel*>().isEmpty());
+    for (const QString& text : {QStringLiteral("1 selected shapes"), QStringLiteral("0 selected shapes")}) {
+        m_manager->m_Slot_SetStatusBar_Right(text);
+        ASSERT_EQ(bar->findChildren<QLabel*>().size(), 1);
+        EXPECT_EQ(bar->findChildren<QLabel*>().front()->text(), text);
+    }
+}

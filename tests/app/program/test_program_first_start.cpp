@@ -30,6 +30,7 @@
 #include <vtkRendererCollection.h>
 
 #include <cstdlib>
+#include <memory>
 
 using namespace program_test;
 
@@ -98,15 +99,43 @@ void ShowAsNewUser(OvraAppMain& window)
 
 } // namespace
 
-TEST(ProgramFirstStart, ANewUserSeesTheMaximisedWindowWithMenusToolbarsDocksViewerAndWelcome)
+// Each case starts as a new user would, with the window shown; a fatal failure on the way
+// ends the case before its body.
+class ProgramFirstStart : public ::testing::Test
 {
-    PrepareNewUser();
-    if (::testing::Test::HasFatalFailure())
-        return;
-    OvraAppMain window;
-    ShowAsNewUser(window);
-    if (::testing::Test::HasFatalFailure())
-        return;
+protected:
+    void SetUp() override
+    {
+        PrepareNewUser();
+        if (HasFatalFailure())
+            return;
+        m_window = std::make_unique<OvraAppMain>();
+        ShowAsNewUser(*m_window);
+    }
+    void TearDown() override { m_window.reset(); }
+
+    std::unique_ptr<OvraAppMain> m_window;
+};
+
+// The window as the screen shows it, kept under the name in the artifacts folder CI collects.
+QImage KeepPicture(OvraAppMain& window, const char* name)
+{
+    QScreen* screen = window.screen();
+    if (!screen) {
+        ADD_FAILURE() << "no screen";
+        return QImage();
+    }
+    const QImage shot = screen->grabWindow(window.winId()).toImage();
+    EXPECT_FALSE(shot.isNull());
+    const QString artifacts = QStringLiteral(OVRA_ARTIFACTS_DIR);
+    EXPECT_TRUE(QDir().mkpath(artifacts));
+    EXPECT_TRUE(shot.save(artifacts + QLatin1Char('/') + QLatin1String(name)));
+    return shot;
+}
+
+TEST_F(ProgramFirstStart, ANewUserSeesTheMaximisedWindowWithMenusToolbarsDocksViewerAndWelcome)
+{
+    OvraAppMain& window = *m_window;
 
     // The CAD area shows its one sub-window maximised.
     auto* area = qobject_cast<QMdiArea*>(window.centralWidget());
@@ -171,13 +200,8 @@ TEST(ProgramFirstStart, ANewUserSeesTheMaximisedWindowWithMenusToolbarsDocksView
         << messages.toStdString();
 
     // The picture, kept for CI.
-    QScreen* screen = window.screen();
-    ASSERT_NE(screen, nullptr);
-    const QImage shot = screen->grabWindow(window.winId()).toImage();
+    const QImage shot = KeepPicture(window, "first-start.png");
     ASSERT_FALSE(shot.isNull());
-    const QString artifacts = QStringLiteral(OVRA_ARTIFACTS_DIR);
-    ASSERT_TRUE(QDir().mkpath(artifacts));
-    EXPECT_TRUE(shot.save(artifacts + QStringLiteral("/first-start.png")));
 
     // The viewer's background at the centre of the CAD area: the gradient between the
     // renderer's two colours, halfway up. The centre axes and the grid may cross a few of
@@ -210,15 +234,9 @@ TEST(ProgramFirstStart, ANewUserSeesTheMaximisedWindowWithMenusToolbarsDocksView
     EXPECT_GE(matching, 5) << seen.join(", ").toStdString();
 }
 
-TEST(ProgramFirstStart, SwitchedToChineseTheWholeWindowIsRetitled)
+TEST_F(ProgramFirstStart, SwitchedToChineseTheWholeWindowIsRetitled)
 {
-    PrepareNewUser();
-    if (::testing::Test::HasFatalFailure())
-        return;
-    OvraAppMain window;
-    ShowAsNewUser(window);
-    if (::testing::Test::HasFatalFailure())
-        return;
+    OvraAppMain& window = *m_window;
     SarnTopGUIManager::GetInstance()->m_Slot_SetLanguageChinese();
     ovra_test::PumpUntil([] { return false; }, 500);
 
@@ -231,11 +249,5 @@ TEST(ProgramFirstStart, SwitchedToChineseTheWholeWindowIsRetitled)
     ASSERT_NE(messages, nullptr);
     EXPECT_NE(messages->windowTitle(), QStringLiteral("Message:"));
 
-    QScreen* screen = window.screen();
-    ASSERT_NE(screen, nullptr);
-    const QImage shot = screen->grabWindow(window.winId()).toImage();
-    ASSERT_FALSE(shot.isNull());
-    const QString artifacts = QStringLiteral(OVRA_ARTIFACTS_DIR);
-    ASSERT_TRUE(QDir().mkpath(artifacts));
-    EXPECT_TRUE(shot.save(artifacts + QStringLiteral("/first-start-chinese.png")));
+    KeepPicture(window, "first-start-chinese.png");
 }

@@ -146,8 +146,15 @@ inline std::vector<std::string> BenchFiles(int argc, char** argv, const std::str
     return files;
 }
 
-inline double PlainMs(const std::string& path, bool& ok)
+// With `documentTimed` false the new document is made before the clock starts and closed after
+// it stops, as a caller that keeps what it read would: only reading, transferring and freeing
+// the reader are timed.
+inline double PlainMs(const std::string& path, bool& ok, bool documentTimed = true)
 {
+    const Handle(XCAFApp_Application) app = XCAFApp_Application::GetApplication();
+    Handle(TDocStd_Document) doc;
+    if (!documentTimed)
+        app->NewDocument("MDTV-XCAF", doc);
     const Clock::time_point start = Clock::now();
     {
         STEPCAFControl_Reader reader;
@@ -155,13 +162,16 @@ inline double PlainMs(const std::string& path, bool& ok)
         reader.SetNameMode(Standard_True);
         reader.SetLayerMode(Standard_True);
         ok = reader.ReadFile(path.c_str()) == IFSelect_RetDone;
-        const Handle(XCAFApp_Application) app = XCAFApp_Application::GetApplication();
-        Handle(TDocStd_Document) doc;
-        app->NewDocument("MDTV-XCAF", doc);
+        if (documentTimed)
+            app->NewDocument("MDTV-XCAF", doc);
         ok = ok && reader.Transfer(doc);
-        app->Close(doc);
+        if (documentTimed)
+            app->Close(doc);
     }
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (!documentTimed)
+        app->Close(doc);
+    return ms;
 }
 
 inline double Median(std::vector<double> values)

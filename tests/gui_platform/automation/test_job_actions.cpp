@@ -4,10 +4,16 @@
 
 #include "JobTestSupport.h"
 
+#include "TirvelJobThreads.h"
+
 #include "scripting/ScriptingTestSupport.h"
 
 #include <QJsonArray>
 #include <QMetaObject>
+
+#include <functional>
+#include <thread>
+#include <utility>
 
 using namespace job_test;
 
@@ -122,7 +128,12 @@ TEST_F(JobActions, StatusArtifactsAndCancelAnswers)
     EXPECT_EQ(noArtifacts.value("message").toString(), "Job artifacts retrieved.");
     EXPECT_EQ(noArtifacts.value("data").toObject().value("code").toString(), "JOB_NOT_FOUND");
 
+    // The worker is held back until both cancel requests are in: once the first is seen the job
+    // ends within a probe interval, and a second request after that is rightly "no longer active".
+    std::function<void()> held;
+    TirvelJobThreads::setStarterForTesting([&held](std::function<void()> work) { held = std::move(work); });
     const QString jobId = StartSlowCollisionJob();
+    TirvelJobThreads::setStarterForTesting({});
     const QJsonObject first = JobRequest("job.cancel", jobId);
     EXPECT_TRUE(first.value("ok").toBool());
     EXPECT_EQ(first.value("message").toString(), "Job cancellation requested.");
@@ -131,7 +142,10 @@ TEST_F(JobActions, StatusArtifactsAndCancelAnswers)
     EXPECT_TRUE(second.value("ok").toBool());
     EXPECT_EQ(second.value("message").toString(), "Job cancellation requested.");
     EXPECT_EQ(second.value("data").toObject().value("code").toString(), "CANCEL_ALREADY_REQUESTED");
+    ASSERT_TRUE(held);
+    std::thread worker(std::move(held));
     WaitForJob(service, jobId);
+    worker.join();
 
     const QJsonObject late = JobRequest("job.cancel", jobId);
     EXPECT_FALSE(late.value("ok").toBool());

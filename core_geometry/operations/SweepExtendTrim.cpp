@@ -17,6 +17,7 @@
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
 
 #include <algorithm>
@@ -67,6 +68,37 @@ TopoDS_Shape NormalProjection(const TopoDS_Wire& wire, const TopoDS_Face& face)
     if (!projection.IsDone())
         return TopoDS_Shape();
     return projection.Shape();
+}
+
+// A face made with no underlying surface is well-formed topology, but the kernel's extension,
+// split, projections and section all read the surface without looking whether there is one,
+// and fault on it.
+bool HasSurface(const TopoDS_Face& face)
+{
+    TopLoc_Location location;
+    return !BRep_Tool::Surface(face, location).IsNull();
+}
+
+bool EveryFaceHasSurface(const TopoDS_Shape& shape)
+{
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        if (!HasSurface(TopoDS::Face(it.Current())))
+            return false;
+    }
+    return true;
+}
+
+// With contact on border the pipe scales each section within its own plane, which it makes
+// from the profile wire with the same plane-only face maker and then reads without checking
+// that one was found: a profile that spans no plane (one straight edge, collinear edges, a
+// non-planar wire) ends the process there instead of failing.
+bool SpansAPlane(const TopoDS_Wire& profile)
+{
+    try {
+        return BRepBuilderAPI_MakeFace(profile, Standard_True).IsDone();
+    } catch (const Standard_Failure&) {
+        return false;
+    }
 }
 
 // The swept shell closed into a solid, unless a section is an open wire.
@@ -120,6 +152,12 @@ TopoDS_Shape AdvancedSurfaceOp::BuildSweep2(const TopoDS_Shape& rail1, const Top
             return loft;
     }
 
+    // Refused before the pipe: with two or more profiles the loft above has already failed, and
+    // the pipe's fallback would only repeat it.
+    if (!std::all_of(profiles.begin(), profiles.end(),
+                     [](const TopoDS_Shape& profile) { return SpansAPlane(TopoDS::Wire(profile)); }))
+        return TopoDS_Shape();
+
     try {
         BRepOffsetAPI_MakePipeShell pipe(spine);
         pipe.SetMode(auxiliary, Standard_True, BRepFill_ContactOnBorder);
@@ -147,7 +185,7 @@ TopoDS_Shape AdvancedSurfaceOp::BuildSweep2(const TopoDS_Shape& rail1, const Top
 TopoDS_Shape AdvancedSurfaceOp::ExtendSurface(const TopoDS_Face& face, double distance, std::int32_t edgeIndex,
                                               std::int32_t continuity)
 {
-    if (face.IsNull() || !(distance > 0.0))
+    if (face.IsNull() || !(distance > 0.0) || !HasSurface(face))
         return TopoDS_Shape();
     BRepAdaptor_Surface adaptor(face, Standard_True);
     Handle(Geom_BoundedSurface) surface = new Geom_RectangularTrimmedSurface(
@@ -175,7 +213,7 @@ TopoDS_Shape AdvancedSurfaceOp::ExtendSurface(const TopoDS_Face& face, double di
 
 TopoDS_Shape AdvancedSurfaceOp::TrimSurface(const TopoDS_Face& face, const TopoDS_Shape& curves, bool projectCurve)
 {
-    if (face.IsNull() || curves.IsNull())
+    if (face.IsNull() || curves.IsNull() || !HasSurface(face))
         return TopoDS_Shape();
     TopoDS_Shape cutters = curves;
     if (projectCurve) {
@@ -214,6 +252,8 @@ TopoDS_Shape AdvancedSurfaceOp::ProjectCurveToSurface(const TopoDS_Shape& curve,
             return TopoDS_Shape();
         face = TopoDS::Face(it.Current());
     }
+    if (!HasSurface(face))
+        return TopoDS_Shape();
     if (direction && direction->XYZ().SquareModulus() > 1e-24) {
         BRepProj_Projection projection(wire, face, *direction);
         if (!projection.IsDone())
@@ -225,7 +265,7 @@ TopoDS_Shape AdvancedSurfaceOp::ProjectCurveToSurface(const TopoDS_Shape& curve,
 
 TopoDS_Shape AdvancedSurfaceOp::IntersectSurfaces(const TopoDS_Shape& shapeA, const TopoDS_Shape& shapeB)
 {
-    if (shapeA.IsNull() || shapeB.IsNull())
+    if (shapeA.IsNull() || shapeB.IsNull() || !EveryFaceHasSurface(shapeA) || !EveryFaceHasSurface(shapeB))
         return TopoDS_Shape();
     try {
         BRepAlgoAPI_Section section(shapeA, shapeB, Standard_True);

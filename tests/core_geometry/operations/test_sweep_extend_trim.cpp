@@ -10,8 +10,11 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Shell.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Pln.hxx>
+
+#include <string>
 
 using namespace ops_test;
 
@@ -31,6 +34,17 @@ TopoDS_Wire Section(double x)
 TopoDS_Face PlaneFace(double size)
 {
     return BRepBuilderAPI_MakeFace(gp_Pln(gp::Origin(), gp::DZ()), 0, size, 0, size).Face();
+}
+
+// Faces without an underlying surface: a bare one, and one bounded by a wire whose edges have
+// no curves on a surface either.
+std::vector<std::pair<std::string, TopoDS_Face>> FacesWithoutSurface()
+{
+    TopoDS_Face bounded;
+    BRep_Builder builder;
+    builder.MakeFace(bounded);
+    builder.Add(bounded, SquareWire(0, 0, 4));
+    return {{"bare", TopoDS::Face(BrokenFace())}, {"bounded", bounded}};
 }
 
 } // namespace
@@ -81,6 +95,46 @@ TEST(Sweep2, SeveralSectionsAreLoftedAlongTheRails)
     }
 }
 
+TEST(Sweep2, ASectionThatSpansNoPlaneIsRefused)
+{
+    // The pipe keeps the section on both rails by scaling it in its own plane; these give the
+    // pipe no plane. The last pairs a closed and an open section, which the loft refuses, so
+    // the pipe is tried with both.
+    const TopoDS_Shape straight = Segment(gp_Pnt(0, 0, 0), gp_Pnt(0, 4, 0));
+    const TopoDS_Wire collinear =
+        BRepBuilderAPI_MakeWire(Segment(gp_Pnt(0, 0, 0), gp_Pnt(0, 2, 0)), Segment(gp_Pnt(0, 2, 0), gp_Pnt(0, 4, 0)))
+            .Wire();
+    const TopoDS_Wire twisted = BRepBuilderAPI_MakeWire(Segment(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 4)),
+                                                        Segment(gp_Pnt(0, 0, 4), gp_Pnt(0, 4, 4)),
+                                                        Segment(gp_Pnt(0, 4, 4), gp_Pnt(2, 4, 0)))
+                                    .Wire();
+    const TopoDS_Wire skewLoop = PolygonWire({gp_Pnt(0, 0, 0), gp_Pnt(0, 4, 0), gp_Pnt(1, 4, 4), gp_Pnt(0, 0, 4)});
+    TopExp_Explorer side(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 2, 0), gp::DX()), 2, 1).Shape(), TopAbs_FACE);
+    const struct
+    {
+        const char* name;
+        std::vector<TopoDS_Shape> sections;
+    } cases[] = {
+        {"one straight edge", {straight}},
+        {"the same edge as a wire", {BRepBuilderAPI_MakeWire(TopoDS::Edge(straight)).Wire()}},
+        {"collinear edges", {collinear}},
+        {"an open wire out of plane", {twisted}},
+        {"a closed wire out of plane", {skewLoop}},
+        {"the side of a cylinder", {side.Current()}},
+        {"a straight edge after a closed section", {Section(0), Segment(gp_Pnt(10, 0, 0), gp_Pnt(10, 4, 0))}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int continuity : {0, 1, 2})
+            EXPECT_TRUE(AdvancedSurfaceOp::BuildSweep2(Rail(0), Rail(4), c.sections, continuity).IsNull());
+    }
+    // Two straight sections are lofted, which needs no plane.
+    const TopoDS_Shape ruled = AdvancedSurfaceOp::BuildSweep2(
+        Rail(0), Rail(4), {straight, Segment(gp_Pnt(10, 0, 0), gp_Pnt(10, 4, 0))}, 1);
+    ASSERT_FALSE(ruled.IsNull());
+    EXPECT_NEAR(AreaOf(ruled), 40.0, 1e-6);
+}
+
 TEST(ExtendSurface, GrowsAcrossTheChosenBoundary)
 {
     const TopoDS_Face face = PlaneFace(4);
@@ -115,6 +169,35 @@ TEST(ExtendSurface, AHoleIsNotCarriedOver)
     ASSERT_FALSE(extended.IsNull());
     EXPECT_EQ(CountOf(extended, TopAbs_WIRE), 1);
     EXPECT_NEAR(AreaOf(extended), 20.0, 1e-6);
+}
+
+TEST(SurfaceOperations, AFaceWithoutSurfaceIsRefused)
+{
+    const TopoDS_Shape across = Segment(gp_Pnt(2, 0, 0), gp_Pnt(2, 4, 0));
+    const TopoDS_Shape above = Segment(gp_Pnt(0, 1, 3), gp_Pnt(4, 1, 3));
+    const gp_Dir down(0, 0, -1);
+    for (const auto& [name, face] : FacesWithoutSurface()) {
+        SCOPED_TRACE(name);
+        for (int edgeIndex : {1, 2, 3, 4}) {
+            for (int continuity : {0, 1, 2})
+                EXPECT_TRUE(AdvancedSurfaceOp::ExtendSurface(face, 1.0, edgeIndex, continuity).IsNull());
+        }
+        EXPECT_TRUE(AdvancedSurfaceOp::TrimSurface(face, across, false).IsNull());
+        EXPECT_TRUE(AdvancedSurfaceOp::TrimSurface(face, above, true).IsNull());
+        EXPECT_TRUE(AdvancedSurfaceOp::ProjectCurveToSurface(above, face, nullptr).IsNull());
+        EXPECT_TRUE(AdvancedSurfaceOp::ProjectCurveToSurface(above, face, &down).IsNull());
+        // A shape is refused when any of its faces has no surface, whichever side it is on.
+        TopoDS_Shell shell;
+        BRep_Builder builder;
+        builder.MakeShell(shell);
+        builder.Add(shell, PlaneFace(4));
+        builder.Add(shell, face);
+        const TopoDS_Shape box = MakeBox(gp_Pnt(1, 1, -1), 2, 2, 2);
+        for (const TopoDS_Shape& shape : {TopoDS_Shape(face), TopoDS_Shape(shell)}) {
+            EXPECT_TRUE(AdvancedSurfaceOp::IntersectSurfaces(shape, box).IsNull());
+            EXPECT_TRUE(AdvancedSurfaceOp::IntersectSurfaces(box, shape).IsNull());
+        }
+    }
 }
 
 TEST(TrimSurface, SplitsTheFaceIntoAllItsPieces)

@@ -210,6 +210,8 @@ TEST(SurfaceEdits, FailuresAndExceptionsLeaveTheDocumentAsItWas)
     const TDF_Label line = ShownShape(doc, Line(gp_Pnt(0, 5, 5), gp_Pnt(10, 5, 5)));
     TopoDS_Edge bare;
     BRep_Builder().MakeEdge(bare);
+    TopoDS_Face noSurface;
+    BRep_Builder().MakeFace(noSurface);
     const gp_Dir along(1, 0, 0);
     const struct
     {
@@ -219,6 +221,10 @@ TEST(SurfaceEdits, FailuresAndExceptionsLeaveTheDocumentAsItWas)
     } cases[] = {
         {Extend(ShapeAt(line), 5, 2), "ExtendSurface: no face found.", false},
         {Trim(ShapeAt(line), ShapeAt(line)), "TrimSurface: no face found.", false},
+        // A face without a surface has nothing to extend, split or project onto.
+        {Extend(noSurface, 5, 2), "ExtendSurface: extension failed.", false},
+        {Trim(noSurface, ShapeAt(line), true), "TrimSurface: trim failed.", false},
+        {Project(ShapeAt(line), noSurface), "ProjectCurveToSurface: projection failed.", false},
         // A vertex gives no curve to project.
         {Trim(ShapeAt(square), BRepBuilderAPI_MakeVertex(gp_Pnt(1, 1, 1)).Vertex(), true), "TrimSurface: trim failed.",
          false},

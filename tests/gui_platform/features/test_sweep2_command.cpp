@@ -116,12 +116,14 @@ TEST(Sweep2, RefusalsInTheirOrder)
     }
     selection->ClearSelList();
 
-    // Only null sections pass the checks; nothing can be built from them.
-    {
+    // Only null sections pass the checks, and nothing can be built from them; nor from a
+    // straight section, which spans no plane to keep it on both rails in.
+    for (const TopoDS_Shape& section : {TopoDS_Shape(), TopoDS_Shape(Segment(gp_Pnt(0, 0, 0), gp_Pnt(0, 5, 0)))}) {
+        SCOPED_TRACE(section.IsNull() ? "null section" : "straight section");
         MessageCapture messages;
         const int undos = doc->GetAvailableUndos();
         const auto before = Snapshot();
-        EXPECT_EQ(RunUICommand(Sweep2(Rail1(), Rail2(), {TopoDS_Shape()})), 1);
+        EXPECT_EQ(RunUICommand(Sweep2(Rail1(), Rail2(), {section})), 1);
         EXPECT_EQ(messages.Text().toStdString(), "Sweep2 failed to build.");
         EXPECT_EQ(doc->GetAvailableUndos(), undos);
         EXPECT_FALSE(doc->HasOpenCommand());

@@ -78,7 +78,16 @@ find_package(OpenMP REQUIRED COMPONENTS CXX)
 
 # --- Outside programs --------------------------------------------------------------
 find_program(OVRA_GMSH_EXECUTABLE gmsh)
-find_program(OVRA_XVFB_RUN xvfb-run)
+# The rendering and program tests run each case under an X server of its own, started by
+# tests/support/run_under_xvfb.sh (Xvfb picks a free display itself, so parallel cases never
+# share one, as "xvfb-run -a" lets them).
+find_program(OVRA_XVFB Xvfb)
+find_program(OVRA_XAUTH xauth)
+if(OVRA_XVFB AND OVRA_XAUTH)
+  set(OVRA_XVFB_RUN ${PROJECT_SOURCE_DIR}/tests/support/run_under_xvfb.sh)
+else()
+  set(OVRA_XVFB_RUN "")
+endif()
 find_program(OVRA_VALGRIND valgrind)
 
 # --- Tests and benchmarks ------------------------------------------------------------

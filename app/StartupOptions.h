@@ -70,7 +70,18 @@ StartupAgentActionRequest ReadStartupAgentActionPayload(const StartupAgentAction
 // left with a running job (a background action without the exit option) stays alive as a
 // child of the application object.
 QVariantMap ExecuteStartupAgentActionPayload(const StartupAgentActionOptions& options);
-// The result as indented JSON (keys sorted) on standard output (empty path) or into the file.
+// The one-shot result goes to standard output: a payload was given, with neither an output
+// file nor a session root.
+bool StartupAgentResultGoesToStandardOutput(const StartupAgentActionOptions& options);
+// When the result goes to standard output, standard output is kept for it alone: the process's
+// descriptor 1 becomes a copy of standard error for the rest of the run (every library's and
+// script's output goes there) and the result is written to the saved original. Call it before
+// anything starts that could write (the interpreter, the kernel). True when reserved (also by
+// an earlier call); false when the result has no need of it or the descriptors failed (then
+// nothing changed).
+bool ReserveStandardOutputForAgentResult(const StartupAgentActionOptions& options);
+// The result as indented JSON (keys sorted) on standard output (empty path; the reserved one
+// when there is one) or into the file.
 bool EmitStartupAgentActionResult(const QVariantMap& result, const QString& outputPath);
 QVariantMap MakeStartupFailureResult(const QString& code, const QString& message);
 

@@ -13,6 +13,9 @@ int main(int argc, char* argv[])
 
     const StartupScriptOptions scriptOptions = ParseStartupScriptOptions();
     const StartupAgentActionOptions agentOptions = ParseStartupAgentActionOptions();
+    // Before the interpreter and the kernel's printers start: a one-shot result on standard
+    // output is all that goes there.
+    ReserveStandardOutputForAgentResult(agentOptions);
     ConfigureApplication(application, scriptOptions, agentOptions);
     InitializeInterfaceLanguage(application);
     // After the crash logger's handlers: the kernel's handler passes a signal raised outside

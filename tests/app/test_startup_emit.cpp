@@ -13,8 +13,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+
 #include <cstdio>
 #include <fcntl.h>
+#include <iostream>
 #include <unistd.h>
 
 namespace {
@@ -88,6 +92,87 @@ TEST(StartupEmit, BlankPathWritesToStandardOutput)
     const QByteArray text = startup_test::ReadFile(path);
     EXPECT_TRUE(QJsonDocument::fromJson(text).isObject()) << text.constData();
     EXPECT_TRUE(KeysInOrder(text, {"action", "code", "message", "ok", "warnings"})) << text.constData();
+}
+
+TEST(StartupEmit, AReservedStandardOutputCarriesTheResultAlone)
+{
+    struct Row
+    {
+        const char* what;
+        const char* json;
+        const char* file;
+        const char* output;
+        const char* session;
+        bool reserved;
+    };
+    const Row rows[] = {
+        {"no payload", "", "", "", "", false},
+        {"an output file", "{}", "", "out.json", "", false},
+        {"a session root", "{}", "", "", "session", false},
+        {"a payload file and a blank output path", "", "action.json", "  ", " ", true},
+        {"a payload text", "{\"action\": \"context.get\"}", "", "", "", true},
+    };
+    for (const Row& row : rows) {
+        StartupAgentActionOptions options;
+        options.payloadJson = QString::fromUtf8(row.json);
+        options.payloadFile = QString::fromUtf8(row.file);
+        options.outputPath = QString::fromUtf8(row.output);
+        options.sessionRoot = QString::fromUtf8(row.session);
+        EXPECT_EQ(StartupAgentResultGoesToStandardOutput(options), row.reserved) << row.what;
+    }
+
+    // The process's two streams into files of the case, as a client's pipes would take them.
+    const QString outPath = CasePath("stdout.txt");
+    const QString errPath = CasePath("stderr.txt");
+    std::cout.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int savedOut = ::dup(STDOUT_FILENO);
+    const int savedErr = ::dup(STDERR_FILENO);
+    const int out = ::open(outPath.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(errPath.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(out, 0);
+    ASSERT_GE(err, 0);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    ::close(out);
+    ::close(err);
+
+    StartupAgentActionOptions options;
+    options.payloadJson = QStringLiteral("{\"action\": \"context.get\"}");
+    StartupAgentActionOptions refused = options;
+    refused.outputPath = QStringLiteral("out.json");
+    const bool refusedReserved = ReserveStandardOutputForAgentResult(refused);
+    const bool reserved = ReserveStandardOutputForAgentResult(options);
+    const bool again = ReserveStandardOutputForAgentResult(options);
+    // What the kernel's default printer, a library and a script's print do.
+    Message::DefaultMessenger()->Send("kernel line", Message_Info);
+    std::cout << "stream line" << std::endl;
+    std::printf("stdio line\n");
+    std::fflush(stdout);
+    const bool emitted = EmitStartupAgentActionResult(SampleResult(), QString());
+    std::printf("after the result\n");
+    std::fflush(stdout);
+
+    std::cout.flush();
+    ::dup2(savedOut, STDOUT_FILENO);
+    ::dup2(savedErr, STDERR_FILENO);
+    ::close(savedOut);
+    ::close(savedErr);
+
+    EXPECT_FALSE(refusedReserved);
+    EXPECT_TRUE(reserved);
+    EXPECT_TRUE(again);
+    EXPECT_TRUE(emitted);
+    const QByteArray printed = startup_test::ReadFile(outPath);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(printed, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << printed.constData();
+    EXPECT_TRUE(document.isObject()) << printed.constData();
+    EXPECT_EQ(document.object().value("code").toString(), "INVALID_ARGUMENT");
+    const QByteArray diverted = startup_test::ReadFile(errPath);
+    for (const char* line : {"kernel line", "stream line\n", "stdio line\n", "after the result\n"})
+        EXPECT_TRUE(diverted.contains(line)) << line << " in: " << diverted.constData();
 }
 
 TEST(StartupEmit, UnwritablePlacesAreReported)

@@ -131,3 +131,41 @@ TEST(ProgramAgentAction, ABlankPayloadNeitherWritesNorExits)
     EXPECT_FALSE(QFileInfo::exists(OutputPath()));
     EXPECT_TRUE(JsonOf(result.out).isEmpty()) << Describe(result);
 }
+
+// A client reads standard output as the result: what the model script writes to the process's
+// standard output, and the STEP writer's transfer statistics, go to standard error, never in
+// front of the JSON (the script's print goes to the script window's capture, as always).
+TEST(ProgramAgentAction, AScriptRunThatExportsStepLeavesStandardOutputToTheResult)
+{
+    ASSERT_TRUE(WriteBytes(WorkFolder() + QStringLiteral("/model.py"),
+                           "import os\n"
+                           "def build_and_export(step_path=None, auto_export=True):\n"
+                           "    print('printed by the model script')\n"
+                           "    os.write(1, b'written by the model script to descriptor 1\\n')\n"
+                           "    CAD.createBox('OneShotBox', 10, 20, 30)\n"
+                           "    return File.exportGeometry(step_path)\n"));
+    const RunResult result = RunTirvel(
+        {QStringLiteral("--agent-action-json"),
+         QStringLiteral(R"({"action": "script.run_file", "args": {"script_path": "model.py", "output_step_path": "out/model.step"}})"),
+         kExit});
+    ASSERT_TRUE(result.finished) << Describe(result);
+    EXPECT_FALSE(result.crashed) << Describe(result);
+    EXPECT_EQ(result.exitCode, 0) << Describe(result);
+
+    // The whole of standard output is one JSON object.
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(result.out, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << Describe(result);
+    ASSERT_TRUE(document.isObject()) << Describe(result);
+    const QJsonObject printed = document.object();
+    EXPECT_EQ(printed.value("action").toString(), "script.run_file");
+    EXPECT_EQ(printed.value("ok"), QJsonValue(true)) << Describe(result);
+    const QJsonObject data = printed.value("data").toObject();
+    EXPECT_EQ(data.value("created_shape_names").toArray(), QJsonArray({"OneShotBox"}));
+    EXPECT_EQ(data.value("output_step_exists"), QJsonValue(true));
+    EXPECT_GT(QFileInfo(WorkFolder() + QStringLiteral("/out/model.step")).size(), 0);
+
+    // Routed, not lost.
+    EXPECT_TRUE(result.err.contains("written by the model script to descriptor 1")) << Describe(result);
+    EXPECT_TRUE(result.err.contains("Statistics on Transfer (Write)")) << Describe(result);
+}

@@ -1,8 +1,10 @@
 // The scripting object's replay build commands on untrusted payloads: the first byte chooses
 // one command name, the rest is JSON text read into the argument map as the scripting bridge
 // delivers it, and the command runs on a fresh document. Whatever the input, the command
-// returns; it adds exactly one shape when it answers true and none when it answers false.
-// Kernel and standard exceptions are caught as the dispatcher catches them.
+// returns; a command that builds adds exactly one shape when it answers true and none when it
+// answers false, and a validation (which answers whether the faces sew into a valid shape)
+// adds none whatever it answers. Kernel and standard exceptions are caught as the dispatcher
+// catches them.
 #include "FuzzReplayDocument.h"
 #include "IUICommand.h"
 #include "ScriptingDispatch.h"
@@ -13,6 +15,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <vector>
@@ -78,7 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception&) {
         fuzz_replay::AbortOpenCommand();
     }
-    if (fuzz_replay::ShapeCount() != (result ? 1 : 0))
+    const int shapes = fuzz_replay::ShapeCount();
+    const bool validation = name.startsWith(QLatin1String("VALIDATE"));
+    if (shapes != (result && !validation ? 1 : 0)) {
+        // Which command broke it, for the report.
+        std::fprintf(stderr, "command %s answered %s and left %d shapes\n", name.toUtf8().constData(),
+                     result ? "true" : "false", shapes);
         std::abort();
+    }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "SarnTopGUIManager.h"
 
 #include "OvraPythonBridge.h"
+#include "PythonModuleManager.h"
 #include "PythonScriptDialog.h"
 
 #include <QApplication>
@@ -17,9 +18,17 @@ PythonScriptDialog* SarnTopGUIManager::EnsurePythonScriptDialog()
         auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
         if (!application || QThread::currentThread() != application->thread())
             return nullptr;
-        // The dialog prepares its Python environment when it is made: the interpreter comes first.
+        // The dialog prepares its Python environment when it is made: the interpreter comes
+        // first, and with it the objects every script uses ("CAD", "File", "Sim",
+        // "ModuleManager"). The main window's docks publish them too; without a window (the
+        // automation service's script runs) nobody else would, and scripts would fail on the
+        // first "CAD".
         if (!OvraPythonBridge::Initialize())
             return nullptr;
+        if (!m_pPythonModuleManager) {
+            m_pPythonModuleManager = new PythonModuleManager(this);
+            m_pPythonModuleManager->initializeModules();
+        }
         // Closing only hides it, so its content is there the next time. When it goes with its
         // parent, the guarded pointer forgets it and the next call makes a new one.
         auto* dialog = new PythonScriptDialog(m_pMainWindow);

@@ -303,6 +303,44 @@ TEST_F(AutomationScriptRunTest, AResetStartsANewDocumentFirst)
     EXPECT_EQ(scripting_test::ShapeNames(), QStringList({"ModelBox"}));
 }
 
+// A program without a main window (the session server, a headless client) has nobody who set up
+// the console: the run itself must start the interpreter and publish the scripting objects.
+TEST(AutomationHeadlessScriptRun, AModelScriptFindsTheScriptingObjectsWithoutAMainWindow)
+{
+    for (const char* name : {"TIRVEL_ROOT", "TIRVEL_SOURCE_ROOT", "TALMERIC_ROOT"})
+        ::unsetenv(name);
+    scripting_test::StartScripting();
+    ASSERT_EQ(SarnTopGUIManager::GetInstance()->GetMainWin(), nullptr);
+    ASSERT_EQ(SarnTopGUIManager::GetInstance()->GetPythonModuleManager(), nullptr);
+
+    const QString folder = QString::fromStdString(ovra_test::CaseFolder());
+    const QString script = QDir(folder).filePath(QStringLiteral("model.py"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("def build_and_export(step_path=None, auto_export=True):\n"
+               "    global SEEN\n"
+               "    SEEN = ','.join(n for n in ('CAD', 'File', 'Sim', 'ModuleManager') if n in globals())\n"
+               "    CAD.createBox('HeadlessBox', 10, 20, 30)\n"
+               "    return File.exportGeometry(step_path)\n");
+    file.close();
+
+    TirvelAutomationService service;
+    const QJsonObject result = Call(service, "script.run_file", R"({"script_path": "model.py"})");
+    ASSERT_TRUE(result.value("ok").toBool()) << QJsonDocument(result).toJson().toStdString();
+    const QJsonObject data = result.value("data").toObject();
+    EXPECT_EQ(data.value("created_shape_names").toArray(), QJsonArray({"HeadlessBox"}));
+    EXPECT_TRUE(data.value("output_step_exists").toBool());
+    EXPECT_FALSE(data.value("used_export_fallback").toBool());
+    EXPECT_EQ(OvraPythonBridge::ReadVariable(QStringLiteral("SEEN")).toString(), "CAD,File,Sim,ModuleManager");
+    EXPECT_NE(SarnTopGUIManager::GetInstance()->GetPythonModuleManager(), nullptr);
+    EXPECT_EQ(SarnTopGUIManager::GetInstance()->GetMainWin(), nullptr);
+
+    // A second run keeps the same objects bound.
+    const QJsonObject again = Call(service, "script.run_file", R"({"script_path": "model.py", "reset_document": true})");
+    ASSERT_TRUE(again.value("ok").toBool()) << QJsonDocument(again).toJson().toStdString();
+    EXPECT_EQ(again.value("data").toObject().value("created_shape_names").toArray(), QJsonArray({"HeadlessBox"}));
+}
+
 TEST(AutomationScriptRunner, TheRunnerTextLineByLine)
 {
     EXPECT_EQ(buildModelScriptRunner("/m/model.py", " fast ", "/o/x.step", true),

@@ -113,11 +113,20 @@ std::map<QString, QString> buildDescriptions()
                                      "Tirvel, commonly 0, 1, or 2."));
     add("continuity_hint", QStringLiteral("Continuity hint integer. Use the exact mode expected by "
                                           "Tirvel, commonly 0, 1, or 2."));
-    add("edge_index", QStringLiteral("Zero-based edge index on the target face."));
+    add("edge_index", QStringLiteral("One-based boundary of the face to extend: 1 = U min, 2 = U max, "
+                                     "3 = V min, 4 = V max; any other value extends U max."));
     add("face_indices", QStringLiteral("List of zero-based face indices. Query them first with "
                                        "tirvel_transform_get_face_info."));
-    add("u_index", QStringLiteral("Zero-based control-point index in the U direction."));
-    add("v_index", QStringLiteral("Zero-based control-point index in the V direction."));
+    add("edge_indices", QStringLiteral("List of zero-based edge indices of each target shape; "
+                                       "omit it for every edge."));
+    add("edge_radii", QStringLiteral("Per-edge radii: a number is the radius of the edge at that "
+                                     "zero-based position, an object names its zero-based "
+                                     "edgeIndex with radius, or radiusStart and radiusEnd (r1 and "
+                                     "r2) for a varying radius."));
+    add("edgeIndex", QStringLiteral("Zero-based edge index on the target shape; the entry's own "
+                                    "position in the list when omitted."));
+    add("u_index", QStringLiteral("One-based control-point index in the U direction."));
+    add("v_index", QStringLiteral("One-based control-point index in the V direction."));
     add("value", QStringLiteral("Numeric value. Use the exact range expected by the target "
                                 "command."));
     add("material", QStringLiteral("Material name string accepted by Tirvel."));

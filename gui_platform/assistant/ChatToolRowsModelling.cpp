@@ -4,6 +4,25 @@
 
 using namespace TirvelChatSchema;
 
+namespace {
+
+// The fillet's per-edge list as the action reads it: each entry the radius of the edge at its
+// own position, or an object naming its edge and its radius (or start and end radii).
+QJsonObject edgeRadiiSchema()
+{
+    const QJsonObject N = numberSchema();
+    const QJsonObject entry = objectSchema({{QStringLiteral("edgeIndex"), N},
+                                            {QStringLiteral("radius"), N},
+                                            {QStringLiteral("radiusStart"), N},
+                                            {QStringLiteral("radiusEnd"), N},
+                                            {QStringLiteral("r1"), N},
+                                            {QStringLiteral("r2"), N}},
+                                           {}, false);
+    return arraySchema(oneOfSchema({N, entry}), 1);
+}
+
+} // namespace
+
 void TirvelChatToolRows::appendModellingTools(std::vector<TirvelChatToolDefinition>& run)
 {
     const ToolRowWriter row{run};
@@ -267,7 +286,7 @@ void TirvelChatToolRows::appendModellingTools(std::vector<TirvelChatToolDefiniti
     row("tirvel.transform_fillet", "geometry.transform.fillet",
         "Apply fillet to one or more shapes.",
         toolSchema({{"shapes", stringArraySchema(1)}, {"radius", N}},
-             {{"edge_radii", openObjectSchema()}}));
+             {{"edge_radii", edgeRadiiSchema()}}));
     // 60
     row("tirvel.transform_chamfer", "geometry.transform.chamfer",
         "Apply chamfer to one or more shapes.",

@@ -55,7 +55,7 @@ struct ToolRowWriter
                     const QJsonObject& schema) const;
 };
 
-// The standard description of each argument name (115 entries).
+// The standard description of each argument name (118 entries).
 const std::map<QString, QString>& standardPropertyDescriptions();
 QString propertyDescription(const QString& name, const QJsonObject& schema);
 QJsonObject annotateSchema(const QJsonObject& schema, const QString& name);

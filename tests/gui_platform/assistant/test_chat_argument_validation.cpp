@@ -125,10 +125,15 @@ INSTANTIATE_TEST_SUITE_P(
                        "{\"target_shape\":\"s\",\"section\":\"a\",\"path\":\"p\",\"scale_law\":{\"startScale\":\"1\"}}",
                        "arguments.scale_law has wrong type. Expected number."},
         // Open objects and lists of them.
+        ValidationCase{"tirvel_transform_surface_network",
+                       "{\"name\":\"f\",\"boundaries\":[\"a\",\"b\"],\"constraints\":[{\"3\":[1,\"x\",null],\"e\":{}}]}", ""},
+        // The fillet's per-edge list: numbers and edge objects, as the action reads it.
         ValidationCase{"tirvel_transform_fillet",
-                       "{\"shapes\":[\"a\"],\"radius\":1,\"edge_radii\":{\"3\":[1,\"x\",null],\"e\":{}}}", ""},
-        ValidationCase{"tirvel_transform_fillet", "{\"shapes\":[\"a\"],\"radius\":1,\"edge_radii\":[1]}",
-                       "arguments.edge_radii has wrong type. Expected object."},
+                       "{\"shapes\":[\"a\"],\"radius\":1,\"edge_radii\":[1,{\"edgeIndex\":3,\"r1\":1,\"r2\":2}]}", ""},
+        ValidationCase{"tirvel_transform_fillet", "{\"shapes\":[\"a\"],\"radius\":1,\"edge_radii\":{\"3\":1}}",
+                       "arguments.edge_radii has wrong type. Expected array of number or object."},
+        ValidationCase{"tirvel_transform_fillet", "{\"shapes\":[\"a\"],\"radius\":1,\"edge_radii\":[{\"edge\":3}]}",
+                       "arguments.edge_radii[0] has wrong type. Expected number."},
         ValidationCase{"tirvel_transform_fill_hole", "{\"name\":\"f\",\"boundary\":\"w\",\"constraints\":[]}", ""},
         ValidationCase{"tirvel_transform_surface_network",
                        "{\"name\":\"f\",\"boundaries\":[\"a\",\"b\"],\"constraints\":[{\"any\":1},3]}",

@@ -223,7 +223,7 @@ TEST(ChatToolCatalog, ToolsArrayFollowsTheCatalogueAndToolsWithoutArgumentsKeepT
 TEST(ChatToolCatalog, StandardDescriptions)
 {
     const auto& map = standardPropertyDescriptions();
-    EXPECT_EQ(map.size(), 115u);
+    EXPECT_EQ(map.size(), 118u);
     for (const auto& [name, text] : map) {
         EXPECT_FALSE(text.isEmpty()) << name.toStdString();
         EXPECT_TRUE(text.endsWith(QLatin1Char('.'))) << name.toStdString();
@@ -242,18 +242,27 @@ TEST(ChatToolCatalog, StandardDescriptions)
         {"dir_y", "Direction vector Y component. Use a non-zero direction vector."},
         {"dz", "Translation delta in Z or local point move delta Z, in current document units."},
         {"degree_v", "Surface degree in V direction. Use an integer value."},
-        {"v_index", "Zero-based control-point index in the V direction."},
+        {"v_index", "One-based control-point index in the V direction."},
+        {"u_index", "One-based control-point index in the U direction."},
+        {"edge_index", "One-based boundary of the face to extend: 1 = U min, 2 = U max, 3 = V min, 4 = V max; any other value extends U max."},
         {"support_face2", "Optional second support face name for blend continuity control."},
         {"curve", "Existing curve shape name."}};
     for (const auto& [name, text] : given)
         EXPECT_EQ(Text(name), QString::fromLatin1(text)) << name;
 
-    // Every standard text belongs to an argument of some tool.
+    // Every standard text belongs to an argument of some tool, or to a member of one.
     QSet<QString> used;
     std::function<void(const QJsonObject&)> collect = [&](const QJsonObject& schema) {
+        if (schema.isEmpty())
+            return;
         const QJsonObject properties = schema.value(QStringLiteral("properties")).toObject();
-        for (auto it = properties.begin(); it != properties.end(); ++it)
+        for (auto it = properties.begin(); it != properties.end(); ++it) {
             used.insert(it.key());
+            collect(it.value().toObject());
+        }
+        collect(schema.value(QStringLiteral("items")).toObject());
+        for (const QJsonValue& alternative : schema.value(QStringLiteral("oneOf")).toArray())
+            collect(alternative.toObject());
     };
     for (const TirvelChatToolDefinition& tool : TirvelChatToolCatalog::definitions())
         collect(tool.inputSchema);
@@ -276,7 +285,7 @@ TEST(ChatToolCatalog, PropertyDescriptionRules)
         {"p12", numberSchema(), QStringLiteral("Value of type number.")},
         {"P3", stringSchema(), QStringLiteral("Value of type string.")},
         {"r", numberSchema(), QStringLiteral("Value of type number.")},
-        {"edge_radii", openObjectSchema(), QStringLiteral("Value of type object.")},
+        {"options", openObjectSchema(), QStringLiteral("Value of type object.")},
         {"anything", QJsonObject(), QString()},
         {"corner", pointSchema(), QStringLiteral("Value of type object or array of number.")},
         {"radius", stringSchema(), QStringLiteral("Radius in current document units.")}};

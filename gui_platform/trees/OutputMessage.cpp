@@ -9,6 +9,7 @@
 #include <QTextBrowser>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -64,8 +65,9 @@ void OutputMessage::ProcessMessage(int nLevel, QString str)
     char stamp[21];
     std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d\t", date.year() % 10000, date.month(), date.day(),
                   time.hour(), time.minute(), time.second());
-    // A level without a prefix gets an empty one.
-    const QString prefix = m_mapPrefix[nLevel];
+    // Runs on the thread that sent the message (any thread): the map is only read here, never
+    // grown, and a level without a prefix gets an empty one.
+    const QString prefix = std::as_const(m_mapPrefix).value(nLevel);
     Q_EMIT appendText(QString::fromLatin1(stamp) + prefix + str, nLevel);
 }
 

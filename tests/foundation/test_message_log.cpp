@@ -8,7 +8,11 @@
 #include <chrono>
 #include <cstdio>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -233,4 +237,39 @@ TEST(AppLog, DumpToFileAppendsFlushedLines)
         text, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{1,3}\(ms\): first\n)"
                          R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{1,3}\(ms\): second\n)")))
         << text;
+}
+
+// The STEP reader's worker thread and the GUI thread log at the same time: every line arrives
+// whole, none is lost or interleaved with another.
+TEST(AppLog, LinesFromSeveralThreadsArriveWhole)
+{
+    OvraDebugLogFile* log = OvraDebugLogFile::GetInstance();
+    constexpr int kThreads = 4;
+    constexpr int kLines = 200;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([log, t] {
+            for (int i = 0; i < kLines; ++i)
+                log->dumpToFile("thread " + std::to_string(t) + " line " + std::to_string(i) + " " +
+                                std::string(64, static_cast<char>('a' + t)));
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+
+    std::istringstream text(ovra_test::ReadFile("ovraApplog.txt"));
+    const std::regex whole(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{1,3}\(ms\): thread (\d) line (\d+) ([a-d]{64}))");
+    std::set<std::string> seen;
+    std::string line;
+    int lines = 0;
+    while (std::getline(text, line)) {
+        ++lines;
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, whole)) << line;
+        const int thread = std::stoi(match[1]);
+        EXPECT_EQ(match[3].str(), std::string(64, static_cast<char>('a' + thread))) << line;
+        seen.insert(match[1].str() + ":" + match[2].str());
+    }
+    EXPECT_EQ(lines, kThreads * kLines);
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kThreads * kLines));
 }

@@ -28,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 QStringList Paragraphs(QTextBrowser* browser)
@@ -85,6 +88,48 @@ TEST(MessagePanel, FormAndPrefixesByLevel)
         EXPECT_EQ(lines[i].mid(20).toStdString(), std::string(levels[i].prefix) + "text of the message");
         EXPECT_EQ(ParagraphColour(browser, i), levels[i].colour);
     }
+}
+
+// Messages come from worker threads too (the STEP reader's): levels outside the prefix table,
+// from several threads at once, each get their line with no prefix, and the table's own
+// prefixes are still there afterwards.
+TEST(MessagePanel, UnknownLevelsFromSeveralThreadsAtOnce)
+{
+    command_test::StartWithDocument();
+    OutputMessage panel;
+    QTextBrowser* browser = panel.TextBrowser();
+    constexpr int kThreads = 4;
+    constexpr int kMessages = 50;
+    std::vector<std::thread> senders;
+    for (int t = 0; t < kThreads; ++t) {
+        // Half through the channel (queued to the panel's thread), half straight into the
+        // slot on the sending thread.
+        senders.emplace_back([&panel, t] {
+            for (int i = 0; i < kMessages; ++i) {
+                const int level = 6 + t * kMessages + i;
+                if (i % 2 == 0)
+                    DrawerOutput::GetInstance()->OutputMessage(level, "%s", "from a worker");
+                else
+                    panel.ProcessMessage(level, QStringLiteral("from a worker"));
+            }
+        });
+    }
+    for (std::thread& sender : senders)
+        sender.join();
+    DrawerOutput::GetInstance()->OutputMessage(2, "%s", "from the GUI thread");
+    // A queued message is handled first, then its line is queued in turn.
+    for (int pass = 0; pass < 10 && Paragraphs(browser).size() < kThreads * kMessages + 1; ++pass)
+        QCoreApplication::processEvents();
+    const QStringList lines = Paragraphs(browser);
+    ASSERT_EQ(lines.size(), kThreads * kMessages + 1);
+    int fromWorkers = 0;
+    int fromGui = 0;
+    for (const QString& line : lines) {
+        fromWorkers += line.mid(20) == QLatin1String("from a worker") ? 1 : 0;
+        fromGui += line.mid(20) == QLatin1String("Warning: from the GUI thread") ? 1 : 0;
+    }
+    EXPECT_EQ(fromWorkers, kThreads * kMessages);
+    EXPECT_EQ(fromGui, 1);
 }
 
 TEST(MessagePanel, MarkupAndLinksShowLiterally)

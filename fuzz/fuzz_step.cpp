@@ -184,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(byName.count(shape.name) == 1 && byName.at(shape.name).IsSame(shape.shape));
     }
     require(byName.size() == shapes.size());
-    for (const std::string& name : ShapeNames(AssemblyTreeMgr::GetInstance().GetRoots()))
+    for (const std::string& name : ShapeNames(reader.GetAssemblyRoots()))
         require(names.count(name) == 1);
     if (ok) {
         require(reader.BuildReplayManifestJson().front() == '{');

@@ -1,8 +1,8 @@
 #pragma once
 // The in-memory assembly structure of the current document: an ordered forest of assembly
 // and part-occurrence nodes and the part definitions that occurrences point to by id. Pure
-// data: no shapes, no document. One process-wide instance; no locks, one thread at a time
-// (the STEP reader's thread replaces it while the import command waits for that reader).
+// data: no shapes, no document. One process-wide instance; no locks: the GUI thread owns it
+// (a STEP read builds its tree apart, and the import command publishes it on that thread).
 
 #include "ovra_core_geometry_export.h"
 

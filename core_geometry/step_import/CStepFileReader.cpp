@@ -95,6 +95,8 @@ void CStepFileReader::run()
     m_lastError.clear();
     m_shapesByName.clear();
     m_shapeDataList.clear();
+    m_assemblyRoots.clear();
+    m_assemblyDefinitions.clear();
     // A crash inside the exchange library is the process crash handler's: the read keeps
     // no signal guard of its own. Thrown exceptions all end as an error text.
     m_readSucceeded = TryReadStepWithXCAF();
@@ -140,6 +142,24 @@ bool CStepFileReader::TryReadStepsMapNew()
         setOnce(QStringLiteral("basic STEP reader failed"));
     }
     return false;
+}
+
+const std::vector<AssemblyTreeNode>& CStepFileReader::GetAssemblyRoots() const
+{
+    return m_assemblyRoots;
+}
+
+const AssemblyTreeMgr::Definitions& CStepFileReader::GetAssemblyDefinitions() const
+{
+    return m_assemblyDefinitions;
+}
+
+void CStepFileReader::PublishAssemblyTree() const
+{
+    AssemblyTreeMgr& tree = AssemblyTreeMgr::GetInstance();
+    tree.Clear();
+    tree.SetDefinitions(m_assemblyDefinitions);
+    tree.SetRoots(m_assemblyRoots);
 }
 
 bool CStepFileReader::HasImportedShapes() const

@@ -1,15 +1,18 @@
 #pragma once
 // Reads one STEP file into uniquely named shapes with their colours, a map from unique name to
-// shape and (as a side effect of the XCAF read) the process-wide assembly tree, on a worker
-// thread (`start`, then `finished` or `wait`) or on the caller's thread (`ReadSynchronously`).
+// shape and (with the XCAF read) the file's assembly tree, on a worker thread (`start`, then
+// `finished` or `wait`) or on the caller's thread (`ReadSynchronously`). The read keeps that
+// tree to itself: only the importer, on the GUI thread, puts it in the process-wide tree
+// (`PublishAssemblyTree`), once the file's shapes are in the document.
 // Afterwards it answers the STEP replay questions about the file it read, keeping the summary,
 // the feature candidates and the payload store until the next read or file name.
 //
 // Every read through the exchange library's STEP readers takes one process-wide lock: the
-// readers share the exchange parameters and the XCAF read rewrites the assembly tree. The
+// readers share the exchange parameters. The
 // owner does not touch a reader while its thread runs, and destroys none that is running.
 // No thrown exception leaves `run`, `ReadSynchronously` or `TryReadStepWithXCAF`.
 
+#include "AssemblyTreeMgr.h"
 #include "ReplayCommandContract.h"
 #include "StepFeatureRecognizer.h"
 #include "StepGeometryPayloadStore.h"
@@ -72,6 +75,15 @@ public:
     // The plain read into the name map only; sets an error text only when there is none.
     bool TryReadStepsMapNew();
 
+    // The assembly tree of the last XCAF read (empty before one, and after a plain read).
+    const std::vector<AssemblyTreeNode>& GetAssemblyRoots() const;
+    const AssemblyTreeMgr::Definitions& GetAssemblyDefinitions() const;
+    // Replaces the process-wide assembly tree by the last read's. The user interface reads
+    // that tree on its thread, so only the thread that owns it calls this (the GUI thread),
+    // and only for a read whose shapes were imported: a read for a report, a replay or a job
+    // cancelled before its import leaves the tree alone.
+    void PublishAssemblyTree() const;
+
     // ---- replay entry points (after a read; one thread at a time) ----------------------
     Ovra::ReplayIRSummary BuildReplayIRSummary() const;
     std::string BuildReplayIRSummaryJson() const;
@@ -113,6 +125,8 @@ protected:
     bool m_readObjectName = false;
     bool m_readSucceeded = false;
     QString m_lastError;
+    std::vector<AssemblyTreeNode> m_assemblyRoots;
+    AssemblyTreeMgr::Definitions m_assemblyDefinitions;
 
 private:
     enum class ReplayScope

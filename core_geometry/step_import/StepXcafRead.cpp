@@ -24,6 +24,7 @@
 #include <climits>
 #include <deque>
 #include <unordered_map>
+#include <utility>
 
 using namespace ovra_step_import;
 
@@ -277,8 +278,9 @@ private:
 void CStepFileReader::readStepWithXCAF(const QString& path)
 {
     const std::lock_guard<std::mutex> lock(StepReadMutex());
-    AssemblyTreeMgr& tree = AssemblyTreeMgr::GetInstance();
-    tree.Clear();
+    // The tree is the reader's own until the importer publishes it (see PublishAssemblyTree).
+    m_assemblyRoots.clear();
+    m_assemblyDefinitions.clear();
     m_sourceBaseName = QFileInfo(path).completeBaseName();
     LogStepRead("StepReader(XCAF): start ReadFile()");
     SetExchangeParameters();
@@ -317,7 +319,7 @@ void CStepFileReader::readStepWithXCAF(const QString& path)
     roots.reserve(static_cast<std::size_t>(freeShapes.Length()));
     for (const TDF_Label& label : freeShapes)
         roots.push_back(collector.BuildNode(label, nullptr));
-    tree.SetDefinitions(collector.Definitions());
-    tree.SetRoots(roots);
+    m_assemblyDefinitions = collector.Definitions();
+    m_assemblyRoots = std::move(roots);
     LogStepRead("StepReader(XCAF): imported " + std::to_string(m_shapeDataList.size()) + " shapes");
 }

@@ -271,6 +271,9 @@ void ImportGeometryCommand::m_Slot_ProcessImportedFile()
         viewer->SetRenderImmediate(false);
     for (const StepShapeData& item : items)
         AddShape(doc, item.shape, item.name, item.colorR, item.colorG, item.colorB, item.hasColor);
+    // The file's assembly tree comes with its shapes, here on the GUI thread that owns the
+    // tree, never from the reader's thread while this command waited for it.
+    m_reader->PublishAssemblyTree();
     Output(0, tr("Loading shape is done"));
 
     Dump(0, tr("Start build OCtree"));

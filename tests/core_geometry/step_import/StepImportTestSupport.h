@@ -119,7 +119,8 @@ inline bool WritePlainStep(const std::vector<TopoDS_Shape>& shapes, const std::s
     return writer.Write(path.c_str()) == IFSelect_RetDone;
 }
 
-// Reads the file synchronously with a new reader.
+// Reads the file synchronously with a new reader, and puts its assembly tree in the
+// process-wide one as the import command does.
 struct ReadResult
 {
     bool ok = false;
@@ -137,6 +138,7 @@ inline ReadResult ReadFile(const std::string& path)
     result.error = reader.GetLastError();
     result.shapes = reader.GetImportShapeDataList();
     result.byName = reader.GetImportShapesMap();
+    reader.PublishAssemblyTree();
     return result;
 }
 

@@ -1,5 +1,6 @@
 // Two readers at once: one on its own thread, one on the caller's. The process-wide read lock
-// keeps the exchange parameters and the assembly tree whole.
+// keeps the exchange parameters whole, each reader keeps its own assembly tree, and neither
+// touches the process-wide one (which the GUI thread owns).
 
 #include "StepImportTestSupport.h"
 
@@ -18,19 +19,20 @@ std::string WriteAssembly(const std::string& path, const std::string& partName, 
     return path;
 }
 
-// The tree holds exactly one of the two files' assemblies, whole.
-bool TreeIsWholeFor(const std::string& partName, std::size_t count)
+// The reader's tree holds its file's assembly, whole.
+bool TreeIsWholeFor(const CStepFileReader& reader, const std::string& partName, std::size_t count)
 {
-    const auto& roots = AssemblyTreeMgr::GetInstance().GetRoots();
+    const auto& roots = reader.GetAssemblyRoots();
     if (roots.size() != 1 || roots[0].displayName != partName + "Frame" || roots[0].children.size() != count)
         return false;
+    const AssemblyTreeMgr::Definitions& definitions = reader.GetAssemblyDefinitions();
     for (const AssemblyTreeNode& child : roots[0].children) {
-        const AssemblyPartDefinition* definition = AssemblyTreeMgr::GetInstance().FindDefinition(child.definitionId);
-        if (child.displayName != partName || child.shapeName.rfind(partName, 0) != 0 || !definition ||
-            definition->displayName != partName)
+        const auto definition = definitions.find(child.definitionId);
+        if (child.displayName != partName || child.shapeName.rfind(partName, 0) != 0 ||
+            definition == definitions.end() || definition->second.displayName != partName)
             return false;
     }
-    return AssemblyTreeMgr::GetInstance().GetDefinitions().size() == 1;
+    return definitions.size() == 1;
 }
 
 } // namespace
@@ -50,6 +52,8 @@ TEST(StepReadThreads, AStartedAndASynchronousReadAtOnce)
         ASSERT_TRUE(threaded.ReadSucceeded()) << threaded.GetLastError().toStdString();
         EXPECT_EQ(NamesOf(threaded.GetImportShapeDataList()), (std::vector<std::string>{"Bolt", "Bolt_1", "Bolt_2"}));
         EXPECT_EQ(NamesOf(synchronous.GetImportShapeDataList()), (std::vector<std::string>{"Nut", "Nut_1"}));
-        EXPECT_TRUE(TreeIsWholeFor("Bolt", 3) || TreeIsWholeFor("Nut", 2)) << round;
+        EXPECT_TRUE(TreeIsWholeFor(threaded, "Bolt", 3)) << round;
+        EXPECT_TRUE(TreeIsWholeFor(synchronous, "Nut", 2)) << round;
+        EXPECT_TRUE(AssemblyTreeMgr::GetInstance().Empty()) << round;
     }
 }

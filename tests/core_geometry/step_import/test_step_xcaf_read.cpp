@@ -425,3 +425,38 @@ TEST(StepXcafRead, ShapeDataMovesEmptyTheSource)
     EXPECT_TRUE(moved.shape.IsNull());
     EXPECT_TRUE(assigned.hasColor);
 }
+
+// The user interface reads the process-wide tree on its thread: a read (on a worker thread, or
+// one whose import never happens) leaves it alone, and only publishing puts the file's in.
+TEST(StepXcafRead, AReadKeepsItsTreeUntilItIsPublished)
+{
+    AssemblyTreeNode kept;
+    kept.id = "kept";
+    kept.displayName = "Kept";
+    Tree().Clear();
+    Tree().SetRoots({kept});
+    WriteTwoInstanceAssembly("frame.step");
+    CStepFileReader reader;
+    reader.SetInputFileName("frame.step");
+    reader.start();
+    ASSERT_TRUE(reader.wait(QDeadlineTimer(60000)));
+    ASSERT_TRUE(reader.ReadSucceeded()) << reader.GetLastError().toStdString();
+    ASSERT_TRUE(reader.ReadSynchronously());
+    ASSERT_EQ(Tree().GetRoots().size(), 1u);
+    EXPECT_EQ(Tree().GetRoots()[0].id, "kept");
+    EXPECT_TRUE(Tree().GetDefinitions().empty());
+
+    ASSERT_EQ(reader.GetAssemblyRoots().size(), 1u);
+    EXPECT_EQ(reader.GetAssemblyRoots()[0].children.size(), 2u);
+    reader.PublishAssemblyTree();
+    ASSERT_EQ(Tree().GetRoots().size(), 1u);
+    EXPECT_EQ(Tree().GetRoots()[0].displayName, reader.GetAssemblyRoots()[0].displayName);
+    EXPECT_EQ(Tree().GetRoots()[0].children.size(), 2u);
+    EXPECT_EQ(Tree().GetDefinitions().size(), reader.GetAssemblyDefinitions().size());
+
+    // A failed read has no tree of its own to give.
+    reader.SetInputFileName("missing.step");
+    EXPECT_FALSE(reader.ReadSynchronously());
+    EXPECT_TRUE(reader.GetAssemblyRoots().empty());
+    EXPECT_EQ(Tree().GetRoots().size(), 1u);
+}

@@ -131,6 +131,11 @@ BrelmMeshGenerationResult BrelmOCCMeshGenerator::meshSolids(const TopoDS_Shape& 
         const std::string prefix = solids.size() > 1 ? "Solid #" + std::to_string(k) + ": " : std::string();
         const ClosedSurface surface = triangulateBoundary(solids[k], kDeflectionPerSize * size, kDeflectionAngle);
         if (surface.faceCount == 0) {
+            // An empty solid beside others (assemblies carry them) holds no volume to fill.
+            if (solids.size() > 1) {
+                result.warnings.push_back(prefix + "the solid has no faces and was left out");
+                continue;
+            }
             result.status = 1;
             result.message = "Tetrahedral mesh generation failed: " + prefix + "the shape has no faces";
             return result;
@@ -181,6 +186,11 @@ BrelmMeshGenerationResult BrelmOCCMeshGenerator::meshSolids(const TopoDS_Shape& 
         } else {
             appendMesh(*merged, *partMesh, static_cast<int>(k) + 1);
         }
+    }
+    if (!merged) {
+        result.status = 1;
+        result.message = "Tetrahedral mesh generation failed: no solid of the shape has faces";
+        return result;
     }
     const BrelmMesh::MeshStatistics statistics = merged->getStatistics(static_cast<BrelmMeshQualityMetric>(p.qualityMetric));
     result.averageQuality = statistics.averageQuality;

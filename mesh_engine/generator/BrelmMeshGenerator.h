@@ -9,6 +9,7 @@
 #include "BrelmMeshElementType.h"
 #include "BrelmMeshParameters.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -90,6 +91,16 @@ public:
     // Tetrahedra filling a solid, through the octree mesher over the solid's meshed faces.
     BrelmMeshGenerationResult generateTetrahedralMesh(BrelmMeshGeomSolidInterface* solid,
                                                       const BrelmMeshParameters& parameters);
+    // Tetrahedra filling a closed triangle surface (triangles by index into `points`) whose
+    // edges `featureLines` the boundary keeps: the boundary faces of the tetrahedra form a
+    // closed surface within a fortieth of `elementSize` (at most 0.15 % of the surface's
+    // box diagonal) of the given one, every inner face
+    // is shared by two tetrahedra, and every tetrahedron is positive. Fails with the reason
+    // when the surface is not closed, when the refinement fails, or when the tetrahedra do
+    // not close up (a face used by more than two, or a boundary not closed).
+    BrelmMeshGenerationResult generateTetrahedralMeshFromSurface(
+        const std::vector<BrelmPoint3D>& points, const std::vector<std::array<int, 3>>& triangles,
+        const std::vector<std::vector<BrelmPoint3D>>& featureLines, const BrelmMeshParameters& parameters);
     // Tetrahedra of a point set through the constrained Delaunay mesher, then quality
     // optimised.
     BrelmMeshGenerationResult generateTetrahedralMeshDelaunay(const std::vector<BrelmPoint3D>& points,

@@ -339,7 +339,12 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateSurfaceMesh(BrelmMeshGeomF
             brelm_internal::triangulateFaceSamples(parameters, *face, samples, forcedConstrained);
         if (!triangulation.success || triangulation.triangles.empty()) {
             result.status = 1;
-            result.message = "2D triangulation failed: " + triangulation.errorMessage;
+            result.message = "2D triangulation failed: " +
+                             (!triangulation.errorMessage.empty() ? triangulation.errorMessage
+                              : triangulation.success ? std::string("no triangle of the face's ") +
+                                                            std::to_string(samples.uv.size()) +
+                                                            " samples lies inside its boundary"
+                                                      : std::string("the triangulator gave no reason"));
             return result;
         }
         std::unique_ptr<BrelmMesh> mesh = assembleFaceMesh(*face, parameters, samples, triangulation, forcedConstrained);

@@ -195,6 +195,15 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateTetrahedralMesh(BrelmMeshG
             surface.reset(s.mesh);
             faceErrors = s.errors;
         }
+        // Tetrahedra bounded by a surface with a face missing do not fill the solid: the
+        // failure is the caller's to see, with every face's reason.
+        if (!faceErrors.empty()) {
+            result.status = 1;
+            result.message = "Tetrahedral mesh generation failed: " + std::to_string(faceErrors.size()) + " of " +
+                             std::to_string(faces.size()) + " faces were not meshed";
+            result.errors = faceErrors;
+            return result;
+        }
         // The surface is filled with tetrahedra that keep its nodes; the octree mesher's
         // cells only follow the solid by steps, and take what the fill cannot tell apart.
         const auto start = std::chrono::steady_clock::now();

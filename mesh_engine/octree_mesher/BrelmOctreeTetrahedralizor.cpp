@@ -5,13 +5,17 @@
 
 #include "BrelmMathUtils.h"
 #include "BrelmMesh.h"
+#include "BrelmMeshElement.h"
 #include "BrelmMeshGeomSolidInterface.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <map>
+#include <set>
 #include <thread>
 
 namespace {
@@ -26,6 +30,29 @@ double wholeMillisecondsSince(Clock::time_point start)
 }
 
 int hardwareThreads() { return static_cast<int>(std::thread::hardware_concurrency()); }
+
+// Triangles used by exactly one tetrahedron, by their sorted node ids.
+std::set<std::array<int, 3>> facesUsedOnce(const BrelmMesh& mesh)
+{
+    std::map<std::array<int, 3>, int> uses;
+    const int faces[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
+    for (const BrelmMeshElement* e : mesh.getElements()) {
+        if (!e || e->getType() != TETRAHEDRON || e->getNodeIds().size() != 4)
+            continue;
+        const std::vector<int>& ids = e->getNodeIds();
+        for (const auto& f : faces) {
+            std::array<int, 3> key = {ids[static_cast<size_t>(f[0])], ids[static_cast<size_t>(f[1])],
+                                      ids[static_cast<size_t>(f[2])]};
+            std::sort(key.begin(), key.end());
+            ++uses[key];
+        }
+    }
+    std::set<std::array<int, 3>> once;
+    for (const auto& [key, count] : uses)
+        if (count == 1)
+            once.insert(key);
+    return once;
+}
 
 } // namespace
 
@@ -299,17 +326,29 @@ BrelmOctreeTetrahedralizor::generateTetrahedralMesh(OctreeNode* root, BrelmMeshG
             }
         }
 
+        // Triangles that removing slivers lays open inside the mesh are holes: nothing fills
+        // a removed tetrahedron's place, so such a mesh is not called a success.
+        std::size_t openedFaces = 0;
         if (params.enableQualityOptimization || params.enableLocalOptimization) {
             const Clock::time_point optimisationStart = Clock::now();
+            const std::set<std::array<int, 3>> outerBefore =
+                params.enableSliverRemoval ? facesUsedOnce(*result.mesh) : std::set<std::array<int, 3>>();
             result.removedSliverElements =
                 params.enableSliverRemoval ? removeSliverTetrahedra(result.mesh, params.minDihedralAngle / 90.0) : 0;
             performLocalMeshOptimization(result.mesh, params);
+            if (result.removedSliverElements > 0)
+                for (const std::array<int, 3>& face : facesUsedOnce(*result.mesh))
+                    openedFaces += outerBefore.count(face) == 0 ? 1 : 0;
             result.qualityOptimizationTime = wholeMillisecondsSince(optimisationStart);
         }
 
         calculateMeshStatistics(result.mesh, result);
 
-        if (!validateTetrahedralMesh(result.mesh)) {
+        if (openedFaces > 0) {
+            result.message = "Tetrahedral mesh has holes: removing " + std::to_string(result.removedSliverElements) +
+                             " sliver tetrahedra left " + std::to_string(openedFaces) +
+                             " inner triangles used by one tetrahedron only";
+        } else if (!validateTetrahedralMesh(result.mesh)) {
             result.message = "Generated tetrahedral mesh validation failed";
         } else {
             result.success = true;

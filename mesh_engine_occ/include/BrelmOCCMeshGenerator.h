@@ -33,5 +33,10 @@ public:
     bool exportToVTK(const BrelmMesh* mesh, const std::string& path);
 
 private:
+    // Every solid of the shape (or the shape as one closed shell) filled with tetrahedra that
+    // conform to its triangulated boundary; fails with the reason at the first face or solid
+    // that cannot be meshed.
+    BrelmMeshGenerationResult meshSolids(const TopoDS_Shape& shape, const BrelmMeshParameters& params);
+
     BrelmMeshGenerator m_generator;
 };

@@ -9,6 +9,7 @@
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <Bnd_Box.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_TShape.hxx>
@@ -25,6 +26,9 @@ struct BrelmOCCSolidAdapter::Topology {
     std::vector<TopoDS_Vertex> vertices;
     std::unordered_map<const TopoDS_TShape*, int> edgeUseCount;
     std::vector<TopoDS_Edge> nonManifoldEdges;
+    // Loaded once with the shape: its face bounding boxes and intersectors serve every
+    // inside query instead of being rebuilt per point.
+    std::unique_ptr<BRepClass3d_SolidClassifier> classifier;
     bool facesReady = false;
     bool edgesReady = false;
     bool verticesReady = false;
@@ -156,9 +160,20 @@ double BrelmOCCSolidAdapter::getVolume() const
 
 bool BrelmOCCSolidAdapter::isPointInside(const BrelmPoint3D& point, double tolerance) const
 {
-    BRepClass3d_SolidClassifier classifier(m_shape, gp_Pnt(point.getX(), point.getY(), point.getZ()), tolerance);
-    const TopAbs_State state = classifier.State();
-    return state == TopAbs_IN || state == TopAbs_ON;
+    if (m_shape.IsNull())
+        return false;
+    Topology& t = *m_topology;
+    try {
+        if (!t.classifier) {
+            t.classifier = std::make_unique<BRepClass3d_SolidClassifier>();
+            t.classifier->Load(m_shape);
+        }
+        t.classifier->Perform(gp_Pnt(point.getX(), point.getY(), point.getZ()), tolerance);
+        const TopAbs_State state = t.classifier->State();
+        return state == TopAbs_IN || state == TopAbs_ON;
+    } catch (const Standard_Failure&) {
+        return false;
+    }
 }
 
 double BrelmOCCSolidAdapter::distanceToSurface(const BrelmPoint3D& point, double) const

@@ -527,3 +527,27 @@ TEST(BrelmOctreeTetrahedralizor, OneCallUtilitiesAndEstimate)
     EXPECT_EQ(BrelmOctreeTetrahedralUtils::estimateTetrahedraCount(a, ADAPTIVE), 6 * 64 + 24);
     EXPECT_EQ(BrelmOctreeTetrahedralUtils::estimateTetrahedraCount(a, CENTER_SPLIT), 12 * 64 + 24);
 }
+
+TEST(BrelmOctreeTetrahedralizor, ABoxIsEitherFilledWithoutHolesOrReportedAsFailed)
+{
+    // Element size 1 and minimum 0.5 on a [0,2]^3 box: removing slivers after an incomplete
+    // boundary recovery once left holes in a mesh called a success.
+    AnalyticBox box(BrelmPoint3D(0, 0, 0), BrelmPoint3D(2, 2, 2));
+    BrelmMeshParameters m;
+    m.elementSize = 1.0;
+    m.minElementSize = 0.5;
+    BrelmOctreeTetrahedralizor mesher;
+    BrelmMeshGenerationResult result = mesher.generateTetrahedralMesh(&box, m, nullptr);
+    std::unique_ptr<BrelmMesh> mesh(result.mesh);
+    if (result.status != 0) {
+        EXPECT_EQ(result.status, 1);
+        EXPECT_FALSE(result.message.empty());
+        EXPECT_EQ(result.message.find("completed successfully"), std::string::npos) << result.message;
+        return;
+    }
+    ASSERT_TRUE(mesh);
+    const TetrahedronCensus c = census(*mesh);
+    EXPECT_EQ(c.positive, c.tetrahedra);
+    EXPECT_NEAR(c.volume, 8.0, 1e-9);
+    EXPECT_TRUE(conformsInside(*mesh, BrelmBoundingBox(0, 0, 0, 2, 2, 2)));
+}

@@ -1,0 +1,202 @@
+// Filling a closed triangle surface with tetrahedra through CGAL's Delaunay refinement over
+// a polyhedral domain: the solid's sharp curves are protected first, then boundary triangles
+// and tetrahedra are refined together, so the boundary of the tetrahedra is a closed surface
+// made of their own faces (every inner triangle shared by two tetrahedra) that stays within
+// the given distance of the input surface. Slivers are then perturbed and exuded. CGAL's
+// templates stay in this one unit.
+
+#include "BrelmConformingVolume.h"
+
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Mesh_complex_3_in_triangulation_3.h>
+#include <CGAL/Mesh_criteria_3.h>
+#include <CGAL/Mesh_triangulation_3.h>
+#include <CGAL/Polygon_mesh_processing/bbox.h>
+#include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
+#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
+#include <CGAL/Polyhedral_mesh_domain_with_features_3.h>
+#include <CGAL/Surface_mesh.h>
+#include <CGAL/make_mesh_3.h>
+
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <unordered_map>
+
+namespace brelm_internal {
+namespace {
+
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Point = Kernel::Point_3;
+using SurfaceMesh = CGAL::Surface_mesh<Point>;
+using Domain = CGAL::Polyhedral_mesh_domain_with_features_3<Kernel, SurfaceMesh>;
+// On a shared machine the parallel refinement measured slower than this one: it stays
+// sequential.
+using Triangulation = CGAL::Mesh_triangulation_3<Domain, CGAL::Default, CGAL::Sequential_tag>::type;
+using Complex = CGAL::Mesh_complex_3_in_triangulation_3<Triangulation, Domain::Corner_index, Domain::Curve_index>;
+using Criteria = CGAL::Mesh_criteria_3<Triangulation>;
+
+uint64_t edgeKey(uint32_t a, uint32_t b)
+{
+    if (a > b)
+        std::swap(a, b);
+    return (static_cast<uint64_t>(a) << 32) | b;
+}
+
+// Empty when every edge is used by exactly two triangles and no triangle is degenerate in
+// its indices; otherwise why not.
+std::string closedSurfaceFault(const ConformingVolumeInput& input)
+{
+    if (input.triangles.size() < 4)
+        return "the surface has fewer than four triangles";
+    std::unordered_map<uint64_t, int> uses;
+    uses.reserve(input.triangles.size() * 2);
+    const uint32_t n = static_cast<uint32_t>(input.points.size());
+    for (const auto& t : input.triangles) {
+        if (t[0] >= n || t[1] >= n || t[2] >= n)
+            return "a triangle names a point the surface lacks";
+        if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2])
+            return "a triangle repeats a point";
+        for (int k = 0; k < 3; ++k)
+            ++uses[edgeKey(t[static_cast<size_t>(k)], t[static_cast<size_t>((k + 1) % 3)])];
+    }
+    std::size_t open = 0, overused = 0;
+    for (const auto& [key, count] : uses) {
+        if (count == 1)
+            ++open;
+        else if (count > 2)
+            ++overused;
+    }
+    if (open == 0 && overused == 0)
+        return std::string();
+    std::string text = "the surface is not closed:";
+    if (open > 0)
+        text += " " + std::to_string(open) + " edge(s) used by one triangle";
+    if (overused > 0)
+        text += std::string(open > 0 ? "," : "") + " " + std::to_string(overused) + " edge(s) used by three or more";
+    return text;
+}
+
+} // namespace
+
+ConformingVolumeOutput meshClosedSurface(const ConformingVolumeInput& input)
+{
+    ConformingVolumeOutput out;
+    if (!(input.size > 0.0) || !std::isfinite(input.size)) {
+        out.reason = "the element size is not a positive number";
+        return out;
+    }
+    const std::string fault = closedSurfaceFault(input);
+    if (!fault.empty()) {
+        out.reason = fault;
+        return out;
+    }
+    try {
+        std::vector<Point> points;
+        points.reserve(input.points.size());
+        for (const auto& p : input.points)
+            points.emplace_back(p[0], p[1], p[2]);
+        std::vector<std::vector<std::size_t>> polygons;
+        polygons.reserve(input.triangles.size());
+        for (const auto& t : input.triangles)
+            polygons.push_back({t[0], t[1], t[2]});
+        // Faces of a solid come with their own orientation; the domain needs one
+        // consistent orientation to build its surface.
+        namespace PMP = CGAL::Polygon_mesh_processing;
+        if (!PMP::orient_polygon_soup(points, polygons)) {
+            out.reason = "the surface cannot be oriented consistently (it is not a manifold)";
+            return out;
+        }
+        SurfaceMesh surface;
+        PMP::polygon_soup_to_polygon_mesh(points, polygons, surface);
+        if (!CGAL::is_closed(surface) || surface.number_of_faces() != input.triangles.size()) {
+            out.reason = "the surface is not a closed manifold once oriented";
+            return out;
+        }
+
+        Domain domain(surface);
+        std::vector<std::vector<Point>> lines;
+        lines.reserve(input.features.size());
+        for (const auto& polyline : input.features) {
+            if (polyline.size() < 2)
+                continue;
+            std::vector<Point> line;
+            line.reserve(polyline.size());
+            for (const auto& p : polyline)
+                line.emplace_back(p[0], p[1], p[2]);
+            lines.push_back(std::move(line));
+        }
+        domain.add_features(lines.begin(), lines.end());
+
+        const double h = input.size;
+        // A size picked for the whole part can be coarse beside its small round features
+        // (a ball of a bearing, a thin pin): the distance bound follows the part's own extent
+        // too, so that they keep their volume.
+        double distance = input.surfaceDistance;
+        if (!(distance > 0.0)) {
+            const CGAL::Bbox_3 box = PMP::bbox(surface);
+            const double diagonal = std::sqrt((box.xmax() - box.xmin()) * (box.xmax() - box.xmin()) +
+                                              (box.ymax() - box.ymin()) * (box.ymax() - box.ymin()) +
+                                              (box.zmax() - box.zmin()) * (box.zmax() - box.zmin()));
+            distance = std::min(h / 40.0, 1.5e-3 * diagonal);
+        }
+        namespace P = CGAL::parameters;
+        Criteria criteria(P::edge_size = h, P::facet_angle = 25.0, P::facet_size = h, P::facet_distance = distance,
+                          P::cell_radius_edge_ratio = 3.0, P::cell_size = h);
+        Complex complex = CGAL::make_mesh_3<Complex>(domain, criteria, P::no_lloyd(), P::no_odt(),
+                                                     P::perturb(P::sliver_bound = 10.0), P::exude(P::sliver_bound = 10.0));
+
+        const Triangulation& tr = complex.triangulation();
+        std::unordered_map<Triangulation::Vertex_handle, uint32_t> index;
+        auto indexOf = [&](Triangulation::Vertex_handle v) {
+            const auto found = index.find(v);
+            if (found != index.end())
+                return found->second;
+            const auto& p = tr.point(v);
+            const uint32_t id = static_cast<uint32_t>(out.points.size());
+            out.points.push_back({CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())});
+            out.onBoundary.push_back(0);
+            index.emplace(v, id);
+            return id;
+        };
+        out.tetrahedra.reserve(static_cast<std::size_t>(complex.number_of_cells_in_complex()));
+        for (auto c = complex.cells_in_complex_begin(); c != complex.cells_in_complex_end(); ++c) {
+            std::array<uint32_t, 4> t{};
+            for (int k = 0; k < 4; ++k)
+                t[static_cast<size_t>(k)] = indexOf(c->vertex(k));
+            // The boundary is where a tetrahedron of the solid meets one that is not.
+            for (int k = 0; k < 4; ++k) {
+                if (complex.is_in_complex(c->neighbor(k)))
+                    continue;
+                for (int j = 0; j < 4; ++j)
+                    if (j != k)
+                        out.onBoundary[t[static_cast<size_t>(j)]] = 1;
+            }
+            const auto& a = out.points[t[0]];
+            const auto& b = out.points[t[1]];
+            const auto& d = out.points[t[2]];
+            const auto& e = out.points[t[3]];
+            const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            const double v[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+            const double w[3] = {e[0] - a[0], e[1] - a[1], e[2] - a[2]};
+            const double volume = u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+                                  u[2] * (v[0] * w[1] - v[1] * w[0]);
+            if (volume < 0.0)
+                std::swap(t[1], t[2]);
+            out.tetrahedra.push_back(t);
+        }
+        if (out.tetrahedra.empty()) {
+            out.reason = "the refinement made no tetrahedron inside the surface";
+            return out;
+        }
+        out.success = true;
+    } catch (const std::exception& e) {
+        out = ConformingVolumeOutput();
+        out.reason = std::string("the volume refinement failed: ") + e.what();
+    }
+    return out;
+}
+
+} // namespace brelm_internal

@@ -1,0 +1,134 @@
+// Tetrahedra filling a closed surface given as points and triangles: the conforming volume
+// mesher's output turned into an engine mesh, and checked before it is called a success.
+
+#include "BrelmMeshGenerator.h"
+#include "BrelmConformingVolume.h"
+
+#include "BrelmMesh.h"
+#include "BrelmMeshElement.h"
+#include "BrelmMeshNode.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+namespace {
+
+// Faces used by more than two tetrahedra, and edges of the faces used once that are not
+// met by exactly two of them (the boundary is not closed): both 0 for a conforming mesh.
+void countNonConforming(const std::vector<std::array<uint32_t, 4>>& tetrahedra, std::size_t& overused,
+                        std::size_t& openBoundaryEdges)
+{
+    struct Key {
+        uint32_t a, b, c;
+        bool operator==(const Key& o) const { return a == o.a && b == o.b && c == o.c; }
+    };
+    struct Hash {
+        std::size_t operator()(const Key& k) const
+        {
+            return (static_cast<std::size_t>(k.a) * 73856093u) ^ (static_cast<std::size_t>(k.b) * 19349663u) ^
+                   (static_cast<std::size_t>(k.c) * 83492791u);
+        }
+    };
+    std::unordered_map<Key, int, Hash> uses;
+    uses.reserve(tetrahedra.size() * 3);
+    const int faces[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
+    for (const auto& t : tetrahedra)
+        for (const auto& f : faces) {
+            std::array<uint32_t, 3> v = {t[static_cast<size_t>(f[0])], t[static_cast<size_t>(f[1])],
+                                         t[static_cast<size_t>(f[2])]};
+            std::sort(v.begin(), v.end());
+            ++uses[Key{v[0], v[1], v[2]}];
+        }
+    overused = 0;
+    std::unordered_map<uint64_t, int> edgeUses;
+    for (const auto& [k, count] : uses) {
+        if (count > 2)
+            ++overused;
+        if (count != 1)
+            continue;
+        const uint32_t v[3] = {k.a, k.b, k.c};
+        for (int i = 0; i < 3; ++i) {
+            uint32_t a = v[i], b = v[(i + 1) % 3];
+            if (a > b)
+                std::swap(a, b);
+            ++edgeUses[(static_cast<uint64_t>(a) << 32) | b];
+        }
+    }
+    openBoundaryEdges = 0;
+    for (const auto& [e, count] : edgeUses)
+        if (count % 2 != 0)
+            ++openBoundaryEdges;
+}
+
+} // namespace
+
+BrelmMeshGenerationResult BrelmMeshGenerator::generateTetrahedralMeshFromSurface(
+    const std::vector<BrelmPoint3D>& points, const std::vector<std::array<int, 3>>& triangles,
+    const std::vector<std::vector<BrelmPoint3D>>& featureLines, const BrelmMeshParameters& parameters)
+{
+    const auto start = std::chrono::steady_clock::now();
+    BrelmMeshGenerationResult result;
+    brelm_internal::ConformingVolumeInput input;
+    input.points.reserve(points.size());
+    for (const BrelmPoint3D& p : points)
+        input.points.push_back({p.getX(), p.getY(), p.getZ()});
+    input.triangles.reserve(triangles.size());
+    for (const auto& t : triangles) {
+        if (t[0] < 0 || t[1] < 0 || t[2] < 0) {
+            result.status = 1;
+            result.message = "Tetrahedral mesh generation failed: a surface triangle names a negative point index";
+            return result;
+        }
+        input.triangles.push_back({static_cast<uint32_t>(t[0]), static_cast<uint32_t>(t[1]), static_cast<uint32_t>(t[2])});
+    }
+    for (const auto& line : featureLines) {
+        std::vector<std::array<double, 3>> copy;
+        copy.reserve(line.size());
+        for (const BrelmPoint3D& p : line)
+            copy.push_back({p.getX(), p.getY(), p.getZ()});
+        input.features.push_back(std::move(copy));
+    }
+    input.size = parameters.elementSize > 0.0 ? parameters.elementSize : parameters.minElementSize;
+
+    const brelm_internal::ConformingVolumeOutput out = brelm_internal::meshClosedSurface(input);
+    if (!out.success) {
+        result.status = 1;
+        result.message = "Tetrahedral mesh generation failed: " + out.reason;
+        result.errors.push_back(out.reason);
+        return result;
+    }
+    std::size_t overused = 0, open = 0;
+    countNonConforming(out.tetrahedra, overused, open);
+    if (overused > 0 || open > 0) {
+        result.status = 1;
+        result.message = "Tetrahedral mesh generation failed: the tetrahedra do not close up (" +
+                         std::to_string(overused) + " face(s) used by more than two tetrahedra, " +
+                         std::to_string(open) + " open boundary edge(s))";
+        return result;
+    }
+
+    auto mesh = std::make_unique<BrelmMesh>();
+    std::vector<int> ids(out.points.size());
+    for (std::size_t i = 0; i < out.points.size(); ++i) {
+        auto node = std::make_unique<BrelmMeshNode>(BrelmPoint3D(out.points[i][0], out.points[i][1], out.points[i][2]));
+        node->setOnBoundary(out.onBoundary[i] != 0);
+        ids[i] = mesh->addNode(node.release());
+    }
+    for (const auto& t : out.tetrahedra)
+        mesh->addElement(new BrelmMeshElement(TETRAHEDRON, {ids[t[0]], ids[t[1]], ids[t[2]], ids[t[3]]}));
+
+    const BrelmMesh::MeshStatistics statistics =
+        mesh->getStatistics(static_cast<BrelmMeshQualityMetric>(parameters.qualityMetric));
+    result.averageQuality = statistics.averageQuality;
+    result.minimumQuality = statistics.minQuality;
+    result.estimatedMemoryBytes =
+        static_cast<int64_t>(184) * mesh->getNodeCount() + static_cast<int64_t>(128) * mesh->getElementCount();
+    result.status = 0;
+    result.message = "Tetrahedral mesh generation completed successfully";
+    result.mesh = mesh.release();
+    result.elapsedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}

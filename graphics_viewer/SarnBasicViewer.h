@@ -268,6 +268,9 @@ protected:
     void HighlightSurface(const TopoDS_Face& face);
     void UnHighlightSurface(vtkSmartPointer<vtkActor> actor);
     void UnHighlightSurface(const TopoDS_Shape& shape);
+    // Toggles the highlight of one pick result: a solid's face actor between yellow and its
+    // document colour, a face's surface actor on (selecting the face) or off.
+    void ProcessPickedResults(const PickResultsOutput* result);
 
     void updatePerformanceData();
     std::string collectPerformanceData();

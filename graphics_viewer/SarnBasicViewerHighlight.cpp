@@ -6,6 +6,7 @@
 
 #include "DrawerOutput.h"
 #include "OvraOccEdgeFaceToVtk.h"
+#include "OvraSelectionMgr.h"
 #include "OvraShapeManager.h"
 #include "ViewerDisplayRules.h"
 
@@ -143,6 +144,42 @@ void SarnBasicViewer::UnHighlightSurface(vtkSmartPointer<vtkActor> actor)
 }
 
 void SarnBasicViewer::UnHighlightSurface(const TopoDS_Shape&) {}
+
+void SarnBasicViewer::ProcessPickedResults(const PickResultsOutput* result)
+{
+    if (!result)
+        return;
+    if (result->pickedLevel == PickingLevel::Solid) {
+        if (result->shape.IsNull())
+            return;
+        // The actor of this very shape: a stale pick of a rebuilt shape toggles nothing.
+        const auto it = TopoDSShapeToActorMap.find(result->shape.TShape());
+        if (it == TopoDSShapeToActorMap.end() || !it->second.actor)
+            return;
+        if (it->second.actor->GetPickable())
+            UnHighlightSolidShape(result->shape);
+        else
+            HighlightSolidShape(result->shape);
+        return;
+    }
+    if (result->pickedLevel == PickingLevel::Face) {
+        // Anything but a face is a caller's mistake, raised as the cast raises it.
+        if (!result->subShape.IsNull() && result->subShape.ShapeType() != TopAbs_FACE)
+            throw Standard_TypeMismatch("TopoDS::Face");
+        const TopoDS_Face& face = TopoDS::Face(result->subShape);
+        const auto it = face.IsNull() ? TopoDSFaceToSurfaceActorMap.end() : TopoDSFaceToSurfaceActorMap.find(face.TShape());
+        if (it != TopoDSFaceToSurfaceActorMap.end()) {
+            // Off again; the face stays selected.
+            if (m_Renderer)
+                m_Renderer->RemoveActor(it->second);
+            ForceRender();
+            TopoDSFaceToSurfaceActorMap.erase(it);
+            return;
+        }
+        HighlightSurface(face);
+        OvraSelectionMgr::GetInstance()->AddToSelectionList(result->subShape);
+    }
+}
 
 void SarnBasicViewer::HighlightSolidShapeGroup(std::vector<TopoDS_Shape>& shapes)
 {

@@ -7,6 +7,7 @@
 #include <Bnd_Box.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
+#include <gp_Ax3.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Dir.hxx>
 
@@ -140,6 +141,13 @@ bool GetFacePlane(const std::string& text, gp_Pln& plane)
         if (adaptor.GetType() != GeomAbs_Plane)
             return false;
         plane = adaptor.Plane();
+        // The surface's normal points out of the material only on a forward face: the mates
+        // need the side the face shows, so a reversed face turns the plane round.
+        if (adaptor.Face().Orientation() == TopAbs_REVERSED) {
+            gp_Ax3 frame = plane.Position();
+            frame.ZReverse();
+            plane.SetPosition(frame);
+        }
         return true;
     });
 }

@@ -7,6 +7,7 @@
 #include "FeatureReRegistration.h"
 #include "OvraGeometryOp.h"
 #include "ParametricFeatureManager.h"
+#include "RestoredFeatureRebuild.h"
 #include "SarnBasicViewer.h"
 #include "SarnTopGUIManager.h"
 #include "ShapeDocMgr.h"
@@ -31,6 +32,14 @@ const char* const kSubtractTooFew =
     QT_TRANSLATE_NOOP("BooleanCommand", "Please select at least two shapes to subtract.");
 const char* const kSubtractInvalid =
     QT_TRANSLATE_NOOP("BooleanCommand", "Please select at least two valid shapes to subtract.");
+
+// Unions and subtractions of a reopened project rebuild from their input labels.
+[[maybe_unused]] const bool kRestoredRebuild = [] {
+    FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
+    history.SetRestoredRebuildFunc("Unite", RestoredInputRebuild(2, &UniteCommand::RebuildFromParams));
+    history.SetRestoredRebuildFunc("Subtract", RestoredInputRebuild(2, &SubtractCommand::RebuildFromParams));
+    return true;
+}();
 
 } // namespace
 

@@ -69,6 +69,21 @@ bool IsBlank(const std::string& line)
     return line.find_first_not_of(" \t\r") == std::string::npos;
 }
 
+bool IsSectionMarker(const std::string& line)
+{
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    return first != std::string::npos && line[first] == '$';
+}
+
+// After a failed record read: whether what stopped it is a section marker ("$EndNodes", or
+// the next section's head), which means the section held fewer records than its count.
+bool SectionEndsHere(std::istream& in)
+{
+    in.clear();
+    in >> std::ws;
+    return in.peek() == '$';
+}
+
 } // namespace
 
 bool OvraGmshRunner::readMsh2(const std::string& path, std::vector<OvraGmshNode>& nodes,
@@ -92,7 +107,7 @@ bool OvraGmshRunner::readMsh2(const std::string& path, std::vector<OvraGmshNode>
             for (long long i = 0; i < count; ++i) {
                 OvraGmshNode node;
                 if (!(in >> node.id >> node.x >> node.y >> node.z)) {
-                    if (in.eof())
+                    if (in.eof() || SectionEndsHere(in))
                         return Fail(error, "Unexpected end of .msh file");
                     return Fail(error, "Invalid node record in .msh file");
                 }
@@ -112,6 +127,9 @@ bool OvraGmshRunner::readMsh2(const std::string& path, std::vector<OvraGmshNode>
                     return Fail(error, "Unexpected end of .msh file");
                 if (IsBlank(record))
                     continue;
+                // A section marker before the count is reached: the section ended early.
+                if (IsSectionMarker(record))
+                    return Fail(error, "Unexpected end of .msh file");
                 ++read;
                 std::istringstream fields(record);
                 long long id = 0;

@@ -2,6 +2,7 @@
 
 #include "CommandMessages.h"
 #include "FeatureHistoryManager.h"
+#include "RestoredFeatureRebuild.h"
 #include "RevolveShapeParaCreator.h"
 #include "SarnTopGUIManager.h"
 #include "ShapeDocMgr.h"
@@ -48,6 +49,23 @@ double Read(const QVariantMap& parameters, const char* key, double fallback)
     const auto it = parameters.constFind(QString::fromLatin1(key));
     return it == parameters.constEnd() ? fallback : it->toDouble();
 }
+
+// A revolution of a reopened project rebuilds from the profile kept under its own label; a
+// label that lost it refuses rather than doing nothing.
+[[maybe_unused]] const bool kRestoredRebuild = [] {
+    FeatureHistoryManager::GetInstance().SetRestoredRebuildFunc(
+        "Revolve", [](const TDF_Label& label, const QVariantMap& parameters) {
+            TopoDS_Shape profile;
+            gp_Pnt base;
+            gp_Dir direction;
+            double angle = 0.0;
+            RevolveShapeParaCreator().GetParameter(label, profile, base, direction, angle);
+            if (profile.IsNull())
+                return RefuseUnsavedSource();
+            return RevolveCommand::Rebuild(label, parameters);
+        });
+    return true;
+}();
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "ShapeBuilder.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
+#include "ShapeParaCreatorTool.h"
 #include "rotateInputDlg.h"
 
 #include <QCoreApplication>
@@ -48,9 +49,14 @@ Handle(TDocStd_Document) OpenCommand()
     return doc;
 }
 
+// The source's stored name; empty for a label that has none, so that the copies are not named
+// after the placeholder the name reader gives such a label.
 std::string SourceName(const TopoDS_Shape& shape)
 {
-    return ShapeLabelMgr::GetInstance()->GetShapeName(&shape);
+    const TDF_Label label = ShapeLabelMgr::GetInstance()->GetShapeLabel(shape);
+    if (label.IsNull())
+        return std::string();
+    return ShapeParaCreatorTool::GetAsciiName(label, std::string());
 }
 
 // A direction across the path: the normal of the path's plane, else any perpendicular of the

@@ -5,6 +5,7 @@
 #include "FeatureCommandSupport.h"
 #include "FeatureHistoryManager.h"
 #include "ParametricFeatureManager.h"
+#include "RestoredFeatureRebuild.h"
 #include "SarnTopGUIManager.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
@@ -47,6 +48,14 @@ void SetVisibility(const TopoDS_Shape& shape, bool visible)
     if (labels->GetShapeVisibilty(shape) != visible)
         labels->SetShapeVisibilty(shape, visible);
 }
+
+// Chops and commons of a reopened project rebuild from their two input labels.
+[[maybe_unused]] const bool kRestoredRebuild = [] {
+    FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
+    history.SetRestoredRebuildFunc("Chop", RestoredInputRebuild(2, &ChopCommand::RebuildFromParams));
+    history.SetRestoredRebuildFunc("Common", RestoredInputRebuild(2, &CommonCommand::RebuildFromParams));
+    return true;
+}();
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "ExtrudeShapeParaCreator.h"
 #include "FeatureCommandSupport.h"
 #include "FeatureHistoryManager.h"
+#include "RestoredFeatureRebuild.h"
 #include "SarnTopGUIManager.h"
 #include "ShapeLabelMgr.h"
 
@@ -39,6 +40,15 @@ TopoDS_Shape FirstInputShape(const TDF_Label& label)
         return TopoDS_Shape();
     return ShapeLabelMgr::GetInstance()->GetShapeByLabel(inputs.front());
 }
+
+// Extrusions and offsets of a reopened project rebuild from their input labels, which the
+// record lists and the document keeps, as they do in the session that made them.
+[[maybe_unused]] const bool kRestoredRebuild = [] {
+    FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
+    history.SetRestoredRebuildFunc("Extrude", RestoredInputRebuild(1, &ExtrudeCommand::RebuildFromParams));
+    history.SetRestoredRebuildFunc("Offset", RestoredInputRebuild(1, &OffsetCommand::RebuildFromParams));
+    return true;
+}();
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "FeatureHistoryManager.h"
 #include "NewShapeResult.h"
 #include "OvraSelectionMgr.h"
+#include "RestoredFeatureRebuild.h"
 #include "SarnTopGUIManager.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
@@ -35,6 +36,13 @@ const StepFailureTexts kStepTexts = {
     nullptr,
     QT_TRANSLATE_NOOP("FeatureCommand", "Sweep2 redo unknown exception."),
 };
+
+// A two-rail sweep of a reopened project rebuilds from its rails and at least one section.
+[[maybe_unused]] const bool kRestoredRebuild = [] {
+    FeatureHistoryManager::GetInstance().SetRestoredRebuildFunc(
+        "Sweep2", RestoredInputRebuild(3, &Sweep2Command::RebuildFromParams));
+    return true;
+}();
 
 } // namespace
 

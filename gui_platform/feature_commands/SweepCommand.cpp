@@ -1,6 +1,8 @@
 #include "SweepCommand.h"
 
+#include "FeatureHistoryManager.h"
 #include "NewShapeResult.h"
+#include "RestoredFeatureRebuild.h"
 #include "SarnTopGUIManager.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
@@ -93,6 +95,13 @@ TopoDS_Shape Twisted(const TopoDS_Shape& result, const TopoDS_Wire& path, double
     BRepBuilderAPI_Transform turn(result, rotation, true);
     return turn.IsDone() ? turn.Shape() : result;
 }
+
+// A sweep of a reopened project rebuilds from its section and path labels.
+[[maybe_unused]] const bool kRestoredRebuild = [] {
+    FeatureHistoryManager::GetInstance().SetRestoredRebuildFunc("Sweep",
+                                                                RestoredInputRebuild(2, &SweepCommand::RebuildFromParams));
+    return true;
+}();
 
 } // namespace
 

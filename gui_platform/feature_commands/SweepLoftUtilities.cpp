@@ -9,6 +9,7 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
 #include <Standard_Failure.hxx>
 #include <TDocStd_Document.hxx>
 #include <TopAbs_ShapeEnum.hxx>
@@ -76,6 +77,10 @@ TopoDS_Shape MakeSweepProfile(const TopoDS_Shape& shape)
     const TopoDS_Shape wire = ExtractSectionWire(shape);
     if (wire.IsNull())
         return TopoDS_Shape();
+    // The face builder accepts an open planar wire and gives a face without a closed
+    // boundary, whose sweep is a bogus solid: an open wire is swept as a wire (a surface).
+    if (!BRep_Tool::IsClosed(wire))
+        return wire;
     BRepBuilderAPI_MakeFace face(TopoDS::Wire(wire), false);
     if (face.IsDone())
         return face.Face();

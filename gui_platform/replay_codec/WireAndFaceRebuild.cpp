@@ -87,13 +87,14 @@ QVariantMap loopInSurfaceSense(const QVariantMap& loop)
 }
 
 // The payload gives an elementary surface's frame by location, axis and X direction only, so it
-// is decoded right-handed. A surface on a left-handed frame (fillets make them) has its Y
-// direction the other way round: its p-curves and vertex parameters then lie on the mirror
-// image. The vertices tell which of the two frames the payload was written in.
+// is decoded right-handed. A surface on a left-handed frame (fillets make them, and so do the
+// caps of a revolution) has its Y direction the other way round: its p-curves and vertex
+// parameters then lie on the mirror image. Planes are no exception. The vertices tell which of
+// the two frames the payload was written in.
 Handle(Geom_Surface) matchFrameHandedness(const Handle(Geom_Surface)& surface, const QVariantList& loops)
 {
     const Handle(Geom_ElementarySurface) elementary = Handle(Geom_ElementarySurface)::DownCast(surface);
-    if (elementary.IsNull() || !Handle(Geom_Plane)::DownCast(surface).IsNull())
+    if (elementary.IsNull())
         return surface;
     gp_Ax3 mirroredFrame = elementary->Position();
     mirroredFrame.YReverse();

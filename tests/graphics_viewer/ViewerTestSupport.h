@@ -49,6 +49,7 @@ public:
     using SarnBasicViewer::HighlightFaceShape;
     using SarnBasicViewer::HighlightSolidShape;
     using SarnBasicViewer::HighlightSurface;
+    using SarnBasicViewer::ProcessPickedResults;
     using SarnBasicViewer::PruneNullShapeActorMappings;
     using SarnBasicViewer::UnHighlightSolidShape;
     using SarnBasicViewer::UpdateActorVisibilityByShapeAttribute;

@@ -10,6 +10,7 @@
 #include "ViewerTestSupport.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <Standard_TypeMismatch.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
@@ -185,6 +186,74 @@ TEST_F(ViewerHighlightTest, SurfaceHighlightAndEveryFaceActorBackToItsColour)
     EXPECT_TRUE(viewer.TopoDSFaceToSurfaceActorMap.empty());
     EXPECT_FALSE(viewer.GetRenderer()->HasViewProp(surface));
     EXPECT_EQ(ColorOf(FaceOf(other)), (Rgb{0, 1, 0}));
+}
+
+// A pick result toggles: twice on the same face puts its surface actor up and takes it down,
+// the face selected by the first call and left selected by the second.
+TEST_F(ViewerHighlightTest, PickedFaceToggledTwice)
+{
+    OvraSelectionMgr::GetInstance()->ClearSelList();
+    PickResultsOutput hit;
+    hit.pickedLevel = PickingLevel::Face;
+    hit.shape = box;
+    hit.subShape = TopExp_Explorer(box, TopAbs_FACE).Current();
+    hit.hitFace = hit.subShape;
+
+    viewer.ProcessPickedResults(&hit);
+    ASSERT_EQ(viewer.TopoDSFaceToSurfaceActorMap.size(), 1u);
+    vtkActor* surface = viewer.TopoDSFaceToSurfaceActorMap.at(hit.subShape.TShape());
+    EXPECT_EQ(ColorOf(surface), kYellow);
+    EXPECT_DOUBLE_EQ(surface->GetProperty()->GetOpacity(), 0.9);
+    EXPECT_TRUE(viewer.GetRenderer()->HasViewProp(surface));
+    ASSERT_EQ(OvraSelectionMgr::GetInstance()->GetshapeListNoptr().size(), 1u);
+    EXPECT_TRUE(OvraSelectionMgr::GetInstance()->GetshapeListNoptr()[0].IsSame(hit.subShape));
+
+    viewer.ProcessPickedResults(&hit);
+    EXPECT_TRUE(viewer.TopoDSFaceToSurfaceActorMap.empty());
+    EXPECT_FALSE(viewer.GetRenderer()->HasViewProp(surface));
+    ASSERT_EQ(OvraSelectionMgr::GetInstance()->GetshapeListNoptr().size(), 1u);
+    EXPECT_TRUE(OvraSelectionMgr::GetInstance()->GetshapeListNoptr()[0].IsSame(hit.subShape));
+    // The body's own actor was never touched.
+    EXPECT_EQ(ColorOf(FaceOf(box)), (Rgb{0, 0, 1}));
+    EXPECT_FALSE(FaceOf(box)->GetPickable());
+
+    // A face result that holds no face is refused as the cast refuses it.
+    hit.subShape = TopExp_Explorer(box, TopAbs_EDGE).Current();
+    EXPECT_THROW(viewer.ProcessPickedResults(&hit), Standard_TypeMismatch);
+    OvraSelectionMgr::GetInstance()->ClearSelList();
+}
+
+// Twice on the same solid: yellow with the marker on, then the document colour with it off.
+// Other levels, an unknown shape and no result at all do nothing.
+TEST_F(ViewerHighlightTest, PickedSolidToggledTwice)
+{
+    PickResultsOutput hit;
+    hit.pickedLevel = PickingLevel::Solid;
+    hit.shape = other;
+    hit.subShape = other;
+    viewer.ProcessPickedResults(&hit);
+    EXPECT_EQ(ColorOf(FaceOf(other)), kYellow);
+    EXPECT_TRUE(FaceOf(other)->GetPickable());
+    EXPECT_EQ(ColorOf(FaceOf(box)), (Rgb{0, 0, 1}));
+
+    viewer.ProcessPickedResults(&hit);
+    EXPECT_EQ(ColorOf(FaceOf(other)), (Rgb{0, 1, 0}));
+    EXPECT_FALSE(FaceOf(other)->GetPickable());
+
+    PickResultsOutput stranger;
+    stranger.pickedLevel = PickingLevel::Solid;
+    stranger.shape = viewer_test::MakeBox(gp_Pnt(9, 9, 9), 1, 1, 1);
+    viewer.ProcessPickedResults(&stranger);
+    PickResultsOutput edge;
+    edge.pickedLevel = PickingLevel::Edge;
+    edge.shape = box;
+    edge.subShape = TopExp_Explorer(box, TopAbs_EDGE).Current();
+    viewer.ProcessPickedResults(&edge);
+    viewer.ProcessPickedResults(nullptr);
+    EXPECT_EQ(ColorOf(FaceOf(box)), (Rgb{0, 0, 1}));
+    EXPECT_FALSE(FaceOf(box)->GetPickable());
+    EXPECT_TRUE(viewer.TopoDSFaceToSurfaceActorMap.empty());
+    EXPECT_TRUE(viewer.TopoDSEdgeToHighlightActorMap.empty());
 }
 
 TEST_F(ViewerHighlightTest, UnHighlightAllPrunesShapesTheDocumentDropped)

@@ -96,6 +96,22 @@ TopoDS_Shape RevolvedProfile()
     return BRepPrimAPI_MakeRevol(face, gp_Ax1(gp_Pnt(0.0, 0.0, 0.0), gp_Dir(0.0, 0.0, 1.0))).Shape();
 }
 
+// A B-spline flank between two flat caps: the revolution puts each cap on a plane whose frame
+// may be left-handed, which the payload does not name.
+TopoDS_Shape RevolvedCappedProfile(const gp_Dir& axis)
+{
+    const Handle(Geom_BSplineCurve) spline =
+        Interpolated({gp_Pnt(4.0, 0.0, 0.0), gp_Pnt(6.0, 0.0, 3.0), gp_Pnt(5.0, 0.0, 6.0), gp_Pnt(3.0, 0.0, 10.0)},
+                     false);
+    BRepBuilderAPI_MakeWire wire;
+    wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0.0, 0.0, 0.0), gp_Pnt(4.0, 0.0, 0.0)).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(spline).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(3.0, 0.0, 10.0), gp_Pnt(0.0, 0.0, 10.0)).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0.0, 0.0, 10.0), gp_Pnt(0.0, 0.0, 0.0)).Edge());
+    const TopoDS_Face face = BRepBuilderAPI_MakeFace(wire.Wire(), Standard_True).Face();
+    return BRepPrimAPI_MakeRevol(face, gp_Ax1(gp_Pnt(0.0, 0.0, 0.0), axis)).Shape();
+}
+
 TopoDS_Shape Loft()
 {
     BRepOffsetAPI_ThruSections loft(Standard_True);
@@ -266,6 +282,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"PlateWithHole", Plate},
                       RoundTripCase{"PeriodicBSplinePrism", PeriodicPrism},
                       RoundTripCase{"RevolvedBSplineProfile", RevolvedProfile},
+                      RoundTripCase{"RevolvedBSplineProfileWithCaps",
+                                    [] { return RevolvedCappedProfile(gp_Dir(0.0, 0.0, 1.0)); }},
+                      RoundTripCase{"RevolvedBSplineProfileWithCapsTurnedBack",
+                                    [] { return RevolvedCappedProfile(gp_Dir(0.0, 0.0, -1.0)); }},
                       RoundTripCase{"LoftOfBSplineSections", Loft},
                       RoundTripCase{"FilletedBox", FilletedBox},
                       RoundTripCase{"BoxWithCavity", BoxWithCavity},

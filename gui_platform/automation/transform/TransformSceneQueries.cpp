@@ -163,17 +163,29 @@ QVariantMap restoreVisibilitySnapshot(TransformCall& call)
     QHash<QString, bool>& snapshot = call.visibilitySnapshot();
     if (snapshot.isEmpty())
         return call.failure(kInvalid, QStringLiteral("No visibility snapshot is available to restore."));
-    const QStringList all = call.collectAllShapeNames();
+    QStringList all = call.collectAllShapeNames();
     ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
-    const TopLevelShapes shapes;
-    // Shapes deleted or renamed since the isolate are skipped; shapes made since keep theirs.
+    // Looked up without the scene's filter: a feature input that the isolate hid looks like a
+    // consumed one now, yet it is exactly what the snapshot has to bring back. Shapes deleted
+    // or renamed since the isolate are skipped; shapes made since keep theirs.
+    const AutomationShapes::ShapeNameIndex index;
+    const QSet<QString> listed(all.cbegin(), all.cend());
+    bool added = false;
     for (auto entry = snapshot.cbegin(); entry != snapshot.cend(); ++entry) {
-        const TopoDS_Shape shape = shapes.find(entry.key());
-        if (!shape.IsNull())
-            labels->SetShapeVisibilty(shape, entry.value());
+        const QString name = entry.key().trimmed();
+        const TopoDS_Shape shape = index.shape(name);
+        if (shape.IsNull())
+            continue;
+        labels->SetShapeVisibilty(shape, entry.value());
+        if (entry.value() && !listed.contains(name)) {
+            all.append(name);
+            added = true;
+        }
     }
     snapshot.clear();
     refreshTreeAndViewer();
+    if (added)
+        all.sort(Qt::CaseSensitive);
 
     QVariantMap data;
     addVisibility(data, all);

@@ -9,7 +9,9 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepBndLib.hxx>
 #include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -61,6 +63,25 @@ protected:
     {
         const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(axis, 1.0, 4.0).Shape();
         return FaceRef(TopoDS::Face(TopExp_Explorer(cylinder, TopAbs_FACE).Current()), cylinder);
+    }
+
+    // The face of the box whose centre lies at the given height, as a sub-shape of the box
+    // with the orientation the box's shell gives it.
+    std::string BoxFaceAt(const TopoDS_Shape& box, double z)
+    {
+        const TDF_Label label = Tool()->AddShape(box, Standard_False);
+        for (TopExp_Explorer it(box, TopAbs_FACE); it.More(); it.Next()) {
+            Bnd_Box bounds;
+            BRepBndLib::Add(it.Current(), bounds);
+            double x0, y0, z0, x1, y1, z1;
+            bounds.Get(x0, y0, z0, x1, y1, z1);
+            if (std::abs(z0 - z) < 1e-6 && std::abs(z1 - z) < 1e-6) {
+                Tool()->AddSubShape(label, it.Current());
+                TopoDS_Shape shape = it.Current();
+                return EncodeRefGeom(shape);
+            }
+        }
+        return std::string();
     }
 
     // The face as a sub-shape of its owner (a compound of the face alone by default).
@@ -224,6 +245,48 @@ TEST_F(AssemblyMates, Coincident)
     ASSERT_TRUE(ComputeCoincidentTransform(a, PlaneRef(gp_Pnt(4, 0, 0), gp::DX()), trsf));
     EXPECT_TRUE(gp::DX().Transformed(trsf).IsEqual(-gp::DZ(), 1e-9));
     ExpectPoint(gp_Pnt(4, 0, 0).Transformed(trsf), 1, 1, 1);
+}
+
+// Faces of solids: the box's bottom face lies on a plane whose normal points up, into the box;
+// the mates read the side the face shows.
+TEST_F(AssemblyMates, SolidFacesMateByTheirOutwardNormals)
+{
+    const TopoDS_Shape a = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
+    const TopoDS_Shape b = BRepPrimAPI_MakeBox(gp_Pnt(20, 0, 0), 10, 10, 10).Shape();
+    const std::string top = BoxFaceAt(a, 10.0);
+    const std::string bottom = BoxFaceAt(b, 0.0);
+    ASSERT_FALSE(top.empty());
+    ASSERT_FALSE(bottom.empty());
+    gp_Pln plane;
+    ASSERT_TRUE(GetFacePlane(top, plane));
+    EXPECT_TRUE(plane.Axis().Direction().IsEqual(gp::DZ(), 1e-12));
+    ASSERT_TRUE(GetFacePlane(bottom, plane));
+    EXPECT_TRUE(plane.Axis().Direction().IsEqual(-gp::DZ(), 1e-12));
+
+    // B's bottom onto A's top: B sits on A, not inside it.
+    gp_Trsf trsf;
+    ASSERT_TRUE(ComputeCoincidentTransform(top, bottom, trsf));
+    ExpectPoint(gp_Pnt(25, 5, 5).Transformed(trsf), 5, 5, 15);
+    EXPECT_TRUE(gp::DZ().Transformed(trsf).IsEqual(gp::DZ(), 1e-9));
+
+    // Already stacked face to face: nothing to do.
+    const TopoDS_Shape stacked = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 10), 10, 10, 10).Shape();
+    const std::string stackedBottom = BoxFaceAt(stacked, 10.0);
+    ASSERT_TRUE(ComputeCoincidentTransform(top, stackedBottom, trsf));
+    ExpectIdentity(trsf);
+
+    // Top against top: half a turn, then onto A's top.
+    const TopoDS_Shape beside = BRepPrimAPI_MakeBox(gp_Pnt(20, 0, 0), 10, 10, 10).Shape();
+    ASSERT_TRUE(ComputeCoincidentTransform(top, BoxFaceAt(beside, 10.0), trsf));
+    ExpectPoint(gp_Pnt(25, 5, 5).Transformed(trsf), 5, 5, 15);
+
+    // Angle between the outward normals: A's top and the stacked box's bottom are 180 degrees
+    // apart, already met.
+    ASSERT_TRUE(ComputeAngleTransform(top, stackedBottom, 180.0, trsf));
+    ExpectIdentity(trsf);
+    double distance = 0.0;
+    ASSERT_TRUE(ComputePlanePlaneDist(top, bottom, distance));
+    EXPECT_NEAR(distance, 10.0, 1e-9);
 }
 
 TEST_F(AssemblyMates, Concentric)

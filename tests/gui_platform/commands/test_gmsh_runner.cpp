@@ -85,6 +85,17 @@ TEST(GmshMshReader, HandWrittenFiles)
          "Unexpected end of .msh file", 1, 0},
         {"element section ending early",
          std::string(kHeader) + nodes3 + "$Elements\n3\n1 2 0 10 20 30\n", false, "Unexpected end of .msh file", 3, 1},
+        // The section's end marker comes before its count is reached.
+        {"node section closed early", std::string(kHeader) + "$Nodes\n3\n10 0 0 0\n20 1 0 0\n$EndNodes\n", false,
+         "Unexpected end of .msh file", 2, 0},
+        {"node section closed inside a record", std::string(kHeader) + "$Nodes\n2\n10 0 0 0\n20 1 0\n$EndNodes\n",
+         false, "Unexpected end of .msh file", 1, 0},
+        {"element section closed early",
+         std::string(kHeader) + nodes3 + "$Elements\n3\n1 2 0 10 20 30\n$EndElements\n", false,
+         "Unexpected end of .msh file", 3, 1},
+        {"element section running into the next one",
+         std::string(kHeader) + nodes3 + "$Elements\n2\n1 2 0 10 20 30\n\n$NodeData\n1\n$EndNodeData\n", false,
+         "Unexpected end of .msh file", 3, 1},
         {"an element short of node ids", std::string(kHeader) + nodes3 + "$Elements\n1\n1 2 0 10 20\n$EndElements\n",
          false, "Invalid element record in .msh file", 3, 0},
     };

@@ -18,6 +18,7 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <GC_MakeArcOfCircle.hxx>
+#include <TDataStd_AsciiString.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Pln.hxx>
 
@@ -310,6 +311,48 @@ TEST(PatternCommands, CurveDrivenArrayChecksAndNames)
     stray.SetPath(line);
     EXPECT_EQ(Dispatch(stray), 1);
     EXPECT_EQ(doc->GetAvailableUndos(), undos);
+}
+
+// A source label with no stored name at all (not even an empty one) names its copies as an
+// unnamed source does, never after the name reader's placeholder.
+TEST(PatternCommands, CopiesOfASourceWithoutANameAttribute)
+{
+    const auto doc = StartWithDocument();
+    const TopoDS_Shape line = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(30, 0, 0)).Shape();
+    for (const bool emptyName : {true, false}) {
+        SCOPED_TRACE(emptyName ? "empty name" : "no name attribute");
+        const TDF_Label box = MakeBox(doc, gp_Pnt(40, 0, 0), 1, 1, 1);
+        const TopoDS_Shape shape = ShapeAt(box);
+        doc->NewCommand();
+        if (emptyName)
+            Labels()->SetShapeName(&shape, "");
+        else
+            box.ForgetAttribute(TDataStd_AsciiString::GetID());
+        doc->CommitCommand();
+        ASSERT_EQ(box.IsAttribute(TDataStd_AsciiString::GetID()), emptyName);
+
+        auto* circular = new CircularArrayObjectCommand();
+        circular->SetShapes({shape});
+        circular->SetArrayParameters(2, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), M_PI / 2);
+        ASSERT_EQ(RunUICommand(circular), 0);
+        ASSERT_EQ(circular->GetResultShapes().size(), 2u);
+        for (int i = 0; i < 2; ++i) {
+            const TopoDS_Shape copy = circular->GetResultShapes()[static_cast<std::size_t>(i)];
+            EXPECT_EQ(Labels()->GetShapeName(&copy), "_arr" + std::to_string(i + 1));
+        }
+
+        CurveDrivenArrayCommand along;
+        along.SetShapes({shape});
+        along.SetPath(line);
+        along.SetCount(2);
+        ASSERT_EQ(Dispatch(along), 0);
+        ASSERT_EQ(along.GetResultShapes().size(), 2u);
+        for (const TopoDS_Shape& copy : along.GetResultShapes()) {
+            const std::string name = Labels()->GetShapeName(&copy);
+            EXPECT_EQ(name.rfind("CurveDrivenArray_", 0), 0u) << name;
+            EXPECT_EQ(name.find("Default_Name"), std::string::npos) << name;
+        }
+    }
 }
 
 TEST(PatternCommands, FillPatternVisitsTheInnerGridPoints)

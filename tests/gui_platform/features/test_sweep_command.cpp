@@ -142,6 +142,11 @@ TEST(Sweep, VolumesOfScaleLawTwistAndProfiles)
          10 * kPi, nullptr},
         {"open wire, plain pipe: a shell", BRepBuilderAPI_MakeWire(Segment(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0))).Wire(),
          Along(10), 0, false, 1, 1, 0, -1, "(0,0,0)-(1,0,10)"},
+        // A planar open L is no face either: two walls, not a solid.
+        {"open L, plain pipe: two walls",
+         BRepBuilderAPI_MakeWire(Segment(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0)), Segment(gp_Pnt(10, 0, 0), gp_Pnt(10, 5, 0)))
+             .Wire(),
+         Along(10), 0, false, 1, 1, 0, -1, "(0,0,0)-(10,5,10)"},
         {"holed face keeps its hole", holed, Along(10), 0, false, 1, 1, 1, (16 - kPi) * 10, nullptr},
         {"holed face under the scale law loses it", holed, Along(10), 0, true, 1, 1, 1, 160, nullptr},
         {"rectangle, no twist", rectangle, Along(10), 0, false, 1, 1, 1, 20, "(0,0,0)-(2,1,10)"},

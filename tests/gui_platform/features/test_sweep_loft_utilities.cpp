@@ -7,6 +7,7 @@
 #include "SarnTopGUIManager.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
+#include "SweepCommand.h"
 #include "SweepLoftUtilities.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -14,10 +15,13 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
 #include <QCoreApplication>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -72,6 +76,12 @@ TopoDS_Compound UnchainedCompound(TopoDS_Wire& wire)
     return compound;
 }
 
+// An L of legs 10 and 5 in the plane z = 0, open at both ends.
+TopoDS_Wire LWire()
+{
+    return BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0), gp_Pnt(10, 5, 0)).Wire();
+}
+
 TopoDS_Shape ShellOfBox()
 {
     return TopExp_Explorer(BRepPrimAPI_MakeBox(1, 1, 1).Shape(), TopAbs_SHELL).Current();
@@ -85,6 +95,7 @@ TEST(SweepLoftUtilities, SectionsProfilesAndClassesOnATableOfShapes)
     const TopoDS_Compound unchained = UnchainedCompound(compoundWire);
     const TopoDS_Face holed = SquareWithHole();
     const TopoDS_Wire open = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(3, 0, 0))).Wire();
+    const TopoDS_Wire openL = LWire();
     const TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 5)).Edge();
     const TopoDS_Shape vertex = BRepBuilderAPI_MakeVertex(gp_Pnt(1, 2, 3)).Shape();
     const TopoDS_Shape box = BRepPrimAPI_MakeBox(1, 1, 1).Shape();
@@ -111,8 +122,11 @@ TEST(SweepLoftUtilities, SectionsProfilesAndClassesOnATableOfShapes)
         {"edge", edge, Section::Edges, 1, {}, Profile::Wire, false, true},
         // The hole is lost: the section is the outer boundary alone.
         {"face with a hole", holed, Section::OwnWire, 4, BRepTools::OuterWire(holed), Profile::Same, false, true},
-        // The wire builder cannot chain the far edge: the compound's own wire is taken.
-        {"compound of unchained edges", unchained, Section::OwnWire, 2, compoundWire, Profile::Face, false, true},
+        // The wire builder cannot chain the far edge: the compound's own wire is taken. It is
+        // an open L, so it stays a wire.
+        {"compound of unchained edges", unchained, Section::OwnWire, 2, compoundWire, Profile::Wire, false, true},
+        // A planar open wire bounds no face, though the face builder would make one of it.
+        {"open L wire", openL, Section::Same, 2, {}, Profile::Wire, false, true},
         {"lone vertex", vertex, Section::Null, 0, {}, Profile::Null, false, false},
         {"shell", ShellOfBox(), Section::Edges, -1, {}, Profile::Any, true, true},
         {"solid", box, Section::Edges, -1, {}, Profile::Any, true, true},
@@ -282,4 +296,24 @@ TEST(SweepLoftUtilities, StoreRebuiltShapeWithoutViewer)
     EXPECT_FALSE(StoreRebuiltShape(label, other));
     ShapeDocMgr::GetInstance()->SetDoc(doc);
     EXPECT_NEAR(Facts(ShapeAt(label)).volume, 1000.0, 1e-6);
+}
+
+TEST(SweepLoftUtilities, SweptOpenWireIsAnOpenSurface)
+{
+    const TopoDS_Shape path = BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 10)).Wire();
+    const TopoDS_Shape profile = MakeSweepProfile(LWire());
+    ASSERT_FALSE(profile.IsNull());
+    ASSERT_EQ(profile.ShapeType(), TopAbs_WIRE);
+    const TopoDS_Shape swept = BuildSweepShape(path, profile, 0.0, false, 1.0, 1.0);
+    ASSERT_FALSE(swept.IsNull());
+    const ShapeStats stats = CollectShapeStats(swept);
+    EXPECT_TRUE(stats.valid);
+    EXPECT_EQ(stats.solidCount, 0);
+    EXPECT_EQ(stats.faceCount, 2);
+    // Two walls of 10 x 10 and 5 x 10, open along their free edges.
+    GProp_GProps area;
+    BRepGProp::SurfaceProperties(swept, area);
+    EXPECT_NEAR(area.Mass(), 150.0, 1e-6);
+    for (TopExp_Explorer it(swept, TopAbs_SHELL); it.More(); it.Next())
+        EXPECT_FALSE(BRep_Tool::IsClosed(it.Current()));
 }

@@ -502,9 +502,23 @@ TEST_F(AssemblyDocument, FaceCoincidentMatesTheFacesAndValidatesClean)
     EXPECT_AT(AssemblyGeometryHelper::GetFaceCenter(record.refGeomA), 5, 5, 2);
     EXPECT_NEAR(Centre("B").X(), 5, 1e-6);
     EXPECT_NEAR(Centre("B").Y(), 5, 1e-6);
+    // On A, not turned over into it.
+    EXPECT_NEAR(Centre("B").Z(), 4, 1e-6);
     // Box centres differ, so judging by them would flag the contact.
     EXPECT_GT(Centre("B").Distance(Centre("A")), 0.5);
     EXPECT_EQ(Store().ValidateConstraints(), QStringLiteral("Assembly MVP validation: no issues found."));
+}
+
+TEST_F(AssemblyDocument, FacesAlreadyStackedAreACoincidentMateMet)
+{
+    const TDF_Label a = Box("A", 0, 0, 0, 10, 10, 10);
+    const TDF_Label b = Box("B", 0, 0, 10, 10, 10, 10);
+    Select({Face(a, gp_Dir(0, 0, 1)), Face(b, gp_Dir(0, 0, -1))});
+    QString message;
+    ASSERT_TRUE(Store().AddCoincidentFromSelection(&message)) << message.toStdString();
+    EXPECT_EQ(Store().ValidateConstraints(), QStringLiteral("Assembly MVP validation: no issues found."));
+    ASSERT_TRUE(Store().RunSolveCommand(&message)) << message.toStdString();
+    EXPECT_AT(Centre("B"), 5, 5, 15);
 }
 
 TEST_F(AssemblyDocument, NewIdsFollowTheLoadedOnes)

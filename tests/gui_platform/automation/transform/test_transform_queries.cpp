@@ -247,6 +247,29 @@ TEST_F(AutomationTransformQueriesTest, IsolateTwiceThenRestoreHeadless)
                   "No visibility snapshot is available to restore.");
 }
 
+TEST_F(AutomationTransformQueriesTest, RestoreBringsBackAVisibleFeatureInputThatIsolateHid)
+{
+    // P is the input of a feature and still shown (a copy, say); Q is a plain shape.
+    const TopoDS_Shape p = scripting_test::AddNamedBox("P");
+    const TopoDS_Shape q = scripting_test::AddNamedBox("Q", 5.0, 20.0);
+    const TopoDS_Shape r = scripting_test::AddNamedBox("R", 5.0, 40.0);
+    Consume(p, r);
+    ShapeLabelMgr::GetInstance()->SetShapeVisibilty(p, true);
+    ASSERT_TRUE(dataOf(call("list_shapes")).value("shape_names").toArray() == (QJsonArray{"P", "Q", "R"}));
+
+    ASSERT_TRUE(call("select_shapes", R"({"shapes": ["Q"]})").value("ok").toBool());
+    ASSERT_TRUE(call("isolate_selection").value("ok").toBool());
+    EXPECT_FALSE(visible(p));
+
+    const QJsonObject result = call("restore_visibility_snapshot");
+    ASSERT_TRUE(result.value("ok").toBool());
+    EXPECT_TRUE(visible(p) && visible(q) && visible(r));
+    EXPECT_EQ(dataOf(result).value("visible_shape_names").toArray(), (QJsonArray{"P", "Q", "R"}));
+    EXPECT_EQ(dataOf(result).value("hidden_count").toInt(-1), 0);
+    EXPECT_EQ(dataOf(call("list_shapes")).value("shape_names").toArray(), (QJsonArray{"P", "Q", "R"}));
+    EXPECT_TRUE(call("get_shape", R"({"shape": "P"})").value("ok").toBool());
+}
+
 TEST_F(AutomationTransformQueriesTest, IsolateOfConsumedShapesOnly)
 {
     // Two shapes, each the hidden input of a feature whose result is the other: the scene has

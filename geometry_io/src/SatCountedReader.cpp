@@ -198,7 +198,7 @@ void readHeader(std::istream& in, SatHeader& header)
 }
 
 // The records of the data section in file order; index i is record $i.
-std::vector<Record> readRecords(std::istream& in, bool& endMarkerSeen)
+std::vector<Record> readRecords(std::istream& in, bool withHistory, bool& endMarkerSeen)
 {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Tokenizer tokens(text);
@@ -236,10 +236,10 @@ std::vector<Record> readRecords(std::istream& in, bool& endMarkerSeen)
         if (!ended)
             throw Refusal{"Invalid SAT data: " + record.type + " record $" + std::to_string(records.size())
                           + " is cut short"};
-        // The attribute pointer, then the history index.
+        // The attribute pointer, then (from version 7 on) the history index.
         if (!record.fields.empty() && record.fields.front().kind == Token::Ref)
             record.fields.erase(record.fields.begin());
-        if (!record.fields.empty() && record.fields.front().kind == Token::Number)
+        if (withHistory && !record.fields.empty() && record.fields.front().kind == Token::Number)
             record.fields.erase(record.fields.begin());
         records.push_back(std::move(record));
     }
@@ -832,7 +832,7 @@ TopoDS_Shape readCountedSat(std::istream& in, SatHeader& header, std::string& er
     try {
         readHeader(in, header);
         bool endMarkerSeen = false;
-        const std::vector<Record> records = readRecords(in, endMarkerSeen);
+        const std::vector<Record> records = readRecords(in, header.version >= 700, endMarkerSeen);
         // Vertices closer than the file's resolution are one point: the units line gives it.
         const double tolerance = std::max(header.unitsField2 > 0.0 && header.unitsField2 < 1.0 ? header.unitsField2 : 1e-6,
                                           Precision::Confusion());

@@ -1,9 +1,12 @@
 // SAT import: header, records, builders and topology. Whatever the input, convertFile
 // returns; a null result always comes with a message, and converting the same file again
-// with the same converter gives the same outcome.
+// with the same converter gives the same outcome. A file of counted-string header is built
+// whole or refused: what it returns passes the kernel's check and has no face without edges.
 #include "FuzzInputFile.h"
 #include "OvraSatToOccConverter.h"
 
+#include <BRepCheck_Analyzer.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS_Iterator.hxx>
 
 #include <cstdlib>
@@ -34,6 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(!first.IsNull() || converter.hasError());
     const std::string error = converter.getLastError();
     const int children = first.IsNull() ? -1 : childCount(first);
+
+    if (!first.IsNull() && converter.getHeader().productLine.rfind('@', 0) == 0) {
+        require(BRepCheck_Analyzer(first).IsValid());
+        for (TopExp_Explorer face(first, TopAbs_FACE); face.More(); face.Next())
+            require(TopExp_Explorer(face.Current(), TopAbs_EDGE).More());
+    }
 
     const TopoDS_Shape second = converter.convertFile(path);
     require(second.IsNull() == first.IsNull());

@@ -1,9 +1,9 @@
 // STL import: the import command's STL reader on raw bytes after a binary header, so the file is
 // read as binary STL. The kernel's ASCII reader is left out: on a malformed line it compares
 // keywords past the end of its line buffer (a heap over-read inside the kernel).
-// Whatever the input, the reader answers a null shape or a shape with at least one face, and
-// never raises. The faces are the kernel's: it merges corners closer than its tolerance, so a
-// sliver triangle may come back with two vertices (or, with a closing corner, four).
+// Whatever the input, the reader answers a null shape or a shell of at least one face, and
+// never raises. Every face is a triangle with an area: three edges between three distinct
+// vertices.
 #include "FuzzInputFile.h"
 
 #include "GeometryFileReaders.h"
@@ -12,7 +12,9 @@
 #include <Message_Messenger.hxx>
 #include <Message_Printer.hxx>
 #include <QString>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,11 +41,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TopoDS_Shape shape = ovra_import::ReadStlShape(QString::fromStdString(path));
     if (shape.IsNull())
         return 0;
+    if (shape.ShapeType() != TopAbs_SHELL) {
+        std::fprintf(stderr, "not a shell: shape type %d\n", static_cast<int>(shape.ShapeType()));
+        std::abort();
+    }
     int faces = 0;
-    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next())
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
         ++faces;
+        TopTools_IndexedMapOfShape edges, vertices;
+        TopExp::MapShapes(it.Current(), TopAbs_EDGE, edges);
+        TopExp::MapShapes(it.Current(), TopAbs_VERTEX, vertices);
+        if (edges.Extent() != 3 || vertices.Extent() != 3) {
+            std::fprintf(stderr, "face %d: %d edges, %d vertices\n", faces, edges.Extent(), vertices.Extent());
+            std::abort();
+        }
+    }
     if (faces == 0) {
-        std::fprintf(stderr, "no face, shape type %d\n", static_cast<int>(shape.ShapeType()));
+        std::fprintf(stderr, "a shell without faces\n");
         std::abort();
     }
     return 0;

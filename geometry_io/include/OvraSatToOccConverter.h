@@ -8,6 +8,13 @@
 //
 // A non-null result can still carry a last error: a reference to an undeclared record, a
 // record that gave no shape, or a data section cut short. No exception leaves convertFile.
+//
+// Files whose second line is made of counted strings ("@33 ... @12 ACIS 32.0 NT @24 ...", the
+// form version-7 writers produce, with no tag line) are read differently: records numbered by
+// their place, each body built whole (faces bounded by their loops, a solid from each closed
+// shell, its transform applied) and the compound holding one shape per body; a body that
+// cannot be built whole, or that the kernel's check rejects, makes the result null with a
+// last error that names the record ("Refused loop record $12: ...").
 
 #include "OvraTopologyConverter.h"
 #include "SatLineReader.h"

@@ -1,4 +1,5 @@
 #include "OvraSatToOccConverter.h"
+#include "SatCountedReader.h"
 #include "SatFailureText.h"
 
 #include <TopoDS_Builder.hxx>
@@ -43,6 +44,13 @@ TopoDS_Shape OvraSatToOccConverter::convertFile(const std::string& path)
         if (!in.is_open()) {
             setError("Failed to open file: " + path);
             return TopoDS_Shape();
+        }
+        if (sat::hasCountedHeader(in)) {
+            std::string error;
+            std::string warning;
+            const TopoDS_Shape shape = sat::readCountedSat(in, m_header, error, warning);
+            setError(error.empty() ? warning : error);
+            return shape;
         }
         if (!m_lineReader.readHeader(in, m_header)) {
             setError("Invalid SAT file header: " + m_lineReader.getErrorText());

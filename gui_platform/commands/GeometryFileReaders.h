@@ -14,8 +14,9 @@ namespace ovra_import {
 // file cannot be read or holds nothing transferable. Kernel failures are caught.
 OVRA_GUI_PLATFORM_EXPORT std::vector<TopoDS_Shape> ReadIgesShapes(const QString& path);
 
-// The triangles of an STL file (ASCII or binary) as one shape; null when the file cannot be
-// read or holds no triangle.
+// The triangles of an STL file (ASCII or binary) as one shell of planar faces that share their
+// edges and vertices, closed where the mesh is closed; triangles without area are left out.
+// Null when the file cannot be read or holds no triangle with an area. Linear in the size.
 OVRA_GUI_PLATFORM_EXPORT TopoDS_Shape ReadStlShape(const QString& path);
 
 } // namespace ovra_import

@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QIcon>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -17,6 +18,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVector3D>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +34,11 @@ void ShowCadSubWindowMaximized()
     if (QMdiSubWindow* cad = SarnTopGUIManager::GetInstance()->GetDEDOzadadSubWin())
         cad->showMaximized();
 }
+
+// The docks a first start arranges, by their layout names.
+const char* const kTreeDocks[] = {"dockTopTreeWidget", "dockFeatureHistory"};
+const char* const kPropertyDock = "dock Property";
+const char* const kAssistantDock = "dockAiChat";
 
 } // namespace
 
@@ -110,7 +118,34 @@ void OvraAppMain::ResetUiLayoutToDefault()
         captureDefaultState();
     restoreState(m_defaultState, kStateVersion);
     ShowCadSubWindowMaximized();
+    applyFirstStartLayout();
     saveLayout();
+}
+
+void OvraAppMain::applyFirstStartLayout()
+{
+    QDockWidget* trees[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        trees[i] = findChild<QDockWidget*>(QString::fromLatin1(kTreeDocks[i]));
+        if (!trees[i] || trees[i]->isFloating() || dockWidgetArea(trees[i]) != Qt::LeftDockWidgetArea)
+            return;
+    }
+    QDockWidget* properties = findChild<QDockWidget*>(QString::fromLatin1(kPropertyDock));
+    QDockWidget* assistant = findChild<QDockWidget*>(QString::fromLatin1(kAssistantDock));
+    if (!properties || properties->isFloating() || dockWidgetArea(properties) != Qt::LeftDockWidgetArea
+        || !assistant || assistant->isFloating() || dockWidgetArea(assistant) != Qt::RightDockWidgetArea)
+        return;
+    // The window's right edge holds a column of toolbars, the assistant asks 360 pixels and the
+    // CAD editor gives its viewer half of the CAD area: a second dock column on the left would
+    // leave the viewer less than a quarter of a 1280 pixel wide window. One column on the right
+    // holds all: the assistant in front of the two trees (the CAD editor shows the geometry
+    // tree beside the viewer), the property grid below them, with room for its values.
+    addDockWidget(Qt::RightDockWidgetArea, properties, Qt::Vertical);
+    for (QDockWidget* tree : trees)
+        tabifyDockWidget(assistant, tree);
+    assistant->raise();
+    const int width = std::max(assistant->minimumWidth(), assistant->minimumSizeHint().width());
+    resizeDocks({assistant, properties}, {width, width}, Qt::Horizontal);
 }
 
 bool OvraAppMain::saveProjectBeforeClose()

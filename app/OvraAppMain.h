@@ -26,6 +26,11 @@ public:
     // Applies the saved geometry and dock state; true when either was applied.
     bool restoreLayout();
     void saveLayout();
+    // The layout of a first start, when nothing was restored: the trees, the property grid and
+    // the assistant in one column on the right at the assistant's minimum width, so that the
+    // CAD area's viewer gets a fair share of the window. Nothing when the docks are not where
+    // the manager puts them.
+    void applyFirstStartLayout();
 
 public Q_SLOTS:
     // Reached by name, queued, from the menu entry "Reset UI Layout".

@@ -73,10 +73,12 @@ AgentActionSessionServer* StartAgentSession(const StartupAgentActionOptions& age
 
 void ShowMainWindow(OvraAppMain& window, bool layoutRestored)
 {
-    if (layoutRestored)
+    if (layoutRestored) {
         window.show();
-    else
+    } else {
+        window.applyFirstStartLayout();
         window.showMaximized();
+    }
     // The CAD area was tiled while hidden, so its first resize on show tiled it again and
     // dropped the sub-window's maximised state. Maximised once more now that the area is
     // shown, the sub-window stays so through later resizes (a window manager's among them).

@@ -31,7 +31,7 @@ bool BuildMainWindow(OvraAppMain& window);
 // null without a root or when it could not start (logged).
 AgentActionSessionServer* StartAgentSession(const StartupAgentActionOptions& agent, QApplication& application);
 
-// As restored, else maximised.
+// As restored, else maximised with the first start's dock widths.
 void ShowMainWindow(OvraAppMain& window, bool layoutRestored);
 
 // The start-up functor on a zero-delay timer.

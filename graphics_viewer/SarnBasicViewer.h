@@ -179,6 +179,12 @@ public:
     void SetZY();
     // Fits the camera to the visible model; no render.
     void ResetCameraToModel();
+    // The bounds of the shapes the document shows: their face and edge actors, those culled
+    // for their size on screen included (a camera far away culls them all). The grid, the
+    // axes, highlights and markers never count: the grid and the axes size themselves from the
+    // view, so a fit that saw them would drift further out with every fit. False when no
+    // shown shape has valid bounds.
+    bool ShownModelBounds(double bounds[6]);
     // Fits the camera to the visible actors of the shapes; renders. Nothing when none is shown.
     void ZoomToShapes(const std::vector<TopoDS_Shape>& shapes);
     void HideAxisAndGrid();

@@ -1,6 +1,9 @@
 // Camera presets, fitting the camera to the model or to chosen shapes, and the grid-and-axis
-// bracket around every fit: while a model actor is visible, grid and axes are hidden during
-// the fit (VTK fits to visible props) and rebuilt to the new view afterwards.
+// bracket around every fit. With shapes shown the camera fits their actors' bounds, never the
+// visible props: the grid and the axes size themselves from the view, so a fit that saw them
+// would move further out each time; they are hidden during the fit and rebuilt to the new view
+// afterwards. After every fit the size culling is redone, since actors culled from far away
+// are large enough again from close by.
 
 #include "SarnBasicViewer.h"
 
@@ -21,11 +24,14 @@ void SarnBasicViewer::HideAxisAndGrid()
 void SarnBasicViewer::ShowAxisAndGrid()
 {
     if (m_pBackgroundGrid) {
-        m_pBackgroundGrid->Refresh();
-        if (m_bShowBackgroundGrid)
+        // The grid rebuilds only while shown; shown first, it fits the new view rather than
+        // coming back at the size of the view before the fit.
+        if (m_bShowBackgroundGrid) {
             m_pBackgroundGrid->Show();
-        else
+            m_pBackgroundGrid->Refresh();
+        } else {
             m_pBackgroundGrid->Hide();
+        }
     }
     if (m_pCenterAxis) {
         m_pCenterAxis->Refresh();
@@ -36,18 +42,40 @@ void SarnBasicViewer::ShowAxisAndGrid()
     }
 }
 
+bool SarnBasicViewer::ShownModelBounds(double bounds[6])
+{
+    vtkBoundingBox box;
+    for (ShapeActorMap* map : {&TopoDSShapeToActorMap, &TopoDSShapeEdgeToActorMap}) {
+        for (const auto& item : *map) {
+            if (!item.second.actor || !item.second.visible)
+                continue;
+            const double* actorBounds = item.second.actor->GetBounds();
+            if (actorBounds && actorBounds[1] >= actorBounds[0])
+                box.AddBounds(actorBounds);
+        }
+    }
+    if (!box.IsValid())
+        return false;
+    box.GetBounds(bounds);
+    return true;
+}
+
 void SarnBasicViewer::ApplyViewPreset(ViewerCameraPreset preset, bool bracketOnlyWhenReady)
 {
-    const bool bracket = HasVisibleModelActor() && (!bracketOnlyWhenReady || m_bViewerInitialized);
+    double bounds[6];
+    const bool model = ShownModelBounds(bounds);
+    const bool bracket = model && (!bracketOnlyWhenReady || m_bViewerInitialized);
     if (bracket)
         HideAxisAndGrid();
     vtkRenderer* first = m_RenderWindow ? m_RenderWindow->GetRenderers()->GetFirstRenderer() : nullptr;
-    ApplyCameraPreset(first, preset);
+    ApplyCameraPreset(first, preset, model ? bounds : nullptr);
     if (bracket) {
         ShowAxisAndGrid();
         if (m_Renderer)
             m_Renderer->ResetCameraClippingRange();
     }
+    if (model)
+        UpdateCuller();
     RenderWindowNow();
 }
 
@@ -90,15 +118,17 @@ void SarnBasicViewer::ResetCameraToModel()
 {
     if (!m_Renderer)
         return;
-    if (!HasVisibleModelActor()) {
+    double bounds[6];
+    if (!ShownModelBounds(bounds)) {
         m_Renderer->ResetCamera();
         m_Renderer->ResetCameraClippingRange();
         return;
     }
     HideAxisAndGrid();
-    m_Renderer->ResetCamera();
+    m_Renderer->ResetCamera(bounds);
     ShowAxisAndGrid();
     m_Renderer->ResetCameraClippingRange();
+    UpdateCuller();
 }
 
 void SarnBasicViewer::ZoomToShapes(const std::vector<TopoDS_Shape>& shapes)
@@ -112,7 +142,8 @@ void SarnBasicViewer::ZoomToShapes(const std::vector<TopoDS_Shape>& shapes)
             continue;
         for (ShapeActorMap* map : {&TopoDSShapeToActorMap, &TopoDSShapeEdgeToActorMap}) {
             auto it = map->find(shape.TShape());
-            if (it == map->end() || !it->second.actor || !it->second.actor->GetVisibility())
+            // Shown by the document, whether or not culled for its size from the current view.
+            if (it == map->end() || !it->second.actor || !it->second.visible)
                 continue;
             const double* bounds = it->second.actor->GetBounds();
             if (bounds && bounds[1] >= bounds[0]) {
@@ -125,14 +156,11 @@ void SarnBasicViewer::ZoomToShapes(const std::vector<TopoDS_Shape>& shapes)
         return;
     double bounds[6];
     box.GetBounds(bounds);
-    if (HasVisibleModelActor()) {
-        HideAxisAndGrid();
-        m_Renderer->ResetCamera(bounds);
-        ShowAxisAndGrid();
-    } else {
-        m_Renderer->ResetCamera(bounds);
-    }
+    HideAxisAndGrid();
+    m_Renderer->ResetCamera(bounds);
+    ShowAxisAndGrid();
     m_Renderer->ResetCameraClippingRange(bounds);
+    UpdateCuller();
     ForceRender();
 }
 

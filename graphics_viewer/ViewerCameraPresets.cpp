@@ -38,11 +38,14 @@ PresetGeometry GeometryOf(ViewerCameraPreset preset)
 
 } // namespace
 
-void ApplyCameraPreset(vtkRenderer* renderer, ViewerCameraPreset preset)
+void ApplyCameraPreset(vtkRenderer* renderer, ViewerCameraPreset preset, const double* bounds)
 {
     if (!renderer)
         return;
-    renderer->ResetCamera();
+    if (bounds)
+        renderer->ResetCamera(bounds[0], bounds[1], bounds[2], bounds[3], bounds[4], bounds[5]);
+    else
+        renderer->ResetCamera();
     vtkCamera* camera = renderer->GetActiveCamera();
     double focal[3];
     camera->GetFocalPoint(focal);

@@ -1,7 +1,7 @@
 #pragma once
-// The seven standard views. Each fits the renderer's camera to its visible props, then puts
-// the camera at the same distance from the focal point along the preset's direction with the
-// preset's view-up, and resets the clipping range. Nothing is rendered.
+// The seven standard views. Each fits the renderer's camera to its visible props (or to given
+// bounds), then puts the camera at the same distance from the focal point along the preset's
+// direction with the preset's view-up, and resets the clipping range. Nothing is rendered.
 
 #include "ovra_graphics_viewer_export.h"
 
@@ -19,8 +19,10 @@ enum class ViewerCameraPreset
     ZY   // from -X, Z up
 };
 
-// Nothing for a null renderer.
-OVRA_GRAPHICS_VIEWER_EXPORT void ApplyCameraPreset(vtkRenderer* renderer, ViewerCameraPreset preset);
+// Nothing for a null renderer. With bounds (xmin, xmax, ymin, ymax, zmin, zmax) the camera fits
+// them instead of the visible props.
+OVRA_GRAPHICS_VIEWER_EXPORT void ApplyCameraPreset(vtkRenderer* renderer, ViewerCameraPreset preset,
+                                                   const double* bounds = nullptr);
 
 // Resets the clipping range to the visible props, then widens it to six view extents (the
 // parallel scale, or the distance in perspective) on each side of the focal distance, the near

@@ -2,6 +2,7 @@
 
 #include "TirvelAiChatDockWidget.h"
 
+#include "ChatButtonFlowLayout.h"
 #include "DeepSeekChatClient.h"
 #include "DrawerOutput.h"
 #include "TirvelAutomationService.h"
@@ -110,7 +111,9 @@ void TirvelAiChatDockWidget::buildUi()
     }
     layout->addLayout(form);
 
-    auto* providerRow = new QHBoxLayout();
+    // Five controls side by side would ask some 600 pixels of the dock; wrapping, the row
+    // leaves the dock at its own minimum width and uses a second line where it needs one.
+    auto* providerRow = new ChatButtonFlowLayout(layout->spacing());
     m_addProviderButton = new QPushButton(tr("Add Provider"), this);
     m_removeProviderButton = new QPushButton(tr("Remove Provider"), this);
     m_rememberApiKeyCheck = new QCheckBox(tr("Remember API key"), this);
@@ -119,7 +122,6 @@ void TirvelAiChatDockWidget::buildUi()
     providerRow->addWidget(m_addProviderButton);
     providerRow->addWidget(m_removeProviderButton);
     providerRow->addWidget(m_rememberApiKeyCheck);
-    providerRow->addStretch(1);
     providerRow->addWidget(m_exportScriptButton);
     providerRow->addWidget(m_saveConfigButton);
     layout->addLayout(providerRow);
@@ -130,6 +132,8 @@ void TirvelAiChatDockWidget::buildUi()
     layout->addWidget(m_transcriptView, 1);
 
     m_statusLabel = new QLabel(this);
+    // A long provider name in "requesting ..." would otherwise widen the dock.
+    m_statusLabel->setWordWrap(true);
     setStatus("Status: idle");
     layout->addWidget(m_statusLabel);
 

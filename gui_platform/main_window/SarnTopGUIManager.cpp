@@ -179,6 +179,7 @@ void SarnTopGUIManager::EndDeferredViewerBatch(bool refresh)
     if (refresh && m_bBatchDirty) {
         m_bBatchDirty = false;
         m_bViewerRefreshPending = false;
+        m_bViewerFitPending = false;
         m_bGeometryTreeRefreshPending = false;
         m_slot_UpdateGeometryTree();
         SarnBasicViewer* viewer = GetDEDOzadad();
@@ -205,9 +206,20 @@ void SarnTopGUIManager::m_slot_RequestViewerRefresh()
         if (!self)
             return;
         self->m_bViewerRefreshPending = false;
-        if (SarnBasicViewer* viewer = self->GetDEDOzadad())
+        const bool fit = self->m_bViewerFitPending;
+        self->m_bViewerFitPending = false;
+        if (SarnBasicViewer* viewer = self->GetDEDOzadad()) {
             viewer->m_Slot_RefreshAllActor();
+            if (fit)
+                viewer->ForceRenderLastTime();
+        }
     });
+}
+
+void SarnTopGUIManager::m_slot_RequestViewerFit()
+{
+    m_bViewerFitPending = true;
+    m_slot_RequestViewerRefresh();
 }
 
 void SarnTopGUIManager::m_slot_RequestGeometryTreeRefresh()

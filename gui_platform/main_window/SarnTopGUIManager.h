@@ -195,6 +195,9 @@ public:
 public Q_SLOTS:
     // Coalesced: any number of requests before the event loop runs again give one refresh.
     void m_slot_RequestViewerRefresh();
+    // A refresh as above, after which the camera fits the whole model: shapes that scripts and
+    // the console make may lie anywhere, and are shown, not left outside the view.
+    void m_slot_RequestViewerFit();
     void m_slot_RequestGeometryTreeRefresh();
     // Immediate refresh of the trees.
     void m_slot_UpdateGeometryTree();
@@ -340,6 +343,7 @@ private:
     void RefreshFeatureTreeIfAny();
 
     bool m_bViewerRefreshPending = false;
+    bool m_bViewerFitPending = false;
     bool m_bGeometryTreeRefreshPending = false;
     int m_batchDepth = 0;
     bool m_bBatchDirty = false;

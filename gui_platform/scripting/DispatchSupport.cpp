@@ -215,7 +215,9 @@ QString addReplayShapeToDocument(const QString& requestedName, const TopoDS_Shap
         }
         return QString();
     }
+    // Rebuilt shapes lie wherever the script put them: once shown, the camera fits the model.
     SarnTopGUIManager::GetInstance()->UpdateGeometryTreeAndViewer();
+    SarnTopGUIManager::GetInstance()->m_slot_RequestViewerFit();
     return ShapeLabelSnapshots::resolveCommandResultName(before, requestedName, effective);
 }
 

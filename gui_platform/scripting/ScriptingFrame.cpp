@@ -9,6 +9,7 @@
 #include "IUICommand.h"
 #include "PythonCommandManagerPrivate.h"
 #include "ReplayCodec.h"
+#include "SarnTopGUIManager.h"
 #include "ScriptingCatalogue.h"
 #include "ScriptingDispatch.h"
 #include "ScriptingObjects.h"
@@ -142,7 +143,7 @@ namespace {
 
 bool runEdit(PythonCommandManager& manager, Call& call);
 bool runCommonTail(PythonCommandManager& manager, Call& call, const ShapeLabelSnapshot& before);
-void nameCreatedShape(PythonCommandManagerPrivate& d, const Call& call, const ShapeLabelSnapshot& before);
+bool nameCreatedShape(PythonCommandManagerPrivate& d, const Call& call, const ShapeLabelSnapshot& before);
 void pushHistory(PythonCommandManagerPrivate& d, std::unique_ptr<IUICommand> command);
 
 bool dispatch(PythonCommandManager& manager, Call& call)
@@ -260,8 +261,10 @@ bool runCommonTail(PythonCommandManager& manager, Call& call, const ShapeLabelSn
     if (result != tables().resultSteps.end())
         result->second(call);
 
-    if (call.name != QLatin1String("MakeGroup") && call.name != QLatin1String("Delete"))
-        nameCreatedShape(d, call, before);
+    // A new shape may lie anywhere: once shown, the camera fits the model.
+    if (call.name != QLatin1String("MakeGroup") && call.name != QLatin1String("Delete")
+        && nameCreatedShape(d, call, before))
+        SarnTopGUIManager::GetInstance()->m_slot_RequestViewerFit();
 
     pushHistory(d, std::move(call.command));
 
@@ -274,8 +277,9 @@ bool runCommonTail(PythonCommandManager& manager, Call& call, const ShapeLabelSn
 }
 
 // Only a shape on a label the command added is renamed; a command that changed shapes in
-// place (a move, a colour) reports the name its result already has.
-void nameCreatedShape(PythonCommandManagerPrivate& d, const Call& call, const ShapeLabelSnapshot& before)
+// place (a move, a colour) reports the name its result already has. True when the command
+// added a shape.
+bool nameCreatedShape(PythonCommandManagerPrivate& d, const Call& call, const ShapeLabelSnapshot& before)
 {
     const QString requested = text(call.args, QStringLiteral("name"));
     ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
@@ -290,15 +294,16 @@ void nameCreatedShape(PythonCommandManagerPrivate& d, const Call& call, const Sh
         const bool saved = labels->SetShapeName(&shape, final.toStdString());
         d.m_lastCreatedShapeName = final;
         qDebug() << "[PyCmd] set shape name" << final << "saved" << saved;
-        return;
+        return true;
     }
     if (ShapeLabelSnapshots::findCreatedShape(before, shape)) {
         const std::string current = labels->GetShapeName(&shape);
         d.m_lastCreatedShapeName =
             ShapeLabelSnapshots::isUnnamedShapeName(current) ? requested : QString::fromStdString(current);
-        return;
+        return false;
     }
     d.m_lastCreatedShapeName = requested;
+    return false;
 }
 
 void pushHistory(PythonCommandManagerPrivate& d, std::unique_ptr<IUICommand> command)

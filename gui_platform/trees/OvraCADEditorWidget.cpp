@@ -83,19 +83,37 @@ void OvraCADEditorWidget::buildLayout()
     splitter->setStretchFactor(1, 6);
     splitter->setStretchFactor(2, 3);
     m_splitter = splitter;
+    // Only a drag of a handle reports a move; the widths set here report none.
+    connect(splitter, &QSplitter::splitterMoved, this, [this] { m_splitMovedByUser = true; });
     splitter->show();
+}
+
+void OvraCADEditorWidget::applySplit()
+{
+    if (!m_splitter || m_splitter->count() != 3 || m_splitter->width() <= 0)
+        return;
+    const int width = m_splitter->width();
+    m_splitter->setSizes({width * 3 / 12, width * 6 / 12, width - width * 3 / 12 - width * 6 / 12});
 }
 
 void OvraCADEditorWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // Stretch factors only share out the room left over by the parts' size hints; the first
-    // showing gives the three parts their 3 : 6 : 3 widths, which the factors then keep.
+    // showing gives the three parts their 3 : 6 : 3 widths.
     if (m_splitter && !m_splitApplied && m_splitter->count() == 3 && m_splitter->width() > 0) {
         m_splitApplied = true;
-        const int width = m_splitter->width();
-        m_splitter->setSizes({width * 3 / 12, width * 6 / 12, width - width * 3 / 12 - width * 6 / 12});
+        applySplit();
     }
+}
+
+void OvraCADEditorWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The window settling after its first showing (maximised, its docks sized) resizes the
+    // editor; the split stays 3 : 6 : 3 until the user sets widths of their own.
+    if (m_splitApplied && !m_splitMovedByUser)
+        applySplit();
 }
 
 OvraDEDOzadadWidget::OvraDEDOzadadWidget(QWidget* parent) : OvraCADEditorWidget(parent) {}

@@ -11,6 +11,8 @@ class OvraAssemblyTreeMgr;
 class OvraGeometryGroupTreeMgr;
 class OvraGeometryTreeMgr;
 class OvraOneShapeInfoWidget;
+class QResizeEvent;
+class QShowEvent;
 class QSplitter;
 class SarnBasicViewer;
 
@@ -34,10 +36,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The 3 : 6 : 3 widths for the splitter's current width.
+    void applySplit();
+
     QSplitter* m_splitter = nullptr;
     bool m_splitApplied = false;
+    // Set once the user drags a handle: from then on the splitter keeps the user's widths.
+    bool m_splitMovedByUser = false;
 };
 
 class OVRA_GUI_PLATFORM_EXPORT OvraDEDOzadadWidget : public OvraCADEditorWidget

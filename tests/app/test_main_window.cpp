@@ -5,6 +5,7 @@
 
 #include "CoreDocument.h"
 #include "ProjectState.h"
+#include "StartupSequence.h"
 
 #include "OvraEventPump.h"
 #include "OvraGuiTestApplication.h"
@@ -55,6 +56,42 @@ std::unique_ptr<OvraAppMain> MakeWindow()
 QDockWidget* Dock(OvraAppMain& window, const char* name)
 {
     return window.findChild<QDockWidget*>(QString::fromLatin1(name));
+}
+
+// The docks under the names the manager gives them: the tabbed trees and the property grid on
+// the left, the assistant on the right at its minimum width of 360.
+std::unique_ptr<OvraAppMain> MakeProgramDocksWindow()
+{
+    auto window = std::make_unique<OvraAppMain>();
+    QList<QDockWidget*> left;
+    for (const char* name : {"dockTopTreeWidget", "dockFeatureHistory", "dock Property"}) {
+        auto* dock = new QDockWidget(QString::fromLatin1(name), window.get());
+        dock->setObjectName(QString::fromLatin1(name));
+        dock->setWidget(new QWidget());
+        window->addDockWidget(Qt::LeftDockWidgetArea, dock);
+        left << dock;
+    }
+    window->tabifyDockWidget(left[0], left[1]);
+    auto* assistant = new QDockWidget(QStringLiteral("AI Chat"), window.get());
+    assistant->setObjectName(QStringLiteral("dockAiChat"));
+    assistant->setMinimumWidth(360);
+    assistant->setWidget(new QWidget());
+    window->addDockWidget(Qt::RightDockWidgetArea, assistant);
+    return window;
+}
+
+// Resized, with the layout settled.
+void ResizeAndSettle(OvraAppMain& window, int width, int height)
+{
+    window.resize(width, height);
+    ovra_test::PumpUntil([&] { return window.width() == width; }, 5000);
+    ovra_test::PumpUntil([] { return false; }, 100);
+}
+
+int DockWidth(OvraAppMain& window, const char* name)
+{
+    QDockWidget* dock = Dock(window, name);
+    return dock ? dock->width() : -1;
 }
 
 QByteArray StoredValue(const char* key)
@@ -155,6 +192,54 @@ TEST(MainWindowLayout, ResetWithoutADefaultKeepsTheCurrentLayout)
     window->ResetUiLayoutToDefault();
     EXPECT_EQ(window->dockWidgetArea(Dock(*window, "dockProjectTree")), Qt::RightDockWidgetArea);
     EXPECT_EQ(StoredValue("MainWindowState"), window->saveState(1));
+}
+
+TEST(MainWindowLayout, AFirstStartPutsTheDocksInOneColumnOnTheRightAtTheAssistantsWidth)
+{
+    StartApplication();
+    auto window = MakeProgramDocksWindow();
+    window->resize(1280, 1000);
+    window->applyFirstStartLayout();
+    window->show();
+    ResizeAndSettle(*window, 1280, 1000);
+    for (const char* name : {"dockTopTreeWidget", "dockFeatureHistory", "dock Property", "dockAiChat"})
+        EXPECT_EQ(window->dockWidgetArea(Dock(*window, name)), Qt::RightDockWidgetArea) << name;
+    // The assistant in front of the trees, the property grid below, both shown.
+    const QList<QDockWidget*> tabs = window->tabifiedDockWidgets(Dock(*window, "dockAiChat"));
+    EXPECT_TRUE(tabs.contains(Dock(*window, "dockTopTreeWidget")));
+    EXPECT_TRUE(tabs.contains(Dock(*window, "dockFeatureHistory")));
+    EXPECT_FALSE(tabs.contains(Dock(*window, "dock Property")));
+    EXPECT_FALSE(Dock(*window, "dockAiChat")->visibleRegion().isEmpty());
+    EXPECT_FALSE(Dock(*window, "dock Property")->visibleRegion().isEmpty());
+    EXPECT_NEAR(DockWidth(*window, "dockAiChat"), 360, 2);
+    EXPECT_NEAR(DockWidth(*window, "dock Property"), 360, 2);
+
+    // A reset returns to it.
+    window->captureDefaultState();
+    window->addDockWidget(Qt::LeftDockWidgetArea, Dock(*window, "dock Property"));
+    window->ResetUiLayoutToDefault();
+    EXPECT_EQ(window->dockWidgetArea(Dock(*window, "dock Property")), Qt::RightDockWidgetArea);
+}
+
+TEST(MainWindowLayout, ASavedLayoutOfArrangedDocksWinsOverTheFirstStartLayout)
+{
+    StartApplication();
+    {
+        // The user kept the trees and the property grid on the left.
+        auto window = MakeProgramDocksWindow();
+        window->show();
+        ResizeAndSettle(*window, 1280, 1000);
+        window->saveLayout();
+    }
+    auto window = MakeProgramDocksWindow();
+    window->captureDefaultState();
+    const bool restored = window->restoreLayout();
+    ASSERT_TRUE(restored);
+    ShowMainWindow(*window, restored);
+    ResizeAndSettle(*window, 1280, 1000);
+    EXPECT_EQ(window->dockWidgetArea(Dock(*window, "dock Property")), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(window->dockWidgetArea(Dock(*window, "dockTopTreeWidget")), Qt::LeftDockWidgetArea);
+    EXPECT_TRUE(window->tabifiedDockWidgets(Dock(*window, "dockAiChat")).isEmpty());
 }
 
 TEST(MainWindowClose, SuppressedPromptClosesAndSavesTheLayout)

@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -383,6 +385,85 @@ TEST_F(ViewerCameraTest, ZoomToShapesFitsTheirVisibleActorsOnly)
     EXPECT_NEAR(focal[1], 5.0, 1e-6);
     EXPECT_LT(camera()->GetParallelScale(), 50.0);
     EXPECT_EQ(viewer.Renders(), afterHide + 2);
+}
+
+// The state a user met after a start-up script: the camera some 60,000 units out, every shape
+// culled for its size on screen, and the grid grown to that view. The presets, the camera reset
+// and the zoom each bring the shapes back, fitted to their bounds, and the grid back to the
+// new view; a camera that fitted the grid would stay out there.
+TEST_F(ViewerCameraTest, FromFarOutWithEveryShapeCulledEachFitFindsTheShapes)
+{
+    const TopoDS_Shape part = AddBox(gp_Pnt(300, 100, 0), 700, 260, 90, {0.6, 0.6, 0.6});
+    const TopoDS_Shape marker = AddBox(gp_Pnt(-150, -80, 0), 40, 40, 40, {1, 0, 0});
+    viewer.AddShapeToViewer_Raw(part);
+    viewer.AddShapeToViewer_Raw(marker);
+    const auto farOut = [&] {
+        camera()->SetFocalPoint(0, 0, 0);
+        camera()->SetPosition(35000, -35000, 35000);
+        camera()->SetViewUp(0, 0, 1);
+        camera()->SetParallelScale(30000);
+        viewer.UpdateCuller();
+        viewer.ForceRender(); // the grid grows to the view
+        ASSERT_FALSE(viewer.HasVisibleModelActor());
+        ASSERT_GT(viewer.GetBackgroundGrid()->GetSize(), 20000.0);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> fit;
+    } cases[] = {
+        {"SetISO", [&] { viewer.SetISO(); }},
+        {"SetXY", [&] { viewer.SetXY(); }},
+        {"ResetCameraToModel", [&] { viewer.ResetCameraToModel(); }},
+        {"ForceRenderLastTime", [&] { viewer.ForceRenderLastTime(); }},
+        {"ZoomToShapes", [&] { viewer.ZoomToShapes({part, marker}); }},
+    };
+    // The union of the two boxes: x -150..1000, y -80..360, z 0..90.
+    const double centre[3] = {425.0, 140.0, 45.0};
+    const double radius = 0.5 * std::sqrt(1150.0 * 1150.0 + 440.0 * 440.0 + 90.0 * 90.0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        farOut();
+        c.fit();
+        double focal[3];
+        camera()->GetFocalPoint(focal);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(focal[i], centre[i], 2.0);
+        // VTK fits the bounding sphere: its radius is the parallel scale.
+        EXPECT_NEAR(camera()->GetParallelScale(), radius, 0.02 * radius);
+        EXPECT_LT(camera()->GetDistance(), 10.0 * radius);
+        EXPECT_TRUE(viewer.HasVisibleModelActor());
+        for (const TopoDS_Shape& shape : {part, marker})
+            EXPECT_TRUE(viewer.GetTopoDSShapeToActorMap().at(shape.TShape()).actor->GetVisibility());
+        EXPECT_TRUE(viewer.GetBackgroundGrid()->GetMajorActor()->GetVisibility());
+        EXPECT_LT(viewer.GetBackgroundGrid()->GetSize(), 20.0 * radius);
+        EXPECT_TRUE(viewer.GetCenterAxes()->GetActor()->GetVisibility());
+    }
+}
+
+// Shapes the document hides take no part in a fit; with none shown there are no model bounds
+// and the presets fit the grid and the axes, as on an empty viewer.
+TEST_F(ViewerCameraTest, HiddenShapesTakeNoPartInTheFit)
+{
+    const TopoDS_Shape shown = AddBox(gp_Pnt(0, 0, 0), 10, 10, 10, {1, 0, 0});
+    const TopoDS_Shape hidden = AddBox(gp_Pnt(5000, 0, 0), 10, 10, 10, {0, 1, 0});
+    viewer.AddShapeToViewer_Raw(shown);
+    viewer.AddShapeToViewer_Raw(hidden);
+    ShapeLabelMgr::GetInstance()->SetShapeVisibilty(hidden, false);
+    viewer.RefreshShapeAttributes(hidden);
+    viewer.ResetCameraToModel();
+    double focal[3];
+    camera()->GetFocalPoint(focal);
+    EXPECT_NEAR(focal[0], 5.0, 1e-6);
+    EXPECT_LT(camera()->GetParallelScale(), 20.0);
+
+    ShapeLabelMgr::GetInstance()->SetShapeVisibilty(shown, false);
+    viewer.RefreshShapeAttributes(shown);
+    double bounds[6];
+    EXPECT_FALSE(viewer.ShownModelBounds(bounds));
+    viewer.SetXY();
+    EXPECT_NEAR(LookDirection()[2], 1.0, 1e-9);
+    EXPECT_TRUE(viewer.GetBackgroundGrid()->GetMajorActor()->GetVisibility());
 }
 
 TEST_F(ViewerCameraTest, GridAndAxisBoundsSwitch)

@@ -1,50 +1,40 @@
 // A new user's first start: main's start-up path, in process, on a fresh machine (empty home,
 // configuration and working folder), under an X server. The window is grabbed and kept as a
-// picture CI shows (artifacts/first-start.png in the build folder).
+// picture CI shows (artifacts/first-start.png in the build folder, with the screen's size in
+// the name on other screens than 1280x1024: the cases run on a 1920x1080 one as well).
 
-#include "ProgramRun.h"
+#include "NewUserWindow.h"
 
-#include "OvraAppMain.h"
 #include "OvraEventPump.h"
+#include "OvraPropertyGrid.h"
 #include "OvraVtkNativeWidget.h"
 #include "SarnTopGUIManager.h"
-#include "StartupSequence.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDir>
+#include <QAbstractButton>
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSplitter>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QTreeView>
 #include <QWidgetAction>
-#include <QWindow>
 
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 #include <vtkRendererCollection.h>
 
 #include <cstdlib>
-#include <memory>
 
 using namespace program_test;
 
 namespace {
-
-// The application as main makes it: the start-up options read from its arguments.
-QApplication& FreshApplication()
-{
-    static int argc = 1;
-    static char name[] = "Tirvel";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
 
 QColor Mix(const double a[3], const double b[3], double t)
 {
@@ -58,80 +48,13 @@ bool Near(const QColor& a, const QColor& b, int tolerance)
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-// Main's start-up path on an empty home, configuration and working folder, up to the
-// application with its language and icon.
-void PrepareNewUser()
-{
-    for (const QString& folder : {HomeFolder(), ConfigFolder(), WorkFolder()}) {
-        ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(QDir(folder).isEmpty());
-    }
-    ::setenv("HOME", qPrintable(HomeFolder()), 1);
-    ::setenv("XDG_CONFIG_HOME", qPrintable(ConfigFolder()), 1);
-    ASSERT_TRUE(QDir::setCurrent(WorkFolder()));
-
-    PrepareProcessEnvironment();
-    QApplication& application = FreshApplication();
-    const StartupScriptOptions scriptOptions = ParseStartupScriptOptions();
-    const StartupAgentActionOptions agentOptions = ParseStartupAgentActionOptions();
-    ConfigureApplication(application, scriptOptions, agentOptions);
-    InitializeInterfaceLanguage(application);
-    SetApplicationIcon(application);
-}
-
-// The rest of it: the window built, shown, and its layout settled.
-void ShowAsNewUser(OvraAppMain& window)
-{
-    const bool restored = BuildMainWindow(window);
-    EXPECT_FALSE(restored); // nothing saved yet
-    ShowMainWindow(window, restored);
-    ASSERT_TRUE(ovra_test::PumpUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); },
-                                     30000));
-    EXPECT_TRUE(window.isMaximized());
-    // The X server of the tests runs no window manager, which is what would give a maximised
-    // window the whole screen: the test does it in its place.
-    window.setGeometry(window.screen()->availableGeometry());
-    // Let the layout settle and the viewer draw; the form's own toolbar, scheduled for
-    // deletion, goes as main's event loop would let it go.
-    ovra_test::PumpUntil([] { return false; }, 1500);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 } // namespace
 
 // Each case starts as a new user would, with the window shown; a fatal failure on the way
 // ends the case before its body.
-class ProgramFirstStart : public ::testing::Test
+class ProgramFirstStart : public NewUserWindowTest
 {
-protected:
-    void SetUp() override
-    {
-        PrepareNewUser();
-        if (HasFatalFailure())
-            return;
-        m_window = std::make_unique<OvraAppMain>();
-        ShowAsNewUser(*m_window);
-    }
-    void TearDown() override { m_window.reset(); }
-
-    std::unique_ptr<OvraAppMain> m_window;
 };
-
-// The window as the screen shows it, kept under the name in the artifacts folder CI collects.
-QImage KeepPicture(OvraAppMain& window, const char* name)
-{
-    QScreen* screen = window.screen();
-    if (!screen) {
-        ADD_FAILURE() << "no screen";
-        return QImage();
-    }
-    const QImage shot = screen->grabWindow(window.winId()).toImage();
-    EXPECT_FALSE(shot.isNull());
-    const QString artifacts = QStringLiteral(OVRA_ARTIFACTS_DIR);
-    EXPECT_TRUE(QDir().mkpath(artifacts));
-    EXPECT_TRUE(shot.save(artifacts + QLatin1Char('/') + QLatin1String(name)));
-    return shot;
-}
 
 TEST_F(ProgramFirstStart, ANewUserSeesTheMaximisedWindowWithMenusToolbarsDocksViewerAndWelcome)
 {
@@ -200,7 +123,7 @@ TEST_F(ProgramFirstStart, ANewUserSeesTheMaximisedWindowWithMenusToolbarsDocksVi
         << messages.toStdString();
 
     // The picture, kept for CI.
-    const QImage shot = KeepPicture(window, "first-start.png");
+    const QImage shot = KeepPicture(window, QStringLiteral("first-start"));
     ASSERT_FALSE(shot.isNull());
 
     // The viewer's background at the centre of the CAD area: the gradient between the
@@ -249,5 +172,67 @@ TEST_F(ProgramFirstStart, SwitchedToChineseTheWholeWindowIsRetitled)
     ASSERT_NE(messages, nullptr);
     EXPECT_NE(messages->windowTitle(), QStringLiteral("Message:"));
 
-    KeepPicture(window, "first-start-chinese.png");
+    KeepPicture(window, QStringLiteral("first-start-chinese"));
+}
+
+TEST_F(ProgramFirstStart, TheViewerHasItsShareOfTheWindowAndThePropertyGridShowsItsValues)
+{
+    OvraAppMain& window = *m_window;
+    const int width = window.width();
+    ASSERT_EQ(width, window.screen()->availableGeometry().width());
+    const QString where = QStringLiteral("window %1x%2").arg(width).arg(window.height());
+    SCOPED_TRACE(where.toStdString());
+
+    // The viewer: a quarter of a 1280 pixel wide window, a third of a 1920 one.
+    OvraVtkNativeWidget* viewer = window.findChild<OvraVtkNativeWidget*>();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(viewer->isVisible());
+    const double wanted = width >= 1920 ? 1.0 / 3.0 : 1.0 / 4.0;
+    EXPECT_GE(viewer->width(), wanted * width) << viewer->width();
+    EXPECT_GT(viewer->height(), window.height() / 3) << viewer->height();
+
+    // In the CAD editor, tree, viewer and tabs keep their 3 : 6 : 3 widths.
+    auto* splitter = qobject_cast<QSplitter*>(viewer->parentWidget());
+    ASSERT_NE(splitter, nullptr);
+    const QList<int> sizes = splitter->sizes();
+    ASSERT_EQ(sizes.size(), 3);
+    EXPECT_NEAR(sizes[1], 2 * sizes[0], 4) << sizes[0] << " " << sizes[1] << " " << sizes[2];
+    EXPECT_NEAR(sizes[1], 2 * sizes[2], 4) << sizes[0] << " " << sizes[1] << " " << sizes[2];
+
+    // The assistant's dock holds at its minimum width of 360: its panel asks no more, and each
+    // of its buttons and check boxes is shown whole within it, none over another.
+    QDockWidget* chat = window.findChild<QDockWidget*>(QStringLiteral("dockAiChat"));
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(chat->isVisible());
+    ASSERT_NE(chat->widget(), nullptr);
+    EXPECT_GE(chat->width(), 360);
+    EXPECT_LE(chat->widget()->minimumSizeHint().width(), 360);
+    EXPECT_LE(chat->width(), 400);
+    const QList<QAbstractButton*> buttons = chat->widget()->findChildren<QAbstractButton*>();
+    EXPECT_GE(buttons.size(), 8);
+    QList<QRect> placed;
+    for (QAbstractButton* button : buttons) {
+        SCOPED_TRACE(button->text().toStdString());
+        if (!button->isVisibleTo(chat->widget()))
+            continue;
+        const QRect rect(button->mapTo(chat->widget(), QPoint(0, 0)), button->size());
+        EXPECT_TRUE(chat->widget()->rect().contains(rect));
+        EXPECT_GE(button->width(), button->minimumSizeHint().width());
+        for (const QRect& other : placed)
+            EXPECT_FALSE(rect.intersects(other));
+        placed << rect;
+    }
+
+    // The property grid shows its value column beside the names.
+    QDockWidget* properties = window.findChild<QDockWidget*>(QStringLiteral("dock Property"));
+    ASSERT_NE(properties, nullptr);
+    ASSERT_TRUE(properties->isVisible());
+    auto* grid = qobject_cast<OvraPropertyGrid*>(properties->widget());
+    ASSERT_NE(grid, nullptr);
+    QTreeView* view = grid->findChild<QTreeView*>();
+    ASSERT_NE(view, nullptr);
+    const int valueStart = view->header()->sectionViewportPosition(1);
+    const int valueShown = view->viewport()->width() - valueStart;
+    EXPECT_GE(valueStart, 60);
+    EXPECT_GE(valueShown, 80) << "value column from " << valueStart << " in " << view->viewport()->width();
 }

@@ -1,6 +1,7 @@
 // The assistant panel's own behaviour: the Ctrl+Enter shortcut of the input field, transcript
 // blocks that show their text exactly as given, the tool block with its summary and its line
-// in the message channel, the assistant's title, and a language switch.
+// in the message channel, the assistant's title, a language switch, and the controls at the
+// dock's minimum width.
 #include "AiChatTestAccess.h"
 #include "AssistantTestSupport.h"
 #include "InMemorySecretStore.h"
@@ -11,6 +12,7 @@
 #include "../../support/OvraGuiTestApplication.h"
 #include "OvraTestSupport.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
 
@@ -212,4 +214,42 @@ TEST_F(AiChatPanel, LanguageSwitchSetsThePanelTextsAgain)
     manager.SetLanguage(LanguageManager::English, false);
     EXPECT_EQ(Access::sendButton(panel)->text(), QStringLiteral("Send"));
     EXPECT_EQ(Access::statusLabel(panel)->text(), QStringLiteral("Status: idle"));
+}
+
+// The dock keeps its minimum width of 360 in either language: the panel asks no more, and at
+// that width every button and check box is shown whole, none over another, the provider row
+// wrapping onto a second line; with room enough the row stays on one line.
+TEST_F(AiChatPanel, AtTheDocksMinimumWidthEveryControlIsShownWhole)
+{
+    LanguageManager& manager = LanguageManager::Instance();
+    manager.Initialize(ovra_test::GuiApplication());
+    for (LanguageManager::Language language : {LanguageManager::English, LanguageManager::Chinese}) {
+        SCOPED_TRACE(language == LanguageManager::English ? "English" : "Chinese");
+        manager.SetLanguage(language, false);
+        TirvelAiChatDockWidget panel;
+        EXPECT_LE(panel.minimumSizeHint().width(), 360);
+        panel.resize(360, 900);
+        panel.show();
+        QCoreApplication::processEvents();
+        const QList<QAbstractButton*> buttons = panel.findChildren<QAbstractButton*>();
+        ASSERT_EQ(buttons.size(), 8);
+        QList<QRect> placed;
+        for (QAbstractButton* button : buttons) {
+            SCOPED_TRACE(button->text().toStdString());
+            const QRect rect(button->mapTo(&panel, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(panel.rect().contains(rect));
+            EXPECT_GE(button->width(), button->minimumSizeHint().width());
+            for (const QRect& other : placed)
+                EXPECT_FALSE(rect.intersects(other));
+            placed << rect;
+        }
+        const QWidget* add = Access::addButton(panel);
+        const QWidget* save = Access::saveButton(panel);
+        EXPECT_GT(save->y(), add->y()); // wrapped
+
+        panel.resize(900, 900);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(save->y(), add->y()); // one line
+    }
+    manager.SetLanguage(LanguageManager::English, false);
 }

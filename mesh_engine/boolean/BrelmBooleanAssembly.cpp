@@ -182,6 +182,41 @@ std::vector<std::uint64_t> sortedElementSideCodes(const BrelmMesh& mesh)
     return codes;
 }
 
+std::size_t unmatchedSideCount(const BrelmMesh& mesh)
+{
+    // Each side once as (smaller id, larger id), its lowest bit freed for the direction:
+    // after sorting, the uses of one side are adjacent, and a closed, oriented surface uses
+    // it as often in one direction as in the other (twice each way where two closed parts
+    // touch along it).
+    std::vector<std::pair<std::uint64_t, bool>> sides;
+    sides.reserve(mesh.getElements().size() * 3);
+    for (const BrelmMeshElement* element : mesh.getElements()) {
+        if (!element || element->getNodeCount() < 3)
+            continue;
+        const std::vector<int>& ids = element->getNodeIds();
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            const int a = ids[k];
+            const int b = ids[(k + 1) % ids.size()];
+            if (a != b)
+                sides.emplace_back(sideCode(sideKey(a, b)), a < b);
+        }
+    }
+    std::sort(sides.begin(), sides.end(),
+              [](const std::pair<std::uint64_t, bool>& x, const std::pair<std::uint64_t, bool>& y) {
+                  return x.first < y.first;
+              });
+    std::size_t unmatched = 0;
+    for (std::size_t i = 0; i < sides.size();) {
+        std::size_t end = i;
+        std::ptrdiff_t balance = 0;
+        for (; end < sides.size() && sides[end].first == sides[i].first; ++end)
+            balance += sides[end].second ? 1 : -1;
+        unmatched += static_cast<std::size_t>(balance < 0 ? -balance : balance);
+        i = end;
+    }
+    return unmatched;
+}
+
 BrelmMeshNode* copyNodeData(const BrelmMeshNode& source)
 {
     auto* node = new BrelmMeshNode(source.getPosition());

@@ -159,8 +159,10 @@ bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh)
                 return true;
         positions.push_back(p);
     }
-    // A triangle named twice (in any orientation): its key is found already in the table.
-    FlatTable<TriangleKey, TriangleKeyHash> triangles(mesh->getElements().size());
+    // A triangle named twice (in any orientation): the keys' hashes are sorted with their
+    // index (16 bytes an entry rather than the 72 of a key), and keys of equal hash compared.
+    std::vector<TriangleKey> triangles;
+    triangles.reserve(mesh->getElements().size());
     for (const BrelmMeshElement* element : mesh->getElements()) {
         if (!element || element->getNodeCount() < 3 || hasRepeatedId(element->getNodeIds()) ||
             !elementIsValid(*element, *mesh))
@@ -174,10 +176,23 @@ bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh)
             const BrelmMeshNode* c = mesh->getNode(ids[k]);
             if (!b || !c)
                 return true;
-            if (!triangles.emplace(makeTriangleKey(first->getPosition(), b->getPosition(), c->getPosition(), m_tolerance), 0)
-                     .second)
-                return true;
+            triangles.push_back(makeTriangleKey(first->getPosition(), b->getPosition(), c->getPosition(), m_tolerance));
         }
+    }
+    std::vector<std::pair<std::uint64_t, std::size_t>> hashes(triangles.size());
+    const TriangleKeyHash hash;
+    for (std::size_t i = 0; i < triangles.size(); ++i)
+        hashes[i] = {static_cast<std::uint64_t>(hash(triangles[i])), i};
+    std::sort(hashes.begin(), hashes.end());
+    for (std::size_t start = 0; start < hashes.size();) {
+        std::size_t end = start + 1;
+        while (end < hashes.size() && hashes[end].first == hashes[start].first)
+            ++end;
+        for (std::size_t i = start; i < end; ++i)
+            for (std::size_t j = i + 1; j < end; ++j)
+                if (triangles[hashes[i].second] == triangles[hashes[j].second])
+                    return true;
+        start = end;
     }
     // Edges that still wait to be built from these elements (each of three or more
     // distinct, existing nodes) will be distinct pairs of distinct, existing nodes.

@@ -182,6 +182,54 @@ std::vector<std::uint64_t> sortedElementSideCodes(const BrelmMesh& mesh)
     return codes;
 }
 
+namespace {
+
+// Spreads every bit of a side code over the low bits the flat table indexes by.
+struct SideCodeHash {
+    std::size_t operator()(std::uint64_t x) const
+    {
+        x ^= x >> 30;
+        x *= 0xbf58476d1ce4e5b9ULL;
+        x ^= x >> 27;
+        x *= 0x94d049bb133111ebULL;
+        x ^= x >> 31;
+        return static_cast<std::size_t>(x);
+    }
+};
+
+} // namespace
+
+std::size_t unmatchedSideCount(const BrelmMesh& mesh)
+{
+    // Each side once as (smaller id, larger id) with its balance of uses: +1 from smaller to
+    // larger id, -1 the other way. A closed, oriented surface uses every side as often in one
+    // direction as in the other (twice each way where two closed parts touch along it). One
+    // pass over a flat table instead of sorting every side: this runs on both operands and
+    // the result of every Boolean.
+    std::vector<int> balances;
+    balances.reserve(mesh.getElements().size() * 3 / 2 + 1);
+    FlatTable<std::uint64_t, SideCodeHash> sides(mesh.getElements().size() * 3 / 2 + 1);
+    for (const BrelmMeshElement* element : mesh.getElements()) {
+        if (!element || element->getNodeCount() < 3)
+            continue;
+        const std::vector<int>& ids = element->getNodeIds();
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            const int a = ids[k];
+            const int b = ids[(k + 1) % ids.size()];
+            if (a == b)
+                continue;
+            const auto entry = sides.emplace(sideCode(sideKey(a, b)), static_cast<int>(balances.size()));
+            if (entry.second)
+                balances.push_back(0);
+            balances[static_cast<std::size_t>(*entry.first)] += a < b ? 1 : -1;
+        }
+    }
+    std::size_t unmatched = 0;
+    for (const int balance : balances)
+        unmatched += static_cast<std::size_t>(balance < 0 ? -balance : balance);
+    return unmatched;
+}
+
 BrelmMeshNode* copyNodeData(const BrelmMeshNode& source)
 {
     auto* node = new BrelmMeshNode(source.getPosition());

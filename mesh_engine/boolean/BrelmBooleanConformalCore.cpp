@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <numeric>
 #include <unordered_map>
 
@@ -226,6 +227,54 @@ std::vector<TriangleSoup> splitSurfaces(TriangleSoup& soup)
     return surfaces;
 }
 
+// Points of the second soup a few units in the last place from a point of the first take
+// that point's position exactly. Such pairs are one point of the two parts (a vertex of one
+// copy of a moved part landing on the other's, rounded apart); left distinct, the refinement
+// keeps both and joins them by needle triangles that cross their neighbours once the curve
+// points around them are rounded. Points of one soup lie far further apart than this (input
+// sanitising merges nodes closer than the engine's tolerance), so no triangle collapses.
+void snapSecondOntoFirst(const TriangleSoup& first, TriangleSoup& second)
+{
+    double scale = 0.0;
+    for (const TriangleSoup* soup :
+         {static_cast<const TriangleSoup*>(&first), static_cast<const TriangleSoup*>(&second)})
+        for (const BrelmPoint3D& p : soup->points)
+            scale = std::max({scale, std::fabs(p.getX()), std::fabs(p.getY()), std::fabs(p.getZ())});
+    const double reach = 64.0 * std::numeric_limits<double>::epsilon() * scale;
+    if (!(reach > 0.0) || !std::isfinite(reach) || first.points.empty() || second.points.empty())
+        return;
+    const double inverse = 1.0 / (2.0 * reach);
+    auto cell = [inverse](double x, double y, double z) {
+        return PointKey{static_cast<std::int64_t>(std::floor(x * inverse)),
+                        static_cast<std::int64_t>(std::floor(y * inverse)),
+                        static_cast<std::int64_t>(std::floor(z * inverse))};
+    };
+    FlatTable<PointKey, PointKeyHash> cells(first.points.size());
+    for (std::size_t i = 0; i < first.points.size(); ++i) {
+        const BrelmPoint3D& p = first.points[i];
+        cells.emplace(cell(p.getX(), p.getY(), p.getZ()), static_cast<int>(i));
+    }
+    for (BrelmPoint3D& q : second.points) {
+        // The cells the box of half-width `reach` around q touches: one in almost every case.
+        const PointKey lo = cell(q.getX() - reach, q.getY() - reach, q.getZ() - reach);
+        const PointKey hi = cell(q.getX() + reach, q.getY() + reach, q.getZ() + reach);
+        int found = -1;
+        for (std::int64_t x = lo[0]; x <= hi[0] && found < 0; ++x)
+            for (std::int64_t y = lo[1]; y <= hi[1] && found < 0; ++y)
+                for (std::int64_t z = lo[2]; z <= hi[2] && found < 0; ++z) {
+                    const int* index = cells.find(PointKey{x, y, z});
+                    if (!index)
+                        continue;
+                    const BrelmPoint3D& p = first.points[*index];
+                    if (std::fabs(p.getX() - q.getX()) <= reach && std::fabs(p.getY() - q.getY()) <= reach &&
+                        std::fabs(p.getZ() - q.getZ()) <= reach)
+                        found = *index;
+                }
+        if (found >= 0)
+            q = first.points[found];
+    }
+}
+
 bool boxesMeet(const Mesh& a, const Mesh& b)
 {
     const auto ba = CGAL::Polygon_mesh_processing::bbox(a);
@@ -243,6 +292,7 @@ FusionOutcome fuseSoups(TriangleSoup& first, TriangleSoup& second)
 {
     FusionOutcome outcome;
     try {
+        snapSecondOntoFirst(first, second);
         const std::vector<TriangleSoup> partsA = splitSurfaces(first);
         const std::vector<TriangleSoup> partsB = splitSurfaces(second);
         std::vector<Mesh> meshesA(partsA.size());

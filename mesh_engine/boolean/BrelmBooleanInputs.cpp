@@ -133,33 +133,34 @@ bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh)
 {
     if (!mesh)
         return false;
-    // Two nodes in one cell of the tolerance grid closer than the tolerance: cells are
-    // compared after sorting by cell, so no table entry is made per node.
+    // Two nodes in one cell of the tolerance grid closer than the tolerance: the nodes of a
+    // cell are chained from the cell's table entry, so each is compared only with those of
+    // its own cell, without sorting every node (this runs on both operands of every call).
     const double e = std::max(1e-8, m_tolerance);
     const double inverse = 1.0 / e;
-    std::vector<std::pair<PointKey, BrelmPoint3D>> cells;
-    cells.reserve(mesh->getNodes().size());
+    const std::size_t nodeCount = mesh->getNodes().size();
+    std::vector<BrelmPoint3D> positions;
+    positions.reserve(nodeCount);
+    std::vector<int> nextInCell;
+    nextInCell.reserve(nodeCount);
+    FlatTable<PointKey, PointKeyHash> cells(nodeCount);
     for (const BrelmMeshNode* node : mesh->getNodes()) {
         if (!node)
             return true;
         const BrelmPoint3D p = node->getPosition();
-        cells.emplace_back(makePointKey(p, inverse), p);
+        const int index = static_cast<int>(positions.size());
+        const auto entry = cells.emplace(makePointKey(p, inverse), index);
+        int other = entry.second ? -1 : *entry.first;
+        nextInCell.push_back(other);
+        if (!entry.second)
+            *entry.first = index;
+        for (; other >= 0; other = nextInCell[static_cast<std::size_t>(other)])
+            if (positions[static_cast<std::size_t>(other)].distanceTo(p) <= e)
+                return true;
+        positions.push_back(p);
     }
-    std::sort(cells.begin(), cells.end(),
-              [](const std::pair<PointKey, BrelmPoint3D>& a, const std::pair<PointKey, BrelmPoint3D>& b) {
-                  return a.first < b.first;
-              });
-    for (std::size_t start = 0; start < cells.size();) {
-        std::size_t end = start + 1;
-        while (end < cells.size() && cells[end].first == cells[start].first)
-            ++end;
-        for (std::size_t i = start; i < end; ++i)
-            for (std::size_t j = i + 1; j < end; ++j)
-                if (cells[i].second.distanceTo(cells[j].second) <= e)
-                    return true;
-        start = end;
-    }
-    // A triangle named twice (in any orientation): the keys are sorted and compared.
+    // A triangle named twice (in any orientation): the keys' hashes are sorted with their
+    // index (16 bytes an entry rather than the 72 of a key), and keys of equal hash compared.
     std::vector<TriangleKey> triangles;
     triangles.reserve(mesh->getElements().size());
     for (const BrelmMeshElement* element : mesh->getElements()) {
@@ -178,9 +179,21 @@ bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh)
             triangles.push_back(makeTriangleKey(first->getPosition(), b->getPosition(), c->getPosition(), m_tolerance));
         }
     }
-    std::sort(triangles.begin(), triangles.end());
-    if (std::adjacent_find(triangles.begin(), triangles.end()) != triangles.end())
-        return true;
+    std::vector<std::pair<std::uint64_t, std::size_t>> hashes(triangles.size());
+    const TriangleKeyHash hash;
+    for (std::size_t i = 0; i < triangles.size(); ++i)
+        hashes[i] = {static_cast<std::uint64_t>(hash(triangles[i])), i};
+    std::sort(hashes.begin(), hashes.end());
+    for (std::size_t start = 0; start < hashes.size();) {
+        std::size_t end = start + 1;
+        while (end < hashes.size() && hashes[end].first == hashes[start].first)
+            ++end;
+        for (std::size_t i = start; i < end; ++i)
+            for (std::size_t j = i + 1; j < end; ++j)
+                if (triangles[hashes[i].second] == triangles[hashes[j].second])
+                    return true;
+        start = end;
+    }
     // Edges that still wait to be built from these elements (each of three or more
     // distinct, existing nodes) will be distinct pairs of distinct, existing nodes.
     if (brelm_internal::LazyEdges::waiting(*mesh))

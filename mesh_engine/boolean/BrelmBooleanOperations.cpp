@@ -6,6 +6,7 @@
 #include "BrelmMesh.h"
 
 #include <memory>
+#include <string>
 
 using namespace brelm_boolean;
 
@@ -90,7 +91,26 @@ BrelmMesh* BrelmMeshBooleanEngine::computePairwise(const BrelmMesh* source, cons
         return computeInternal(s, c, classifyMeshRelationship(s, c), operation);
     const MeshList sourceParts = splitMeshIntoConnectedComponents(s);
     const MeshList cutParts = splitMeshIntoConnectedComponents(c);
-    return computeBooleanForComponentGroups(sourceParts, cutParts, operation);
+    BrelmMesh* result = computeBooleanForComponentGroups(sourceParts, cutParts, operation);
+    // Components that are all closed give a closed result; an open one (answered by the
+    // open-surface road) may leave sides unmatched, which is its answer.
+    auto allClosed = [](const MeshList& parts) {
+        for (const auto& part : parts)
+            if (part && (part->getElementCount() == 0 || unmatchedSideCount(*part) > 0))
+                return false;
+        return true;
+    };
+    if (result && result->getElementCount() > 0 && allClosed(sourceParts) && allClosed(cutParts)) {
+        const std::size_t unmatched = unmatchedSideCount(*result);
+        if (unmatched > 0) {
+            delete result;
+            result = nullptr;
+            setError("Boolean result is not closed (" + std::to_string(unmatched) +
+                     " element sides not matched by an opposite side)");
+            updateStatisticsFromMesh(nullptr);
+        }
+    }
+    return result;
 }
 
 BrelmMesh* BrelmMeshBooleanEngine::computeUnionInternal(const BrelmMesh* first, const BrelmMesh* second,
@@ -128,6 +148,19 @@ BrelmMesh* BrelmMeshBooleanEngine::computeInternal(const BrelmMesh* first, const
         isLikelyOpenSurfaceMesh(second))
         return handleOpenSurfaceBoolean(first, second, op);
 
+    // A solid Boolean needs both operands closed and consistently oriented: across a hole or a
+    // flipped patch inside and outside are undefined, and the pieces kept would not close.
+    for (const BrelmMesh* operand : {first, second}) {
+        const std::size_t unmatched = unmatchedSideCount(*operand);
+        if (unmatched > 0) {
+            setError(std::string(operand == first ? "First" : "Second") +
+                     " input mesh is not a closed, consistently oriented surface (" + std::to_string(unmatched) +
+                     " element sides not matched by an opposite side)");
+            updateStatisticsFromMesh(nullptr);
+            return nullptr;
+        }
+    }
+
     auto emptyMesh = [this]() {
         auto* mesh = new BrelmMesh();
         finalizeResultMesh(mesh);
@@ -154,17 +187,10 @@ BrelmMesh* BrelmMeshBooleanEngine::computeInternal(const BrelmMesh* first, const
             delete conformalSecond;
             return result;
         }
-        if (isCoplanarFallbackError(m_lastError)) {
-            // The conformal step's error stays set even when the fallback answers.
-            const bool hadError = m_hasError;
-            const std::string error = m_lastError;
-            BrelmMesh* result = performPureCoplanarBooleanFallback(first, second, op);
-            if (result) {
-                m_hasError = hadError;
-                m_lastError = error;
-            }
-            return result;
-        }
+        // A mesh from the coplanar fallback is the answer: the fallback clears the conformal
+        // step's error when it returns one.
+        if (isCoplanarFallbackError(m_lastError))
+            return performPureCoplanarBooleanFallback(first, second, op);
         return nullptr;
     };
     auto mutuallyInside = [this, first, second]() {
@@ -209,6 +235,17 @@ BrelmMesh* BrelmMeshBooleanEngine::computeInternal(const BrelmMesh* first, const
         break;
     case BrelmMeshBooleanOperation::Conformal:
         break;
+    }
+    // Closed operands give a closed result; anything else is a failure of the road taken,
+    // reported rather than handed over as an answer.
+    if (result && result->getElementCount() > 0) {
+        const std::size_t unmatched = unmatchedSideCount(*result);
+        if (unmatched > 0) {
+            delete result;
+            result = nullptr;
+            setError("Boolean result is not closed (" + std::to_string(unmatched) +
+                     " element sides not matched by an opposite side)");
+        }
     }
     updateStatisticsFromMesh(result);
     return result;

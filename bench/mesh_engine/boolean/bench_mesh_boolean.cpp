@@ -1,7 +1,10 @@
 // The union of two closed meshes of 200,000 triangles each (a sphere with a crossing torus,
 // and two offset spheres) by the Boolean engine beside CGAL's corefinement union on a
-// Surface_mesh with the same kernel, built from the same arrays. Prints both times (medians of
-// turns taken in alternation), the ratio, and whether our result is closed with CGAL's volume.
+// Surface_mesh with the same kernel, built from the same arrays; then the union, subtraction
+// and intersection of real parts (tessellated B-reps of Debian's occt-misc package) with a box
+// through them, a copy moved off every axis and a copy moved along one axis (coplanar faces).
+// Prints both times (medians of turns taken in alternation), the ratio, and whether our result
+// is closed, free of self-intersection and of CGAL's volume.
 #include "BrelmMesh.h"
 #include "BrelmMeshBooleanEngine.h"
 #include "BrelmMeshElement.h"
@@ -12,7 +15,19 @@
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/measure.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
+#include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #include <CGAL/Surface_mesh.h>
+
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Poly_Triangulation.hxx>
+#include <STEPControl_Reader.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
 
 #include <algorithm>
 #include <array>
@@ -21,7 +36,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -137,9 +154,42 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+enum class Op { Union, Subtraction, Intersection };
+
+const char* opName(Op op)
+{
+    return op == Op::Union ? "union" : op == Op::Subtraction ? "minus" : "inter";
+}
+
+BrelmMesh* ourBoolean(BrelmMeshBooleanEngine& engine, const BrelmMesh* a, const BrelmMesh* b, Op op)
+{
+    switch (op) {
+    case Op::Union: return engine.computeUnion(a, b);
+    case Op::Subtraction: return engine.computeSubtraction(a, b);
+    case Op::Intersection: return engine.computeIntersection(a, b);
+    }
+    return nullptr;
+}
+
+bool cgalBoolean(Mesh& a, Mesh& b, Mesh& out, Op op)
+{
+    switch (op) {
+    case Op::Union: return PMP::corefine_and_compute_union(a, b, out);
+    case Op::Subtraction: return PMP::corefine_and_compute_difference(a, b, out);
+    case Op::Intersection: return PMP::corefine_and_compute_intersection(a, b, out);
+    }
+    return false;
+}
+
+struct Totals {
+    int cases = 0;
+    int wrong = 0;
+    double worstRatio = 0.0;
+};
+
 // The two sides take turns, so that a loaded machine slows both alike; each time printed is
 // the median of its runs.
-void runCase(const char* name, const Arrays& a, const Arrays& b, int runs)
+void runCase(const char* name, const Arrays& a, const Arrays& b, int runs, Op op, Totals& totals)
 {
     const std::unique_ptr<BrelmMesh> ma = toBrelm(a);
     const std::unique_ptr<BrelmMesh> mb = toBrelm(b);
@@ -152,7 +202,7 @@ void runCase(const char* name, const Arrays& a, const Arrays& b, int runs)
         ours.reset();
         auto start = std::chrono::steady_clock::now();
         double cpu = threadSeconds();
-        ours.reset(engine.computeUnion(ma.get(), mb.get()));
+        ours.reset(ourBoolean(engine, ma.get(), mb.get(), op));
         ourCpu.push_back(threadSeconds() - cpu);
         ourTimes.push_back(seconds(start));
 
@@ -162,45 +212,197 @@ void runCase(const char* name, const Arrays& a, const Arrays& b, int runs)
         toCgal(b, cb);
         start = std::chrono::steady_clock::now();
         cpu = threadSeconds();
-        cgalOk = PMP::corefine_and_compute_union(ca, cb, cu);
+        try {
+            cgalOk = cgalBoolean(ca, cb, cu, op);
+        } catch (const std::exception&) {
+            cgalOk = false;
+        }
         cgalCpu.push_back(threadSeconds() - cpu);
         cgalTimes.push_back(seconds(start));
     }
     const double ourTime = median(ourTimes);
     const double cgalTime = median(cgalTimes);
     const double cgalVolume = cgalOk ? CGAL::to_double(PMP::volume(cu)) : std::nan("");
+    const bool cgalSelfIntersecting = cgalOk && PMP::does_self_intersect(cu);
 
     bool closed = false;
+    bool selfIntersecting = false;
     double ourVolume = std::nan("");
     Mesh check;
     if (ours && brelmToCgal(*ours, check)) {
         closed = CGAL::is_closed(check);
+        selfIntersecting = PMP::does_self_intersect(check);
         if (closed)
             ourVolume = CGAL::to_double(PMP::volume(check));
     }
-    std::printf("%-22s %8zu %8zu | processor time: ours %7.3f s  cgal %7.3f s  ratio %5.2f\n", name, a.triangles.size(),
-                b.triangles.size(), median(ourCpu), median(cgalCpu), median(ourCpu) / median(cgalCpu));
-    std::printf("%-22s %8zu %8zu | ours %8.3f s  cgal %8.3f s  ratio %5.2f | triangles %8d / %8zu | closed %s  "
-                "volume %.12f / %.12f  rel.diff %.2e%s\n",
-                name, a.triangles.size(), b.triangles.size(), ourTime, cgalTime, ourTime / cgalTime,
-                ours ? ours->getElementCount() : -1, static_cast<std::size_t>(cu.number_of_faces()), closed ? "yes" : "no",
-                ourVolume, cgalVolume, std::fabs(ourVolume - cgalVolume) / std::fabs(cgalVolume),
-                (" error state: " + engine.getLastError()).c_str());
+    const double relative = std::fabs(ourVolume - cgalVolume) / std::max(std::fabs(cgalVolume), 1e-300);
+    const bool emptyBoth = ours && ours->getElementCount() == 0 && cgalOk && cu.number_of_faces() == 0;
+    const bool right = emptyBoth || (closed && !selfIntersecting && relative <= 1e-6);
+    const double ratio = median(ourCpu) / median(cgalCpu);
+    std::printf("%-30s %s %7zu %7zu | processor time: ours %7.3f s  cgal %7.3f s  ratio %5.2f | wall ratio %5.2f | "
+                "closed %s  self-intersecting %s (cgal %s)  volume %.9g / %.9g  rel.diff %.1e%s%s\n",
+                name, opName(op), a.triangles.size(), b.triangles.size(), median(ourCpu), median(cgalCpu), ratio,
+                ourTime / cgalTime, closed ? "yes" : "no", selfIntersecting ? "yes" : "no", cgalSelfIntersecting ? "yes" : "no", ourVolume, cgalVolume,
+                relative, cgalOk ? "" : " (CGAL failed)",
+                ours ? "" : (" no result: " + engine.getLastError()).c_str());
+    std::fflush(stdout);
+    ++totals.cases;
+    if (!right && ours)
+        ++totals.wrong;
+    totals.worstRatio = std::max(totals.worstRatio, ratio);
+}
+
+// A B-rep file (or its solid of the given index) tessellated with a relative deflection of
+// 0.05, the nodes of equal position welded across faces, reversed faces turned.
+bool tessellate(const std::string& path, int solid, Arrays& out)
+{
+    try {
+        TopoDS_Shape shape;
+        if (path.size() > 5 && path.compare(path.size() - 5, 5, ".step") == 0) {
+            STEPControl_Reader reader;
+            if (reader.ReadFile(path.c_str()) != IFSelect_RetDone)
+                return false;
+            reader.TransferRoots();
+            shape = reader.OneShape();
+        } else {
+            BRep_Builder builder;
+            if (!BRepTools::Read(shape, path.c_str(), builder))
+                return false;
+        }
+        if (solid >= 0) {
+            TopExp_Explorer e(shape, TopAbs_SOLID);
+            for (int i = 0; i < solid && e.More(); ++i)
+                e.Next();
+            if (!e.More())
+                return false;
+            shape = e.Current();
+        }
+        BRepMesh_IncrementalMesh mesher(shape, 0.05, Standard_True);
+        std::map<std::array<double, 3>, int> index;
+        for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
+            const TopoDS_Face& face = TopoDS::Face(e.Current());
+            TopLoc_Location location;
+            const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, location);
+            if (t.IsNull())
+                continue;
+            std::vector<int> ids(t->NbNodes() + 1);
+            for (int i = 1; i <= t->NbNodes(); ++i) {
+                const gp_Pnt p = t->Node(i).Transformed(location.Transformation());
+                const std::array<double, 3> key{p.X(), p.Y(), p.Z()};
+                const auto entry = index.emplace(key, static_cast<int>(out.points.size()));
+                if (entry.second)
+                    out.points.push_back(key);
+                ids[i] = entry.first->second;
+            }
+            const bool reversed = face.Orientation() == TopAbs_REVERSED;
+            for (int i = 1; i <= t->NbTriangles(); ++i) {
+                int n1 = 0, n2 = 0, n3 = 0;
+                t->Triangle(i).Get(n1, n2, n3);
+                if (reversed)
+                    std::swap(n2, n3);
+                if (ids[n1] == ids[n2] || ids[n2] == ids[n3] || ids[n1] == ids[n3])
+                    continue;
+                out.triangles.push_back({ids[n1], ids[n2], ids[n3]});
+            }
+        }
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    return !out.triangles.empty();
+}
+
+Arrays moved(const Arrays& a, double dx, double dy, double dz)
+{
+    Arrays m = a;
+    for (auto& p : m.points) {
+        p[0] += dx;
+        p[1] += dy;
+        p[2] += dz;
+    }
+    return m;
+}
+
+// A box through the part along x, its cross-section the middle third of the part's in y and z.
+Arrays boxThrough(const Arrays& a)
+{
+    std::array<double, 3> lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+    for (const auto& p : a.points)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], p[k]);
+            hi[k] = std::max(hi[k], p[k]);
+        }
+    const double x0 = lo[0] - 0.1 * (hi[0] - lo[0]), x1 = hi[0] + 0.1 * (hi[0] - lo[0]);
+    const double y0 = lo[1] + (hi[1] - lo[1]) / 3.1, y1 = hi[1] - (hi[1] - lo[1]) / 2.9;
+    const double z0 = lo[2] + (hi[2] - lo[2]) / 3.3, z1 = hi[2] - (hi[2] - lo[2]) / 2.7;
+    Arrays box;
+    box.points = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
+                  {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+    box.triangles = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                     {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+    return box;
+}
+
+double diagonal(const Arrays& a)
+{
+    std::array<double, 3> lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+    for (const auto& p : a.points)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], p[k]);
+            hi[k] = std::max(hi[k], p[k]);
+        }
+    return std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                     (hi[2] - lo[2]) * (hi[2] - lo[2]));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Optional: slices per sphere (default 500, giving 200,000 triangles per operand) and
-    // runs per side (default 3).
+    // Optional: slices per sphere (default 500, giving 200,000 triangles per operand), runs per
+    // side (default 3), and the folder of the real parts.
     const int n = argc > 1 ? std::atoi(argv[1]) : 500;
     const int runs = std::max(1, argc > 2 ? std::atoi(argv[2]) : 3);
-    std::printf("Union of two closed meshes: BrelmMeshBooleanEngine::computeUnion beside "
-                "CGAL corefine_and_compute_union (Surface_mesh, EPICK); median of %d turns each\n", runs);
-    std::printf("%-22s %8s %8s\n", "case", "tris A", "tris B");
-    // 2 * 500 * 200 = 200,000 triangles each.
-    runCase("sphere and torus", sphere(0, 0, 0, 1.0, n, 2 * n / 5 + 1), torus(0.8, 0.1, 0.05, 0.9, 0.35, n, 2 * n / 5), runs);
-    runCase("two offset spheres", sphere(0, 0, 0, 1.0, n, 2 * n / 5 + 1), sphere(0.7, 0.3, 0.2, 0.9, n, 2 * n / 5 + 1), runs);
+    const std::string data = argc > 3 ? argv[3] : "/usr/share/opencascade/data";
+    std::printf("Booleans of closed meshes: BrelmMeshBooleanEngine beside CGAL corefine_and_compute_* "
+                "(Surface_mesh, EPICK); median of %d turns each\n", runs);
+    std::printf("%-30s %s %7s %7s\n", "case", "op   ", "tris A", "tris B");
+    Totals totals;
+    if (n > 0) {
+        // 2 * 500 * 200 = 200,000 triangles each.
+        const Arrays s1 = sphere(0, 0, 0, 1.0, n, 2 * n / 5 + 1);
+        const Arrays t1 = torus(0.8, 0.1, 0.05, 0.9, 0.35, n, 2 * n / 5);
+        const Arrays s2 = sphere(0.7, 0.3, 0.2, 0.9, n, 2 * n / 5 + 1);
+        runCase("sphere and torus", s1, t1, runs, Op::Union, totals);
+        runCase("sphere and torus", s1, t1, runs, Op::Subtraction, totals);
+        runCase("two offset spheres", s1, s2, runs, Op::Union, totals);
+    }
+    // Closed parts with fillets, holes, threads and long thin triangles; a solid of a
+    // multi-solid file where the file as a whole does not tessellate into closed surfaces.
+    const std::pair<const char*, int> parts[] = {{"step/screw.step", -1},      {"occ/Pump_Nut.brep", -1},
+                                                 {"step/linkrods.step", -1},   {"occ/bottle.brep", -1},
+                                                 {"occ/Axis_of_bearing.brep", 1}, {"occ/MODERN_Cooker_1.brep", 2}};
+    for (const auto& part : parts) {
+        Arrays a;
+        if (!tessellate(data + "/" + part.first, part.second, a)) {
+            std::printf("%-30s not read\n", part.first);
+            continue;
+        }
+        // Offsets in proportion to the part, so that every copy overlaps its original.
+        const double d = diagonal(a);
+        const Arrays box = boxThrough(a);
+        const Arrays shifted = moved(a, 0.073 * d, 0.051 * d, 0.037 * d);
+        const Arrays along = moved(a, 0.1 * d, 0.0, 0.0);
+        std::string name = part.first;
+        name = name.substr(name.find('/') + 1);
+        if (part.second >= 0)
+            name += "#" + std::to_string(part.second);
+        for (Op op : {Op::Union, Op::Subtraction, Op::Intersection}) {
+            runCase((name + " & box").c_str(), a, box, runs, op, totals);
+            runCase((name + " & moved").c_str(), a, shifted, runs, op, totals);
+            runCase((name + " & along x").c_str(), a, along, runs, op, totals);
+        }
+    }
+    std::printf("%d cases, %d wrong results reported as success, worst processor-time ratio %.2f\n", totals.cases,
+                totals.wrong, totals.worstRatio);
     return 0;
 }

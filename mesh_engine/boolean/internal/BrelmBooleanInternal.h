@@ -220,6 +220,12 @@ std::vector<std::uint64_t> sortedElementSideCodes(const BrelmMesh& mesh);
 // checks then answer from the elements, and the edges are left to whoever needs them.
 bool edgesAreElementSides(const BrelmMesh& mesh);
 
+// How many sides of the mesh's elements, each taken in its element's direction, do not
+// bound a closed and consistently oriented surface: those used more or less often in their
+// direction than in the other. 0 for a closed, oriented surface (closed parts touching
+// along a side carry it twice each way).
+std::size_t unmatchedSideCount(const BrelmMesh& mesh);
+
 // A new node at the same position with the boundary flag, boundary id and marks.
 BrelmMeshNode* copyNodeData(const BrelmMeshNode& source);
 

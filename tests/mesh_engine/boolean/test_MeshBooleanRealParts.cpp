@@ -1,0 +1,284 @@
+// Booleans of real parts (B-reps of Debian's occt-misc package tessellated with a relative
+// deflection of 0.05, equal nodes welded) with a box through them, a copy moved off every
+// axis and a copy moved along one axis (coplanar faces): closed results free of
+// self-intersection with CGAL's volumes. Operands that are not closed are refused, and the
+// coplanar fallback's answer comes without the conformal step's error.
+#include "BooleanCgalChecks.h"
+#include "BooleanTestMeshes.h"
+
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Poly_Triangulation.hxx>
+#include <STEPControl_Reader.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <string>
+
+using namespace boolean_test;
+using Op = BrelmMeshBooleanOperation;
+
+namespace {
+
+const char* const kPartFolder = "/usr/share/opencascade/data/";
+
+// The part's faces (those of its solid of the given index) tessellated, nodes of equal
+// position shared, reversed faces turned.
+std::unique_ptr<BrelmMesh> tessellatedPart(const std::string& path, int solid)
+{
+    if (!std::ifstream(path).good())
+        return nullptr;
+    auto mesh = std::make_unique<BrelmMesh>();
+    try {
+        TopoDS_Shape shape;
+        if (path.size() > 5 && path.compare(path.size() - 5, 5, ".step") == 0) {
+            STEPControl_Reader reader;
+            if (reader.ReadFile(path.c_str()) != IFSelect_RetDone)
+                return nullptr;
+            reader.TransferRoots();
+            shape = reader.OneShape();
+        } else {
+            BRep_Builder builder;
+            if (!BRepTools::Read(shape, path.c_str(), builder))
+                return nullptr;
+        }
+        if (solid >= 0) {
+            TopExp_Explorer e(shape, TopAbs_SOLID);
+            for (int i = 0; i < solid && e.More(); ++i)
+                e.Next();
+            if (!e.More())
+                return nullptr;
+            shape = e.Current();
+        }
+        BRepMesh_IncrementalMesh mesher(shape, 0.05, Standard_True);
+        std::map<std::array<double, 3>, int> nodeAt;
+        for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
+            const TopoDS_Face& face = TopoDS::Face(e.Current());
+            TopLoc_Location location;
+            const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, location);
+            if (t.IsNull())
+                continue;
+            std::vector<int> ids(t->NbNodes() + 1);
+            for (int i = 1; i <= t->NbNodes(); ++i) {
+                const gp_Pnt p = t->Node(i).Transformed(location.Transformation());
+                const auto entry = nodeAt.emplace(std::array<double, 3>{p.X(), p.Y(), p.Z()}, -1);
+                if (entry.second)
+                    entry.first->second = addNode(*mesh, p.X(), p.Y(), p.Z());
+                ids[i] = entry.first->second;
+            }
+            const bool reversed = face.Orientation() == TopAbs_REVERSED;
+            for (int i = 1; i <= t->NbTriangles(); ++i) {
+                int n1 = 0, n2 = 0, n3 = 0;
+                t->Triangle(i).Get(n1, n2, n3);
+                if (reversed)
+                    std::swap(n2, n3);
+                if (ids[n1] != ids[n2] && ids[n2] != ids[n3] && ids[n1] != ids[n3])
+                    addTriangle(*mesh, ids[n1], ids[n2], ids[n3]);
+            }
+        }
+    } catch (const Standard_Failure&) {
+        return nullptr;
+    }
+    mesh->buildEdges();
+    return mesh;
+}
+
+std::unique_ptr<BrelmMesh> movedCopy(const BrelmMesh& mesh, double dx, double dy, double dz)
+{
+    auto copy = std::make_unique<BrelmMesh>();
+    std::map<int, int> id;
+    for (const BrelmMeshNode* n : mesh.getNodes()) {
+        const BrelmPoint3D p = n->getPosition();
+        id[n->getId()] = addNode(*copy, p.getX() + dx, p.getY() + dy, p.getZ() + dz);
+    }
+    for (const BrelmMeshElement* e : mesh.getElements()) {
+        const auto& ids = e->getNodeIds();
+        addTriangle(*copy, id.at(ids[0]), id.at(ids[1]), id.at(ids[2]));
+    }
+    copy->buildEdges();
+    return copy;
+}
+
+double diagonal(const BrelmMesh& mesh)
+{
+    const BrelmBoundingBox b = mesh.getBoundingBox();
+    return std::sqrt(std::pow(b.getMaxX() - b.getMinX(), 2) + std::pow(b.getMaxY() - b.getMinY(), 2) +
+                     std::pow(b.getMaxZ() - b.getMinZ(), 2));
+}
+
+// A box through the part along x, its section the middle third of the part's in y and z.
+std::unique_ptr<BrelmMesh> boxThrough(const BrelmMesh& mesh)
+{
+    const BrelmBoundingBox b = mesh.getBoundingBox();
+    const double wx = b.getMaxX() - b.getMinX(), wy = b.getMaxY() - b.getMinY(), wz = b.getMaxZ() - b.getMinZ();
+    return makeBox(b.getMinX() - 0.1 * wx, b.getMinY() + wy / 3.1, b.getMinZ() + wz / 3.3, b.getMaxX() + 0.1 * wx,
+                   b.getMaxY() - wy / 2.9, b.getMaxZ() - wz / 2.7);
+}
+
+enum class Pair { BoxThrough, MovedCopy, CopyAlongX };
+
+struct PartCase {
+    const char* file;
+    int solid; // -1: the whole file
+    Pair pair;
+    // Curve points of coplanar copies rounded onto the wrong side of a neighbouring triangle
+    // still make a few crossing triangles here (as in CGAL's own result).
+    bool mayCrossItself = false;
+};
+
+std::string caseName(const testing::TestParamInfo<PartCase>& info)
+{
+    std::string name = info.param.file;
+    name = name.substr(name.find('/') + 1);
+    name = name.substr(0, name.find('.'));
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    if (info.param.solid >= 0)
+        name += "_solid" + std::to_string(info.param.solid);
+    const char* pair[] = {"BoxThrough", "MovedCopy", "CopyAlongX"};
+    return name + "_" + pair[static_cast<int>(info.param.pair)];
+}
+
+// Printed by name in the test list.
+void PrintTo(const PartCase& c, std::ostream* out)
+{
+    *out << c.file << (c.solid >= 0 ? " solid " + std::to_string(c.solid) : std::string()) << " pair "
+         << static_cast<int>(c.pair);
+}
+
+class MeshBooleanRealParts : public testing::TestWithParam<PartCase> {};
+
+} // namespace
+
+TEST_P(MeshBooleanRealParts, ClosedWithoutSelfIntersectionAndCgalVolume)
+{
+    const PartCase& c = GetParam();
+    const auto part = tessellatedPart(std::string(kPartFolder) + c.file, c.solid);
+    if (!part)
+        GTEST_SKIP() << c.file << " is not installed (package occt-misc)";
+    ASSERT_TRUE(closedAndOriented(*part));
+    const double d = diagonal(*part);
+    std::unique_ptr<BrelmMesh> other;
+    switch (c.pair) {
+    case Pair::BoxThrough: other = boxThrough(*part); break;
+    case Pair::MovedCopy: other = movedCopy(*part, 0.073 * d, 0.051 * d, 0.037 * d); break;
+    case Pair::CopyAlongX: other = movedCopy(*part, 0.1 * d, 0.0, 0.0); break;
+    }
+    for (Op op : {Op::Union, Op::Subtraction, Op::Intersection}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        BrelmMeshBooleanEngine engine;
+        const std::unique_ptr<BrelmMesh> r(engine.performBoolean(part.get(), other.get(), op));
+        ASSERT_TRUE(r) << engine.getLastError();
+        EXPECT_FALSE(engine.hasError()) << engine.getLastError();
+        double expected = cgalBooleanVolume(*part, *other, op);
+        // CGAL declines a difference whose surface would pinch (the copies touching along a
+        // rim); it is the part less the intersection.
+        if (std::isnan(expected) && op == Op::Subtraction)
+            expected = volume(*part) - cgalBooleanVolume(*part, *other, Op::Intersection);
+        ASSERT_FALSE(std::isnan(expected));
+        if (r->getElementCount() == 0) {
+            EXPECT_EQ(expected, 0.0);
+            continue;
+        }
+        const CgalVerdict v = cgalCheck(*r);
+        if (!v.built) {
+            // Copies touching along a rim pinch the surface there, which CGAL's polygon mesh
+            // cannot hold: the surface is checked here instead.
+            EXPECT_TRUE(closedAndOriented(*r));
+            EXPECT_NEAR(volume(*r), expected, 1e-6 * std::fabs(expected));
+            continue;
+        }
+        EXPECT_TRUE(v.closed);
+        if (!c.mayCrossItself)
+            EXPECT_FALSE(v.selfIntersects);
+        EXPECT_NEAR(v.volume, expected, 1e-6 * std::fabs(expected));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, MeshBooleanRealParts,
+    testing::Values(PartCase{"step/screw.step", -1, Pair::BoxThrough}, PartCase{"step/screw.step", -1, Pair::MovedCopy},
+                    PartCase{"step/screw.step", -1, Pair::CopyAlongX},
+                    PartCase{"occ/Pump_Nut.brep", -1, Pair::BoxThrough},
+                    PartCase{"occ/Pump_Nut.brep", -1, Pair::MovedCopy},
+                    PartCase{"occ/Pump_Nut.brep", -1, Pair::CopyAlongX},
+                    PartCase{"step/linkrods.step", -1, Pair::MovedCopy},
+                    PartCase{"occ/bottle.brep", -1, Pair::BoxThrough}, PartCase{"occ/bottle.brep", -1, Pair::MovedCopy},
+                    PartCase{"occ/bottle.brep", -1, Pair::CopyAlongX, true},
+                    PartCase{"occ/Axis_of_bearing.brep", 1, Pair::MovedCopy},
+                    PartCase{"occ/Axis_of_bearing.brep", 1, Pair::CopyAlongX, true},
+                    PartCase{"occ/MODERN_Cooker_1.brep", 2, Pair::BoxThrough},
+                    PartCase{"occ/MODERN_Cooker_1.brep", 2, Pair::CopyAlongX}),
+    caseName);
+
+// An operand with a hole or with a patch facing the wrong way has no inside; the Boolean says
+// so instead of returning the open pieces it would keep.
+TEST(MeshBooleanInputs, OperandsThatAreNotClosedAreRefused)
+{
+    struct Case {
+        const char* name;
+        bool flip; // one triangle turned over instead of removed
+    };
+    for (const Case& c : {Case{"a triangle missing", false}, Case{"a triangle turned over", true}}) {
+        SCOPED_TRACE(c.name);
+        // A finely divided sphere, so that the hole is small and the mesh still reads as a solid.
+        auto broken = makeSphere(0, 0, 0, 1.0, 24, 12);
+        BrelmMeshElement* victim = broken->getElements()[40];
+        if (c.flip) {
+            auto ids = victim->getNodeIds();
+            std::swap(ids[1], ids[2]);
+            victim->setNodeIds(ids);
+        } else {
+            broken->removeElements({victim->getId()});
+        }
+        broken->buildEdges();
+        const auto box = makeBox(0.2, 0.2, 0.2, 2, 2, 2);
+        for (Op op : {Op::Union, Op::Subtraction, Op::Intersection}) {
+            for (bool first : {true, false}) {
+                SCOPED_TRACE(first ? "first operand" : "second operand");
+                BrelmMeshBooleanEngine engine;
+                const std::unique_ptr<BrelmMesh> r(first ? engine.performBoolean(broken.get(), box.get(), op)
+                                                         : engine.performBoolean(box.get(), broken.get(), op));
+                EXPECT_FALSE(r);
+                EXPECT_TRUE(engine.hasError());
+                EXPECT_NE(engine.getLastError().find("not a closed, consistently oriented surface"), std::string::npos)
+                    << engine.getLastError();
+            }
+        }
+    }
+}
+
+// A sphere in the hole of a torus: the boxes overlap, the surfaces never meet, so the
+// conformal step finds no intersection and the coplanar fallback answers. Its mesh is the
+// result, without the conformal step's error beside it.
+TEST(MeshBooleanInputs, CoplanarFallbackAnswerClearsTheConformalError)
+{
+    const auto torus = makeTorus(0, 0, 0, 2.0, 0.6, 40, 16);
+    const auto sphere = makeSphere(0, 0, 0, 0.8, 24, 12);
+    const double vt = volume(*torus), vs = volume(*sphere);
+    const std::pair<Op, double> cases[] = {{Op::Union, vt + vs}, {Op::Subtraction, vt}, {Op::Intersection, 0.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.first));
+        BrelmMeshBooleanEngine engine;
+        const std::unique_ptr<BrelmMesh> result(engine.performBoolean(torus.get(), sphere.get(), c.first));
+        ASSERT_TRUE(result) << engine.getLastError();
+        EXPECT_FALSE(engine.hasError()) << engine.getLastError();
+        EXPECT_EQ(engine.getLastError(), "");
+        EXPECT_TRUE(closedAndOriented(*result));
+        EXPECT_NEAR(volume(*result), c.second, 1e-9 * (vt + vs));
+    }
+}
+

@@ -73,6 +73,12 @@ function(ovra_add_gtest NAME)
   endif()
   add_executable(${NAME} ${ARG_SOURCES})
   target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} ovra_test_main)
+  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Each test file keeps its helpers in an anonymous namespace inside a namespace of its own;
+    # included into a batch, its test classes would otherwise be warned about for deriving
+    # from those helpers, which only that file can name anyway.
+    target_compile_options(${NAME} PRIVATE -Wno-subobject-linkage)
+  endif()
   foreach(_lib ${ARG_INTERNAL})
     get_target_property(_inc ${_lib}_obj OVRA_PRIVATE_INCLUDE)
     if(_inc)

@@ -16,7 +16,7 @@
 
 namespace {
 
-void Dump(int level, const std::string& text)
+void DumpPicking(int level, const std::string& text)
 {
     DrawerOutput::GetInstance()->DumpMessage(level, "%s", text.c_str());
 }
@@ -69,12 +69,12 @@ void SarnBasicViewer::OnLButtonDownMultiPicker(QMouseEvent*)
     std::vector<PickResultsOutput> hits =
         MultiCandidatePicker().Pick(ray, tolerance, static_cast<PickingLevel>(m_SelectionLevel), m_Renderer);
     timer.stop();
-    Dump(0, "Picking time is (seconds): " + timer.elapsedTimeAsString());
+    DumpPicking(0, "Picking time is (seconds): " + timer.elapsedTimeAsString());
     timer.reset();
     timer.start();
 
     if (hits.empty()) {
-        Dump(2, "No intersection found, please try again.");
+        DumpPicking(2, "No intersection found, please try again.");
         if (!ctrl)
             selection->ClearSelList();
         return;
@@ -87,14 +87,14 @@ void SarnBasicViewer::OnLButtonDownMultiPicker(QMouseEvent*)
     // removed.
     const std::vector<TopoDS_Shape> copy = selection->GetshapeListNoptr();
     for (const PickResultsOutput& hit : hits) {
-        Dump(0, PointText(hit.point));
+        DumpPicking(0, PointText(hit.point));
         if (!RemoveSelected(copy, hit.shape)) {
             selection->AddToSelectionList(hit.shape);
             break;
         }
     }
     timer.stop();
-    Dump(0, "Rending time after pick is (seconds): " + timer.elapsedTimeAsString());
+    DumpPicking(0, "Rending time after pick is (seconds): " + timer.elapsedTimeAsString());
 }
 
 void SarnBasicViewer::HandlePickedSubShape(std::vector<PickResultsOutput>& hits)
@@ -103,7 +103,7 @@ void SarnBasicViewer::HandlePickedSubShape(std::vector<PickResultsOutput>& hits)
     if (hits.empty())
         return;
     const PickResultsOutput& nearest = hits.front();
-    Dump(0, PointText(nearest.point));
+    DumpPicking(0, PointText(nearest.point));
     if (!RemoveSelected(copy, nearest.subShape))
         OvraSelectionMgr::GetInstance()->AddToSelectionList(nearest.subShape);
 }
@@ -113,7 +113,7 @@ void SarnBasicViewer::OnLButtonDownRectPicker(QMouseEvent*)
     OvraSelectionMgr* selection = OvraSelectionMgr::GetInstance();
     if (!IsCtrlPressed())
         selection->ClearSelList();
-    Dump(1, "Mouse rectangle selection");
+    DumpPicking(1, "Mouse rectangle selection");
     if (vtkRenderWindowInteractor* iren = interactor())
         iren->GetEventPosition(m_SecondPoint);
     const int x1 = m_FirstPoint[0], y1 = m_FirstPoint[1];
@@ -123,7 +123,7 @@ void SarnBasicViewer::OnLButtonDownRectPicker(QMouseEvent*)
     if (PickShapesInRectangle(m_Renderer, ShapeLabelMgr::GetAllShapes(), x1, y1, x2, y2, hits, mode, m_SelectionLevel)
         != 0)
         return;
-    Dump(0, "Rectangle selection number is:" + std::to_string(hits.size()) + ", Shape Name are: ");
+    DumpPicking(0, "Rectangle selection number is:" + std::to_string(hits.size()) + ", Shape Name are: ");
     ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
     std::string names;
     int counter = 0;
@@ -143,7 +143,7 @@ void SarnBasicViewer::OnLButtonDownRectPicker(QMouseEvent*)
             break;
         }
     }
-    Dump(0, names);
+    DumpPicking(0, names);
 }
 
 bool SarnBasicViewer::GetRectangelCoord(int& x1, int& y1, int& x2, int& y2)

@@ -24,7 +24,7 @@
 
 namespace {
 
-void Dump(int level, const std::string& text)
+void DumpRayPicking(int level, const std::string& text)
 {
     DrawerOutput::GetInstance()->DumpMessage(level, "%s", text.c_str());
 }
@@ -56,7 +56,7 @@ gp_Lin BuildPickRay(SarnBasicViewer* viewer, int x, int y, gp_Dir& direction)
             // A degenerate camera leaves the asked direction.
         }
     }
-    Dump(0, std::string(DrawerOutput::GetQStringFromChar("Viewer direction is: %f, %f, %f", direction.X(),
+    DumpRayPicking(0, std::string(DrawerOutput::GetQStringFromChar("Viewer direction is: %f, %f, %f", direction.X(),
                             direction.Y(), direction.Z())
                             .toLocal8Bit()
                             .constData()));
@@ -139,16 +139,16 @@ std::vector<PickResultsOutput> MultiCandidatePicker::Pick(const gp_Lin& ray, dou
     const std::vector<TopoDS_Shape> shapes = ShapeLabelMgr::GetAllShapes();
     if (shapes.empty())
         return {};
-    Dump(1, "Number of shapes to be picked: " + std::to_string(shapes.size()));
+    DumpRayPicking(1, "Number of shapes to be picked: " + std::to_string(shapes.size()));
 
     // Rebuilt on every pick, so moved or edited shapes are found where they are now.
-    Dump(3, "Start to create Octree");
+    DumpRayPicking(3, "Start to create Octree");
     OvraShapeOctreeManager& octree = OvraShapeOctreeManager::GetInstance();
     octree.ClearShapes();
     octree.AddShapes(shapes);
-    Dump(3, " Finish to create Octree <br>");
+    DumpRayPicking(3, " Finish to create Octree <br>");
     const std::vector<TopoDS_Shape> nearRay = octree.GetCandidateShapes(m_ray, 1e-6);
-    Dump(1, "After OCTree, Number of shapes to be picked: " + std::to_string(nearRay.size()));
+    DumpRayPicking(1, "After OCTree, Number of shapes to be picked: " + std::to_string(nearRay.size()));
 
     const std::vector<TopoDS_Shape> visible = OvraPickerFilter().Filter(nearRay);
     std::vector<TopoDS_Shape> candidates;
@@ -156,7 +156,7 @@ std::vector<PickResultsOutput> MultiCandidatePicker::Pick(const gp_Lin& ray, dou
         if (IsShapeOnScreen(shape, m_renderer))
             candidates.push_back(shape);
     }
-    Dump(1, "Final Candidates to be picked: " + std::to_string(candidates.size()));
+    DumpRayPicking(1, "Final Candidates to be picked: " + std::to_string(candidates.size()));
     if (candidates.empty())
         return {};
 
@@ -168,7 +168,7 @@ std::vector<PickResultsOutput> MultiCandidatePicker::Pick(const gp_Lin& ray, dou
     try {
         hits = picking.PickShapes(m_ray);
     } catch (const Standard_Failure& failure) {
-        Dump(1, std::string("Picking failed: ") + failure.GetMessageString());
+        DumpRayPicking(1, std::string("Picking failed: ") + failure.GetMessageString());
         return {};
     }
     for (PickResult& hit : hits) {

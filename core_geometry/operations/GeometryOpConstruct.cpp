@@ -14,7 +14,7 @@
 
 namespace {
 
-TopoDS_Shape CopyOf(const TopoDS_Shape& shape)
+TopoDS_Shape ConstructCopyOf(const TopoDS_Shape& shape)
 {
     BRepBuilderAPI_Copy copy(shape, Standard_True, Standard_False);
     return copy.Shape();
@@ -36,8 +36,8 @@ TDF_Label OvraGeometryOp::PerformSew(const TopoDS_Shape& a, const TopoDS_Shape& 
     if (doc.IsNull())
         return TDF_Label();
     BRepBuilderAPI_Sewing sewing(1e-6, Standard_True, Standard_True, Standard_True, Standard_True);
-    sewing.Add(CopyOf(a));
-    sewing.Add(CopyOf(b));
+    sewing.Add(ConstructCopyOf(a));
+    sewing.Add(ConstructCopyOf(b));
     sewing.Perform();
     const TopoDS_Shape sewn = sewing.SewedShape();
     if (sewn.IsNull())

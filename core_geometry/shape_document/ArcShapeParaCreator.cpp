@@ -9,9 +9,9 @@
 
 namespace {
 
-const char* const kStart = "Start Point";
-const char* const kThrough = "End Point";
-const char* const kEnd = "Third Point";
+const char* const kArcStart = "Start Point";
+const char* const kArcThrough = "End Point";
+const char* const kArcEnd = "Third Point";
 
 } // namespace
 
@@ -41,7 +41,7 @@ TDF_Label ArcShapeParaCreator::CreateArc(gp_Pnt start, gp_Pnt through, gp_Pnt en
     CreateShapeParameter(label);
     SetShapeParameter(label, start, through, end);
     if (ParametricFeatureManager::GetInstance().IsEnabled()) {
-        ovra_curve::RegisterFeature(label, "Arc", ovra_curve::NamedChildren(label, {kStart, kThrough, kEnd}),
+        ovra_curve::RegisterFeature(label, "Arc", ovra_curve::NamedChildren(label, {kArcStart, kArcThrough, kArcEnd}),
                                     [](TDF_Label& l) { return ArcShapeParaCreator().RebuildShape(l); });
     }
     return label;
@@ -51,24 +51,24 @@ void ArcShapeParaCreator::CreateShapeParameter(TDF_Label& label)
 {
     ovra_curve::WriteTypeChild(label, SHAPE_TYPE_ARC);
     const int n = label.NbChildren();
-    AddParameterChild(label, n + 1, kStart, ParameterValueKind::Position);
-    AddParameterChild(label, n + 2, kThrough, ParameterValueKind::Position);
-    AddParameterChild(label, n + 3, kEnd, ParameterValueKind::Position);
+    AddParameterChild(label, n + 1, kArcStart, ParameterValueKind::Position);
+    AddParameterChild(label, n + 2, kArcThrough, ParameterValueKind::Position);
+    AddParameterChild(label, n + 3, kArcEnd, ParameterValueKind::Position);
 }
 
 void ArcShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& start, gp_Pnt& through, gp_Pnt& end)
 {
-    ovra_curve::ReadPointParam(label, kStart, start);
-    ovra_curve::ReadPointParam(label, kThrough, through);
-    ovra_curve::ReadPointParam(label, kEnd, end);
+    ovra_curve::ReadPointParam(label, kArcStart, start);
+    ovra_curve::ReadPointParam(label, kArcThrough, through);
+    ovra_curve::ReadPointParam(label, kArcEnd, end);
 }
 
 void ArcShapeParaCreator::SetShapeParameter(TDF_Label& label, const gp_Pnt& start, const gp_Pnt& through,
                                             const gp_Pnt& end)
 {
-    ovra_curve::WritePointParam(label, kStart, start);
-    ovra_curve::WritePointParam(label, kThrough, through);
-    ovra_curve::WritePointParam(label, kEnd, end);
+    ovra_curve::WritePointParam(label, kArcStart, start);
+    ovra_curve::WritePointParam(label, kArcThrough, through);
+    ovra_curve::WritePointParam(label, kArcEnd, end);
 }
 
 void ArcShapeParaCreator::UpdateShape(TDF_Label& label)

@@ -12,12 +12,12 @@
 
 namespace {
 
-const char* const kBasePoint = "Base Point";
-const char* const kNormal = "Normal";
-const char* const kLength = "Length";
-const char* const kWidth = "Width";
-const char* const kHeight = "Height";
-const char* const kParameterNames[] = {kBasePoint, kNormal, kLength, kWidth, kHeight};
+const char* const kBoxBasePoint = "Base Point";
+const char* const kBoxNormal = "Normal";
+const char* const kBoxLength = "Length";
+const char* const kBoxWidth = "Width";
+const char* const kBoxHeight = "Height";
+const char* const kBoxParameterNames[] = {kBoxBasePoint, kBoxNormal, kBoxLength, kBoxWidth, kBoxHeight};
 
 // The right-handed frame of the image of the box built in `frame`, `width` being the image's
 // width. gp_Ax2::Transform would turn a mirrored frame right-handed by reversing its normal,
@@ -65,7 +65,7 @@ TDF_Label BoxShapeParaCreator::CreateBox(gp_Ax2 axes, double length, double widt
     ovra_solid::KeepFrameX(label, axes);
 
     // The box always builds (its sizes are floored) or raises.
-    ovra_solid::RegisterRebuild(label, "Box", {std::begin(kParameterNames), std::end(kParameterNames)},
+    ovra_solid::RegisterRebuild(label, "Box", {std::begin(kBoxParameterNames), std::end(kBoxParameterNames)},
                                 [](TDF_Label& target) {
                                     BoxShapeParaCreator().UpdateShape(target);
                                     return true;
@@ -78,26 +78,26 @@ void BoxShapeParaCreator::CreateShapeParameter(TDF_Label& label)
     ovra_shape_doc::WriteTypeChild(label, SHAPE_TYPE_BOX);
 
     const int n = label.NbChildren();
-    AddParameterChild(label, n + 1, kBasePoint, ParameterValueKind::Position);
-    AddParameterChild(label, n + 2, kNormal, ParameterValueKind::Position);
-    AddParameterChild(label, n + 3, kLength, ParameterValueKind::Real);
-    AddParameterChild(label, n + 4, kWidth, ParameterValueKind::Real);
-    AddParameterChild(label, n + 5, kHeight, ParameterValueKind::Real);
+    AddParameterChild(label, n + 1, kBoxBasePoint, ParameterValueKind::Position);
+    AddParameterChild(label, n + 2, kBoxNormal, ParameterValueKind::Position);
+    AddParameterChild(label, n + 3, kBoxLength, ParameterValueKind::Real);
+    AddParameterChild(label, n + 4, kBoxWidth, ParameterValueKind::Real);
+    AddParameterChild(label, n + 5, kBoxHeight, ParameterValueKind::Real);
 }
 
 void BoxShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& basePoint, gp_Dir& normal, double& length,
                                        double& width, double& height)
 {
     ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
-        if (name == kBasePoint)
+        if (name == kBoxBasePoint)
             basePoint = GetPointParaValue(child);
-        else if (name == kNormal)
+        else if (name == kBoxNormal)
             ovra_shape_doc::ReadDirection(child, normal);
-        else if (name == kLength)
+        else if (name == kBoxLength)
             length = GetDoubleParaValue(child);
-        else if (name == kWidth)
+        else if (name == kBoxWidth)
             width = GetDoubleParaValue(child);
-        else if (name == kHeight)
+        else if (name == kBoxHeight)
             height = GetDoubleParaValue(child);
     });
 }
@@ -106,12 +106,12 @@ void BoxShapeParaCreator::SetShapeParameter(TDF_Label& label, const gp_Pnt& base
                                             const double& length, const double& width, const double& height)
 {
     ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
-        if (name == kBasePoint) {
+        if (name == kBoxBasePoint) {
             ovra_shape_doc::WritePosition(child, basePoint);
-        } else if (name == kNormal) {
+        } else if (name == kBoxNormal) {
             ovra_shape_doc::WriteDirection(child, normal);
-        } else if (name == kLength || name == kWidth || name == kHeight) {
-            const double value = name == kLength ? length : (name == kWidth ? width : height);
+        } else if (name == kBoxLength || name == kBoxWidth || name == kBoxHeight) {
+            const double value = name == kBoxLength ? length : (name == kBoxWidth ? width : height);
             if (value > 0.0)
                 ovra_shape_doc::WriteReal(child, value);
         }

@@ -13,8 +13,8 @@
 
 namespace {
 
-const char* const kCenter = "Base Point";
-const char* const kRadius = "Radius";
+const char* const kCircleCenter = "Base Point";
+const char* const kCircleRadius = "Radius";
 
 } // namespace
 
@@ -41,7 +41,7 @@ TDF_Label CircleShapeParaCreator::CreateCircle(gp_Pnt center, double radius)
     CreateShapeParameter(label);
     SetShapeParameter(label, center, radius);
     if (ParametricFeatureManager::GetInstance().IsEnabled()) {
-        ovra_curve::RegisterFeature(label, "Circle", ovra_curve::NamedChildren(label, {kCenter, kRadius}),
+        ovra_curve::RegisterFeature(label, "Circle", ovra_curve::NamedChildren(label, {kCircleCenter, kCircleRadius}),
                                     [](TDF_Label& l) { return CircleShapeParaCreator().RebuildShape(l); });
     }
     return label;
@@ -51,20 +51,20 @@ void CircleShapeParaCreator::CreateShapeParameter(TDF_Label& label)
 {
     ovra_curve::WriteTypeChild(label, SHAPE_TYPE_CIRCLE);
     const int n = label.NbChildren();
-    AddParameterChild(label, n + 1, kCenter, ParameterValueKind::Position);
-    AddParameterChild(label, n + 2, kRadius, ParameterValueKind::Real);
+    AddParameterChild(label, n + 1, kCircleCenter, ParameterValueKind::Position);
+    AddParameterChild(label, n + 2, kCircleRadius, ParameterValueKind::Real);
 }
 
 void CircleShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& center, double& radius)
 {
-    ovra_curve::ReadPointParam(label, kCenter, center);
-    ovra_curve::ReadRealParam(label, kRadius, radius);
+    ovra_curve::ReadPointParam(label, kCircleCenter, center);
+    ovra_curve::ReadRealParam(label, kCircleRadius, radius);
 }
 
 void CircleShapeParaCreator::SetShapeParameter(TDF_Label& label, const gp_Pnt& center, const double& radius)
 {
-    ovra_curve::WritePointParam(label, kCenter, center);
-    ovra_curve::WriteRealParam(label, kRadius, radius);
+    ovra_curve::WritePointParam(label, kCircleCenter, center);
+    ovra_curve::WriteRealParam(label, kCircleRadius, radius);
 }
 
 void CircleShapeParaCreator::UpdateShape(TDF_Label& label)

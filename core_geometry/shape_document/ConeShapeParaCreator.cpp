@@ -14,12 +14,12 @@
 
 namespace {
 
-const char* const kBasePoint = "Base Point";
-const char* const kBottomRadius = "Bottom Radius";
-const char* const kTopRadius = "Top Radius";
-const char* const kHeight = "Height";
-const char* const kAngle = "Angle";
-const char* const kNormal = "Normal";
+const char* const kConeBasePoint = "Base Point";
+const char* const kConeBottomRadius = "Bottom Radius";
+const char* const kConeTopRadius = "Top Radius";
+const char* const kConeHeight = "Height";
+const char* const kConeAngle = "Angle";
+const char* const kConeNormal = "Normal";
 
 // The cone of a label carried by a transformation: its right-handed frame and values.
 struct ConeImage
@@ -71,7 +71,7 @@ TDF_Label ConeShapeParaCreator::CreateInFrame(const gp_Ax2& frame, double bottom
     ovra_solid::KeepFrameX(label, frame);
 
     if (ParametricFeatureManager::GetInstance().IsEnabled()) {
-        ovra_solid::RegisterRebuild(label, "Cone", {kBasePoint, kNormal, kBottomRadius, kTopRadius, kHeight, kAngle},
+        ovra_solid::RegisterRebuild(label, "Cone", {kConeBasePoint, kConeNormal, kConeBottomRadius, kConeTopRadius, kConeHeight, kConeAngle},
                                     [](TDF_Label& target) { return ConeShapeParaCreator().RebuildShape(target); });
     }
     return label;
@@ -82,29 +82,29 @@ void ConeShapeParaCreator::CreateShapeParameter(TDF_Label& label)
     ovra_shape_doc::WriteTypeChild(label, SHAPE_TYPE_CONE);
 
     const int n = label.NbChildren();
-    TDataXtd_Position::Set(ovra_shape_doc::NewNamedChild(label, n + 1, kBasePoint), gp_Pnt(0.0, 0.0, 0.0));
-    TDataStd_Real::Set(ovra_shape_doc::NewNamedChild(label, n + 2, kBottomRadius), 0.0);
-    TDataStd_Real::Set(ovra_shape_doc::NewNamedChild(label, n + 3, kTopRadius), 0.0);
-    TDataStd_Real::Set(ovra_shape_doc::NewNamedChild(label, n + 4, kHeight), 0.0);
-    TDataStd_Real::Set(ovra_shape_doc::NewNamedChild(label, n + 5, kAngle), 0.0);
-    TDataXtd_Position::Set(ovra_shape_doc::NewNamedChild(label, n + 6, kNormal), gp_Pnt(0.0, 0.0, 1.0));
+    TDataXtd_Position::Set(ovra_shape_doc::NewNamedChild(label, n + 1, kConeBasePoint), gp_Pnt(0.0, 0.0, 0.0));
+    TDataStd_Real::Set(ovra_shape_doc::NewNamedChild(label, n + 2, kConeBottomRadius), 0.0);
+    TDataStd_Real::Set(ovra_shape_doc::NewNamedChild(label, n + 3, kConeTopRadius), 0.0);
+    TDataStd_Real::Set(ovra_shape_doc::NewNamedChild(label, n + 4, kConeHeight), 0.0);
+    TDataStd_Real::Set(ovra_shape_doc::NewNamedChild(label, n + 5, kConeAngle), 0.0);
+    TDataXtd_Position::Set(ovra_shape_doc::NewNamedChild(label, n + 6, kConeNormal), gp_Pnt(0.0, 0.0, 1.0));
 }
 
 void ConeShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& basePoint, gp_Dir& normal, double& bottomRadius,
                                         double& topRadius, double& height, double& angle)
 {
     ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
-        if (name == kBasePoint)
+        if (name == kConeBasePoint)
             ovra_shape_doc::ReadPosition(child, basePoint);
-        else if (name == kNormal)
+        else if (name == kConeNormal)
             ovra_shape_doc::ReadDirection(child, normal);
-        else if (name == kBottomRadius)
+        else if (name == kConeBottomRadius)
             ovra_shape_doc::ReadReal(child, bottomRadius);
-        else if (name == kTopRadius)
+        else if (name == kConeTopRadius)
             ovra_shape_doc::ReadReal(child, topRadius);
-        else if (name == kHeight)
+        else if (name == kConeHeight)
             ovra_shape_doc::ReadReal(child, height);
-        else if (name == kAngle)
+        else if (name == kConeAngle)
             ovra_shape_doc::ReadReal(child, angle);
     });
 }
@@ -114,17 +114,17 @@ void ConeShapeParaCreator::SetShapeParameter(TDF_Label& label, const gp_Pnt& bas
                                              const double& height, const double& angle)
 {
     ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
-        if (name == kBasePoint)
+        if (name == kConeBasePoint)
             ovra_shape_doc::WritePosition(child, basePoint);
-        else if (name == kNormal)
+        else if (name == kConeNormal)
             ovra_shape_doc::WriteDirection(child, normal);
-        else if (name == kBottomRadius)
+        else if (name == kConeBottomRadius)
             ovra_shape_doc::WriteReal(child, bottomRadius);
-        else if (name == kTopRadius)
+        else if (name == kConeTopRadius)
             ovra_shape_doc::WriteReal(child, topRadius);
-        else if (name == kHeight)
+        else if (name == kConeHeight)
             ovra_shape_doc::WriteReal(child, height);
-        else if (name == kAngle)
+        else if (name == kConeAngle)
             ovra_shape_doc::WriteReal(child, angle);
     });
 }

@@ -11,11 +11,11 @@
 
 namespace {
 
-const char* const kBasePoint = "Base Point";
-const char* const kNormal = "Normal";
-const char* const kRadius = "Bottom Radius";
-const char* const kHeight = "Height";
-const char* const kAngle = "Angle";
+const char* const kCylinderBasePoint = "Base Point";
+const char* const kCylinderNormal = "Normal";
+const char* const kCylinderRadius = "Bottom Radius";
+const char* const kCylinderHeight = "Height";
+const char* const kCylinderAngle = "Angle";
 
 // The cylinder of a label carried by a transformation: its right-handed frame and values.
 struct CylinderImage
@@ -66,7 +66,7 @@ TDF_Label CylinderShapeParaCreator::CreateInFrame(const gp_Ax2& frame, double ra
     SetShapeParameter(label, frame.Location(), frame.Direction(), radius, height, angle);
     ovra_solid::KeepFrameX(label, frame);
 
-    ovra_solid::RegisterRebuild(label, "Cylinder", {kBasePoint, kNormal, kRadius, kHeight, kAngle},
+    ovra_solid::RegisterRebuild(label, "Cylinder", {kCylinderBasePoint, kCylinderNormal, kCylinderRadius, kCylinderHeight, kCylinderAngle},
                                 [](TDF_Label& target) { return CylinderShapeParaCreator().RebuildShape(target); });
     return label;
 }
@@ -76,26 +76,26 @@ void CylinderShapeParaCreator::CreateShapeParameter(TDF_Label& label)
     ovra_shape_doc::WriteTypeChild(label, SHAPE_TYPE_CYLINDER);
 
     const int n = label.NbChildren();
-    AddParameterChild(label, n + 1, kBasePoint, ParameterValueKind::Position);
-    AddParameterChild(label, n + 2, kNormal, ParameterValueKind::Position);
-    AddParameterChild(label, n + 3, kRadius, ParameterValueKind::Real);
-    AddParameterChild(label, n + 4, kHeight, ParameterValueKind::Real);
-    AddParameterChild(label, n + 5, kAngle, ParameterValueKind::Real);
+    AddParameterChild(label, n + 1, kCylinderBasePoint, ParameterValueKind::Position);
+    AddParameterChild(label, n + 2, kCylinderNormal, ParameterValueKind::Position);
+    AddParameterChild(label, n + 3, kCylinderRadius, ParameterValueKind::Real);
+    AddParameterChild(label, n + 4, kCylinderHeight, ParameterValueKind::Real);
+    AddParameterChild(label, n + 5, kCylinderAngle, ParameterValueKind::Real);
 }
 
 void CylinderShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& basePoint, gp_Dir& normal, double& radius,
                                             double& height, double& angle)
 {
     ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
-        if (name == kBasePoint)
+        if (name == kCylinderBasePoint)
             ovra_shape_doc::ReadPosition(child, basePoint);
-        else if (name == kNormal)
+        else if (name == kCylinderNormal)
             ovra_shape_doc::ReadDirection(child, normal);
-        else if (name == kRadius)
+        else if (name == kCylinderRadius)
             radius = GetDoubleParaValue(child);
-        else if (name == kHeight)
+        else if (name == kCylinderHeight)
             height = GetDoubleParaValue(child);
-        else if (name == kAngle)
+        else if (name == kCylinderAngle)
             angle = GetDoubleParaValue(child);
     });
 }
@@ -104,15 +104,15 @@ void CylinderShapeParaCreator::SetShapeParameter(TDF_Label& label, const gp_Pnt&
                                                  const double& radius, const double& height, const double& angle)
 {
     ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
-        if (name == kBasePoint)
+        if (name == kCylinderBasePoint)
             ovra_shape_doc::WritePosition(child, basePoint);
-        else if (name == kNormal)
+        else if (name == kCylinderNormal)
             ovra_shape_doc::WriteDirection(child, normal);
-        else if (name == kRadius)
+        else if (name == kCylinderRadius)
             ovra_shape_doc::WriteReal(child, radius);
-        else if (name == kHeight)
+        else if (name == kCylinderHeight)
             ovra_shape_doc::WriteReal(child, height);
-        else if (name == kAngle)
+        else if (name == kCylinderAngle)
             ovra_shape_doc::WriteReal(child, angle);
     });
 }

@@ -13,9 +13,9 @@
 
 namespace {
 
-const char* const kCenter = "Base Point";
-const char* const kMajor = "MajorRadius";
-const char* const kMinor = "MinorRadius";
+const char* const kEllipseCenter = "Base Point";
+const char* const kEllipseMajor = "MajorRadius";
+const char* const kEllipseMinor = "MinorRadius";
 
 // Whether the transformed ellipse can again be described with its major axis along X.
 bool Expressible(const gp_Trsf& trsf, double majorRadius, double minorRadius)
@@ -50,7 +50,7 @@ TDF_Label EllipseShapeParaCreator::CreateEllipse(gp_Pnt center, double majorRadi
     CreateShapeParameter(label);
     SetShapeParameter(label, center, majorRadius, minorRadius);
     if (ParametricFeatureManager::GetInstance().IsEnabled()) {
-        ovra_curve::RegisterFeature(label, "Ellipse", ovra_curve::NamedChildren(label, {kCenter, kMajor, kMinor}),
+        ovra_curve::RegisterFeature(label, "Ellipse", ovra_curve::NamedChildren(label, {kEllipseCenter, kEllipseMajor, kEllipseMinor}),
                                     [](TDF_Label& l) { return EllipseShapeParaCreator().RebuildShape(l); });
     }
     return label;
@@ -60,25 +60,25 @@ void EllipseShapeParaCreator::CreateShapeParameter(TDF_Label& label)
 {
     ovra_curve::WriteTypeChild(label, SHAPE_TYPE_ELLIPSE);
     const int n = label.NbChildren();
-    AddParameterChild(label, n + 1, kCenter, ParameterValueKind::Position);
-    AddParameterChild(label, n + 2, kMajor, ParameterValueKind::Real);
-    AddParameterChild(label, n + 3, kMinor, ParameterValueKind::Real);
+    AddParameterChild(label, n + 1, kEllipseCenter, ParameterValueKind::Position);
+    AddParameterChild(label, n + 2, kEllipseMajor, ParameterValueKind::Real);
+    AddParameterChild(label, n + 3, kEllipseMinor, ParameterValueKind::Real);
 }
 
 void EllipseShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& center, double& majorRadius,
                                            double& minorRadius)
 {
-    ovra_curve::ReadPointParam(label, kCenter, center);
-    ovra_curve::ReadRealParam(label, kMajor, majorRadius);
-    ovra_curve::ReadRealParam(label, kMinor, minorRadius);
+    ovra_curve::ReadPointParam(label, kEllipseCenter, center);
+    ovra_curve::ReadRealParam(label, kEllipseMajor, majorRadius);
+    ovra_curve::ReadRealParam(label, kEllipseMinor, minorRadius);
 }
 
 void EllipseShapeParaCreator::SetShapeParameter(TDF_Label& label, const gp_Pnt& center, const double& majorRadius,
                                                 const double& minorRadius)
 {
-    ovra_curve::WritePointParam(label, kCenter, center);
-    ovra_curve::WriteRealParam(label, kMajor, majorRadius);
-    ovra_curve::WriteRealParam(label, kMinor, minorRadius);
+    ovra_curve::WritePointParam(label, kEllipseCenter, center);
+    ovra_curve::WriteRealParam(label, kEllipseMajor, majorRadius);
+    ovra_curve::WriteRealParam(label, kEllipseMinor, minorRadius);
 }
 
 void EllipseShapeParaCreator::UpdateShape(TDF_Label& label)

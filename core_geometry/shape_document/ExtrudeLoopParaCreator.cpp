@@ -15,9 +15,9 @@
 
 namespace {
 
-const char* const kNormal = "Normal";
-const char* const kLength = "Length";
-const char* const kProfile = "Extrude";
+const char* const kLoopNormal = "Normal";
+const char* const kLoopLength = "Length";
+const char* const kLoopProfile = "Extrude";
 
 } // namespace
 
@@ -61,9 +61,9 @@ void ExtrudeLoopParaCreator::CreateShapeParameter(TDF_Label& label)
     ovra_shape_doc::WriteTypeChild(label, SHAPE_TYPE_EXTRUDE_LOOP);
 
     const int n = label.NbChildren();
-    TDataXtd_Position::Set(ovra_shape_doc::NewNamedChild(label, n + 1, kNormal), gp_Pnt(0.0, 0.0, 1.0));
-    TDataStd_Real::Set(ovra_shape_doc::NewNamedChild(label, n + 2, kLength), 0.0);
-    ovra_solid::AddEmptyProfile(ovra_shape_doc::NewNamedChild(label, n + 3, kProfile));
+    TDataXtd_Position::Set(ovra_shape_doc::NewNamedChild(label, n + 1, kLoopNormal), gp_Pnt(0.0, 0.0, 1.0));
+    TDataStd_Real::Set(ovra_shape_doc::NewNamedChild(label, n + 2, kLoopLength), 0.0);
+    ovra_solid::AddEmptyProfile(ovra_shape_doc::NewNamedChild(label, n + 3, kLoopProfile));
 }
 
 void ExtrudeLoopParaCreator::GetParameter(TDF_Label label, TopoDS_Shape& profile, gp_Dir& direction,
@@ -71,11 +71,11 @@ void ExtrudeLoopParaCreator::GetParameter(TDF_Label label, TopoDS_Shape& profile
 {
     ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
         double stored = 0.0;
-        if (name == kProfile)
+        if (name == kLoopProfile)
             profile = ovra_solid::ReadProfile(child);
-        else if (name == kNormal)
+        else if (name == kLoopNormal)
             ovra_shape_doc::ReadDirection(child, direction);
-        else if (name == kLength && ovra_shape_doc::ReadReal(child, stored))
+        else if (name == kLoopLength && ovra_shape_doc::ReadReal(child, stored))
             length = std::fabs(stored);
     });
 }
@@ -88,11 +88,11 @@ bool ExtrudeLoopParaCreator::SetShapeParameter(TDF_Label& label, TopoDS_Shape pr
         return false;
     }
     ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
-        if (name == kNormal)
+        if (name == kLoopNormal)
             ovra_shape_doc::WriteDirection(child, direction);
-        else if (name == kLength)
+        else if (name == kLoopLength)
             ovra_shape_doc::WriteReal(child, length);
-        else if (name == kProfile)
+        else if (name == kLoopProfile)
             ovra_solid::WriteProfile(child, profile);
     });
     return true;
@@ -118,7 +118,7 @@ bool ExtrudeLoopParaCreator::RebuildShape(TDF_Label& label)
     const TopoDS_Shape sweep = BuildSweep(profile, direction, length);
     if (sweep.IsNull())
         return false;
-    return ovra_solid::ReplaceShape(label, sweep, true, kProfile, profile);
+    return ovra_solid::ReplaceShape(label, sweep, true, kLoopProfile, profile);
 }
 
 TDF_Label ExtrudeLoopParaCreator::PerformClone(TDF_Label& label, gp_Trsf trsf)
@@ -148,7 +148,7 @@ void ExtrudeLoopParaCreator::TransformParameters(TDF_Label& label, const gp_Trsf
     const TopoDS_Shape sweep = BuildSweep(newProfile, newDirection, newLength);
     ovra_solid::RunInOwnCommand([&]() {
         SetShapeParameter(label, newProfile, newDirection, newLength);
-        ovra_solid::ReplaceShape(label, sweep, false, kProfile, newProfile);
+        ovra_solid::ReplaceShape(label, sweep, false, kLoopProfile, newProfile);
     });
 }
 

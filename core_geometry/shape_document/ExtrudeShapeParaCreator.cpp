@@ -16,9 +16,9 @@
 
 namespace {
 
-const char* const kNormal = "Normal";
-const char* const kLength = "Length";
-const char* const kProfile = "ShapeToExtrude";
+const char* const kExtrudeNormal = "Normal";
+const char* const kExtrudeLength = "Length";
+const char* const kExtrudeProfile = "ShapeToExtrude";
 
 } // namespace
 
@@ -56,7 +56,7 @@ TDF_Label ExtrudeShapeParaCreator::CreateExtrude(TopoDS_Shape profile, gp_Vec& v
     CreateShapeParameter(label);
     SetShapeParameter(label, profile, vector, length);
     if (ParametricFeatureManager::GetInstance().IsEnabled()) {
-        ovra_solid::RegisterRebuild(label, "Extrude", {kNormal, kLength, kProfile},
+        ovra_solid::RegisterRebuild(label, "Extrude", {kExtrudeNormal, kExtrudeLength, kExtrudeProfile},
                                     [](TDF_Label& target) { return ExtrudeShapeParaCreator().RebuildShape(target); });
     }
     return label;
@@ -67,9 +67,9 @@ void ExtrudeShapeParaCreator::CreateShapeParameter(TDF_Label& label)
     ovra_shape_doc::WriteTypeChild(label, SHAPE_TYPE_EXTRUDE);
 
     const int n = label.NbChildren();
-    TDataXtd_Position::Set(ovra_shape_doc::NewNamedChild(label, n + 1, kNormal), gp_Pnt(0.0, 0.0, 0.0));
-    TDataStd_Real::Set(ovra_shape_doc::NewNamedChild(label, n + 2, kLength), 0.0);
-    ovra_solid::AddEmptyProfile(ovra_shape_doc::NewNamedChild(label, n + 3, kProfile));
+    TDataXtd_Position::Set(ovra_shape_doc::NewNamedChild(label, n + 1, kExtrudeNormal), gp_Pnt(0.0, 0.0, 0.0));
+    TDataStd_Real::Set(ovra_shape_doc::NewNamedChild(label, n + 2, kExtrudeLength), 0.0);
+    ovra_solid::AddEmptyProfile(ovra_shape_doc::NewNamedChild(label, n + 3, kExtrudeProfile));
 }
 
 void ExtrudeShapeParaCreator::GetParameter(TDF_Label label, TopoDS_Shape& profile, gp_Vec& vector, double& length)
@@ -77,11 +77,11 @@ void ExtrudeShapeParaCreator::GetParameter(TDF_Label label, TopoDS_Shape& profil
     ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
         gp_Pnt storedPoint;
         double stored = 0.0;
-        if (name == kProfile)
+        if (name == kExtrudeProfile)
             profile = ovra_solid::ReadProfile(child);
-        else if (name == kNormal && ovra_shape_doc::ReadPosition(child, storedPoint))
+        else if (name == kExtrudeNormal && ovra_shape_doc::ReadPosition(child, storedPoint))
             vector = gp_Vec(storedPoint.X(), storedPoint.Y(), storedPoint.Z());
-        else if (name == kLength && ovra_shape_doc::ReadReal(child, stored))
+        else if (name == kExtrudeLength && ovra_shape_doc::ReadReal(child, stored))
             length = std::fabs(stored);
     });
 }
@@ -94,11 +94,11 @@ bool ExtrudeShapeParaCreator::SetShapeParameter(TDF_Label& label, TopoDS_Shape p
         return false;
     }
     ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
-        if (name == kNormal)
+        if (name == kExtrudeNormal)
             ovra_shape_doc::WritePosition(child, gp_Pnt(vector.X(), vector.Y(), vector.Z()));
-        else if (name == kLength)
+        else if (name == kExtrudeLength)
             ovra_shape_doc::WriteReal(child, length);
-        else if (name == kProfile)
+        else if (name == kExtrudeProfile)
             ovra_solid::WriteProfile(child, profile);
     });
     return true;
@@ -120,7 +120,7 @@ bool ExtrudeShapeParaCreator::RebuildShape(TDF_Label& label)
     const TopoDS_Shape sweep = BuildSweep(profile, vector, length);
     if (sweep.IsNull())
         return false;
-    return ovra_solid::ReplaceShape(label, sweep, true, kProfile, profile);
+    return ovra_solid::ReplaceShape(label, sweep, true, kExtrudeProfile, profile);
 }
 
 void ExtrudeShapeParaCreator::TransformParameters(TDF_Label& label, const gp_Trsf& trsf)
@@ -139,7 +139,7 @@ void ExtrudeShapeParaCreator::TransformParameters(TDF_Label& label, const gp_Trs
     const TopoDS_Shape sweep = BuildSweep(newProfile, newVector, newLength);
     ovra_solid::RunInOwnCommand([&]() {
         SetShapeParameter(label, newProfile, newVector, newLength);
-        ovra_solid::ReplaceShape(label, sweep, false, kProfile, newProfile);
+        ovra_solid::ReplaceShape(label, sweep, false, kExtrudeProfile, newProfile);
     });
 }
 

@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr double kMinLength = 1e-6;
-const char* const kStart = "Start Point";
-const char* const kEnd = "End Point";
+constexpr double kLineMinLength = 1e-6;
+const char* const kLineStart = "Start Point";
+const char* const kLineEnd = "End Point";
 
 } // namespace
 
@@ -24,7 +24,7 @@ LineShapeParaCreator::~LineShapeParaCreator() = default;
 
 TopoDS_Shape LineShapeParaCreator::BuildLine(const gp_Pnt& start, const gp_Pnt& end)
 {
-    if (start.Distance(end) < kMinLength)
+    if (start.Distance(end) < kLineMinLength)
         return TopoDS_Shape();
     GC_MakeSegment segment(start, end);
     if (!segment.IsDone())
@@ -45,7 +45,7 @@ TDF_Label LineShapeParaCreator::CreateLine(const gp_Pnt& start, const gp_Pnt& en
     CreateShapeParameter(label);
     SetShapeParameter(label, start, end);
     if (ParametricFeatureManager::GetInstance().IsEnabled()) {
-        ovra_curve::RegisterFeature(label, "Line", ovra_curve::NamedChildren(label, {kStart, kEnd}),
+        ovra_curve::RegisterFeature(label, "Line", ovra_curve::NamedChildren(label, {kLineStart, kLineEnd}),
                                     [](TDF_Label& l) { return LineShapeParaCreator().RebuildShape(l); });
     }
     return label;
@@ -55,20 +55,20 @@ void LineShapeParaCreator::CreateShapeParameter(TDF_Label& label)
 {
     ovra_curve::WriteTypeChild(label, SHAPE_TYPE_LINE);
     const int n = label.NbChildren();
-    AddParameterChild(label, n + 1, kStart, ParameterValueKind::Position);
-    AddParameterChild(label, n + 2, kEnd, ParameterValueKind::Position);
+    AddParameterChild(label, n + 1, kLineStart, ParameterValueKind::Position);
+    AddParameterChild(label, n + 2, kLineEnd, ParameterValueKind::Position);
 }
 
 void LineShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& start, gp_Pnt& end)
 {
-    ovra_curve::ReadPointParam(label, kStart, start);
-    ovra_curve::ReadPointParam(label, kEnd, end);
+    ovra_curve::ReadPointParam(label, kLineStart, start);
+    ovra_curve::ReadPointParam(label, kLineEnd, end);
 }
 
 void LineShapeParaCreator::SetShapeParameter(TDF_Label& label, const gp_Pnt& start, const gp_Pnt& end)
 {
-    ovra_curve::WritePointParam(label, kStart, start);
-    ovra_curve::WritePointParam(label, kEnd, end);
+    ovra_curve::WritePointParam(label, kLineStart, start);
+    ovra_curve::WritePointParam(label, kLineEnd, end);
 }
 
 void LineShapeParaCreator::UpdateShape(TDF_Label& label)

@@ -10,10 +10,10 @@
 
 namespace {
 
-const char* const kCenter = "Base Point";
-const char* const kCorner = "End Point";
-const char* const kSides = "Number Polygon";
-constexpr double kTwoPi = 6.283185307179586;
+const char* const kPolygonCenter = "Base Point";
+const char* const kPolygonCorner = "End Point";
+const char* const kPolygonSides = "Number Polygon";
+constexpr double kPolygonTwoPi = 6.283185307179586;
 
 } // namespace
 
@@ -28,7 +28,7 @@ TopoDS_Shape OrthPolygonShapeParaCreator::BuildPolygon(const gp_Pnt& center, con
     BRepBuilderAPI_MakePolygon polygon;
     if (sides > 0) {
         const gp_Ax1 axis(center, gp::DZ());
-        const double step = kTwoPi / sides;
+        const double step = kPolygonTwoPi / sides;
         for (int i = 0; i < sides; ++i) {
             gp_Trsf turn;
             turn.SetRotation(axis, i * step);
@@ -50,7 +50,7 @@ TDF_Label OrthPolygonShapeParaCreator::CreateOrthPolygon(gp_Pnt center, gp_Pnt c
     CreateShapeParameter(label);
     SetShapeParameter(label, center, corner, sides);
     if (ParametricFeatureManager::GetInstance().IsEnabled()) {
-        ovra_curve::RegisterFeature(label, "Polygon", ovra_curve::NamedChildren(label, {kCenter, kCorner, kSides}),
+        ovra_curve::RegisterFeature(label, "Polygon", ovra_curve::NamedChildren(label, {kPolygonCenter, kPolygonCorner, kPolygonSides}),
                                     [](TDF_Label& l) { return OrthPolygonShapeParaCreator().RebuildShape(l); });
     }
     return label;
@@ -60,23 +60,23 @@ void OrthPolygonShapeParaCreator::CreateShapeParameter(TDF_Label& label)
 {
     ovra_curve::WriteTypeChild(label, SHAPE_TYPE_ORTH_POLYGON);
     const int n = label.NbChildren();
-    AddParameterChild(label, n + 1, kCenter, ParameterValueKind::Position);
-    AddParameterChild(label, n + 2, kCorner, ParameterValueKind::Position);
-    AddParameterChild(label, n + 3, kSides, ParameterValueKind::Integer);
+    AddParameterChild(label, n + 1, kPolygonCenter, ParameterValueKind::Position);
+    AddParameterChild(label, n + 2, kPolygonCorner, ParameterValueKind::Position);
+    AddParameterChild(label, n + 3, kPolygonSides, ParameterValueKind::Integer);
 }
 
 void OrthPolygonShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& center, gp_Pnt& corner, int& sides)
 {
-    ovra_curve::ReadPointParam(label, kCenter, center);
-    ovra_curve::ReadPointParam(label, kCorner, corner);
-    ovra_curve::ReadIntParam(label, kSides, sides);
+    ovra_curve::ReadPointParam(label, kPolygonCenter, center);
+    ovra_curve::ReadPointParam(label, kPolygonCorner, corner);
+    ovra_curve::ReadIntParam(label, kPolygonSides, sides);
 }
 
 void OrthPolygonShapeParaCreator::SetShapeParameter(TDF_Label& label, gp_Pnt center, gp_Pnt corner, int sides)
 {
-    ovra_curve::WritePointParam(label, kCenter, center);
-    ovra_curve::WritePointParam(label, kCorner, corner);
-    ovra_curve::WriteIntParam(label, kSides, sides);
+    ovra_curve::WritePointParam(label, kPolygonCenter, center);
+    ovra_curve::WritePointParam(label, kPolygonCorner, corner);
+    ovra_curve::WriteIntParam(label, kPolygonSides, sides);
 }
 
 void OrthPolygonShapeParaCreator::UpdateShape(TDF_Label& label)

@@ -11,9 +11,9 @@
 
 namespace {
 
-const char* const kBase = "Base Point";
-const char* const kLength = "Length";
-const char* const kWidth = "Width";
+const char* const kRectangleBase = "Base Point";
+const char* const kRectangleLength = "Length";
+const char* const kRectangleWidth = "Width";
 
 } // namespace
 
@@ -74,7 +74,7 @@ TDF_Label RectangleShapeParaCreator::CreateRectangle(gp_Pnt basePoint, double le
     CreateShapeParameter(label);
     SetShapeParameter(label, basePoint, length, width);
     if (ParametricFeatureManager::GetInstance().IsEnabled()) {
-        ovra_curve::RegisterFeature(label, "Rectangle", ovra_curve::NamedChildren(label, {kBase, kLength, kWidth}),
+        ovra_curve::RegisterFeature(label, "Rectangle", ovra_curve::NamedChildren(label, {kRectangleBase, kRectangleLength, kRectangleWidth}),
                                     [](TDF_Label& l) { return RectangleShapeParaCreator().RebuildShape(l); });
     }
     return label;
@@ -84,24 +84,24 @@ void RectangleShapeParaCreator::CreateShapeParameter(TDF_Label& label)
 {
     ovra_curve::WriteTypeChild(label, SHAPE_TYPE_RECTANGLE);
     const int n = label.NbChildren();
-    AddParameterChild(label, n + 1, kBase, ParameterValueKind::Position);
-    AddParameterChild(label, n + 2, kLength, ParameterValueKind::Real);
-    AddParameterChild(label, n + 3, kWidth, ParameterValueKind::Real);
+    AddParameterChild(label, n + 1, kRectangleBase, ParameterValueKind::Position);
+    AddParameterChild(label, n + 2, kRectangleLength, ParameterValueKind::Real);
+    AddParameterChild(label, n + 3, kRectangleWidth, ParameterValueKind::Real);
 }
 
 void RectangleShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& basePoint, double& length, double& width)
 {
-    ovra_curve::ReadPointParam(label, kBase, basePoint);
-    ovra_curve::ReadRealParam(label, kLength, length);
-    ovra_curve::ReadRealParam(label, kWidth, width);
+    ovra_curve::ReadPointParam(label, kRectangleBase, basePoint);
+    ovra_curve::ReadRealParam(label, kRectangleLength, length);
+    ovra_curve::ReadRealParam(label, kRectangleWidth, width);
 }
 
 void RectangleShapeParaCreator::SetShapeParameter(TDF_Label& label, const gp_Pnt& basePoint, const double& length,
                                                   const double& width)
 {
-    ovra_curve::WritePointParam(label, kBase, basePoint);
-    ovra_curve::WriteRealParam(label, kLength, length);
-    ovra_curve::WriteRealParam(label, kWidth, width);
+    ovra_curve::WritePointParam(label, kRectangleBase, basePoint);
+    ovra_curve::WriteRealParam(label, kRectangleLength, length);
+    ovra_curve::WriteRealParam(label, kRectangleWidth, width);
 }
 
 void RectangleShapeParaCreator::UpdateShape(TDF_Label& label)

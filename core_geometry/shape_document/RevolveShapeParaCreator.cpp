@@ -15,10 +15,10 @@
 
 namespace {
 
-const char* const kBasePoint = "Base Point";
-const char* const kNormal = "Normal";
-const char* const kAngle = "Angle";
-const char* const kProfile = "ShapeToRevolve";
+const char* const kRevolveBasePoint = "Base Point";
+const char* const kRevolveNormal = "Normal";
+const char* const kRevolveAngle = "Angle";
+const char* const kRevolveProfile = "ShapeToRevolve";
 
 } // namespace
 
@@ -54,7 +54,7 @@ TDF_Label RevolveShapeParaCreator::CreateRevolve(TopoDS_Shape profile, gp_Pnt ba
     CreateShapeParameter(label);
     SetShapeParameter(label, profile, basePoint, direction, angle);
     if (ParametricFeatureManager::GetInstance().IsEnabled()) {
-        ovra_solid::RegisterRebuild(label, "Revolve", {kBasePoint, kNormal, kAngle, kProfile},
+        ovra_solid::RegisterRebuild(label, "Revolve", {kRevolveBasePoint, kRevolveNormal, kRevolveAngle, kRevolveProfile},
                                     [](TDF_Label& target) { return RevolveShapeParaCreator().RebuildShape(target); });
     }
     return label;
@@ -65,10 +65,10 @@ void RevolveShapeParaCreator::CreateShapeParameter(TDF_Label& label)
     ovra_shape_doc::WriteTypeChild(label, SHAPE_TYPE_REVOLVE);
 
     const int n = label.NbChildren();
-    TDataXtd_Position::Set(ovra_shape_doc::NewNamedChild(label, n + 1, kBasePoint), gp_Pnt(0.0, 0.0, 0.0));
-    TDataXtd_Position::Set(ovra_shape_doc::NewNamedChild(label, n + 2, kNormal), gp_Pnt(0.0, 0.0, 1.0));
-    TDataStd_Real::Set(ovra_shape_doc::NewNamedChild(label, n + 3, kAngle), 0.0);
-    ovra_solid::AddEmptyProfile(ovra_shape_doc::NewNamedChild(label, n + 4, kProfile));
+    TDataXtd_Position::Set(ovra_shape_doc::NewNamedChild(label, n + 1, kRevolveBasePoint), gp_Pnt(0.0, 0.0, 0.0));
+    TDataXtd_Position::Set(ovra_shape_doc::NewNamedChild(label, n + 2, kRevolveNormal), gp_Pnt(0.0, 0.0, 1.0));
+    TDataStd_Real::Set(ovra_shape_doc::NewNamedChild(label, n + 3, kRevolveAngle), 0.0);
+    ovra_solid::AddEmptyProfile(ovra_shape_doc::NewNamedChild(label, n + 4, kRevolveProfile));
 }
 
 void RevolveShapeParaCreator::GetParameter(TDF_Label label, TopoDS_Shape& profile, gp_Pnt& basePoint,
@@ -76,13 +76,13 @@ void RevolveShapeParaCreator::GetParameter(TDF_Label label, TopoDS_Shape& profil
 {
     ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
         double stored = 0.0;
-        if (name == kProfile)
+        if (name == kRevolveProfile)
             profile = ovra_solid::ReadProfile(child);
-        else if (name == kBasePoint)
+        else if (name == kRevolveBasePoint)
             ovra_shape_doc::ReadPosition(child, basePoint);
-        else if (name == kNormal)
+        else if (name == kRevolveNormal)
             ovra_shape_doc::ReadDirection(child, direction);
-        else if (name == kAngle && ovra_shape_doc::ReadReal(child, stored))
+        else if (name == kRevolveAngle && ovra_shape_doc::ReadReal(child, stored))
             angle = std::fabs(stored);
     });
 }
@@ -95,13 +95,13 @@ bool RevolveShapeParaCreator::SetShapeParameter(TDF_Label& label, TopoDS_Shape p
         return false;
     }
     ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
-        if (name == kBasePoint)
+        if (name == kRevolveBasePoint)
             ovra_shape_doc::WritePosition(child, basePoint);
-        else if (name == kNormal)
+        else if (name == kRevolveNormal)
             ovra_shape_doc::WriteDirection(child, direction);
-        else if (name == kAngle)
+        else if (name == kRevolveAngle)
             ovra_shape_doc::WriteReal(child, angle);
-        else if (name == kProfile)
+        else if (name == kRevolveProfile)
             ovra_solid::WriteProfile(child, profile);
     });
     return true;
@@ -124,7 +124,7 @@ bool RevolveShapeParaCreator::RebuildShape(TDF_Label& label)
     const TopoDS_Shape sweep = BuildSweep(profile, basePoint, direction, angle);
     if (sweep.IsNull())
         return false;
-    return ovra_solid::ReplaceShape(label, sweep, true, kProfile, profile);
+    return ovra_solid::ReplaceShape(label, sweep, true, kRevolveProfile, profile);
 }
 
 void RevolveShapeParaCreator::TransformParameters(TDF_Label& label, const gp_Trsf& trsf)
@@ -147,7 +147,7 @@ void RevolveShapeParaCreator::TransformParameters(TDF_Label& label, const gp_Trs
     const TopoDS_Shape sweep = BuildSweep(newProfile, newBase, newDirection, angle);
     ovra_solid::RunInOwnCommand([&]() {
         SetShapeParameter(label, newProfile, newBase, newDirection, angle);
-        ovra_solid::ReplaceShape(label, sweep, false, kProfile, newProfile);
+        ovra_solid::ReplaceShape(label, sweep, false, kRevolveProfile, newProfile);
     });
 }
 

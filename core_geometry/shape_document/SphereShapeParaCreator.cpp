@@ -12,14 +12,14 @@
 
 namespace {
 
-const char* const kBasePoint = "Base Point";
-const char* const kRadius = "Radius";
-const char* const kAngle1 = "Angle1";
-const char* const kAngle2 = "Angle2";
-const char* const kAngle3 = "Angle3";
-const char* const kNames[] = {kBasePoint, kRadius, kAngle1, kAngle2, kAngle3};
+const char* const kSphereBasePoint = "Base Point";
+const char* const kSphereRadius = "Radius";
+const char* const kSphereAngle1 = "Angle1";
+const char* const kSphereAngle2 = "Angle2";
+const char* const kSphereAngle3 = "Angle3";
+const char* const kSphereNames[] = {kSphereBasePoint, kSphereRadius, kSphereAngle1, kSphereAngle2, kSphereAngle3};
 
-constexpr double kToRadians = M_PI / 180.0;
+constexpr double kSphereToRadians = M_PI / 180.0;
 
 // The values a rebuild uses.
 struct SphereRange
@@ -50,8 +50,8 @@ SphereShapeParaCreator::~SphereShapeParaCreator() = default;
 TDF_Label SphereShapeParaCreator::CreateSphere(gp_Pnt center, double radius, double angle1, double angle2,
                                                double angle3)
 {
-    const TopoDS_Shape solid = BRepPrimAPI_MakeSphere(center, radius, angle1 * kToRadians, angle2 * kToRadians,
-                                                      angle3 * kToRadians)
+    const TopoDS_Shape solid = BRepPrimAPI_MakeSphere(center, radius, angle1 * kSphereToRadians, angle2 * kSphereToRadians,
+                                                      angle3 * kSphereToRadians)
                                    .Shape();
     TDF_Label label = ovra_solid::AddShapeLabel(solid);
     if (label.IsNull())
@@ -60,7 +60,7 @@ TDF_Label SphereShapeParaCreator::CreateSphere(gp_Pnt center, double radius, dou
     AddCommonAttribute(label);
     CreateShapeParameter(label);
     SetShapeParameter(label, center, radius, angle1, angle2, angle3);
-    ovra_solid::RegisterRebuild(label, "Sphere", {std::begin(kNames), std::end(kNames)},
+    ovra_solid::RegisterRebuild(label, "Sphere", {std::begin(kSphereNames), std::end(kSphereNames)},
                                 [](TDF_Label& target) { return SphereShapeParaCreator().RebuildShape(target); });
     return label;
 }
@@ -70,24 +70,24 @@ void SphereShapeParaCreator::CreateShapeParameter(TDF_Label& label)
     ovra_shape_doc::WriteTypeChild(label, SHAPE_TYPE_SPHERE);
 
     const int n = label.NbChildren();
-    AddParameterChild(label, n + 1, kBasePoint, ParameterValueKind::Position);
+    AddParameterChild(label, n + 1, kSphereBasePoint, ParameterValueKind::Position);
     for (int i = 1; i < 5; ++i)
-        AddParameterChild(label, n + 1 + i, kNames[i], ParameterValueKind::Real);
+        AddParameterChild(label, n + 1 + i, kSphereNames[i], ParameterValueKind::Real);
 }
 
 void SphereShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& center, double& radius, double& angle1,
                                           double& angle2, double& angle3)
 {
     ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
-        if (name == kBasePoint)
+        if (name == kSphereBasePoint)
             ovra_shape_doc::ReadPosition(child, center);
-        else if (name == kRadius)
+        else if (name == kSphereRadius)
             ovra_shape_doc::ReadReal(child, radius);
-        else if (name == kAngle1)
+        else if (name == kSphereAngle1)
             ovra_shape_doc::ReadReal(child, angle1);
-        else if (name == kAngle2)
+        else if (name == kSphereAngle2)
             ovra_shape_doc::ReadReal(child, angle2);
-        else if (name == kAngle3)
+        else if (name == kSphereAngle3)
             ovra_shape_doc::ReadReal(child, angle3);
     });
 }
@@ -96,15 +96,15 @@ void SphereShapeParaCreator::SetShapeParameter(TDF_Label& label, const gp_Pnt& c
                                                const double& angle1, const double& angle2, const double& angle3)
 {
     ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
-        if (name == kBasePoint)
+        if (name == kSphereBasePoint)
             ovra_shape_doc::WritePosition(child, center);
-        else if (name == kRadius)
+        else if (name == kSphereRadius)
             ovra_shape_doc::WriteReal(child, radius);
-        else if (name == kAngle1)
+        else if (name == kSphereAngle1)
             ovra_shape_doc::WriteReal(child, angle1);
-        else if (name == kAngle2)
+        else if (name == kSphereAngle2)
             ovra_shape_doc::WriteReal(child, angle2);
-        else if (name == kAngle3)
+        else if (name == kSphereAngle3)
             ovra_shape_doc::WriteReal(child, angle3);
     });
 }
@@ -113,8 +113,8 @@ TopoDS_Shape SphereShapeParaCreator::BuildSolid(const gp_Pnt& center, double rad
                                                 double angle3)
 {
     const SphereRange range = InRange(radius, angle1, angle2, angle3);
-    return BRepPrimAPI_MakeSphere(center, range.radius, range.angle1 * kToRadians, range.angle2 * kToRadians,
-                                  range.angle3 * kToRadians)
+    return BRepPrimAPI_MakeSphere(center, range.radius, range.angle1 * kSphereToRadians, range.angle2 * kSphereToRadians,
+                                  range.angle3 * kSphereToRadians)
         .Shape();
 }
 

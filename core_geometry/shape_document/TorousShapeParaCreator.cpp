@@ -20,15 +20,15 @@
 
 namespace {
 
-const char* const kBasePoint = "Base Point";
-const char* const kMajorRadius = "Bottom Radius";
-const char* const kMinorRadius = "Radius";
-const char* const kAngle1 = "Angle1";
-const char* const kAngle2 = "Angle2";
-const char* const kAngle3 = "Angle3";
-const char* const kNames[] = {kBasePoint, kMajorRadius, kMinorRadius, kAngle1, kAngle2, kAngle3};
+const char* const kTorusBasePoint = "Base Point";
+const char* const kTorusMajorRadius = "Bottom Radius";
+const char* const kTorusMinorRadius = "Radius";
+const char* const kTorusAngle1 = "Angle1";
+const char* const kTorusAngle2 = "Angle2";
+const char* const kTorusAngle3 = "Angle3";
+const char* const kTorusNames[] = {kTorusBasePoint, kTorusMajorRadius, kTorusMinorRadius, kTorusAngle1, kTorusAngle2, kTorusAngle3};
 
-constexpr double kToRadians = M_PI / 180.0;
+constexpr double kTorusToRadians = M_PI / 180.0;
 
 bool HasTriangles(const TopoDS_Shape& shape)
 {
@@ -84,8 +84,8 @@ TopoDS_Shape TorousShapeParaCreator::BuildCheckedSolid(const gp_Pnt& center, dou
     if (!ValidateParameters(majorRadius, minorRadius, angle1, angle2, angle3, nullptr))
         return TopoDS_Shape();
     const gp_Ax2 frame(center, gp_Dir(0.0, 0.0, 1.0));
-    const TopoDS_Shape solid = BRepPrimAPI_MakeTorus(frame, majorRadius, minorRadius, angle1 * kToRadians,
-                                                     angle2 * kToRadians, angle3 * kToRadians)
+    const TopoDS_Shape solid = BRepPrimAPI_MakeTorus(frame, majorRadius, minorRadius, angle1 * kTorusToRadians,
+                                                     angle2 * kTorusToRadians, angle3 * kTorusToRadians)
                                    .Shape();
     if (solid.IsNull())
         return TopoDS_Shape();
@@ -114,7 +114,7 @@ TDF_Label TorousShapeParaCreator::CreateTorous(gp_Pnt center, const double& majo
     CreateShapeParameter(label);
     SetShapeParameter(label, center, majorRadius, minorRadius, angle1, angle2, angle3);
     if (ParametricFeatureManager::GetInstance().IsEnabled()) {
-        ovra_solid::RegisterRebuild(label, "Torus", {std::begin(kNames), std::end(kNames)},
+        ovra_solid::RegisterRebuild(label, "Torus", {std::begin(kTorusNames), std::end(kTorusNames)},
                                     [](TDF_Label& target) { return TorousShapeParaCreator().RebuildShape(target); });
     }
     return label;
@@ -125,26 +125,26 @@ void TorousShapeParaCreator::CreateShapeParameter(TDF_Label& label)
     ovra_shape_doc::WriteTypeChild(label, SHAPE_TYPE_TORUS);
 
     const int n = label.NbChildren();
-    AddParameterChild(label, n + 1, kBasePoint, ParameterValueKind::Position);
+    AddParameterChild(label, n + 1, kTorusBasePoint, ParameterValueKind::Position);
     for (int i = 1; i < 6; ++i)
-        AddParameterChild(label, n + 1 + i, kNames[i], ParameterValueKind::Real);
+        AddParameterChild(label, n + 1 + i, kTorusNames[i], ParameterValueKind::Real);
 }
 
 void TorousShapeParaCreator::GetParameter(TDF_Label label, gp_Pnt& center, double& majorRadius,
                                           double& minorRadius, double& angle1, double& angle2, double& angle3)
 {
     ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
-        if (name == kBasePoint)
+        if (name == kTorusBasePoint)
             ovra_shape_doc::ReadPosition(child, center);
-        else if (name == kMajorRadius)
+        else if (name == kTorusMajorRadius)
             ovra_shape_doc::ReadReal(child, majorRadius);
-        else if (name == kMinorRadius)
+        else if (name == kTorusMinorRadius)
             ovra_shape_doc::ReadReal(child, minorRadius);
-        else if (name == kAngle1)
+        else if (name == kTorusAngle1)
             ovra_shape_doc::ReadReal(child, angle1);
-        else if (name == kAngle2)
+        else if (name == kTorusAngle2)
             ovra_shape_doc::ReadReal(child, angle2);
-        else if (name == kAngle3)
+        else if (name == kTorusAngle3)
             ovra_shape_doc::ReadReal(child, angle3);
     });
 }
@@ -154,17 +154,17 @@ void TorousShapeParaCreator::SetShapeParameter(TDF_Label& label, const gp_Pnt& c
                                                const double& angle2, const double& angle3)
 {
     ovra_shape_doc::ForEachParameterChild(label, [&](TDF_Label& child, const std::string& name) {
-        if (name == kBasePoint)
+        if (name == kTorusBasePoint)
             ovra_shape_doc::WritePosition(child, center);
-        else if (name == kMajorRadius)
+        else if (name == kTorusMajorRadius)
             ovra_shape_doc::WriteReal(child, majorRadius);
-        else if (name == kMinorRadius)
+        else if (name == kTorusMinorRadius)
             ovra_shape_doc::WriteReal(child, minorRadius);
-        else if (name == kAngle1)
+        else if (name == kTorusAngle1)
             ovra_shape_doc::WriteReal(child, angle1);
-        else if (name == kAngle2)
+        else if (name == kTorusAngle2)
             ovra_shape_doc::WriteReal(child, angle2);
-        else if (name == kAngle3)
+        else if (name == kTorusAngle3)
             ovra_shape_doc::WriteReal(child, angle3);
     });
 }

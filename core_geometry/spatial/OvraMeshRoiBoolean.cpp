@@ -330,8 +330,8 @@ OvraMeshRoiResult OvraMeshRoiBoolean::compute(const TopoDS_Shape& shapeA, const 
     try {
         const double deflection = std::max(config.meshDeflection, 0.0001);
         const double tol = std::max(tolerance, 1e-7);
-        const std::vector<TriangleBox> trianglesA = OvraMeshRoi::TriangleBoxes(shapeA, deflection);
-        const std::vector<TriangleBox> trianglesB = OvraMeshRoi::TriangleBoxes(shapeB, deflection);
+        const std::vector<OvraMeshRoi::TriangleBox> trianglesA = OvraMeshRoi::TriangleBoxes(shapeA, deflection);
+        const std::vector<OvraMeshRoi::TriangleBox> trianglesB = OvraMeshRoi::TriangleBoxes(shapeB, deflection);
         if (trianglesA.empty() || trianglesB.empty()) {
             result.message = "No mesh data available for one or both shapes.";
             return result;

@@ -145,6 +145,11 @@ OVRA_GUI_PLATFORM_EXPORT quint64 readUnsigned64(const QVariant& value);
 OVRA_GUI_PLATFORM_EXPORT bool readBoolean(const QVariant& value);
 // Trimmed text of a text or a number.
 OVRA_GUI_PLATFORM_EXPORT QString readString(const QVariant& value);
+// The trimmed text under a key (empty when the key is absent).
+inline QString readString(const QVariantMap& args, const char* key)
+{
+    return readString(args.value(QLatin1String(key)));
+}
 // Trimmed texts, blank entries dropped, order and repeats kept.
 OVRA_GUI_PLATFORM_EXPORT QStringList readStringList(const QVariant& value);
 // The decoded value of a key the map holds, else the fallback: a default applies only to an

@@ -7,7 +7,7 @@
 #include "TirvelActionResult.h"
 #include "TirvelAnalysisParameters.h"
 
-using TirvelAnalysis::Kind;
+using AnalysisKind = TirvelAnalysis::Kind;
 
 QVariantMap TirvelAutomationService::runAnalyze(const QString& action, const QVariantMap& args)
 {
@@ -25,30 +25,30 @@ QVariantMap TirvelAutomationService::runAnalyze(const QString& action, const QVa
 
     QVariantMap report;
     switch (row.kind) {
-    case Kind::FaceContinuity:
+    case AnalysisKind::FaceContinuity:
         report = cad.evaluateFaceContinuity(p.faceA, p.faceB, p.tolerance);
         break;
-    case Kind::CurvatureMap:
+    case AnalysisKind::CurvatureMap:
         report = cad.analyzeFaceCurvatureMap(p.face, p.uSamples, p.vSamples);
         break;
-    case Kind::ZebraMap:
+    case AnalysisKind::ZebraMap:
         report = cad.analyzeFaceZebraMap(p.face, p.dirX, p.dirY, p.dirZ, p.uSamples, p.vSamples, p.stripeFrequency);
         break;
-    case Kind::Draft:
+    case AnalysisKind::Draft:
         report = cad.analyzeDraft(p.shape, p.dirX, p.dirY, p.dirZ, p.angleToleranceDeg, p.uSamples, p.vSamples,
                                   p.maxHotspots);
         break;
-    case Kind::MinRadius:
+    case AnalysisKind::MinRadius:
         report = cad.analyzeMinRadius(p.shape, p.sampleDensity, p.maxHotspots);
         break;
-    case Kind::Thickness:
+    case AnalysisKind::Thickness:
         report = cad.analyzeThickness(p.shape, p.sampleDensity, p.maxHotspots);
         break;
-    case Kind::EnvironmentReflection:
+    case AnalysisKind::EnvironmentReflection:
         report = cad.analyzeEnvironmentReflection(p.shape, p.dirX, p.dirY, p.dirZ, p.uSamples, p.vSamples,
                                                   p.checkerboardGridSize);
         break;
-    case Kind::AdjacencyContinuity: {
+    case AnalysisKind::AdjacencyContinuity: {
         // A list, never a failure: no such shape, or no adjacent faces, is an empty list.
         const QVariantList samples = cad.evaluateShapeAdjacencyContinuity(p.shape, p.tolerance);
         QVariantMap data;
@@ -59,7 +59,7 @@ QVariantMap TirvelAutomationService::runAnalyze(const QString& action, const QVa
         data.insert(QStringLiteral("sample_count"), static_cast<qint64>(samples.size()));
         return TirvelActionResult::success(action, completed, data).toVariantMap();
     }
-    case Kind::ApplyColoring: {
+    case AnalysisKind::ApplyColoring: {
         if (!cad.applyAnalysisColoring(p.shape, p.analysisType, p.dirX, p.dirY, p.dirZ, p.uSamples, p.vSamples))
             return failureResult(action, QStringLiteral("SCRIPT_EXECUTION_FAILED"), failed);
         QVariantMap data;
@@ -72,7 +72,7 @@ QVariantMap TirvelAutomationService::runAnalyze(const QString& action, const QVa
         data.insert(QStringLiteral("v_samples"), p.vSamples);
         return TirvelActionResult::success(action, completed, data).toVariantMap();
     }
-    case Kind::ClearColoring:
+    case AnalysisKind::ClearColoring:
         if (!cad.clearAnalysisColoring(p.shape))
             return failureResult(action, QStringLiteral("SCRIPT_EXECUTION_FAILED"), failed);
         return TirvelActionResult::success(action, completed, QVariantMap{{QStringLiteral("shape"), p.shape}})

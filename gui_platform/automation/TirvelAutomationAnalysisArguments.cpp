@@ -36,38 +36,33 @@ std::vector<KeyRule> joined(std::vector<KeyRule> keys, std::initializer_list<Key
     return keys;
 }
 
-using TirvelAnalysis::Kind;
-using TirvelAnalysis::Row;
+using AnalysisKind = TirvelAnalysis::Kind;
+using AnalysisRow = TirvelAnalysis::Row;
 
-const Row kRows[] = {
-    {Kind::FaceContinuity, "geometry.analyze.face_continuity", "face_continuity",
+const AnalysisRow kAnalysisRows[] = {
+    {AnalysisKind::FaceContinuity, "geometry.analyze.face_continuity", "face_continuity",
      "Face continuity analysis requires face_a and face_b.", "Face continuity analysis failed.",
      "Face continuity analysis completed."},
-    {Kind::CurvatureMap, "geometry.analyze.curvature_map", "curvature_map", "Curvature map analysis requires face.",
+    {AnalysisKind::CurvatureMap, "geometry.analyze.curvature_map", "curvature_map", "Curvature map analysis requires face.",
      "Curvature map analysis failed.", "Curvature map analysis completed."},
-    {Kind::ZebraMap, "geometry.analyze.zebra_map", "zebra_map", "Zebra map analysis requires face.",
+    {AnalysisKind::ZebraMap, "geometry.analyze.zebra_map", "zebra_map", "Zebra map analysis requires face.",
      "Zebra map analysis failed.", "Zebra map analysis completed."},
-    {Kind::Draft, "geometry.analyze.draft", "draft", "Draft analysis requires shape.", "Draft analysis failed.",
+    {AnalysisKind::Draft, "geometry.analyze.draft", "draft", "Draft analysis requires shape.", "Draft analysis failed.",
      "Draft analysis completed."},
-    {Kind::MinRadius, "geometry.analyze.min_radius", "min_radius", "Minimum-radius analysis requires shape.",
+    {AnalysisKind::MinRadius, "geometry.analyze.min_radius", "min_radius", "Minimum-radius analysis requires shape.",
      "Minimum-radius analysis failed.", "Minimum-radius analysis completed."},
-    {Kind::Thickness, "geometry.analyze.thickness", "thickness", "Thickness analysis requires shape.",
+    {AnalysisKind::Thickness, "geometry.analyze.thickness", "thickness", "Thickness analysis requires shape.",
      "Thickness analysis failed.", "Thickness analysis completed."},
-    {Kind::EnvironmentReflection, "geometry.analyze.environment_reflection", "environment_reflection",
+    {AnalysisKind::EnvironmentReflection, "geometry.analyze.environment_reflection", "environment_reflection",
      "Environment-reflection analysis requires shape.", "Environment-reflection analysis failed.",
      "Environment-reflection analysis completed."},
-    {Kind::AdjacencyContinuity, "geometry.analyze.shape_adjacency_continuity", "shape_adjacency_continuity",
+    {AnalysisKind::AdjacencyContinuity, "geometry.analyze.shape_adjacency_continuity", "shape_adjacency_continuity",
      "Shape adjacency continuity analysis requires shape.", "", "Shape adjacency continuity analysis completed."},
-    {Kind::ApplyColoring, "geometry.analyze.apply_coloring", "", "Analysis coloring requires shape and analysis_type.",
+    {AnalysisKind::ApplyColoring, "geometry.analyze.apply_coloring", "", "Analysis coloring requires shape and analysis_type.",
      "Apply analysis coloring failed.", "Analysis coloring applied."},
-    {Kind::ClearColoring, "geometry.analyze.clear_coloring", "", "Clear analysis coloring requires shape.",
+    {AnalysisKind::ClearColoring, "geometry.analyze.clear_coloring", "", "Clear analysis coloring requires shape.",
      "Clear analysis coloring failed.", "Analysis coloring cleared."},
 };
-
-QString text(const QVariantMap& args, const char* key)
-{
-    return readString(args.value(QLatin1String(key)));
-}
 
 // The direction keys of the row ("dir_" or "view_dir_"), +Z when absent.
 void readDirection(const QVariantMap& args, const char* x, const char* y, const char* z,
@@ -86,9 +81,9 @@ void readSamples(const QVariantMap& args, int fallback, TirvelAnalysis::Paramete
 
 } // namespace
 
-const Row* TirvelAnalysis::findRow(const QString& action)
+const AnalysisRow* TirvelAnalysis::findRow(const QString& action)
 {
-    for (const Row& row : kRows) {
+    for (const AnalysisRow& row : kAnalysisRows) {
         if (action == QLatin1String(row.action))
             return &row;
     }
@@ -101,70 +96,70 @@ QString TirvelAnalysis::read(const QString& action, const QVariantMap& args, Par
     parameters.row = findRow(action);
     if (!parameters.row)
         return QString();
-    const Row& row = *parameters.row;
+    const AnalysisRow& row = *parameters.row;
     const QString required = QLatin1String(row.requiredMessage);
 
     // The names first: a blank one refuses before any number is read.
     switch (row.kind) {
-    case Kind::FaceContinuity:
-        parameters.faceA = text(args, "face_a");
-        parameters.faceB = text(args, "face_b");
+    case AnalysisKind::FaceContinuity:
+        parameters.faceA = readString(args, "face_a");
+        parameters.faceB = readString(args, "face_b");
         if (parameters.faceA.isEmpty() || parameters.faceB.isEmpty())
             return required;
         break;
-    case Kind::CurvatureMap:
-    case Kind::ZebraMap:
-        parameters.face = text(args, "face");
+    case AnalysisKind::CurvatureMap:
+    case AnalysisKind::ZebraMap:
+        parameters.face = readString(args, "face");
         if (parameters.face.isEmpty())
             return required;
         break;
-    case Kind::ApplyColoring:
-        parameters.shape = text(args, "shape");
-        parameters.analysisType = text(args, "analysis_type");
+    case AnalysisKind::ApplyColoring:
+        parameters.shape = readString(args, "shape");
+        parameters.analysisType = readString(args, "analysis_type");
         if (parameters.shape.isEmpty() || parameters.analysisType.isEmpty())
             return required;
         break;
     default:
-        parameters.shape = text(args, "shape");
+        parameters.shape = readString(args, "shape");
         if (parameters.shape.isEmpty())
             return required;
         break;
     }
 
     switch (row.kind) {
-    case Kind::FaceContinuity:
-    case Kind::AdjacencyContinuity:
+    case AnalysisKind::FaceContinuity:
+    case AnalysisKind::AdjacencyContinuity:
         parameters.tolerance = numberOr(args, "tolerance", 1e-6);
         break;
-    case Kind::CurvatureMap:
+    case AnalysisKind::CurvatureMap:
         readSamples(args, 24, parameters);
         break;
-    case Kind::ZebraMap:
+    case AnalysisKind::ZebraMap:
         readDirection(args, "view_dir_x", "view_dir_y", "view_dir_z", parameters);
         readSamples(args, 24, parameters);
         parameters.stripeFrequency = numberOr(args, "stripe_frequency", 18.0);
         break;
-    case Kind::Draft:
+    case AnalysisKind::Draft:
         readDirection(args, "dir_x", "dir_y", "dir_z", parameters);
         parameters.angleToleranceDeg = numberOr(args, "angle_tolerance_deg", 3.0);
         readSamples(args, 12, parameters);
         parameters.maxHotspots = integerOr(args, "max_hotspots", 64);
         break;
-    case Kind::MinRadius:
-    case Kind::Thickness:
+    case AnalysisKind::MinRadius:
+    case AnalysisKind::Thickness:
         parameters.sampleDensity = integerOr(args, "sample_density", 24);
         parameters.maxHotspots = integerOr(args, "max_hotspots", 32);
         break;
-    case Kind::EnvironmentReflection:
+    case AnalysisKind::EnvironmentReflection:
         readDirection(args, "view_dir_x", "view_dir_y", "view_dir_z", parameters);
         readSamples(args, 24, parameters);
         parameters.checkerboardGridSize = numberOr(args, "checkerboard_grid_size", 0.5);
         break;
-    case Kind::ApplyColoring:
+    case AnalysisKind::ApplyColoring:
         readDirection(args, "dir_x", "dir_y", "dir_z", parameters);
         readSamples(args, 24, parameters);
         break;
-    case Kind::ClearColoring:
+    case AnalysisKind::ClearColoring:
         break;
     }
     return QString();

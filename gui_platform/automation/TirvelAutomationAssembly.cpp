@@ -9,7 +9,7 @@
 #include "TirvelActionResult.h"
 #include "TirvelAssemblyParameters.h"
 
-using TirvelAssembly::Action;
+using AssemblyAction = TirvelAssembly::Action;
 
 namespace {
 
@@ -95,123 +95,123 @@ QVariantMap TirvelAutomationService::runAssembly(const QString& action, const QV
     bool outcome = true;
     const QVariant ids = p.constraintIds;
     switch (p.row->action) {
-    case Action::TreeGetSnapshot:
+    case AssemblyAction::TreeGetSnapshot:
         addSnapshot(cad, data);
         break;
-    case Action::TreeResetFromDocument:
+    case AssemblyAction::TreeResetFromDocument:
         outcome = withSnapshot(cad, cad.assemblyResetTreeFromCurrentDocument(), data);
         break;
-    case Action::TreeClearSelection:
+    case AssemblyAction::TreeClearSelection:
         outcome = cad.assemblyClearTreeSelection();
         break;
-    case Action::TreeCreateFromSelection:
+    case AssemblyAction::TreeCreateFromSelection:
         data.insert(QStringLiteral("display_name"), p.displayName);
         outcome = withSnapshot(cad, cad.assemblyCreateAssemblyFromSelection(p.displayName), data);
         break;
-    case Action::TreeCreateEmpty:
+    case AssemblyAction::TreeCreateEmpty:
         data.insert(QStringLiteral("display_name"), p.displayName);
         outcome = withSnapshot(cad, cad.assemblyCreateEmptyAssembly(p.displayName), data);
         break;
-    case Action::TreeMoveSelection:
+    case AssemblyAction::TreeMoveSelection:
         data.insert(QStringLiteral("target_assembly_id"), p.targetAssemblyId);
         outcome = withSnapshot(cad, cad.assemblyMoveSelectionToAssembly(p.targetAssemblyId), data);
         break;
-    case Action::AddFix:
+    case AssemblyAction::AddFix:
         outcome = cad.assemblyAddFixFromSelection();
         break;
-    case Action::AddFixes:
+    case AssemblyAction::AddFixes:
         outcome = cad.assemblyAddFixesFromSelection();
         break;
-    case Action::AddCoincident:
+    case AssemblyAction::AddCoincident:
         outcome = cad.assemblyAddCoincidentFromSelection();
         break;
-    case Action::AddConcentric:
+    case AssemblyAction::AddConcentric:
         outcome = cad.assemblyAddConcentricFromSelection();
         break;
-    case Action::AddDistance:
+    case AssemblyAction::AddDistance:
         outcome = cad.assemblyAddDistanceFromSelection(p.distance);
         data.insert(QStringLiteral("distance"), p.distance);
         break;
-    case Action::AddAngle:
+    case AssemblyAction::AddAngle:
         outcome = cad.assemblyAddAngleFromSelection(p.angleDeg);
         data.insert(QStringLiteral("angle_deg"), p.angleDeg);
         break;
-    case Action::AddParallel:
+    case AssemblyAction::AddParallel:
         outcome = cad.assemblyAddParallelFromSelection();
         break;
-    case Action::RemoveConstraint:
+    case AssemblyAction::RemoveConstraint:
         outcome = cad.assemblyRemoveConstraint(p.constraintId);
         data.insert(QStringLiteral("constraint_id"), p.constraintId);
         break;
-    case Action::RemoveConstraints:
+    case AssemblyAction::RemoveConstraints:
         outcome = cad.assemblyRemoveConstraints(p.constraintIds);
         data.insert(QStringLiteral("constraint_ids"), ids);
         break;
-    case Action::EnableConstraint:
-    case Action::DisableConstraint: {
-        const bool enabled = p.row->action == Action::EnableConstraint;
+    case AssemblyAction::EnableConstraint:
+    case AssemblyAction::DisableConstraint: {
+        const bool enabled = p.row->action == AssemblyAction::EnableConstraint;
         outcome = cad.assemblySetConstraintEnabled(p.constraintId, enabled);
         data.insert(QStringLiteral("constraint_id"), p.constraintId);
         data.insert(QStringLiteral("enabled"), enabled);
         break;
     }
-    case Action::EnableConstraints:
-    case Action::DisableConstraints: {
-        const bool enabled = p.row->action == Action::EnableConstraints;
+    case AssemblyAction::EnableConstraints:
+    case AssemblyAction::DisableConstraints: {
+        const bool enabled = p.row->action == AssemblyAction::EnableConstraints;
         outcome = cad.assemblySetConstraintsEnabled(p.constraintIds, enabled);
         data.insert(QStringLiteral("constraint_ids"), ids);
         data.insert(QStringLiteral("enabled"), enabled);
         break;
     }
-    case Action::RefreshFixAnchors:
+    case AssemblyAction::RefreshFixAnchors:
         outcome = cad.assemblyRefreshFixAnchors(p.constraintIds);
         if (!p.constraintIds.isEmpty())
             data.insert(QStringLiteral("constraint_ids"), ids);
         break;
-    case Action::UpdateConstraintValue:
+    case AssemblyAction::UpdateConstraintValue:
         outcome = cad.assemblyUpdateConstraintValue(p.constraintId, p.value);
         data.insert(QStringLiteral("constraint_id"), p.constraintId);
         data.insert(QStringLiteral("value"), p.value);
         break;
-    case Action::UpdateConstraintAxis:
+    case AssemblyAction::UpdateConstraintAxis:
         outcome = cad.assemblyUpdateConstraintAxis(p.constraintId, p.axisHint);
         data.insert(QStringLiteral("constraint_id"), p.constraintId);
         data.insert(QStringLiteral("axis_hint"), p.axisHint);
         break;
-    case Action::UndoConstraintChange:
+    case AssemblyAction::UndoConstraintChange:
         outcome = cad.assemblyUndoConstraintChange();
         break;
-    case Action::RedoConstraintChange:
+    case AssemblyAction::RedoConstraintChange:
         outcome = cad.assemblyRedoConstraintChange();
         break;
-    case Action::ClearConstraints:
+    case AssemblyAction::ClearConstraints:
         cad.assemblyClearConstraints();
         break;
-    case Action::GetAutoSolve:
+    case AssemblyAction::GetAutoSolve:
         data.insert(QStringLiteral("enabled"), cad.assemblyAutoSolveEnabled());
         break;
-    case Action::SetAutoSolve:
+    case AssemblyAction::SetAutoSolve:
         cad.assemblySetAutoSolveEnabled(p.enabled);
         // What the store holds now, not what was asked.
         data.insert(QStringLiteral("enabled"), cad.assemblyAutoSolveEnabled());
         break;
-    case Action::Solve:
+    case AssemblyAction::Solve:
         outcome = cad.assemblySolve();
         break;
-    case Action::Validate:
+    case AssemblyAction::Validate:
         data.insert(QStringLiteral("report"), cad.assemblyValidateConstraints());
         break;
-    case Action::Summary:
+    case AssemblyAction::Summary:
         data.insert(QStringLiteral("summary"), cad.assemblyConstraintSummary());
         addConstraintList(cad, data);
         break;
-    case Action::GetConstraintCount:
+    case AssemblyAction::GetConstraintCount:
         data.insert(QStringLiteral("constraint_count"), cad.assemblyConstraintCount());
         break;
-    case Action::ListConstraints:
+    case AssemblyAction::ListConstraints:
         addConstraintList(cad, data);
         break;
-    case Action::GetConstraint: {
+    case AssemblyAction::GetConstraint: {
         const QVariantList constraints = cad.getAssemblyConstraints();
         QVariantMap found;
         bool matched = false;
@@ -234,29 +234,29 @@ QVariantMap TirvelAutomationService::runAssembly(const QString& action, const QV
         data.insert(QStringLiteral("constraint_count"), cad.assemblyConstraintCount());
         break;
     }
-    case Action::SaveConstraints:
-    case Action::LoadConstraints:
+    case AssemblyAction::SaveConstraints:
+    case AssemblyAction::LoadConstraints:
         // The path is remembered whatever the save or load then does.
         cad.assemblySetRememberedConstraintFile(p.filePath);
-        outcome = p.row->action == Action::SaveConstraints ? cad.assemblySaveConstraints(p.filePath)
+        outcome = p.row->action == AssemblyAction::SaveConstraints ? cad.assemblySaveConstraints(p.filePath)
                                                            : cad.assemblyLoadConstraints(p.filePath);
         data.insert(QStringLiteral("file_path"), p.filePath);
         data.insert(QStringLiteral("remembered_file_path"), cad.assemblyRememberedConstraintFile());
         break;
-    case Action::SaveProjectSidecar:
-    case Action::SyncProjectSidecar:
-    case Action::LoadProjectSidecar:
-    case Action::AutoLoadProjectSidecar: {
+    case AssemblyAction::SaveProjectSidecar:
+    case AssemblyAction::SyncProjectSidecar:
+    case AssemblyAction::LoadProjectSidecar:
+    case AssemblyAction::AutoLoadProjectSidecar: {
         const QString path = p.projectPathOverride.isEmpty() ? m_fileManager->getCurrentProjectPath().trimmed()
                                                              : p.projectPathOverride;
         switch (p.row->action) {
-        case Action::SaveProjectSidecar:
+        case AssemblyAction::SaveProjectSidecar:
             outcome = cad.assemblySaveProjectSidecar(path);
             break;
-        case Action::SyncProjectSidecar:
+        case AssemblyAction::SyncProjectSidecar:
             outcome = cad.assemblySyncProjectSidecar(path);
             break;
-        case Action::LoadProjectSidecar:
+        case AssemblyAction::LoadProjectSidecar:
             outcome = cad.assemblyLoadProjectSidecar(path);
             break;
         default:
@@ -267,17 +267,17 @@ QVariantMap TirvelAutomationService::runAssembly(const QString& action, const QV
             data.insert(QStringLiteral("project_path_override"), path);
         break;
     }
-    case Action::GetRememberedConstraintFile:
+    case AssemblyAction::GetRememberedConstraintFile:
         data.insert(QStringLiteral("remembered_file_path"), cad.assemblyRememberedConstraintFile());
         break;
-    case Action::SetRememberedConstraintFile:
+    case AssemblyAction::SetRememberedConstraintFile:
         cad.assemblySetRememberedConstraintFile(p.filePath);
         data.insert(QStringLiteral("file_path"), p.filePath);
         data.insert(QStringLiteral("remembered_file_path"), cad.assemblyRememberedConstraintFile());
         break;
-    case Action::QuickSaveConstraints:
-    case Action::QuickLoadConstraints:
-        outcome = p.row->action == Action::QuickSaveConstraints ? cad.assemblyQuickSaveConstraints(p.rememberedPath)
+    case AssemblyAction::QuickSaveConstraints:
+    case AssemblyAction::QuickLoadConstraints:
+        outcome = p.row->action == AssemblyAction::QuickSaveConstraints ? cad.assemblyQuickSaveConstraints(p.rememberedPath)
                                                                 : cad.assemblyQuickLoadConstraints(p.rememberedPath);
         data.insert(QStringLiteral("remembered_file_path"), cad.assemblyRememberedConstraintFile());
         if (!p.rememberedPath.isEmpty())
@@ -291,7 +291,7 @@ QVariantMap TirvelAutomationService::runAssembly(const QString& action, const QV
                              QStringLiteral("Assembly MVP action failed."));
 
     data.insert(QStringLiteral("constraint_count"), cad.assemblyConstraintCount());
-    if (action.startsWith(QLatin1String("assembly_mvp.")) && p.row->action != Action::Summary)
+    if (action.startsWith(QLatin1String("assembly_mvp.")) && p.row->action != AssemblyAction::Summary)
         data.insert(QStringLiteral("constraints"), cad.getAssemblyConstraints());
     if (!p.shapes.isEmpty())
         data.insert(QStringLiteral("shape_names"), p.shapes);

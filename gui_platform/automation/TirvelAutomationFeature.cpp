@@ -7,7 +7,7 @@
 #include "TirvelActionResult.h"
 #include "TirvelFeatureParameters.h"
 
-using TirvelFeatureParameters::Operation;
+using FeatureOperation = TirvelFeatureParameters::Operation;
 
 namespace {
 
@@ -24,26 +24,26 @@ QVariantMap findFeatureById(const QVariantList& features, int featureId)
 
 struct FeatureTexts
 {
-    Operation operation;
+    FeatureOperation operation;
     const char* success;
     const char* failure;
 };
 
 const FeatureTexts kFeatureTexts[] = {
-    {Operation::List, "Feature history listed.", ""},
-    {Operation::GetParameters, "Feature parameters retrieved.", "Feature parameters are unavailable for shape."},
-    {Operation::GetParametersById, "Feature parameters retrieved by id.",
+    {FeatureOperation::List, "Feature history listed.", ""},
+    {FeatureOperation::GetParameters, "Feature parameters retrieved.", "Feature parameters are unavailable for shape."},
+    {FeatureOperation::GetParametersById, "Feature parameters retrieved by id.",
      "Feature parameters are unavailable for feature_id."},
-    {Operation::RebuildById, "Feature rebuilt by id.", "Feature rebuild by id failed."},
-    {Operation::SuppressById, "Feature suppressed by id.", "Feature suppress by id failed."},
-    {Operation::UnsuppressById, "Feature unsuppressed by id.", "Feature unsuppress by id failed."},
-    {Operation::ReorderById, "Feature reordered by id.", "Feature reorder by id failed."},
-    {Operation::RemoveById, "Feature removed by id.", "Feature remove by id failed."},
-    {Operation::SetParameters, "Feature parameters updated.", "Feature parameter update failed."},
-    {Operation::Rebuild, "Feature rebuilt.", "Feature rebuild failed."},
+    {FeatureOperation::RebuildById, "Feature rebuilt by id.", "Feature rebuild by id failed."},
+    {FeatureOperation::SuppressById, "Feature suppressed by id.", "Feature suppress by id failed."},
+    {FeatureOperation::UnsuppressById, "Feature unsuppressed by id.", "Feature unsuppress by id failed."},
+    {FeatureOperation::ReorderById, "Feature reordered by id.", "Feature reorder by id failed."},
+    {FeatureOperation::RemoveById, "Feature removed by id.", "Feature remove by id failed."},
+    {FeatureOperation::SetParameters, "Feature parameters updated.", "Feature parameter update failed."},
+    {FeatureOperation::Rebuild, "Feature rebuilt.", "Feature rebuild failed."},
 };
 
-const FeatureTexts& textsOf(Operation operation)
+const FeatureTexts& textsOf(FeatureOperation operation)
 {
     for (const FeatureTexts& texts : kFeatureTexts) {
         if (texts.operation == operation)
@@ -58,7 +58,7 @@ QVariantMap TirvelAutomationService::runFeature(const QString& action, const QVa
 {
     TirvelFeatureParameters::Parameters parameters;
     const QString refusal = TirvelFeatureParameters::read(action, args, parameters);
-    if (parameters.operation == Operation::Unknown)
+    if (parameters.operation == FeatureOperation::Unknown)
         return failureResult(action, QStringLiteral("NOT_IMPLEMENTED"), QStringLiteral("Feature action is not implemented."));
     if (!refusal.isEmpty())
         return failureResult(action, QStringLiteral("INVALID_ARGUMENT"), refusal);
@@ -82,13 +82,13 @@ QVariantMap TirvelAutomationService::runFeature(const QString& action, const QVa
 
     QVariantMap data;
     switch (parameters.operation) {
-    case Operation::List: {
+    case FeatureOperation::List: {
         const QVariantList features = m_commandManager->getAllFeatures();
         data.insert(QStringLiteral("features"), features);
         data.insert(QStringLiteral("feature_count"), qint64(features.size()));
         break;
     }
-    case Operation::GetParameters: {
+    case FeatureOperation::GetParameters: {
         const QVariantMap found = m_commandManager->getFeatureParameters(parameters.shape);
         if (found.isEmpty())
             return failed();
@@ -96,7 +96,7 @@ QVariantMap TirvelAutomationService::runFeature(const QString& action, const QVa
         data.insert(QStringLiteral("parameters"), found);
         break;
     }
-    case Operation::GetParametersById: {
+    case FeatureOperation::GetParametersById: {
         const QVariantMap found = m_commandManager->getFeatureParametersById(id);
         if (found.isEmpty())
             return failed();
@@ -105,23 +105,23 @@ QVariantMap TirvelAutomationService::runFeature(const QString& action, const QVa
         addCurrentRecord(data);
         break;
     }
-    case Operation::RebuildById:
+    case FeatureOperation::RebuildById:
         if (!m_commandManager->rebuildFeatureById(id, parameters.parameters))
             return failed();
         data.insert(QStringLiteral("feature_id"), id);
         data.insert(QStringLiteral("parameters"), parametersAfter(m_commandManager->getFeatureParametersById(id)));
         addCurrentRecord(data);
         break;
-    case Operation::SuppressById:
-    case Operation::UnsuppressById: {
-        const bool suppress = parameters.operation == Operation::SuppressById;
+    case FeatureOperation::SuppressById:
+    case FeatureOperation::UnsuppressById: {
+        const bool suppress = parameters.operation == FeatureOperation::SuppressById;
         if (!(suppress ? m_commandManager->suppressFeatureById(id) : m_commandManager->unsuppressFeatureById(id)))
             return failed();
         data.insert(QStringLiteral("feature_id"), id);
         addCurrentRecord(data);
         break;
     }
-    case Operation::ReorderById:
+    case FeatureOperation::ReorderById:
         if (!m_commandManager->reorderFeatureById(id, parameters.newPosition))
             return failed();
         data.insert(QStringLiteral("feature_id"), id);
@@ -129,15 +129,15 @@ QVariantMap TirvelAutomationService::runFeature(const QString& action, const QVa
         data.insert(QStringLiteral("feature_count"), qint64(m_commandManager->getAllFeatures().size()));
         addCurrentRecord(data);
         break;
-    case Operation::RemoveById:
+    case FeatureOperation::RemoveById:
         if (!m_commandManager->removeFeatureById(id))
             return failed();
         data.insert(QStringLiteral("feature_id"), id);
         data.insert(QStringLiteral("feature_count"), qint64(m_commandManager->getAllFeatures().size()));
         break;
-    case Operation::SetParameters:
-    case Operation::Rebuild: {
-        const bool rebuild = parameters.operation == Operation::Rebuild;
+    case FeatureOperation::SetParameters:
+    case FeatureOperation::Rebuild: {
+        const bool rebuild = parameters.operation == FeatureOperation::Rebuild;
         const bool ok = rebuild ? m_commandManager->rebuildFeature(parameters.shape, parameters.parameters)
                                 : m_commandManager->setFeatureParameters(parameters.shape, parameters.parameters);
         if (!ok)
@@ -149,7 +149,7 @@ QVariantMap TirvelAutomationService::runFeature(const QString& action, const QVa
             data.insert(QStringLiteral("changed_in_place"), true);
         break;
     }
-    case Operation::Unknown:
+    case FeatureOperation::Unknown:
         break;
     }
     return TirvelActionResult::success(action, QString::fromLatin1(texts.success), data).toVariantMap();

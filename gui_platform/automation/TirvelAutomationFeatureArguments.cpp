@@ -7,7 +7,7 @@
 #include "TirvelParameterReaders.h"
 
 using namespace TirvelArgumentCheck;
-using TirvelFeatureParameters::Operation;
+using FeatureOperation = TirvelFeatureParameters::Operation;
 
 namespace {
 
@@ -28,7 +28,7 @@ enum class Extra
 struct FeatureRow
 {
     const char* action;
-    Operation operation;
+    FeatureOperation operation;
     Subject subject;
     const char* subjectRefusal;
     Extra extra;
@@ -36,27 +36,27 @@ struct FeatureRow
 };
 
 const FeatureRow kFeatureRows[] = {
-    {"geometry.feature.list", Operation::List, Subject::None, nullptr, Extra::None, nullptr},
-    {"geometry.feature.get_parameters", Operation::GetParameters, Subject::Shape,
+    {"geometry.feature.list", FeatureOperation::List, Subject::None, nullptr, Extra::None, nullptr},
+    {"geometry.feature.get_parameters", FeatureOperation::GetParameters, Subject::Shape,
      "Feature parameter query requires shape.", Extra::None, nullptr},
-    {"geometry.feature.get_parameters_by_id", Operation::GetParametersById, Subject::FeatureId,
+    {"geometry.feature.get_parameters_by_id", FeatureOperation::GetParametersById, Subject::FeatureId,
      "Feature parameter query requires positive feature_id.", Extra::None, nullptr},
-    {"geometry.feature.rebuild_by_id", Operation::RebuildById, Subject::FeatureId,
+    {"geometry.feature.rebuild_by_id", FeatureOperation::RebuildById, Subject::FeatureId,
      "Feature rebuild requires positive feature_id.", Extra::Parameters,
      "Feature rebuild requires non-empty parameters."},
-    {"geometry.feature.suppress_by_id", Operation::SuppressById, Subject::FeatureId,
+    {"geometry.feature.suppress_by_id", FeatureOperation::SuppressById, Subject::FeatureId,
      "Feature suppress requires positive feature_id.", Extra::None, nullptr},
-    {"geometry.feature.unsuppress_by_id", Operation::UnsuppressById, Subject::FeatureId,
+    {"geometry.feature.unsuppress_by_id", FeatureOperation::UnsuppressById, Subject::FeatureId,
      "Feature unsuppress requires positive feature_id.", Extra::None, nullptr},
-    {"geometry.feature.reorder_by_id", Operation::ReorderById, Subject::FeatureId,
+    {"geometry.feature.reorder_by_id", FeatureOperation::ReorderById, Subject::FeatureId,
      "Feature reorder requires positive feature_id.", Extra::NewPosition,
      "Feature reorder requires non-negative new_position."},
-    {"geometry.feature.remove_by_id", Operation::RemoveById, Subject::FeatureId,
+    {"geometry.feature.remove_by_id", FeatureOperation::RemoveById, Subject::FeatureId,
      "Feature remove requires positive feature_id.", Extra::None, nullptr},
-    {"geometry.feature.set_parameters", Operation::SetParameters, Subject::Shape,
+    {"geometry.feature.set_parameters", FeatureOperation::SetParameters, Subject::Shape,
      "Feature parameter update requires shape.", Extra::Parameters,
      "Feature parameter update requires non-empty parameters."},
-    {"geometry.feature.rebuild", Operation::Rebuild, Subject::Shape, "Feature rebuild requires shape.",
+    {"geometry.feature.rebuild", FeatureOperation::Rebuild, Subject::Shape, "Feature rebuild requires shape.",
      Extra::Parameters, "Feature rebuild requires non-empty parameters."},
 };
 
@@ -91,10 +91,10 @@ const Table& TirvelAutomationService::featureArgumentTable()
     return table;
 }
 
-Operation TirvelFeatureParameters::operationOf(const QString& action)
+FeatureOperation TirvelFeatureParameters::operationOf(const QString& action)
 {
     const FeatureRow* row = rowOf(action);
-    return row ? row->operation : Operation::Unknown;
+    return row ? row->operation : FeatureOperation::Unknown;
 }
 
 QString TirvelFeatureParameters::read(const QString& action, const QVariantMap& args, Parameters& out)

@@ -225,7 +225,7 @@ QString TirvelParameterReaders::freeForm(const QString& action, const QVariantMa
         PolyhedronParameters polyhedron;
         return readPolyhedron(args, polyhedron);
     }
-    CurveParameters curve;
+    TirvelFreeForm::CurveParameters curve;
     if (action == QLatin1String("geometry.create_bspline"))
         return readBSpline(args, curve);
     if (action == QLatin1String("geometry.create_bezier"))

@@ -6,13 +6,13 @@
 #include "TirvelActionResult.h"
 #include "TirvelMeasureParameters.h"
 
-using TirvelMeasureParameters::Operation;
+using MeasureOperation = TirvelMeasureParameters::Operation;
 
 QVariantMap TirvelAutomationService::runMeasure(const QString& action, const QVariantMap& args)
 {
     TirvelMeasureParameters::Parameters parameters;
     const QString refusal = TirvelMeasureParameters::read(action, args, parameters);
-    if (parameters.operation == Operation::Unknown)
+    if (parameters.operation == MeasureOperation::Unknown)
         return failureResult(action, QStringLiteral("NOT_IMPLEMENTED"), QStringLiteral("Measure action is not implemented."));
     if (!refusal.isEmpty())
         return failureResult(action, QStringLiteral("INVALID_ARGUMENT"), refusal);
@@ -24,21 +24,21 @@ QVariantMap TirvelAutomationService::runMeasure(const QString& action, const QVa
     QVariantMap data;
     double value = -1.0;
     switch (parameters.operation) {
-    case Operation::LastMeasurement: {
+    case MeasureOperation::LastMeasurement: {
         const QVariantMap measurement = m_commandManager->getLastMeasurement();
         data.insert(QStringLiteral("available"), !measurement.isEmpty());
         if (!measurement.isEmpty())
             data.insert(QStringLiteral("measurement"), measurement);
         return TirvelActionResult::success(action, QStringLiteral("Last measurement retrieved."), data).toVariantMap();
     }
-    case Operation::Volume:
-    case Operation::Area:
-    case Operation::Length: {
+    case MeasureOperation::Volume:
+    case MeasureOperation::Area:
+    case MeasureOperation::Length: {
         QString type;
-        if (parameters.operation == Operation::Volume) {
+        if (parameters.operation == MeasureOperation::Volume) {
             value = m_commandManager->measureVolume(parameters.shapes);
             type = QStringLiteral("volume");
-        } else if (parameters.operation == Operation::Area) {
+        } else if (parameters.operation == MeasureOperation::Area) {
             value = m_commandManager->measureArea(parameters.shapes);
             type = QStringLiteral("area");
         } else {
@@ -52,9 +52,9 @@ QVariantMap TirvelAutomationService::runMeasure(const QString& action, const QVa
         data.insert(QStringLiteral("measure_type"), type);
         break;
     }
-    case Operation::Distance:
-    case Operation::Angle: {
-        const bool distance = parameters.operation == Operation::Distance;
+    case MeasureOperation::Distance:
+    case MeasureOperation::Angle: {
+        const bool distance = parameters.operation == MeasureOperation::Distance;
         value = distance ? m_commandManager->shapeDistance(parameters.shapeA, parameters.shapeB)
                          : m_commandManager->shapeAngle(parameters.shapeA, parameters.shapeB);
         if (value < 0.0)
@@ -65,7 +65,7 @@ QVariantMap TirvelAutomationService::runMeasure(const QString& action, const QVa
         data.insert(QStringLiteral("measure_type"), distance ? QStringLiteral("distance") : QStringLiteral("angle"));
         break;
     }
-    case Operation::MassProperties: {
+    case MeasureOperation::MassProperties: {
         data = m_commandManager->shapeMassProperties(parameters.shape);
         if (data.isEmpty())
             return measurementFailed();
@@ -73,7 +73,7 @@ QVariantMap TirvelAutomationService::runMeasure(const QString& action, const QVa
         data.insert(QStringLiteral("measure_type"), QStringLiteral("mass_properties"));
         break;
     }
-    case Operation::Unknown:
+    case MeasureOperation::Unknown:
         break;
     }
     return TirvelActionResult::success(action, completed, data).toVariantMap();

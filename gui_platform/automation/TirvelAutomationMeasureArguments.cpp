@@ -6,24 +6,24 @@
 #include "TirvelParameterReaders.h"
 
 using namespace TirvelArgumentCheck;
-using TirvelMeasureParameters::Operation;
+using MeasureOperation = TirvelMeasureParameters::Operation;
 
 namespace {
 
 struct MeasureName
 {
     const char* action;
-    Operation operation;
+    MeasureOperation operation;
 };
 
 const MeasureName kMeasureNames[] = {
-    {"geometry.measure.get_last_measurement", Operation::LastMeasurement},
-    {"geometry.measure.volume", Operation::Volume},
-    {"geometry.measure.area", Operation::Area},
-    {"geometry.measure.length", Operation::Length},
-    {"geometry.measure.distance", Operation::Distance},
-    {"geometry.measure.angle", Operation::Angle},
-    {"geometry.measure.mass_properties", Operation::MassProperties},
+    {"geometry.measure.get_last_measurement", MeasureOperation::LastMeasurement},
+    {"geometry.measure.volume", MeasureOperation::Volume},
+    {"geometry.measure.area", MeasureOperation::Area},
+    {"geometry.measure.length", MeasureOperation::Length},
+    {"geometry.measure.distance", MeasureOperation::Distance},
+    {"geometry.measure.angle", MeasureOperation::Angle},
+    {"geometry.measure.mass_properties", MeasureOperation::MassProperties},
 };
 
 } // namespace
@@ -44,13 +44,13 @@ const Table& TirvelAutomationService::measureArgumentTable()
     return table;
 }
 
-Operation TirvelMeasureParameters::operationOf(const QString& action)
+MeasureOperation TirvelMeasureParameters::operationOf(const QString& action)
 {
     for (const MeasureName& name : kMeasureNames) {
         if (action == QLatin1String(name.action))
             return name.operation;
     }
-    return Operation::Unknown;
+    return MeasureOperation::Unknown;
 }
 
 QString TirvelMeasureParameters::read(const QString& action, const QVariantMap& args, Parameters& out)
@@ -58,24 +58,24 @@ QString TirvelMeasureParameters::read(const QString& action, const QVariantMap& 
     out = Parameters();
     out.operation = operationOf(action);
     switch (out.operation) {
-    case Operation::LastMeasurement:
-    case Operation::Unknown:
+    case MeasureOperation::LastMeasurement:
+    case MeasureOperation::Unknown:
         return QString();
-    case Operation::Volume:
-    case Operation::Area:
+    case MeasureOperation::Volume:
+    case MeasureOperation::Area:
         out.shapes = readStringList(args.value(QStringLiteral("shapes")));
         return out.shapes.isEmpty() ? QStringLiteral("Measurement requires one or more shapes.") : QString();
-    case Operation::Length:
+    case MeasureOperation::Length:
         out.shapes = readStringList(args.value(QStringLiteral("shapes")));
         return out.shapes.size() != 1 ? QStringLiteral("Length measurement requires exactly one shape.") : QString();
-    case Operation::Distance:
-    case Operation::Angle:
+    case MeasureOperation::Distance:
+    case MeasureOperation::Angle:
         out.shapeA = readString(args.value(QStringLiteral("shape_a")));
         out.shapeB = readString(args.value(QStringLiteral("shape_b")));
         return out.shapeA.isEmpty() || out.shapeB.isEmpty()
                    ? QStringLiteral("Measurement requires shape_a and shape_b.")
                    : QString();
-    case Operation::MassProperties:
+    case MeasureOperation::MassProperties:
         out.shape = readString(args.value(QStringLiteral("shape")));
         return out.shape.isEmpty() ? QStringLiteral("Mass properties measurement requires shape.") : QString();
     }

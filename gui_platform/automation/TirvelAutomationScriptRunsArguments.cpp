@@ -6,35 +6,26 @@
 
 namespace TirvelScriptRuns {
 
-namespace {
-
-QString text(const QVariantMap& args, const char* key)
-{
-    return TirvelArgumentCheck::readString(args.value(QLatin1String(key)));
-}
-
-} // namespace
-
 QString readScriptFile(const QVariantMap& args, ScriptFileParameters& out)
 {
     out = ScriptFileParameters();
-    out.scriptPath = text(args, "script_path");
+    out.scriptPath = TirvelArgumentCheck::readString(args, "script_path");
     if (out.scriptPath.isEmpty())
         return QStringLiteral("Missing required argument: script_path");
-    out.outputStepPath = text(args, "output_step_path");
-    out.buildMode = text(args, "build_mode");
+    out.outputStepPath = TirvelArgumentCheck::readString(args, "output_step_path");
+    out.buildMode = TirvelArgumentCheck::readString(args, "build_mode");
     // Exporting is what a model run is for: only an explicit false turns it off.
     if (args.contains(QStringLiteral("auto_export")))
         out.autoExport = TirvelArgumentCheck::readBoolean(args.value(QStringLiteral("auto_export")));
     out.resetDocument = TirvelArgumentCheck::readBoolean(args.value(QStringLiteral("reset_document")));
-    out.documentName = text(args, "document_name");
+    out.documentName = TirvelArgumentCheck::readString(args, "document_name");
     return QString();
 }
 
 QString readExample(const QVariantMap& args, ExampleParameters& out)
 {
     out = ExampleParameters();
-    out.exampleId = text(args, "example_id").toLower();
+    out.exampleId = TirvelArgumentCheck::readString(args, "example_id").toLower();
     if (out.exampleId.isEmpty())
         return QStringLiteral("Missing required argument: example_id");
     return QString();

@@ -34,7 +34,7 @@ const char* const kSubtractInvalid =
     QT_TRANSLATE_NOOP("BooleanCommand", "Please select at least two valid shapes to subtract.");
 
 // Unions and subtractions of a reopened project rebuild from their input labels.
-[[maybe_unused]] const bool kRestoredRebuild = [] {
+[[maybe_unused]] const bool kBooleanCommandsRestoredRebuild = [] {
     FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
     history.SetRestoredRebuildFunc("Unite", RestoredInputRebuild(2, &UniteCommand::RebuildFromParams));
     history.SetRestoredRebuildFunc("Subtract", RestoredInputRebuild(2, &SubtractCommand::RebuildFromParams));

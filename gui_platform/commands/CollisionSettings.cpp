@@ -14,7 +14,7 @@
 
 namespace {
 
-enum class Kind { Enumerated, Int, Double, Bool, UInt64 };
+enum class SettingKind { Enumerated, Int, Double, Bool, UInt64 };
 
 // What a field accepts beyond its type.
 enum class Limit {
@@ -31,7 +31,7 @@ struct Field
     const char* name;
     // The other keys a map may use, in the order they are looked up; null-terminated.
     const char* otherKeys[3];
-    Kind kind;
+    SettingKind kind;
     Limit limit;
     // The names of an enumerated field's values, in value order (the form toVariantMap writes).
     const char* const* names;
@@ -56,7 +56,7 @@ const char* const kPriorityNames[] = {"OverlapFirst", "DistanceFirst"};
 #define OVRA_ENUM_FIELD(member, key1, key2, table)                                                                \
     Field{#member,                                                                                                \
           {key1, key2, nullptr},                                                                                  \
-          Kind::Enumerated,                                                                                       \
+          SettingKind::Enumerated,                                                                                       \
           Limit::None,                                                                                            \
           OVRA_NAMES(table),                                                                                      \
           [](const OvraCollisionConfig& c) { return QVariant(static_cast<int>(c.member)); },                      \
@@ -77,42 +77,42 @@ const Field kFields[] = {
     OVRA_ENUM_FIELD(spaceIndex, "space_index", nullptr, kSpaceIndexNames),
     OVRA_ENUM_FIELD(bvhBuilder, "bvh_builder", nullptr, kBvhBuilderNames),
     OVRA_ENUM_FIELD(bvhType, "bvh_type", nullptr, kBvhTypeNames),
-    OVRA_FIELD(octreeMaxDepth, "octree_max_depth", Kind::Int, Limit::DepthRange, int),
-    OVRA_FIELD(octreeBucket, "octree_bucket", Kind::Int, Limit::AtLeastOne, int),
-    OVRA_FIELD(lbvhNeighborWindow, "lbvh_neighbor_window", Kind::Int, Limit::AtLeastOne, int),
+    OVRA_FIELD(octreeMaxDepth, "octree_max_depth", SettingKind::Int, Limit::DepthRange, int),
+    OVRA_FIELD(octreeBucket, "octree_bucket", SettingKind::Int, Limit::AtLeastOne, int),
+    OVRA_FIELD(lbvhNeighborWindow, "lbvh_neighbor_window", SettingKind::Int, Limit::AtLeastOne, int),
     OVRA_ENUM_FIELD(coarseFilter, "coarse_filter", nullptr, kCoarseFilterNames),
     OVRA_ENUM_FIELD(midPhase, "mid_phase", nullptr, kMidPhaseNames),
     OVRA_ENUM_FIELD(finePhase, "fine_phase", nullptr, kFinePhaseNames),
-    OVRA_FIELD(lodCoarseDeflection, "lod_coarse_deflection", Kind::Double, Limit::PositiveFinite, double),
-    OVRA_FIELD(lodMidDeflection, "lod_mid_deflection", Kind::Double, Limit::PositiveFinite, double),
-    OVRA_FIELD(lodFineDeflection, "lod_fine_deflection", Kind::Double, Limit::PositiveFinite, double),
-    OVRA_FIELD(curvatureRefine, "curvature_refine", Kind::Bool, Limit::None, bool),
-    OVRA_FIELD(fuzzyScale, "fuzzy_scale", Kind::Double, Limit::NonNegativeFinite, double),
-    OVRA_FIELD(shellInflation, "shell_inflation", Kind::Double, Limit::NonNegativeFinite, double),
+    OVRA_FIELD(lodCoarseDeflection, "lod_coarse_deflection", SettingKind::Double, Limit::PositiveFinite, double),
+    OVRA_FIELD(lodMidDeflection, "lod_mid_deflection", SettingKind::Double, Limit::PositiveFinite, double),
+    OVRA_FIELD(lodFineDeflection, "lod_fine_deflection", SettingKind::Double, Limit::PositiveFinite, double),
+    OVRA_FIELD(curvatureRefine, "curvature_refine", SettingKind::Bool, Limit::None, bool),
+    OVRA_FIELD(fuzzyScale, "fuzzy_scale", SettingKind::Double, Limit::NonNegativeFinite, double),
+    OVRA_FIELD(shellInflation, "shell_inflation", SettingKind::Double, Limit::NonNegativeFinite, double),
     OVRA_ENUM_FIELD(hardware, "hardwareMode", "hardware_mode", kHardwareNames),
-    OVRA_FIELD(maxThreads, "max_threads", Kind::Int, Limit::ThreadRange, int),
-    OVRA_FIELD(memoryHighWaterMB, "memory_high_water_mb", Kind::UInt64, Limit::None, qulonglong),
+    OVRA_FIELD(maxThreads, "max_threads", SettingKind::Int, Limit::ThreadRange, int),
+    OVRA_FIELD(memoryHighWaterMB, "memory_high_water_mb", SettingKind::UInt64, Limit::None, qulonglong),
     OVRA_ENUM_FIELD(priority, nullptr, nullptr, kPriorityNames),
-    OVRA_FIELD(enableCache, "enable_cache", Kind::Bool, Limit::None, bool),
-    OVRA_FIELD(enableChunkStreaming, "enable_chunk_streaming", Kind::Bool, Limit::None, bool),
-    OVRA_FIELD(enableContainment, "enable_containment", Kind::Bool, Limit::None, bool),
-    OVRA_FIELD(enableOverlapCheck, "enable_overlap_check", Kind::Bool, Limit::None, bool),
-    OVRA_FIELD(computeOverlapVolume, "compute_overlap_volume", Kind::Bool, Limit::None, bool),
-    OVRA_FIELD(computeOverlapShape, "compute_overlap_shape", Kind::Bool, Limit::None, bool),
-    OVRA_FIELD(bvhMaxIterations, "bvh_max_iterations", Kind::Int, Limit::AtLeastOne, int),
-    OVRA_FIELD(bvhSeparationFactor, "bvh_separation_factor", Kind::Double, Limit::PositiveFinite, double),
+    OVRA_FIELD(enableCache, "enable_cache", SettingKind::Bool, Limit::None, bool),
+    OVRA_FIELD(enableChunkStreaming, "enable_chunk_streaming", SettingKind::Bool, Limit::None, bool),
+    OVRA_FIELD(enableContainment, "enable_containment", SettingKind::Bool, Limit::None, bool),
+    OVRA_FIELD(enableOverlapCheck, "enable_overlap_check", SettingKind::Bool, Limit::None, bool),
+    OVRA_FIELD(computeOverlapVolume, "compute_overlap_volume", SettingKind::Bool, Limit::None, bool),
+    OVRA_FIELD(computeOverlapShape, "compute_overlap_shape", SettingKind::Bool, Limit::None, bool),
+    OVRA_FIELD(bvhMaxIterations, "bvh_max_iterations", SettingKind::Int, Limit::AtLeastOne, int),
+    OVRA_FIELD(bvhSeparationFactor, "bvh_separation_factor", SettingKind::Double, Limit::PositiveFinite, double),
 };
 
 #undef OVRA_FIELD
 #undef OVRA_ENUM_FIELD
 #undef OVRA_NAMES
 
-QString Tr(const char* text)
+QString TrCollisionConfig(const char* text)
 {
     return QCoreApplication::translate("CollisionConfigState", text);
 }
 
-void SetError(QString* error, const QString& text)
+void SetCollisionError(QString* error, const QString& text)
 {
     if (error)
         *error = text;
@@ -133,11 +133,11 @@ QString Normalise(const QString& text)
 bool WithinLimit(const Field& field, const QVariant& value)
 {
     switch (field.kind) {
-    case Kind::Enumerated: {
+    case SettingKind::Enumerated: {
         const int number = value.toInt();
         return number >= 0 && number < field.nameCount;
     }
-    case Kind::Int: {
+    case SettingKind::Int: {
         const int number = value.toInt();
         switch (field.limit) {
         case Limit::AtLeastOne:
@@ -150,7 +150,7 @@ bool WithinLimit(const Field& field, const QVariant& value)
             return true;
         }
     }
-    case Kind::Double: {
+    case SettingKind::Double: {
         const double number = value.toDouble();
         if (!std::isfinite(number))
             return false;
@@ -160,8 +160,8 @@ bool WithinLimit(const Field& field, const QVariant& value)
             return number >= 0.0;
         return true;
     }
-    case Kind::Bool:
-    case Kind::UInt64:
+    case SettingKind::Bool:
+    case SettingKind::UInt64:
         return true;
     }
     return true;
@@ -172,18 +172,18 @@ bool Convert(const Field& field, const QVariant& value, QVariant& converted)
 {
     bool ok = true;
     switch (field.kind) {
-    case Kind::Enumerated:
-    case Kind::Int:
+    case SettingKind::Enumerated:
+    case SettingKind::Int:
         converted = QVariant(value.toInt(&ok));
         break;
-    case Kind::Double:
+    case SettingKind::Double:
         converted = QVariant(value.toDouble(&ok));
         break;
-    case Kind::Bool:
+    case SettingKind::Bool:
         ok = value.canConvert<bool>();
         converted = QVariant(value.toBool());
         break;
-    case Kind::UInt64:
+    case SettingKind::UInt64:
         converted = QVariant::fromValue<qulonglong>(value.toULongLong(&ok));
         break;
     }
@@ -256,25 +256,25 @@ QVariant Lookup(const QVariantMap& map, const Field& field)
 
 QString InvalidValue(const Field& field, const QVariant& value)
 {
-    return Tr("Invalid %1 value: %2").arg(QString::fromLatin1(field.name), value.toString());
+    return TrCollisionConfig("Invalid %1 value: %2").arg(QString::fromLatin1(field.name), value.toString());
 }
 
 bool MergeField(const Field& field, const QVariant& value, OvraCollisionConfig& config, QString* error)
 {
     QVariant converted;
-    if (field.kind == Kind::Enumerated) {
+    if (field.kind == SettingKind::Enumerated) {
         int number = 0;
         if (!EnumeratedNumber(field, value, number)) {
-            SetError(error, InvalidValue(field, value));
+            SetCollisionError(error, InvalidValue(field, value));
             return false;
         }
         converted = QVariant(number);
     } else if (!Convert(field, value, converted)) {
-        SetError(error, InvalidValue(field, value));
+        SetCollisionError(error, InvalidValue(field, value));
         return false;
     }
     if (!WithinLimit(field, converted)) {
-        SetError(error, InvalidValue(field, value));
+        SetCollisionError(error, InvalidValue(field, value));
         return false;
     }
     field.write(config, converted);
@@ -325,7 +325,7 @@ bool applyPreset(const QString& name, OvraCollisionConfig& config, QString* erro
     else if (normalised == QLatin1String("VISUALIZATION"))
         config = OvraCollisionConfig::createVisualizationConfig();
     else {
-        SetError(error, Tr("Unknown collision preset: %1").arg(name));
+        SetCollisionError(error, TrCollisionConfig("Unknown collision preset: %1").arg(name));
         return false;
     }
     return true;
@@ -343,7 +343,7 @@ bool mergeVariantMap(const QVariantMap& map, OvraCollisionConfig& config, QStrin
     // Enumerated fields first, then the others, each group in table order.
     for (const bool enumerated : {true, false}) {
         for (const Field& field : kFields) {
-            if ((field.kind == Kind::Enumerated) != enumerated)
+            if ((field.kind == SettingKind::Enumerated) != enumerated)
                 continue;
             const QVariant value = Lookup(map, field);
             if (!value.isValid() || value.isNull())
@@ -360,7 +360,7 @@ QVariantMap toVariantMap(const OvraCollisionConfig& config)
     QVariantMap map;
     for (const Field& field : kFields) {
         QVariant value = field.read(config);
-        if (field.kind == Kind::Enumerated) {
+        if (field.kind == SettingKind::Enumerated) {
             const int number = value.toInt();
             value = (number >= 0 && number < field.nameCount) ? QString::fromLatin1(field.names[number])
                                                                : QStringLiteral("Unknown");
@@ -377,17 +377,17 @@ QList<QPair<QString, OptionKind>> optionKeys()
     for (const Field& field : kFields) {
         OptionKind kind = OptionKind::Number;
         switch (field.kind) {
-        case Kind::Enumerated:
+        case SettingKind::Enumerated:
             kind = OptionKind::Name;
             break;
-        case Kind::Int:
+        case SettingKind::Int:
             kind = OptionKind::Integer;
             break;
-        case Kind::Bool:
+        case SettingKind::Bool:
             kind = OptionKind::Boolean;
             break;
-        case Kind::Double:
-        case Kind::UInt64:
+        case SettingKind::Double:
+        case SettingKind::UInt64:
             kind = OptionKind::Number;
             break;
         }

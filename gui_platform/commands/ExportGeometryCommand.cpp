@@ -15,7 +15,7 @@ using ovra_commands::Output;
 
 namespace {
 
-QString Tr(const char* text)
+QString TrExport(const char* text)
 {
     return ovra_commands::Tr("ExportGeometryCommand", text);
 }
@@ -36,7 +36,7 @@ bool ExportGeometryCommand::CanExecute()
 {
     if (!m_selectionOnly || !OvraSelectionMgr::GetInstance()->GetshapeListNoptr().empty())
         return true;
-    Output(2, Tr("No shapes are selected "));
+    Output(2, TrExport("No shapes are selected "));
     return false;
 }
 
@@ -46,7 +46,7 @@ std::vector<TopoDS_Shape> ExportGeometryCommand::Targets(const char* emptySelect
         return ShapeLabelMgr::GetAllShapes();
     std::vector<TopoDS_Shape> selection = OvraSelectionMgr::GetInstance()->GetshapeListNoptr();
     if (selection.empty())
-        Output(2, Tr(emptySelectionText));
+        Output(2, TrExport(emptySelectionText));
     return selection;
 }
 
@@ -61,7 +61,7 @@ void ExportGeometryCommand::Execute()
 
     QString path = m_filePath;
     if (path.isEmpty()) {
-        path = QFileDialog::getSaveFileName(nullptr, Tr("Save File"), startFolder,
+        path = QFileDialog::getSaveFileName(nullptr, TrExport("Save File"), startFolder,
                                             QStringLiteral("STEP Files (*.step);;IGS Files (*.igs);;STL Files (*.stl);;"
                                                            "Scene Files (*.vtk);;BREP Files (*.BREP)"));
         if (path.isEmpty())
@@ -74,21 +74,21 @@ void ExportGeometryCommand::Execute()
     if (suffix == QLatin1String("STEP") || suffix == QLatin1String("STP")) {
         if (!m_selectionOnly) {
             if (ovra_export::WriteStepDocument(ShapeDocMgr::GetInstance()->GetDoc(), path))
-                Output(0, Tr("Successfully write all shapes to file"));
+                Output(0, TrExport("Successfully write all shapes to file"));
             else
-                Output(0, Tr("Failed write to file"));
+                Output(0, TrExport("Failed write to file"));
         } else {
             const std::vector<TopoDS_Shape> shapes = Targets("No shapes are selected ");
             int status = 0;
             switch (ovra_export::WriteStepShapes(shapes, path, {}, &status)) {
             case ovra_export::StepShapesResult::Written:
-                Output(0, Tr("Successfully export selected shapes to STEP file: ") + path);
+                Output(0, TrExport("Successfully export selected shapes to STEP file: ") + path);
                 break;
             case ovra_export::StepShapesResult::TransferFailed:
-                Output(2, Tr("Error: Unable to transfer document to STEP format."));
+                Output(2, TrExport("Error: Unable to transfer document to STEP format."));
                 break;
             case ovra_export::StepShapesResult::WriteFailed:
-                Output(2, Tr("Error: Unable to write STEP file. Error code: ") + QString::number(status));
+                Output(2, TrExport("Error: Unable to write STEP file. Error code: ") + QString::number(status));
                 break;
             }
         }
@@ -96,36 +96,36 @@ void ExportGeometryCommand::Execute()
         const std::vector<TopoDS_Shape> shapes = Targets("No shapes are selected");
         if (!shapes.empty() || !m_selectionOnly) {
             if (ovra_export::WriteIges(shapes, path))
-                Output(0, Tr("Successfully write to file"));
+                Output(0, TrExport("Successfully write to file"));
             else
-                Output(0, Tr("Failed write to file"));
+                Output(0, TrExport("Failed write to file"));
         }
     } else if (suffix == QLatin1String("STL")) {
         const std::vector<TopoDS_Shape> shapes = Targets("No shapes are selected");
         if (!shapes.empty() || !m_selectionOnly) {
             if (ovra_export::WriteStl(shapes, path))
-                Output(0, Tr("Successfully exported to STL: ") + path);
+                Output(0, TrExport("Successfully exported to STL: ") + path);
             else
-                Output(2, Tr("Failed to write STL file"));
+                Output(2, TrExport("Failed to write STL file"));
         }
     } else if (suffix == QLatin1String("BREP")) {
         const std::vector<TopoDS_Shape> shapes = Targets("No shapes are selected");
         if (!shapes.empty() || !m_selectionOnly) {
             if (ovra_export::WriteBrep(shapes, path))
-                Output(0, Tr("Successfully exported to BREP: ") + path);
+                Output(0, TrExport("Successfully exported to BREP: ") + path);
             else
-                Output(2, Tr("Failed to write BREP file"));
+                Output(2, TrExport("Failed to write BREP file"));
         }
     } else if (suffix == QLatin1String("VTK")) {
         const std::vector<TopoDS_Shape> shapes = Targets("No shapes are selected");
         if (shapes.empty()) {
             if (!m_selectionOnly)
-                Output(2, Tr("No shapes to export to VTK"));
+                Output(2, TrExport("No shapes to export to VTK"));
         } else if (ovra_export::WriteVtk(shapes, path)) {
-            Output(0, Tr("Successfully exported to VTK: ") + path);
+            Output(0, TrExport("Successfully exported to VTK: ") + path);
         } else {
-            Output(2, Tr("Failed to write VTK file"));
+            Output(2, TrExport("Failed to write VTK file"));
         }
     }
-    Output(1, Tr("Finish Export"));
+    Output(1, TrExport("Finish Export"));
 }

@@ -18,7 +18,7 @@ using ovra_commands::Tr;
 
 namespace {
 
-const char* const kContext = "OvraCommandManager";
+const char* const kManagerContext = "OvraCommandManager";
 
 // Runs one call into a command. Whatever escapes it aborts the OCAF command left open on
 // the document (the one held when the call started, else the active one), is reported at
@@ -50,7 +50,7 @@ bool Contained(const Handle(TDocStd_Document)& heldDoc, Call&& call)
     }
     if (!detail.isEmpty())
         Output(2, detail);
-    Output(2, Tr(kContext, line));
+    Output(2, Tr(kManagerContext, line));
     return false;
 }
 

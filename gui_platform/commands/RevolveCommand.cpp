@@ -22,11 +22,11 @@ using ovra_commands::Output;
 
 namespace {
 
-const char* const kContext = "RevolveCommand";
+const char* const kRevolveContext = "RevolveCommand";
 
-QString Tr(const char* text)
+QString TrRevolve(const char* text)
 {
-    return QCoreApplication::translate(kContext, text);
+    return QCoreApplication::translate(kRevolveContext, text);
 }
 
 // The creator takes positive angles only: a turn by a negative angle is the same sweep as the
@@ -52,7 +52,7 @@ double Read(const QVariantMap& parameters, const char* key, double fallback)
 
 // A revolution of a reopened project rebuilds from the profile kept under its own label; a
 // label that lost it refuses rather than doing nothing.
-[[maybe_unused]] const bool kRestoredRebuild = [] {
+[[maybe_unused]] const bool kRevolveRestoredRebuild = [] {
     FeatureHistoryManager::GetInstance().SetRestoredRebuildFunc(
         "Revolve", [](const TDF_Label& label, const QVariantMap& parameters) {
             TopoDS_Shape profile;
@@ -81,11 +81,11 @@ void RevolveCommand::SetParameters(const gp_Pnt& base, const gp_Dir& direction, 
 bool RevolveCommand::CanExecute()
 {
     if (m_profiles.empty()) {
-        Output(2, Tr("No shape selected for revolve."));
+        Output(2, TrRevolve("No shape selected for revolve."));
         return false;
     }
     if (m_angle == 0.0) {
-        Output(2, Tr("Revolve angle must not be zero."));
+        Output(2, TrRevolve("Revolve angle must not be zero."));
         return false;
     }
     return true;
@@ -111,7 +111,7 @@ void RevolveCommand::Execute()
     for (const TopoDS_Shape& profile : m_profiles) {
         const TDF_Label label = CreateSweep(profile, m_base, m_direction, m_angle);
         if (label.IsNull()) {
-            Output(2, Tr("Failed to create revolve feature."));
+            Output(2, TrRevolve("Failed to create revolve feature."));
             continue;
         }
         const TopoDS_Shape result = labels->GetShapeByLabel(label);

@@ -26,11 +26,11 @@ using ovra_commands::Output;
 
 namespace {
 
-const char* const kContext = "TransformCommand";
+const char* const kCopyMirrorContext = "TransformCommand";
 
-QString Tr(const char* text)
+QString TrCopyMirror(const char* text)
 {
-    return QCoreApplication::translate(kContext, text);
+    return QCoreApplication::translate(kCopyMirrorContext, text);
 }
 
 // The copy recorded as derived from its source, then shown; a label that already has a
@@ -147,7 +147,7 @@ bool MirrorCommand::CanExecute()
 {
     if (!m_targetShapes.empty())
         return true;
-    Output(2, Tr("No shape selected for mirror."));
+    Output(2, TrCopyMirror("No shape selected for mirror."));
     return false;
 }
 
@@ -172,10 +172,10 @@ void MirrorCommand::Execute()
             const TDF_Label copy = ShapeBuilder::PerformClone(label, m_trsf);
             if (copy.IsNull()) {
                 if (!name.empty()) {
-                    Output(2, QString::asprintf(Tr("Mirror failed for shape=%s type=%d.").toUtf8().constData(),
+                    Output(2, QString::asprintf(TrCopyMirror("Mirror failed for shape=%s type=%d.").toUtf8().constData(),
                                                 name.c_str(), static_cast<int>(ShapeBuilder::GetShapeType(label))));
                 }
-                Output(2, Tr("Mirror failed for selected shape."));
+                Output(2, TrCopyMirror("Mirror failed for selected shape."));
                 continue;
             }
             const TopoDS_Shape mirrored = labels->GetShapeByLabel(copy);
@@ -183,7 +183,7 @@ void MirrorCommand::Execute()
             const int total = stats.solidCount + stats.shellCount + stats.faceCount + stats.edgeCount;
             if (mirrored.IsNull() || total <= 0 || (source.solidCount > 0 && stats.solidCount == 0)) {
                 labels->RemoveShapeByLabel(copy);
-                Output(2, QString::asprintf(Tr("Mirror produced invalid topology for shape=%s (srcSolid=%d "
+                Output(2, QString::asprintf(TrCopyMirror("Mirror produced invalid topology for shape=%s (srcSolid=%d "
                                                "dstSolid=%d dstFace=%d dstEdge=%d valid=%d).")
                                                 .toUtf8()
                                                 .constData(),
@@ -192,7 +192,7 @@ void MirrorCommand::Execute()
                 continue;
             }
             if (!stats.valid) {
-                Output(2, QString::asprintf(Tr("Mirror topology warning for shape=%s (srcValid=%d dstValid=%d "
+                Output(2, QString::asprintf(TrCopyMirror("Mirror topology warning for shape=%s (srcValid=%d dstValid=%d "
                                                "dstSolid=%d dstFace=%d). Kept result for downstream repair.")
                                                 .toUtf8()
                                                 .constData(),
@@ -214,13 +214,13 @@ void MirrorCommand::Execute()
         if (opened && doc->HasOpenCommand())
             doc->AbortCommand();
         Output(2, ovra_commands::FailureText(failure));
-        Output(2, Tr("Mirror OCC exception."));
+        Output(2, TrCopyMirror("Mirror OCC exception."));
         m_nStatus = 1;
         return;
     } catch (...) {
         if (opened && doc->HasOpenCommand())
             doc->AbortCommand();
-        Output(2, Tr("Mirror unknown exception."));
+        Output(2, TrCopyMirror("Mirror unknown exception."));
         m_nStatus = 1;
         return;
     }
@@ -255,9 +255,9 @@ bool MirrorCommand::Step(bool undo)
         return true;
     } catch (const Standard_Failure& failure) {
         Output(2, ovra_commands::FailureText(failure));
-        Output(2, Tr(undo ? "Mirror undo OCC exception." : "Mirror redo OCC exception."));
+        Output(2, TrCopyMirror(undo ? "Mirror undo OCC exception." : "Mirror redo OCC exception."));
     } catch (...) {
-        Output(2, Tr(undo ? "Mirror undo unknown exception." : "Mirror redo unknown exception."));
+        Output(2, TrCopyMirror(undo ? "Mirror undo unknown exception." : "Mirror redo unknown exception."));
     }
     return false;
 }

@@ -42,11 +42,11 @@
 
 namespace {
 
-const char* const kContext = "CurveDrawOps";
+const char* const kCurveDrawContext = "CurveDrawOps";
 
 void Say(const char* text, int level = 0)
 {
-    ovra_commands::Dump(level, QCoreApplication::translate(kContext, text));
+    ovra_commands::Dump(level, QCoreApplication::translate(kCurveDrawContext, text));
 }
 
 using ovra_draw::Pick;
@@ -624,8 +624,8 @@ bool DrawOrthPolygonOp::LButtonUp(SarnBasicViewer* viewer, const double* point)
         m_center = picked;
         m_bCenterSet = true;
         bool accepted = false;
-        const int edges = QInputDialog::getInt(viewer, QCoreApplication::translate(kContext, "Polygon edges"),
-                                               QCoreApplication::translate(kContext, "Edge number:"), 6, 3, 360, 1,
+        const int edges = QInputDialog::getInt(viewer, QCoreApplication::translate(kCurveDrawContext, "Polygon edges"),
+                                               QCoreApplication::translate(kCurveDrawContext, "Edge number:"), 6, 3, 360, 1,
                                                &accepted);
         if (accepted && edges >= 3) {
             m_edgeCount = edges;

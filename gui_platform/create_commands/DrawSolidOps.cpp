@@ -31,11 +31,11 @@
 
 namespace {
 
-const char* const kContext = "DrawSolidOps";
+const char* const kDrawSolidContext = "DrawSolidOps";
 
-void Say(const char* text)
+void SayDrawSolid(const char* text)
 {
-    ovra_commands::Output(0, QCoreApplication::translate(kContext, text));
+    ovra_commands::Output(0, QCoreApplication::translate(kDrawSolidContext, text));
 }
 
 using ovra_draw::Pick;
@@ -79,7 +79,7 @@ void DrawBoxOp::InitAction(SarnBasicViewer*)
 {
     m_bBasePointSet = false;
     m_bSecondCornerSet = false;
-    Say(QT_TRANSLATE_NOOP("DrawSolidOps", "Box : Input base point:"));
+    SayDrawSolid(QT_TRANSLATE_NOOP("DrawSolidOps", "Box : Input base point:"));
 }
 
 bool DrawBoxOp::MovePoint(SarnBasicViewer* viewer, const double* point)
@@ -99,7 +99,7 @@ bool DrawBoxOp::LButtonUp(SarnBasicViewer* viewer, const double* point)
     if (!m_bBasePointSet) {
         m_basePoint = picked;
         m_bBasePointSet = true;
-        Say(QT_TRANSLATE_NOOP("DrawSolidOps", "Box : Input second corner point:"));
+        SayDrawSolid(QT_TRANSLATE_NOOP("DrawSolidOps", "Box : Input second corner point:"));
         return false;
     }
     if (m_bSecondCornerSet)
@@ -211,7 +211,7 @@ void DrawCircleSolidOp::InitAction(SarnBasicViewer*)
 {
     m_bCenterSet = false;
     m_bCirclePointSet = false;
-    Say(m_texts.start);
+    SayDrawSolid(m_texts.start);
 }
 
 bool DrawCircleSolidOp::MovePoint(SarnBasicViewer* viewer, const double* point)
@@ -231,16 +231,16 @@ bool DrawCircleSolidOp::LButtonUp(SarnBasicViewer* viewer, const double* point)
 {
     if (!m_bCenterSet) {
         if (m_texts.reportBeforePick)
-            Say(m_texts.circlePoint);
+            SayDrawSolid(m_texts.circlePoint);
         m_center = Pick(viewer, point);
         m_bCenterSet = true;
         if (!m_texts.reportBeforePick)
-            Say(m_texts.circlePoint);
+            SayDrawSolid(m_texts.circlePoint);
         return false;
     }
     if (m_bCirclePointSet)
         return false;
-    Say(m_texts.height);
+    SayDrawSolid(m_texts.height);
     m_circlePoint = Pick(viewer, point);
     DataInputDlg dialog(viewer);
     dialog.SetIsPartial(IsPartial());
@@ -256,7 +256,7 @@ bool DrawCircleSolidOp::LButtonUp(SarnBasicViewer* viewer, const double* point)
     m_bCirclePointSet = true;
     PerformDraw(viewer, m_center.Distance(m_circlePoint), height);
     DrawOpMgr::GetInstance()->EndOp(this, viewer);
-    Say(m_texts.done);
+    SayDrawSolid(m_texts.done);
     m_bCenterSet = false;
     m_bCirclePointSet = false;
     return false;
@@ -264,7 +264,7 @@ bool DrawCircleSolidOp::LButtonUp(SarnBasicViewer* viewer, const double* point)
 
 void DrawCircleSolidOp::ActionCancelled(SarnBasicViewer* viewer)
 {
-    Say(m_texts.cancel);
+    SayDrawSolid(m_texts.cancel);
     DrawOpCommon::FinishCurrentOp(viewer);
 }
 
@@ -322,7 +322,7 @@ void DrawSphereOp::InitAction(SarnBasicViewer*)
 {
     m_bCenterSet = false;
     m_bRadiusPointSet = false;
-    Say(QT_TRANSLATE_NOOP("DrawSolidOps", "Sphere : Input center point"));
+    SayDrawSolid(QT_TRANSLATE_NOOP("DrawSolidOps", "Sphere : Input center point"));
 }
 
 bool DrawSphereOp::MovePoint(SarnBasicViewer* viewer, const double* point)
@@ -359,7 +359,7 @@ bool DrawSphereOp::LButtonUp(SarnBasicViewer* viewer, const double* point)
 
 void DrawSphereOp::ActionCancelled(SarnBasicViewer* viewer)
 {
-    Say(QT_TRANSLATE_NOOP("DrawSolidOps", "Sphere : Cancel"));
+    SayDrawSolid(QT_TRANSLATE_NOOP("DrawSolidOps", "Sphere : Cancel"));
     RemoveActor(viewer, m_tempCircleActor);
 }
 
@@ -405,7 +405,7 @@ void DrawTorusOp::InitAction(SarnBasicViewer*)
 {
     m_bCenterSet = false;
     m_bRadiusPointSet = false;
-    Say(QT_TRANSLATE_NOOP("DrawSolidOps", "Torus : Input center point"));
+    SayDrawSolid(QT_TRANSLATE_NOOP("DrawSolidOps", "Torus : Input center point"));
 }
 
 bool DrawTorusOp::MovePoint(SarnBasicViewer* viewer, const double* point)
@@ -465,7 +465,7 @@ void DrawTorusOp::PerformDraw(SarnBasicViewer* viewer)
 {
     const double majorRadius = std::hypot(m_radiusPoint.X() - m_center.X(), m_radiusPoint.Y() - m_center.Y());
     if (m_minorRadius > majorRadius) {
-        Say(QT_TRANSLATE_NOOP("DrawSolidOps", "Torus : Radius error input"));
+        SayDrawSolid(QT_TRANSLATE_NOOP("DrawSolidOps", "Torus : Radius error input"));
         return;
     }
     // The torus lies in z = 0 whatever height its centre was picked at.

@@ -26,12 +26,12 @@ using ovra_commands::Output;
 
 namespace {
 
-const char* const kContext = "TransformCommand";
+const char* const kInPlaceContext = "TransformCommand";
 const double kSmallestNormal = std::numeric_limits<double>::min();
 
-QString Tr(const char* text)
+QString TrInPlace(const char* text)
 {
-    return QCoreApplication::translate(kContext, text);
+    return QCoreApplication::translate(kInPlaceContext, text);
 }
 
 // The assembly constraints solved again after a change; a failure is reported, the change
@@ -79,7 +79,7 @@ bool InPlaceTransformCommand::TakeSelectionWhenEmpty(const char* emptyText)
     if (m_targetShapes.empty())
         m_targetShapes = OvraSelectionMgr::GetInstance()->GetshapeListNoptr();
     if (m_targetShapes.empty()) {
-        Output(2, Tr(emptyText));
+        Output(2, TrInPlace(emptyText));
         return false;
     }
     return true;
@@ -107,7 +107,7 @@ void InPlaceTransformCommand::TransformTargets(const std::function<bool(TDF_Labe
         }
         const TopoDS_Shape now = done ? labels->GetShapeByLabel(label) : TopoDS_Shape();
         if (now.IsNull()) {
-            QString text = Tr(m_texts.failure);
+            QString text = TrInPlace(m_texts.failure);
             const std::string name = labels->GetShapeName(&old);
             if (m_texts.namesShape && !name.empty())
                 text += QStringLiteral(": ") + QString::fromStdString(name);
@@ -204,7 +204,7 @@ void MoveObjectCommand::Execute()
         dialog.GetMoveData(m_dx, m_dy, m_dz);
     }
     if (isZero()) {
-        Output(2, Tr("Please input valid move value"));
+        Output(2, TrInPlace("Please input valid move value"));
         m_nStatus = 2;
         return;
     }
@@ -237,7 +237,7 @@ bool RotateObjectCommand::CanExecute()
         PrepareTargets();
         return true;
     }
-    Output(2, Tr("Invalid rotate parameters."));
+    Output(2, TrInPlace("Invalid rotate parameters."));
     return false;
 }
 
@@ -271,7 +271,7 @@ bool ScaleObjectCommand::CanExecute()
     if (!TakeSelectionWhenEmpty(QT_TRANSLATE_NOOP("TransformCommand", "No shape selected for scale.")))
         return false;
     if (std::fabs(m_factor) < kSmallestNormal) {
-        Output(2, Tr("Invalid scale factor."));
+        Output(2, TrInPlace("Invalid scale factor."));
         return false;
     }
     PrepareTargets();

@@ -34,11 +34,11 @@ using ovra_commands::Output;
 
 namespace {
 
-const char* const kContext = "PatternCommands";
+const char* const kPatternContext = "PatternCommands";
 
-QString Tr(const char* text)
+QString TrPattern(const char* text)
 {
-    return QCoreApplication::translate(kContext, text);
+    return QCoreApplication::translate(kPatternContext, text);
 }
 
 Handle(TDocStd_Document) OpenCommand()
@@ -174,7 +174,7 @@ void ArrayObjectCommand::Execute()
     m_nStatus = 1;
     if (!m_parametersGiven) {
         bool accepted = false;
-        const int count = QInputDialog::getInt(nullptr, Tr("Array"), Tr("Number of copies:"), 1, 1, 1000, 1, &accepted);
+        const int count = QInputDialog::getInt(nullptr, TrPattern("Array"), TrPattern("Number of copies:"), 1, 1, 1000, 1, &accepted);
         if (!accepted) {
             m_nStatus = 4;
             return;
@@ -229,7 +229,7 @@ void CircularArrayObjectCommand::Execute()
     if (!m_parametersGiven) {
         bool accepted = false;
         const int count =
-            QInputDialog::getInt(nullptr, Tr("Circular Array"), Tr("Number of copies:"), 1, 1, 360, 1, &accepted);
+            QInputDialog::getInt(nullptr, TrPattern("Circular Array"), TrPattern("Number of copies:"), 1, 1, 360, 1, &accepted);
         if (!accepted) {
             m_nStatus = 4;
             return;
@@ -302,7 +302,7 @@ void CurveDrivenArrayCommand::Execute()
         parameters.clear();
     }
     if (parameters.size() < 2) {
-        Output(2, Tr("Failed to sample curve for array."));
+        Output(2, TrPattern("Failed to sample curve for array."));
         return;
     }
     m_resultShapes.clear();

@@ -20,7 +20,7 @@ using ovra_commands::Output;
 
 namespace {
 
-const char* const kContext = "PolyhedronCommand";
+const char* const kPolyhedronContext = "PolyhedronCommand";
 
 TopoDS_Shape BuildPrism(double x, double y, double z, double length)
 {
@@ -56,13 +56,13 @@ void PolyhedronCommand::Execute()
 {
     const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
     if (doc.IsNull()) {
-        Output(2, QCoreApplication::translate(kContext, "No active document. Create or open a project first."));
+        Output(2, QCoreApplication::translate(kPolyhedronContext, "No active document. Create or open a project first."));
         m_nStatus = 3;
         return;
     }
     const TopoDS_Shape solid = BuildPrism(m_x, m_y, m_z, m_edgeLength);
     if (solid.IsNull()) {
-        Output(2, QCoreApplication::translate(kContext, "Polyhedron creation failed."));
+        Output(2, QCoreApplication::translate(kPolyhedronContext, "Polyhedron creation failed."));
         m_nStatus = 1;
         return;
     }

@@ -28,11 +28,11 @@ using ovra_commands::Output;
 
 namespace {
 
-const char* const kContext = "ReferenceGeometryCommand";
+const char* const kReferenceContext = "ReferenceGeometryCommand";
 
-QString Tr(const char* text)
+QString TrReference(const char* text)
 {
-    return QCoreApplication::translate(kContext, text);
+    return QCoreApplication::translate(kReferenceContext, text);
 }
 
 } // namespace
@@ -137,7 +137,7 @@ void ReferenceGeometryCommand::Execute()
     const char* prefix = "";
     const TopoDS_Shape element = BuildElement(prefix);
     if (element.IsNull()) {
-        Output(2, Tr("Failed to create reference geometry."));
+        Output(2, TrReference("Failed to create reference geometry."));
         return;
     }
     const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
@@ -152,7 +152,7 @@ void ReferenceGeometryCommand::Execute()
     if (m_resultLabel.IsNull()) {
         if (!doc.IsNull())
             doc->AbortCommand();
-        Output(2, Tr("Failed to register reference geometry."));
+        Output(2, TrReference("Failed to register reference geometry."));
         return;
     }
     labels->SetShapeName(&element, std::string(prefix) + std::to_string(SarnNameIndexMgr::GetGlobeIndex()));

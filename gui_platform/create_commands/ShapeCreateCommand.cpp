@@ -16,7 +16,7 @@ using ovra_commands::Output;
 
 namespace {
 
-const char* const kContext = "ShapeCreateCommand";
+const char* const kShapeCreateContext = "ShapeCreateCommand";
 
 } // namespace
 
@@ -34,7 +34,7 @@ bool ShapeCreateCommand::RunCreator(bool reportNoDocument, const std::function<T
     const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
     if (doc.IsNull()) {
         if (reportNoDocument)
-            Output(2, QCoreApplication::translate(kContext, "No active document. Please create or open a project first."));
+            Output(2, QCoreApplication::translate(kShapeCreateContext, "No active document. Please create or open a project first."));
         m_nStatus = 3;
         return false;
     }
@@ -65,7 +65,7 @@ bool ShapeCreateCommand::RunCreator(bool reportNoDocument, const std::function<T
         doc->AbortCommand();
     if (!detail.isEmpty())
         Output(2, detail);
-    Output(2, QCoreApplication::translate(kContext, line));
+    Output(2, QCoreApplication::translate(kShapeCreateContext, line));
     m_nStatus = 1;
     return false;
 }
@@ -75,7 +75,7 @@ bool ShapeCreateCommand::UndoCreation()
     if (m_manner == Manner::HookedNeedsResult && m_resultLabel.IsNull())
         return false;
     if (m_undoTrace)
-        ovra_commands::Dump(1, QCoreApplication::translate(kContext, m_undoTrace));
+        ovra_commands::Dump(1, QCoreApplication::translate(kShapeCreateContext, m_undoTrace));
     if (m_manner == Manner::Plain)
         return RunDocumentUndo(this, {}, {}, true);
     return UndoLabelCreation(this, m_resultLabel);
@@ -86,7 +86,7 @@ bool ShapeCreateCommand::RedoCreation()
     if (m_manner == Manner::HookedNeedsResult && m_resultLabel.IsNull())
         return false;
     if (m_redoTrace)
-        ovra_commands::Dump(1, QCoreApplication::translate(kContext, m_redoTrace));
+        ovra_commands::Dump(1, QCoreApplication::translate(kShapeCreateContext, m_redoTrace));
     if (m_manner == Manner::Plain)
         return RunDocumentRedo(this, {}, {}, true);
     return RedoLabelCreation(this, m_resultLabel);

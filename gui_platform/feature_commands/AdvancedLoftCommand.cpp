@@ -15,24 +15,24 @@ using namespace feature_commands;
 
 namespace {
 
-const char* const kTooFew = QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft needs at least two profiles.");
-const char* const kProfileTwice = QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft profiles must be distinct shapes.");
-const char* const kGuideTwice = QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft guides must be distinct shapes.");
-const char* const kProfileSolid = QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft profiles cannot be solid/shell.");
-const char* const kProfileNoCurves =
+const char* const kAdvancedLoftTooFew = QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft needs at least two profiles.");
+const char* const kAdvancedLoftProfileTwice = QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft profiles must be distinct shapes.");
+const char* const kAdvancedLoftGuideTwice = QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft guides must be distinct shapes.");
+const char* const kAdvancedLoftProfileSolid = QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft profiles cannot be solid/shell.");
+const char* const kAdvancedLoftProfileNoCurves =
     QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft profiles must contain wire/edge geometry.");
-const char* const kGuideSolid = QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft guides cannot be solid/shell.");
-const char* const kGuideNoCurves =
+const char* const kAdvancedLoftGuideSolid = QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft guides cannot be solid/shell.");
+const char* const kAdvancedLoftGuideNoCurves =
     QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft guides must contain wire/edge geometry.");
-const char* const kNoDocument = QT_TRANSLATE_NOOP("FeatureCommand", "No active document for advanced loft.");
-const char* const kHighRisk = QT_TRANSLATE_NOOP(
+const char* const kAdvancedLoftNoDocument = QT_TRANSLATE_NOOP("FeatureCommand", "No active document for advanced loft.");
+const char* const kAdvancedLoftHighRisk = QT_TRANSLATE_NOOP(
     "FeatureCommand", "Advanced loft high-risk input detected; switched to stability-safe parameters.");
-const char* const kNormalized =
+const char* const kAdvancedLoftNormalized =
     QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft parameters normalized to stability-safe values.");
-const char* const kFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft failed.");
-const char* const kRegister = QT_TRANSLATE_NOOP("FeatureCommand", "Failed to register advanced loft result.");
-const char* const kOcc = QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft OCC exception.");
-const char* const kUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft unknown exception.");
+const char* const kAdvancedLoftFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft failed.");
+const char* const kAdvancedLoftRegister = QT_TRANSLATE_NOOP("FeatureCommand", "Failed to register advanced loft result.");
+const char* const kAdvancedLoftOcc = QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft OCC exception.");
+const char* const kAdvancedLoftUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft unknown exception.");
 const StepFailureTexts kStepTexts = {
     QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft undo OCC exception."),
     QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft undo unknown exception."),
@@ -40,7 +40,7 @@ const StepFailureTexts kStepTexts = {
     QT_TRANSLATE_NOOP("FeatureCommand", "Advanced loft redo unknown exception."),
 };
 
-const char* const kType = "AdvancedLoft";
+const char* const kAdvancedLoftType = "AdvancedLoft";
 
 bool SameOptions(const AdvancedLoftOptions& a, const AdvancedLoftOptions& b)
 {
@@ -72,8 +72,8 @@ std::vector<TDF_Label> LabelledOnly(const std::vector<TopoDS_Shape>& shapes, std
 }
 
 // An advanced loft of a reopened project rebuilds like a new one.
-[[maybe_unused]] const bool kRestoredRebuild = [] {
-    FeatureHistoryManager::GetInstance().SetRestoredRebuildFunc(kType, &AdvancedLoftCommand::RebuildFromParams);
+[[maybe_unused]] const bool kAdvancedLoftRestoredRebuild = [] {
+    FeatureHistoryManager::GetInstance().SetRestoredRebuildFunc(kAdvancedLoftType, &AdvancedLoftCommand::RebuildFromParams);
     return true;
 }();
 
@@ -130,13 +130,13 @@ bool AdvancedLoftCommand::CanExecute()
     }
     const char* refusal = nullptr;
     if (m_profiles.size() < 2)
-        refusal = kTooFew;
+        refusal = kAdvancedLoftTooFew;
     else if (HasDuplicateShapes(m_profiles))
-        refusal = kProfileTwice;
+        refusal = kAdvancedLoftProfileTwice;
     else if (HasDuplicateShapes(m_guides))
-        refusal = kGuideTwice;
-    else if (!(refusal = RefusalOf(m_profiles, kProfileSolid, kProfileNoCurves)))
-        refusal = RefusalOf(m_guides, kGuideSolid, kGuideNoCurves);
+        refusal = kAdvancedLoftGuideTwice;
+    else if (!(refusal = RefusalOf(m_profiles, kAdvancedLoftProfileSolid, kAdvancedLoftProfileNoCurves)))
+        refusal = RefusalOf(m_guides, kAdvancedLoftGuideSolid, kAdvancedLoftGuideNoCurves);
     if (refusal) {
         Warn(refusal);
         return false;
@@ -152,7 +152,7 @@ void AdvancedLoftCommand::Execute()
     m_resultLabel = TDF_Label();
     m_featureId = -1;
     if (ShapeDocMgr::GetInstance()->GetDoc().IsNull()) {
-        Warn(kNoDocument);
+        Warn(kAdvancedLoftNoDocument);
         return;
     }
     AdvancedLoftOptions sanitized;
@@ -165,20 +165,20 @@ void AdvancedLoftCommand::Execute()
             sanitized =
                 AdvancedSurfaceOp::SanitizeAdvancedLoftOptions(m_profiles, m_guides, m_options, &highRisk, &changed);
             if (changed)
-                Say(1, Tr(highRisk ? kHighRisk : kNormalized));
+                Say(1, Tr(highRisk ? kAdvancedLoftHighRisk : kAdvancedLoftNormalized));
             result = AdvancedSurfaceOp::BuildAdvancedLoft(m_profiles, m_guides, sanitized);
             if (result.IsNull()) {
-                Warn(kFailed);
+                Warn(kAdvancedLoftFailed);
                 return false;
             }
             SarnTopGUIManager::GetInstance()->AddShapeToDoc(result);
             ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
             label = labels->GetShapeLabel(result);
             if (label.IsNull()) {
-                Warn(kRegister);
+                Warn(kAdvancedLoftRegister);
                 return false;
             }
-            const std::string name = m_requestedName.empty() ? DefaultName(kType) : m_requestedName;
+            const std::string name = m_requestedName.empty() ? DefaultName(kAdvancedLoftType) : m_requestedName;
             TopoDS_Shape stored = labels->GetShapeByLabel(label);
             if (stored.IsNull())
                 stored = result;
@@ -192,7 +192,7 @@ void AdvancedLoftCommand::Execute()
             RecordFeature();
             return true;
         },
-        kOcc, kUnknown);
+        kAdvancedLoftOcc, kAdvancedLoftUnknown);
     if (!made) {
         m_resultLabel = TDF_Label();
         m_featureId = -1;
@@ -208,7 +208,7 @@ void AdvancedLoftCommand::Execute()
 void AdvancedLoftCommand::RecordFeature()
 {
     FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
-    history.UpsertFeature(kType, kType, m_resultLabel, m_inputLabels);
+    history.UpsertFeature(kAdvancedLoftType, kAdvancedLoftType, m_resultLabel, m_inputLabels);
     history.SetFeatureParameters(m_resultLabel, m_params);
     history.SetFeatureRebuildFunc(m_resultLabel, &AdvancedLoftCommand::RebuildFromParams);
     const FeatureHistoryItem* item = history.GetFeatureByLabel(m_resultLabel);

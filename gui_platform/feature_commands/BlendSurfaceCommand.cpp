@@ -33,12 +33,12 @@ const char* const kNotOnFace1 =
     QT_TRANSLATE_NOOP("FeatureCommand", "BlendSurface: edge1 has no valid p-curve on supportFace1.");
 const char* const kNotOnFace2 =
     QT_TRANSLATE_NOOP("FeatureCommand", "BlendSurface: edge2 has no valid p-curve on supportFace2.");
-const char* const kNoDocument = QT_TRANSLATE_NOOP("FeatureCommand", "BlendSurface: no active document.");
+const char* const kBlendNoDocument = QT_TRANSLATE_NOOP("FeatureCommand", "BlendSurface: no active document.");
 const char* const kBlendFailed = QT_TRANSLATE_NOOP("FeatureCommand", "BlendSurface: blend failed.");
 const char* const kNotRegistered =
     QT_TRANSLATE_NOOP("FeatureCommand", "BlendSurface: failed to register result shape.");
-const char* const kOcc = QT_TRANSLATE_NOOP("FeatureCommand", "BlendSurface OCC exception.");
-const char* const kUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "BlendSurface unknown exception.");
+const char* const kBlendOcc = QT_TRANSLATE_NOOP("FeatureCommand", "BlendSurface OCC exception.");
+const char* const kBlendUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "BlendSurface unknown exception.");
 const StepFailureTexts kSteps{
     QT_TRANSLATE_NOOP("FeatureCommand", "BlendSurface undo OCC exception."),
     QT_TRANSLATE_NOOP("FeatureCommand", "BlendSurface undo unknown exception."),
@@ -105,7 +105,7 @@ TopoDS_Shape SupportFaceSource(const QMap<QString, QVariant>& params, const char
 }
 
 // A blend of a reopened project, or of a redone command, rebuilds through the same function.
-[[maybe_unused]] const bool kRestoredRebuild = [] {
+[[maybe_unused]] const bool kBlendRestoredRebuild = [] {
     FeatureHistoryManager::GetInstance().SetRestoredRebuildFunc("BlendSurface", &BlendSurfaceCommand::RebuildFromParams);
     return true;
 }();
@@ -194,7 +194,7 @@ void BlendSurfaceCommand::Execute()
     if (!CanExecute())
         return;
     if (ShapeDocMgr::GetInstance()->GetDoc().IsNull()) {
-        Warn(kNoDocument);
+        Warn(kBlendNoDocument);
         return;
     }
     const bool made = RunInTransaction(
@@ -242,7 +242,7 @@ void BlendSurfaceCommand::Execute()
                           &BlendSurfaceCommand::RebuildFromParams);
             return true;
         },
-        kOcc, kUnknown);
+        kBlendOcc, kBlendUnknown);
     if (!made) {
         // The aborted transaction took the face's label away; its display and records go too.
         DiscardFailedNewShape(m_resultShape, m_resultLabel);

@@ -50,7 +50,7 @@ void SetVisibility(const TopoDS_Shape& shape, bool visible)
 }
 
 // Chops and commons of a reopened project rebuild from their two input labels.
-[[maybe_unused]] const bool kRestoredRebuild = [] {
+[[maybe_unused]] const bool kBooleanRestoredRebuild = [] {
     FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
     history.SetRestoredRebuildFunc("Chop", RestoredInputRebuild(2, &ChopCommand::RebuildFromParams));
     history.SetRestoredRebuildFunc("Common", RestoredInputRebuild(2, &CommonCommand::RebuildFromParams));

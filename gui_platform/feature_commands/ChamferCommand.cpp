@@ -17,17 +17,17 @@ using namespace feature_commands;
 
 namespace {
 
-const char* const kInvalid = QT_TRANSLATE_NOOP("FeatureCommand", "Invalid chamfer parameters.");
+const char* const kChamferInvalid = QT_TRANSLATE_NOOP("FeatureCommand", "Invalid chamfer parameters.");
 const char* const kNoEdges = QT_TRANSLATE_NOOP("FeatureCommand", "Chamfer has no valid edges to apply.");
-const char* const kFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Chamfer failed on a shape.");
-const char* const kEmpty = QT_TRANSLATE_NOOP("FeatureCommand", "Chamfer produced empty shape.");
-const char* const kNoLabel = QT_TRANSLATE_NOOP("FeatureCommand", "Cannot find shape label for chamfer.");
-const char* const kOcc = QT_TRANSLATE_NOOP("FeatureCommand", "Chamfer OCC exception for a shape.");
-const char* const kUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "Chamfer unknown OCC exception for a shape.");
+const char* const kChamferFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Chamfer failed on a shape.");
+const char* const kChamferEmpty = QT_TRANSLATE_NOOP("FeatureCommand", "Chamfer produced empty shape.");
+const char* const kChamferNoLabel = QT_TRANSLATE_NOOP("FeatureCommand", "Cannot find shape label for chamfer.");
+const char* const kChamferOcc = QT_TRANSLATE_NOOP("FeatureCommand", "Chamfer OCC exception for a shape.");
+const char* const kChamferUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "Chamfer unknown OCC exception for a shape.");
 
-const DressingCommand::Texts kTexts{
-    kOcc,
-    kUnknown,
+const DressingCommand::Texts kChamferTexts{
+    kChamferOcc,
+    kChamferUnknown,
     {
         QT_TRANSLATE_NOOP("FeatureCommand", "Chamfer undo OCC exception."),
         QT_TRANSLATE_NOOP("FeatureCommand", "Chamfer undo unknown exception."),
@@ -37,7 +37,7 @@ const DressingCommand::Texts kTexts{
 };
 
 // A chamfer of a reopened project rebuilds through the same function as a new one.
-[[maybe_unused]] const bool kRestoredRebuild = [] {
+[[maybe_unused]] const bool kChamferRestoredRebuild = [] {
     FeatureHistoryManager::GetInstance().SetRestoredRebuildFunc("Chamfer", &ChamferCommand::RebuildFromParams);
     return true;
 }();
@@ -63,7 +63,7 @@ bool AddChamferEdges(BRepFilletAPI_MakeChamfer& builder, const TopoDS_Shape& sha
 }
 
 ChamferCommand::ChamferCommand()
-    : DressingCommand(kTexts)
+    : DressingCommand(kChamferTexts)
 {
 }
 ChamferCommand::~ChamferCommand() = default;
@@ -87,7 +87,7 @@ void ChamferCommand::Execute()
 {
     SetStatusCode(1);
     if (!CanExecute()) {
-        Warn(kInvalid);
+        Warn(kChamferInvalid);
         return;
     }
     const std::set<int> indices(m_edgeIndices.begin(), m_edgeIndices.end());
@@ -99,17 +99,17 @@ void ChamferCommand::Execute()
         }
         builder.Build();
         if (!builder.IsDone()) {
-            Warn(kFailed);
+            Warn(kChamferFailed);
             return;
         }
         const TopoDS_Shape result = builder.Shape();
         if (result.IsNull()) {
-            Warn(kEmpty);
+            Warn(kChamferEmpty);
             return;
         }
         const TDF_Label label = ShapeLabelMgr::GetInstance()->GetShapeLabel(input);
         if (label.IsNull()) {
-            Warn(kNoLabel);
+            Warn(kChamferNoLabel);
             return;
         }
 

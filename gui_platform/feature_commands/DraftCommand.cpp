@@ -22,16 +22,16 @@ using namespace feature_commands;
 
 namespace {
 
-const char* const kNoShape = QT_TRANSLATE_NOOP("FeatureCommand", "No shape selected for draft.");
-const char* const kInvalid = QT_TRANSLATE_NOOP("FeatureCommand", "Invalid draft parameters.");
-const char* const kFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Draft failed for a shape.");
-const char* const kNoLabel = QT_TRANSLATE_NOOP("FeatureCommand", "Draft cannot find shape label.");
-const char* const kOcc = QT_TRANSLATE_NOOP("FeatureCommand", "Draft OCC exception for a shape.");
-const char* const kUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "Draft unknown exception for a shape.");
+const char* const kDraftNoShape = QT_TRANSLATE_NOOP("FeatureCommand", "No shape selected for draft.");
+const char* const kDraftInvalid = QT_TRANSLATE_NOOP("FeatureCommand", "Invalid draft parameters.");
+const char* const kDraftFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Draft failed for a shape.");
+const char* const kDraftNoLabel = QT_TRANSLATE_NOOP("FeatureCommand", "Draft cannot find shape label.");
+const char* const kDraftOcc = QT_TRANSLATE_NOOP("FeatureCommand", "Draft OCC exception for a shape.");
+const char* const kDraftUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "Draft unknown exception for a shape.");
 
-const DressingCommand::Texts kTexts{
-    kOcc,
-    kUnknown,
+const DressingCommand::Texts kDraftTexts{
+    kDraftOcc,
+    kDraftUnknown,
     {
         QT_TRANSLATE_NOOP("FeatureCommand", "Draft undo OCC exception."),
         QT_TRANSLATE_NOOP("FeatureCommand", "Draft undo unknown exception."),
@@ -43,7 +43,7 @@ const DressingCommand::Texts kTexts{
 constexpr double kTiny = std::numeric_limits<double>::min();
 
 // A draft of a reopened project rebuilds through the same function as a new one.
-[[maybe_unused]] const bool kRestoredRebuild = [] {
+[[maybe_unused]] const bool kDraftRestoredRebuild = [] {
     FeatureHistoryManager::GetInstance().SetRestoredRebuildFunc("Draft", &DraftCommand::RebuildFromParams);
     return true;
 }();
@@ -105,7 +105,7 @@ std::set<int> ResolveDraftFaceIndices(const TopoDS_Shape& source, const QMap<QSt
 }
 
 DraftCommand::DraftCommand()
-    : DressingCommand(kTexts)
+    : DressingCommand(kDraftTexts)
 {
 }
 DraftCommand::~DraftCommand() = default;
@@ -126,11 +126,11 @@ void DraftCommand::SetFaceIndices(const std::vector<std::int32_t>& indices)
 bool DraftCommand::CanExecute()
 {
     if (!TakeInputs()) {
-        Warn(kNoShape);
+        Warn(kDraftNoShape);
         return false;
     }
     if (!(std::fabs(m_angle) >= kTiny) || IsZeroVector(m_pull.X(), m_pull.Y(), m_pull.Z())) {
-        Warn(kInvalid);
+        Warn(kDraftInvalid);
         return false;
     }
     return true;
@@ -151,12 +151,12 @@ void DraftCommand::Execute()
             faces = PickDraftFaces(input, m_pull);
         TopoDS_Shape result;
         if (!DraftShapeFaces(input, m_angle, m_neutral, m_pull, faces, result)) {
-            Warn(kFailed);
+            Warn(kDraftFailed);
             return;
         }
         const TDF_Label label = ShapeLabelMgr::GetInstance()->GetShapeLabel(input);
         if (label.IsNull()) {
-            Warn(kNoLabel);
+            Warn(kDraftNoLabel);
             return;
         }
 

@@ -43,7 +43,7 @@ TopoDS_Shape FirstInputShape(const TDF_Label& label)
 
 // Extrusions and offsets of a reopened project rebuild from their input labels, which the
 // record lists and the document keeps, as they do in the session that made them.
-[[maybe_unused]] const bool kRestoredRebuild = [] {
+[[maybe_unused]] const bool kExtrudeOffsetRestoredRebuild = [] {
     FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
     history.SetRestoredRebuildFunc("Extrude", RestoredInputRebuild(1, &ExtrudeCommand::RebuildFromParams));
     history.SetRestoredRebuildFunc("Offset", RestoredInputRebuild(1, &OffsetCommand::RebuildFromParams));

@@ -17,17 +17,17 @@ using namespace feature_commands;
 
 namespace {
 
-const char* const kInvalid = QT_TRANSLATE_NOOP("FeatureCommand", "Invalid fillet parameters.");
-const char* const kNoEdges = QT_TRANSLATE_NOOP("FeatureCommand", "Fillet has no valid edges to apply.");
-const char* const kFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Fillet failed on a shape.");
-const char* const kEmpty = QT_TRANSLATE_NOOP("FeatureCommand", "Fillet produced empty shape.");
-const char* const kNoLabel = QT_TRANSLATE_NOOP("FeatureCommand", "Cannot find shape label for fillet.");
-const char* const kOcc = QT_TRANSLATE_NOOP("FeatureCommand", "Fillet OCC exception for a shape.");
-const char* const kUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "Fillet unknown OCC exception for a shape.");
+const char* const kFilletInvalid = QT_TRANSLATE_NOOP("FeatureCommand", "Invalid fillet parameters.");
+const char* const kFilletNoEdges = QT_TRANSLATE_NOOP("FeatureCommand", "Fillet has no valid edges to apply.");
+const char* const kFilletFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Fillet failed on a shape.");
+const char* const kFilletEmpty = QT_TRANSLATE_NOOP("FeatureCommand", "Fillet produced empty shape.");
+const char* const kFilletNoLabel = QT_TRANSLATE_NOOP("FeatureCommand", "Cannot find shape label for fillet.");
+const char* const kFilletOcc = QT_TRANSLATE_NOOP("FeatureCommand", "Fillet OCC exception for a shape.");
+const char* const kFilletUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "Fillet unknown OCC exception for a shape.");
 
 const DressingCommand::Texts kTexts{
-    kOcc,
-    kUnknown,
+    kFilletOcc,
+    kFilletUnknown,
     {
         QT_TRANSLATE_NOOP("FeatureCommand", "Fillet undo OCC exception."),
         QT_TRANSLATE_NOOP("FeatureCommand", "Fillet undo unknown exception."),
@@ -67,7 +67,7 @@ QVariantList RecordEdgeSpecs(const std::vector<FilletEdgeSpec>& specs, const Top
 }
 
 // A fillet of a reopened project rebuilds through the same function as a new one.
-[[maybe_unused]] const bool kRestoredRebuild = [] {
+[[maybe_unused]] const bool kFilletRestoredRebuild = [] {
     FeatureHistoryManager::GetInstance().SetRestoredRebuildFunc("Fillet", &FilletCommand::RebuildFromParams);
     return true;
 }();
@@ -148,7 +148,7 @@ void FilletCommand::Execute()
 {
     SetStatusCode(1);
     if (!CanExecute()) {
-        Warn(kInvalid);
+        Warn(kFilletInvalid);
         return;
     }
     RunOnInputs([&](const TopoDS_Shape& input) {
@@ -159,22 +159,22 @@ void FilletCommand::Execute()
                 specs[given.edgeIndex] = given;
         }
         if (!AddFilletEdges(builder, input, m_radius, specs)) {
-            Warn(kNoEdges);
+            Warn(kFilletNoEdges);
             return;
         }
         builder.Build();
         if (!builder.IsDone()) {
-            Warn(kFailed);
+            Warn(kFilletFailed);
             return;
         }
         const TopoDS_Shape result = builder.Shape();
         if (result.IsNull()) {
-            Warn(kEmpty);
+            Warn(kFilletEmpty);
             return;
         }
         const TDF_Label label = ShapeLabelMgr::GetInstance()->GetShapeLabel(input);
         if (label.IsNull()) {
-            Warn(kNoLabel);
+            Warn(kFilletNoLabel);
             return;
         }
 

@@ -15,22 +15,22 @@ using namespace feature_commands;
 
 namespace {
 
-const char* const kTooFew = QT_TRANSLATE_NOOP("FeatureCommand", "Loft needs at least two section profiles.");
+const char* const kLoftTooFew = QT_TRANSLATE_NOOP("FeatureCommand", "Loft needs at least two section profiles.");
 const char* const kDuplicate = QT_TRANSLATE_NOOP("FeatureCommand", "Loft sections must be distinct shapes.");
 const char* const kSolidSection = QT_TRANSLATE_NOOP("FeatureCommand", "Loft sections cannot be solid/shell.");
 const char* const kNoCurves = QT_TRANSLATE_NOOP("FeatureCommand", "Loft sections must contain wire/edge geometry.");
 const char* const kNoWire =
     QT_TRANSLATE_NOOP("FeatureCommand", "Loft sections must be wires, faces, or shapes containing edges.");
-const char* const kNoDocument = QT_TRANSLATE_NOOP("FeatureCommand", "No active document for loft.");
+const char* const kLoftNoDocument = QT_TRANSLATE_NOOP("FeatureCommand", "No active document for loft.");
 const char* const kInvalidSection = QT_TRANSLATE_NOOP("FeatureCommand", "Loft failed: invalid section.");
 const char* const kAllInvalid =
     QT_TRANSLATE_NOOP("FeatureCommand", "Loft failed: all candidate results are topologically invalid.");
-const char* const kFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Loft failed to build.");
+const char* const kLoftFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Loft failed to build.");
 const char* const kFallback = QT_TRANSLATE_NOOP("FeatureCommand", "Loft solid build failed; fallback to surface loft.");
 const char* const kRegister = QT_TRANSLATE_NOOP("FeatureCommand", "Failed to register loft shape.");
-const char* const kOcc = QT_TRANSLATE_NOOP("FeatureCommand", "Loft OCC exception.");
-const char* const kUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "Loft unknown exception.");
-const StepFailureTexts kStepTexts = {
+const char* const kLoftOcc = QT_TRANSLATE_NOOP("FeatureCommand", "Loft OCC exception.");
+const char* const kLoftUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "Loft unknown exception.");
+const StepFailureTexts kLoftStepTexts = {
     QT_TRANSLATE_NOOP("FeatureCommand", "Loft undo OCC exception."),
     QT_TRANSLATE_NOOP("FeatureCommand", "Loft undo unknown exception."),
     QT_TRANSLATE_NOOP("FeatureCommand", "Loft redo OCC exception."),
@@ -105,7 +105,7 @@ TopoDS_Shape ThruSections(const std::vector<TopoDS_Shape>& sections, bool solid,
 }
 
 // A loft of a reopened project rebuilds like a new one.
-[[maybe_unused]] const bool kRestoredRebuild = [] {
+[[maybe_unused]] const bool kLoftRestoredRebuild = [] {
     FeatureHistoryManager::GetInstance().SetRestoredRebuildFunc(kType, &LoftCommand::RebuildFromParams);
     return true;
 }();
@@ -191,7 +191,7 @@ bool LoftCommand::CanExecute()
             m_sections = selected;
     }
     if (m_sections.size() < 2) {
-        Warn(kTooFew);
+        Warn(kLoftTooFew);
         return false;
     }
     if (HasDuplicateShapes(m_sections)) {
@@ -227,7 +227,7 @@ void LoftCommand::Execute()
     SetStatusCode(1);
     m_records.Clear();
     if (ShapeDocMgr::GetInstance()->GetDoc().IsNull()) {
-        Warn(kNoDocument);
+        Warn(kLoftNoDocument);
         return;
     }
     if (!CanExecute())
@@ -251,7 +251,7 @@ void LoftCommand::Execute()
             bool refused = false;
             result = FirstAccepted(wires, candidates, &accepted, &refused);
             if (result.IsNull()) {
-                Warn(refused ? kAllInvalid : kFailed);
+                Warn(refused ? kAllInvalid : kLoftFailed);
                 return false;
             }
             if (m_makeSolid && !accepted.makeSolid)
@@ -280,7 +280,7 @@ void LoftCommand::Execute()
             m_records.Add(kType, kType, label, inputs, params, &LoftCommand::RebuildFromParams);
             return true;
         },
-        kOcc, kUnknown);
+        kLoftOcc, kLoftUnknown);
     if (!made) {
         m_records.Forget();
         m_records.Clear();
@@ -294,7 +294,7 @@ void LoftCommand::Execute()
 
 bool LoftCommand::Undo()
 {
-    if (!NewResultDocumentStep(this, m_resultLabel, true, kStepTexts))
+    if (!NewResultDocumentStep(this, m_resultLabel, true, kLoftStepTexts))
         return false;
     m_records.Forget();
     return true;
@@ -302,7 +302,7 @@ bool LoftCommand::Undo()
 
 bool LoftCommand::Redo()
 {
-    if (!NewResultDocumentStep(this, m_resultLabel, false, kStepTexts))
+    if (!NewResultDocumentStep(this, m_resultLabel, false, kLoftStepTexts))
         return false;
     m_records.RecordAgain();
     return true;

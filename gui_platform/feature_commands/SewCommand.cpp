@@ -18,16 +18,16 @@ using namespace feature_commands;
 
 namespace {
 
-const char* const kTooFew = QT_TRANSLATE_NOOP("FeatureCommand", "Sew needs at least two shapes.");
+const char* const kSewTooFew = QT_TRANSLATE_NOOP("FeatureCommand", "Sew needs at least two shapes.");
 const char* const kTolerance = QT_TRANSLATE_NOOP("FeatureCommand", "Invalid sew tolerance.");
-const char* const kNoDocument = QT_TRANSLATE_NOOP("FeatureCommand", "No active document for sew.");
-const char* const kEmpty = QT_TRANSLATE_NOOP("FeatureCommand", "Sew produced empty shape.");
+const char* const kSewNoDocument = QT_TRANSLATE_NOOP("FeatureCommand", "No active document for sew.");
+const char* const kSewEmpty = QT_TRANSLATE_NOOP("FeatureCommand", "Sew produced empty shape.");
 const char* const kStrict = QT_TRANSLATE_NOOP("FeatureCommand", "Sew strict validation failed.");
-const char* const kRegisterFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Failed to register sew shape.");
-const char* const kOcc = QT_TRANSLATE_NOOP("FeatureCommand", "Sew OCC exception.");
-const char* const kUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "Sew unknown exception.");
+const char* const kSewRegisterFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Failed to register sew shape.");
+const char* const kSewOcc = QT_TRANSLATE_NOOP("FeatureCommand", "Sew OCC exception.");
+const char* const kSewUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "Sew unknown exception.");
 
-const StepFailureTexts kStepTexts = {
+const StepFailureTexts kSewStepTexts = {
     QT_TRANSLATE_NOOP("FeatureCommand", "Sew undo OCC exception."),
     QT_TRANSLATE_NOOP("FeatureCommand", "Sew undo unknown exception."),
     QT_TRANSLATE_NOOP("FeatureCommand", "Sew redo OCC exception."),
@@ -53,7 +53,7 @@ bool SewCommand::CanExecute()
     if (m_inputs.size() < 2)
         m_inputs = OvraSelectionMgr::GetInstance()->GetshapeListNoptr();
     if (m_inputs.size() < 2) {
-        Warn(kTooFew);
+        Warn(kSewTooFew);
         return false;
     }
     if (!(m_tolerance >= DBL_MIN)) {
@@ -70,7 +70,7 @@ void SewCommand::Execute()
     if (!CanExecute())
         return;
     if (ShapeDocMgr::GetInstance()->GetDoc().IsNull()) {
-        Warn(kNoDocument);
+        Warn(kSewNoDocument);
         return;
     }
     TopoDS_Shape sewn;
@@ -84,7 +84,7 @@ void SewCommand::Execute()
             sewing.Perform();
             sewn = sewing.SewedShape();
             if (sewn.IsNull()) {
-                Warn(kEmpty);
+                Warn(kSewEmpty);
                 return false;
             }
             const ShapeStats stats = CollectShapeStats(sewn);
@@ -95,7 +95,7 @@ void SewCommand::Execute()
             }
             m_resultLabel = AddNamedSurfaceResult(sewn, "Sew");
             if (m_resultLabel.IsNull()) {
-                Warn(kRegisterFailed);
+                Warn(kSewRegisterFailed);
                 return false;
             }
             // Adding the shape gave its new label a plain record, so the guard finds one and
@@ -105,7 +105,7 @@ void SewCommand::Execute()
                 history.AddFeature("Sew", "Sew", m_resultLabel, PresentLabels(m_inputs));
             return true;
         },
-        kOcc, kUnknown);
+        kSewOcc, kSewUnknown);
     if (!made) {
         if (!m_resultLabel.IsNull())
             DiscardFailedNewShape(sewn, m_resultLabel);
@@ -118,10 +118,10 @@ void SewCommand::Execute()
 
 bool SewCommand::Undo()
 {
-    return NewResultDocumentStep(this, m_resultLabel, true, kStepTexts);
+    return NewResultDocumentStep(this, m_resultLabel, true, kSewStepTexts);
 }
 
 bool SewCommand::Redo()
 {
-    return NewResultDocumentStep(this, m_resultLabel, false, kStepTexts);
+    return NewResultDocumentStep(this, m_resultLabel, false, kSewStepTexts);
 }

@@ -19,21 +19,21 @@ using namespace feature_commands;
 
 namespace {
 
-const char* const kNoShape = QT_TRANSLATE_NOOP("FeatureCommand", "No shape selected for shell.");
-const char* const kBadThickness = QT_TRANSLATE_NOOP("FeatureCommand", "Invalid shell thickness.");
-const char* const kOcc = QT_TRANSLATE_NOOP("FeatureCommand", "Shell OCC exception for a shape.");
-const char* const kUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "Shell unknown OCC exception for a shape.");
-const char* const kFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Shell failed for a shape.");
-const char* const kEmpty = QT_TRANSLATE_NOOP("FeatureCommand", "Shell produced empty shape.");
-const char* const kNoLabel = QT_TRANSLATE_NOOP("FeatureCommand", "Shell cannot find shape label.");
-const char* const kUpdateOcc =
+const char* const kShellNoShape = QT_TRANSLATE_NOOP("FeatureCommand", "No shape selected for shell.");
+const char* const kShellBadThickness = QT_TRANSLATE_NOOP("FeatureCommand", "Invalid shell thickness.");
+const char* const kShellOcc = QT_TRANSLATE_NOOP("FeatureCommand", "Shell OCC exception for a shape.");
+const char* const kShellUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "Shell unknown OCC exception for a shape.");
+const char* const kShellFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Shell failed for a shape.");
+const char* const kShellEmpty = QT_TRANSLATE_NOOP("FeatureCommand", "Shell produced empty shape.");
+const char* const kShellNoLabel = QT_TRANSLATE_NOOP("FeatureCommand", "Shell cannot find shape label.");
+const char* const kShellUpdateOcc =
     QT_TRANSLATE_NOOP("FeatureCommand", "Shell update-to-doc OCC exception for a shape.");
-const char* const kUpdateUnknown =
+const char* const kShellUpdateUnknown =
     QT_TRANSLATE_NOOP("FeatureCommand", "Shell update-to-doc unknown exception for a shape.");
 
-const DressingCommand::Texts kTexts{
-    kOcc,
-    kUnknown,
+const DressingCommand::Texts kShellTexts{
+    kShellOcc,
+    kShellUnknown,
     {
         QT_TRANSLATE_NOOP("FeatureCommand", "Shell undo OCC exception."),
         QT_TRANSLATE_NOOP("FeatureCommand", "Shell undo unknown exception."),
@@ -43,7 +43,7 @@ const DressingCommand::Texts kTexts{
 };
 
 // A shell of a reopened project rebuilds through the same function as a new one.
-[[maybe_unused]] const bool kRestoredRebuild = [] {
+[[maybe_unused]] const bool kShellRestoredRebuild = [] {
     FeatureHistoryManager::GetInstance().SetRestoredRebuildFunc("Shell", &ShellCommand::RebuildFromParams);
     return true;
 }();
@@ -70,7 +70,7 @@ bool MakeShellOf(const TopoDS_Shape& shape, double thickness, const std::set<int
 }
 
 ShellCommand::ShellCommand()
-    : DressingCommand(kTexts)
+    : DressingCommand(kShellTexts)
 {
 }
 ShellCommand::~ShellCommand() = default;
@@ -88,11 +88,11 @@ void ShellCommand::SetFaceIndices(const std::vector<std::int32_t>& indices)
 bool ShellCommand::CanExecute()
 {
     if (!TakeInputs()) {
-        Warn(kNoShape);
+        Warn(kShellNoShape);
         return false;
     }
     if (!(std::fabs(m_thickness) >= std::numeric_limits<double>::min())) {
-        Warn(kBadThickness);
+        Warn(kShellBadThickness);
         return false;
     }
     return true;
@@ -108,16 +108,16 @@ void ShellCommand::Execute()
     RunOnInputs([&](const TopoDS_Shape& input) {
         TopoDS_Shape result;
         if (!MakeShellOf(input, m_thickness, faces, result)) {
-            Warn(kFailed);
+            Warn(kShellFailed);
             return;
         }
         if (result.IsNull()) {
-            Warn(kEmpty);
+            Warn(kShellEmpty);
             return;
         }
         const TDF_Label label = ShapeLabelMgr::GetInstance()->GetShapeLabel(input);
         if (label.IsNull()) {
-            Warn(kNoLabel);
+            Warn(kShellNoLabel);
             return;
         }
         try {
@@ -127,9 +127,9 @@ void ShellCommand::Execute()
             RecordFaceLists(input, faces, params);
             Keep(input, label, result, "Shell", params, &ShellCommand::RebuildFromParams);
         } catch (const Standard_Failure& failure) {
-            WarnFailure(failure, kUpdateOcc);
+            WarnFailure(failure, kShellUpdateOcc);
         } catch (...) {
-            Warn(kUpdateUnknown);
+            Warn(kShellUpdateUnknown);
         }
     });
 }

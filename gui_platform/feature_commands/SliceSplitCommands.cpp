@@ -45,7 +45,7 @@ FeatureParams SliceParams(const gp_XYZ& base, const gp_XYZ& normal, const TopoDS
 }
 
 // A slice of a reopened project rebuilds from its saved source like a new one.
-[[maybe_unused]] const bool kRestoredRebuild = [] {
+[[maybe_unused]] const bool kSliceRestoredRebuild = [] {
     FeatureHistoryManager::GetInstance().SetRestoredRebuildFunc("Slice", &SliceObjectCommand::RebuildFromParams);
     return true;
 }();

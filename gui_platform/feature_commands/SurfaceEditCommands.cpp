@@ -45,7 +45,7 @@ bool InputShapes(const TDF_Label& label, std::size_t count, std::vector<TopoDS_S
 }
 
 // Edits of a reopened project, and of a redone command, rebuild through the same functions.
-[[maybe_unused]] const bool kRestoredRebuild = [] {
+[[maybe_unused]] const bool kSurfaceEditRestoredRebuild = [] {
     FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
     history.SetRestoredRebuildFunc("ProjectCurveToSurface", &ProjectCurveToSurfaceCommand::RebuildFromParams);
     history.SetRestoredRebuildFunc("ExtendSurface", &ExtendSurfaceCommand::RebuildFromParams);

@@ -19,12 +19,12 @@ using namespace feature_commands;
 
 namespace {
 
-const char* const kTooFew = QT_TRANSLATE_NOOP("FeatureCommand", "SurfaceNetwork: need at least two boundaries.");
-const char* const kNoWire = QT_TRANSLATE_NOOP("FeatureCommand", "SurfaceNetwork: failed to extract boundary wire.");
-const char* const kBuildFailed = QT_TRANSLATE_NOOP("FeatureCommand", "SurfaceNetwork: build failed.");
-const ExecuteFailureTexts kFailures{kBuildFailed, kBuildFailed, kBuildFailed};
+const char* const kNetworkTooFew = QT_TRANSLATE_NOOP("FeatureCommand", "SurfaceNetwork: need at least two boundaries.");
+const char* const kNetworkNoWire = QT_TRANSLATE_NOOP("FeatureCommand", "SurfaceNetwork: failed to extract boundary wire.");
+const char* const kNetworkBuildFailed = QT_TRANSLATE_NOOP("FeatureCommand", "SurfaceNetwork: build failed.");
+const ExecuteFailureTexts kFailures{kNetworkBuildFailed, kNetworkBuildFailed, kNetworkBuildFailed};
 
-[[maybe_unused]] const bool kRestoredRebuild = [] {
+[[maybe_unused]] const bool kNetworkRestoredRebuild = [] {
     // The feature comes back from its record after a redo or a reopened project: it rebuilds
     // through the same function.
     FeatureHistoryManager::GetInstance().SetRestoredRebuildFunc("SurfaceNetwork",
@@ -126,12 +126,12 @@ void SurfaceNetworkCommand::SetContinuityHint(std::int32_t continuity)
 bool SurfaceNetworkCommand::CanExecute()
 {
     if (m_boundaries.size() < 2) {
-        Warn(kTooFew);
+        Warn(kNetworkTooFew);
         return false;
     }
     for (const TopoDS_Shape& boundary : m_boundaries) {
         if (ExtractBoundaryWire(boundary).IsNull()) {
-            Warn(kNoWire);
+            Warn(kNetworkNoWire);
             return false;
         }
     }
@@ -149,7 +149,7 @@ void SurfaceNetworkCommand::Execute()
                 return;
             TopoDS_Shape surface;
             if (!BuildSurfaceNetworkShape(m_boundaries, m_continuityHint, m_constraints, surface)) {
-                Warn(kBuildFailed);
+                Warn(kNetworkBuildFailed);
                 return;
             }
             const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();

@@ -23,14 +23,14 @@ const char* const kRailKind = QT_TRANSLATE_NOOP("FeatureCommand", "Sweep2 rails 
 const char* const kSectionSolid = QT_TRANSLATE_NOOP("FeatureCommand", "Sweep2 sections cannot be solid/shell.");
 const char* const kNeedsRails =
     QT_TRANSLATE_NOOP("FeatureCommand", "Sweep2 needs two rails (select at least two shapes).");
-const char* const kNoDocument = QT_TRANSLATE_NOOP("FeatureCommand", "No active document for Sweep2.");
-const char* const kBuildFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Sweep2 failed to build.");
-const char* const kRegisterFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Failed to register Sweep2 shape.");
-const char* const kOcc = QT_TRANSLATE_NOOP("FeatureCommand", "Sweep2 OCC exception.");
-const char* const kUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "Sweep2 unknown exception.");
+const char* const kSweep2NoDocument = QT_TRANSLATE_NOOP("FeatureCommand", "No active document for Sweep2.");
+const char* const kSweep2BuildFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Sweep2 failed to build.");
+const char* const kSweep2RegisterFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Failed to register Sweep2 shape.");
+const char* const kSweep2Occ = QT_TRANSLATE_NOOP("FeatureCommand", "Sweep2 OCC exception.");
+const char* const kSweep2Unknown = QT_TRANSLATE_NOOP("FeatureCommand", "Sweep2 unknown exception.");
 
 // A kernel failure in undo or redo shows its own text only.
-const StepFailureTexts kStepTexts = {
+const StepFailureTexts kSweep2StepTexts = {
     nullptr,
     QT_TRANSLATE_NOOP("FeatureCommand", "Sweep2 undo unknown exception."),
     nullptr,
@@ -38,7 +38,7 @@ const StepFailureTexts kStepTexts = {
 };
 
 // A two-rail sweep of a reopened project rebuilds from its rails and at least one section.
-[[maybe_unused]] const bool kRestoredRebuild = [] {
+[[maybe_unused]] const bool kSweep2RestoredRebuild = [] {
     FeatureHistoryManager::GetInstance().SetRestoredRebuildFunc(
         "Sweep2", RestoredInputRebuild(3, &Sweep2Command::RebuildFromParams));
     return true;
@@ -106,7 +106,7 @@ void Sweep2Command::Execute()
     if (!CanExecute())
         return;
     if (ShapeDocMgr::GetInstance()->GetDoc().IsNull()) {
-        Warn(kNoDocument);
+        Warn(kSweep2NoDocument);
         return;
     }
     TopoDS_Shape result;
@@ -114,12 +114,12 @@ void Sweep2Command::Execute()
         [&](const Handle(TDocStd_Document)&) {
             result = AdvancedSurfaceOp::BuildSweep2(m_rail1, m_rail2, m_sections, m_continuity);
             if (result.IsNull()) {
-                Warn(kBuildFailed);
+                Warn(kSweep2BuildFailed);
                 return false;
             }
             m_resultLabel = AddNamedSurfaceResult(result, "Sweep2_");
             if (m_resultLabel.IsNull()) {
-                Warn(kRegisterFailed);
+                Warn(kSweep2RegisterFailed);
                 return false;
             }
             std::vector<TopoDS_Shape> inputs = {m_rail1, m_rail2};
@@ -129,7 +129,7 @@ void Sweep2Command::Execute()
             RecordFeature();
             return true;
         },
-        kOcc, kUnknown);
+        kSweep2Occ, kSweep2Unknown);
     if (!made) {
         if (!m_resultLabel.IsNull())
             DiscardFailedNewShape(result, m_resultLabel);
@@ -152,7 +152,7 @@ void Sweep2Command::RecordFeature()
 // feature leaves with the undone shape and is recorded again after the redo.
 bool Sweep2Command::Undo()
 {
-    if (!NewResultDocumentStep(this, m_resultLabel, true, kStepTexts))
+    if (!NewResultDocumentStep(this, m_resultLabel, true, kSweep2StepTexts))
         return false;
     FeatureHistoryManager::GetInstance().RemoveFeaturesByLabel(m_resultLabel);
     return true;
@@ -160,7 +160,7 @@ bool Sweep2Command::Undo()
 
 bool Sweep2Command::Redo()
 {
-    if (!NewResultDocumentStep(this, m_resultLabel, false, kStepTexts))
+    if (!NewResultDocumentStep(this, m_resultLabel, false, kSweep2StepTexts))
         return false;
     RecordFeature();
     return true;

@@ -29,17 +29,17 @@ using namespace feature_commands;
 namespace {
 
 const char* const kPathNoWire = QT_TRANSLATE_NOOP("FeatureCommand", "Sweep path must be an edge or wire.");
-const char* const kSectionSolid = QT_TRANSLATE_NOOP("FeatureCommand", "Sweep section cannot be solid/shell.");
+const char* const kSweepSectionSolid = QT_TRANSLATE_NOOP("FeatureCommand", "Sweep section cannot be solid/shell.");
 const char* const kSectionNoProfile = QT_TRANSLATE_NOOP("FeatureCommand", "Sweep section must be a wire or face.");
 const char* const kNeedsTwo =
     QT_TRANSLATE_NOOP("FeatureCommand", "Sweep needs a section and a path (select at least two shapes).");
-const char* const kNoDocument = QT_TRANSLATE_NOOP("FeatureCommand", "No active document for sweep.");
-const char* const kBuildFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Sweep failed to build.");
-const char* const kRegisterFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Failed to register sweep shape.");
-const char* const kOcc = QT_TRANSLATE_NOOP("FeatureCommand", "Sweep OCC exception.");
-const char* const kUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "Sweep unknown exception.");
+const char* const kSweepNoDocument = QT_TRANSLATE_NOOP("FeatureCommand", "No active document for sweep.");
+const char* const kSweepBuildFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Sweep failed to build.");
+const char* const kSweepRegisterFailed = QT_TRANSLATE_NOOP("FeatureCommand", "Failed to register sweep shape.");
+const char* const kSweepOcc = QT_TRANSLATE_NOOP("FeatureCommand", "Sweep OCC exception.");
+const char* const kSweepUnknown = QT_TRANSLATE_NOOP("FeatureCommand", "Sweep unknown exception.");
 
-const StepFailureTexts kStepTexts = {
+const StepFailureTexts kSweepStepTexts = {
     QT_TRANSLATE_NOOP("FeatureCommand", "Sweep undo OCC exception."),
     QT_TRANSLATE_NOOP("FeatureCommand", "Sweep undo unknown exception."),
     QT_TRANSLATE_NOOP("FeatureCommand", "Sweep redo OCC exception."),
@@ -97,7 +97,7 @@ TopoDS_Shape Twisted(const TopoDS_Shape& result, const TopoDS_Wire& path, double
 }
 
 // A sweep of a reopened project rebuilds from its section and path labels.
-[[maybe_unused]] const bool kRestoredRebuild = [] {
+[[maybe_unused]] const bool kSweepRestoredRebuild = [] {
     FeatureHistoryManager::GetInstance().SetRestoredRebuildFunc("Sweep",
                                                                 RestoredInputRebuild(2, &SweepCommand::RebuildFromParams));
     return true;
@@ -146,7 +146,7 @@ bool SweepCommand::CanExecute()
         return false;
     }
     if (HasSolidOrShell(m_section)) {
-        Warn(kSectionSolid);
+        Warn(kSweepSectionSolid);
         return false;
     }
     if (MakeSweepProfile(m_section).IsNull()) {
@@ -164,7 +164,7 @@ void SweepCommand::Execute()
     if (!CanExecute())
         return;
     if (ShapeDocMgr::GetInstance()->GetDoc().IsNull()) {
-        Warn(kNoDocument);
+        Warn(kSweepNoDocument);
         return;
     }
     TopoDS_Shape result;
@@ -174,12 +174,12 @@ void SweepCommand::Execute()
             const TopoDS_Shape profile = MakeSweepProfile(m_section);
             result = BuildSweepShape(path, profile, m_twistAngleDeg, m_scaleLawEnabled, m_scaleStart, m_scaleEnd);
             if (result.IsNull()) {
-                Warn(kBuildFailed);
+                Warn(kSweepBuildFailed);
                 return false;
             }
             m_resultLabel = AddNamedSurfaceResult(result, "Sweep");
             if (m_resultLabel.IsNull()) {
-                Warn(kRegisterFailed);
+                Warn(kSweepRegisterFailed);
                 return false;
             }
             const std::vector<TDF_Label> inputs = PresentLabels({m_section, m_path});
@@ -191,7 +191,7 @@ void SweepCommand::Execute()
             m_records.Add("Sweep", "Sweep", m_resultLabel, inputs, params, &SweepCommand::RebuildFromParams);
             return true;
         },
-        kOcc, kUnknown);
+        kSweepOcc, kSweepUnknown);
     if (!made) {
         if (!m_resultLabel.IsNull())
             DiscardFailedNewShape(result, m_resultLabel);
@@ -206,7 +206,7 @@ void SweepCommand::Execute()
 
 bool SweepCommand::Undo()
 {
-    if (!NewResultDocumentStep(this, m_resultLabel, true, kStepTexts))
+    if (!NewResultDocumentStep(this, m_resultLabel, true, kSweepStepTexts))
         return false;
     m_records.Forget();
     return true;
@@ -214,7 +214,7 @@ bool SweepCommand::Undo()
 
 bool SweepCommand::Redo()
 {
-    if (!NewResultDocumentStep(this, m_resultLabel, false, kStepTexts))
+    if (!NewResultDocumentStep(this, m_resultLabel, false, kSweepStepTexts))
         return false;
     m_records.RecordAgain();
     return true;

@@ -9,7 +9,7 @@
 namespace {
 
 // clang-format off
-const ChineseTableRow kRows[] = {
+const ChineseTableRow kFirstBlockRows[] = {
     // Names, drawing prompts and command titles
     {"About", "关于"},
     {"About Tirvel", "关于 Tirvel"},
@@ -642,5 +642,5 @@ const ChineseTableRow kRows[] = {
 
 ChineseTableBlock ChineseTableFirstBlock()
 {
-    return {kRows, static_cast<int>(std::size(kRows))};
+    return {kFirstBlockRows, static_cast<int>(std::size(kFirstBlockRows))};
 }

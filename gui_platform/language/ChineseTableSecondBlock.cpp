@@ -8,7 +8,7 @@
 namespace {
 
 // clang-format off
-const ChineseTableRow kRows[] = {
+const ChineseTableRow kSecondBlockRows[] = {
     // Assembly constraint manager: window, menus, columns, buttons, usage help
     {"Assembly MVP", "装配 MVP"},
     {"Assembly MVP Constraints", "装配 MVP 约束"},
@@ -561,5 +561,5 @@ const ChineseTableRow kRows[] = {
 
 ChineseTableBlock ChineseTableSecondBlock()
 {
-    return {kRows, static_cast<int>(std::size(kRows))};
+    return {kSecondBlockRows, static_cast<int>(std::size(kSecondBlockRows))};
 }

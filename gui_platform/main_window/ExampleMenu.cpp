@@ -26,7 +26,7 @@ void KeepShownText(QAction* action)
     ovra_menu::KeepSource(action, action->text().toUtf8().constData(), "SarnTopGUIManager");
 }
 
-QWidget* Parent(SarnTopGUIManager* manager)
+QWidget* ExampleParent(SarnTopGUIManager* manager)
 {
     return manager ? manager->GetMainWin() : nullptr;
 }
@@ -78,7 +78,7 @@ void OnRunExampleScript(const ExampleMenuEntry& entry, SarnTopGUIManager* manage
                              ? ResolveDocumentPath(QStringLiteral("examples/") + entry.scriptName)
                              : QString();
     if (path.isEmpty()) {
-        QMessageBox::warning(Parent(manager), SarnTopGUIManager::tr("Examples"),
+        QMessageBox::warning(ExampleParent(manager), SarnTopGUIManager::tr("Examples"),
                              SarnTopGUIManager::tr("Example script not found: %1").arg(entry.scriptName),
                              QMessageBox::Ok);
         return;
@@ -99,11 +99,11 @@ void OnOpenHelpDocument(SarnTopGUIManager* manager)
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help/help_document_zh.md"));
     const QString title = SarnTopGUIManager::tr("Help Document");
     if (!QFileInfo::exists(path)) {
-        QMessageBox::warning(Parent(manager), title, SarnTopGUIManager::tr("Help document not found: %1").arg(path),
+        QMessageBox::warning(ExampleParent(manager), title, SarnTopGUIManager::tr("Help document not found: %1").arg(path),
                              QMessageBox::Ok);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        QMessageBox::warning(Parent(manager), title,
+        QMessageBox::warning(ExampleParent(manager), title,
                              SarnTopGUIManager::tr("Failed to open help document: %1").arg(path), QMessageBox::Ok);
 }

@@ -28,7 +28,7 @@
 
 namespace {
 
-QWidget* Parent(SarnTopGUIManager* manager)
+QWidget* MeshParent(SarnTopGUIManager* manager)
 {
     return manager ? manager->GetMainWin() : nullptr;
 }
@@ -45,7 +45,7 @@ void OnGenerateMesh()
 
 void OnImportMeshInp(SarnTopGUIManager* manager)
 {
-    const QString path = QFileDialog::getOpenFileName(Parent(manager), SarnTopGUIManager::tr("Import Mesh from Abaqus INP"),
+    const QString path = QFileDialog::getOpenFileName(MeshParent(manager), SarnTopGUIManager::tr("Import Mesh from Abaqus INP"),
                                                       QString(), SarnTopGUIManager::tr(kInpFilter));
     if (path.isEmpty())
         return;
@@ -60,7 +60,7 @@ void OnExportMeshInp(SarnTopGUIManager* manager)
         output->OutputMessage(0, "%s", "Export INP: no mesh available. Please generate a mesh first.");
         return;
     }
-    const QString path = QFileDialog::getSaveFileName(Parent(manager), SarnTopGUIManager::tr("Export Mesh as Abaqus INP"),
+    const QString path = QFileDialog::getSaveFileName(MeshParent(manager), SarnTopGUIManager::tr("Export Mesh as Abaqus INP"),
                                                       QString(), SarnTopGUIManager::tr(kInpFilter));
     if (path.isEmpty())
         return;
@@ -92,7 +92,7 @@ void OnCreateDebugBox(SarnTopGUIManager* manager)
         label.Nullify();
     }
     if (label.IsNull()) {
-        QMessageBox::warning(Parent(manager), QStringLiteral("Warning"), QStringLiteral("Failed to create box shape!"));
+        QMessageBox::warning(MeshParent(manager), QStringLiteral("Warning"), QStringLiteral("Failed to create box shape!"));
         return;
     }
     const TopoDS_Shape shape = ShapeLabelMgr::GetInstance()->GetShapeByLabel(label);

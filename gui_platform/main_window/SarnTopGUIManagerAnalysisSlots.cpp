@@ -1,6 +1,7 @@
 // Model information, measurement, model check and the one-shape information entries.
 
 #include "SarnTopGUIManager.h"
+#include "EditSlotSupport.h"
 
 #include "DrawerOutput.h"
 #include "ModelCheckAnalyzer.h"
@@ -20,13 +21,10 @@
 
 namespace {
 
+using edit_slots::Trace;
+
 // Issue lines written to the message panel per model check; the rest are only counted.
 constexpr std::size_t kLoggedIssues = 20;
-
-void Trace(const char* slot)
-{
-    DrawerOutput::GetInstance()->DumpMessage(0, "%s", SarnTopGUIManager::tr("SarnTopGUIManager::%1()").arg(QLatin1String(slot)).toUtf8().constData());
-}
 
 void Inform(const QString& text)
 {

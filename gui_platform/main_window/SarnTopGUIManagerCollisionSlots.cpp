@@ -1,6 +1,7 @@
 // The global and quick collision checks and their settings.
 
 #include "SarnTopGUIManager.h"
+#include "EditSlotSupport.h"
 
 #include "CollisionResultTable.h"
 #include "CollisionSettings.h"
@@ -20,10 +21,7 @@
 
 namespace {
 
-void Trace(const char* slot)
-{
-    DrawerOutput::GetInstance()->DumpMessage(0, "%s", SarnTopGUIManager::tr("SarnTopGUIManager::%1()").arg(QLatin1String(slot)).toUtf8().constData());
-}
+using edit_slots::Trace;
 
 void Dump(const QString& text)
 {

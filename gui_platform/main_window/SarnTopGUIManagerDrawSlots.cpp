@@ -1,6 +1,7 @@
 // The draw entries, which start interactive draw operations, and the primitive edits of the property panel.
 
 #include "SarnTopGUIManager.h"
+#include "EditSlotSupport.h"
 
 #include "CurveDrawOps.h"
 #include "DrawOpMgr.h"
@@ -13,10 +14,7 @@
 
 namespace {
 
-void Trace(const char* slot)
-{
-    DrawerOutput::GetInstance()->DumpMessage(0, "%s", SarnTopGUIManager::tr("SarnTopGUIManager::%1()").arg(QLatin1String(slot)).toUtf8().constData());
-}
+using edit_slots::Trace;
 
 // The operation goes to the draw-operation manager, which drops any running one and owns it
 // from here on; the viewer's mouse and keys drive it. Without a viewer there is nothing to

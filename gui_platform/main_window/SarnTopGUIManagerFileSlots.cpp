@@ -1,6 +1,7 @@
 // The File entries: new, open, save, import, exit and the two replay script exports.
 
 #include "SarnTopGUIManager.h"
+#include "EditSlotSupport.h"
 
 #include "CommandRecordingSession.h"
 #include "DrawerOutput.h"
@@ -26,10 +27,7 @@
 
 namespace {
 
-void Trace(const char* slot)
-{
-    DrawerOutput::GetInstance()->DumpMessage(0, "%s", SarnTopGUIManager::tr("SarnTopGUIManager::%1()").arg(QLatin1String(slot)).toUtf8().constData());
-}
+using edit_slots::Trace;
 
 void RunWithRefresh(IUICommand* command)
 {

@@ -2,6 +2,7 @@
 // menu titles, the entries of menus and toolbars, dock titles, toolbar titles and tool tips.
 
 #include "SarnTopGUIManager.h"
+#include "EditSlotSupport.h"
 
 #include "DrawerOutput.h"
 #include "LanguageManager.h"
@@ -17,10 +18,7 @@
 
 namespace {
 
-void Trace(const char* slot)
-{
-    DrawerOutput::GetInstance()->DumpMessage(0, "%s", SarnTopGUIManager::tr("SarnTopGUIManager::%1()").arg(QLatin1String(slot)).toUtf8().constData());
-}
+using edit_slots::Trace;
 
 // The English text kept on the object under the property, translated in the context kept with
 // it (the manager's when none was kept); a null string when the object keeps no such text.

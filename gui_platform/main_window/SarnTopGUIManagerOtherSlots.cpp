@@ -2,6 +2,7 @@
 // geometry of the debug menu and the entries of the simulation menus that do nothing yet.
 
 #include "SarnTopGUIManager.h"
+#include "EditSlotSupport.h"
 
 #include "DOEDlg.h"
 #include "DrawerOutput.h"
@@ -26,12 +27,9 @@
 
 namespace {
 
-void Trace(const char* slot)
-{
-    DrawerOutput::GetInstance()->DumpMessage(0, "%s", SarnTopGUIManager::tr("SarnTopGUIManager::%1()").arg(QLatin1String(slot)).toUtf8().constData());
-}
+using edit_slots::Trace;
 
-void Inform(const QString& text)
+void InformOtherSlots(const QString& text)
 {
     DrawerOutput::GetInstance()->OutputMessage(0, "%s", text.toUtf8().constData());
 }
@@ -149,7 +147,7 @@ void SarnTopGUIManager::m_Slot_SetStatusBar_Right(QString text)
 void SarnTopGUIManager::m_Slot_MakeGroup_Command()
 {
     Trace("m_Slot_MakeGroup_Command");
-    Inform(tr("Make Group Command"));
+    InformOtherSlots(tr("Make Group Command"));
     bool accepted = false;
     const QString name =
         QInputDialog::getText(m_pMainWindow, tr("Create Group"), tr("Group name:"), QLineEdit::Normal, QString(), &accepted);
@@ -192,10 +190,10 @@ static void RunTestGeometry(SarnTopGUIManager* manager, TestShape kind)
          QT_TRANSLATE_NOOP("SarnTopGUIManager", "Create Sphere Geometry Done")},
     };
     const TestShapeTexts& text = texts[static_cast<int>(kind)];
-    Inform(SarnTopGUIManager::tr(text.start));
+    InformOtherSlots(SarnTopGUIManager::tr(text.start));
     g_testGeometryOffset -= 200.0;
     const double x = g_testGeometryOffset;
-    Inform(SarnTopGUIManager::tr(text.started));
+    InformOtherSlots(SarnTopGUIManager::tr(text.started));
 
     // Without the refresh after each command the shapes reach the viewer without a render
     // each; the one render comes after the ten.
@@ -215,7 +213,7 @@ static void RunTestGeometry(SarnTopGUIManager* manager, TestShape kind)
     }
     if (OvraFeatureTreeMgr* tree = manager->GetFeatureTreeMgr())
         tree->Refresh();
-    Inform(SarnTopGUIManager::tr(text.done));
+    InformOtherSlots(SarnTopGUIManager::tr(text.done));
 }
 
 void SarnTopGUIManager::m_Slot_CreateBoxGeometry()

@@ -2,6 +2,7 @@
 // actors.
 
 #include "SarnTopGUIManager.h"
+#include "EditSlotSupport.h"
 
 #include "DrawerOutput.h"
 #include "OvraSelectionMgr.h"
@@ -10,10 +11,7 @@
 
 namespace {
 
-void Trace(const char* slot)
-{
-    DrawerOutput::GetInstance()->DumpMessage(0, "%s", SarnTopGUIManager::tr("SarnTopGUIManager::%1()").arg(QLatin1String(slot)).toUtf8().constData());
-}
+using edit_slots::Trace;
 
 } // namespace
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-QString Tr(const char* text)
+QString TrRun(const char* text)
 {
     return QCoreApplication::translate("PythonScriptDialog", text);
 }
@@ -36,24 +36,24 @@ void PythonScriptDialog::runScript()
 {
     const QString code = m_editor->toPlainText().trimmed();
     if (code.isEmpty()) {
-        appendOutput(Tr("[Warning] Script is empty"), QStringLiteral("warning"));
+        appendOutput(TrRun("[Warning] Script is empty"), QStringLiteral("warning"));
         return;
     }
     const QString time = Now();
-    appendOutput(Tr("=== [%1] Script Execution Started ===").arg(time), QStringLiteral("title"));
+    appendOutput(TrRun("=== [%1] Script Execution Started ===").arg(time), QStringLiteral("title"));
     const QFileInfo file(m_currentFile);
     if (!m_currentFile.isEmpty() && !m_modified && file.exists()) {
         // The saved file runs as itself: __file__ set, relative paths from its folder.
         const QString path = file.absoluteFilePath();
-        appendOutput(Tr("Running file: %1").arg(path), QStringLiteral("info"));
+        appendOutput(TrRun("Running file: %1").arg(path), QStringLiteral("info"));
         logScriptRun(path);
         executeScript(PythonScriptEnv::RunFileSource(path));
     } else {
         executeScript(code);
     }
-    appendOutput(Tr("=== Script Execution Completed ==="), QStringLiteral("title"));
+    appendOutput(TrRun("=== Script Execution Completed ==="), QStringLiteral("title"));
     appendOutput(QString(), QString());
-    setStatus(Tr("Script executed at %1").arg(time));
+    setStatus(TrRun("Script executed at %1").arg(time));
 }
 
 bool PythonScriptDialog::runScriptFile(const QString& path)
@@ -62,13 +62,13 @@ bool PythonScriptDialog::runScriptFile(const QString& path)
         return false;
     const QString time = Now();
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    appendOutput(Tr("=== [%1] Script File Execution Started ===").arg(time), QStringLiteral("title"));
-    appendOutput(Tr("Running file: %1").arg(absolute), QStringLiteral("info"));
+    appendOutput(TrRun("=== [%1] Script File Execution Started ===").arg(time), QStringLiteral("title"));
+    appendOutput(TrRun("Running file: %1").arg(absolute), QStringLiteral("info"));
     logScriptRun(absolute);
     const bool ran = executeScript(PythonScriptEnv::RunFileSource(absolute));
-    appendOutput(Tr("=== Script File Execution Completed ==="), QStringLiteral("title"));
+    appendOutput(TrRun("=== Script File Execution Completed ==="), QStringLiteral("title"));
     appendOutput(QString(), QString());
-    setStatus(Tr("Script file executed at %1").arg(time));
+    setStatus(TrRun("Script file executed at %1").arg(time));
     return ran;
 }
 
@@ -76,20 +76,20 @@ bool PythonScriptDialog::runScriptSource(const QString& code, const QString& lab
 {
     const QString trimmed = code.trimmed();
     if (trimmed.isEmpty()) {
-        appendOutput(Tr("Cannot execute an empty script."), QStringLiteral("error"));
+        appendOutput(TrRun("Cannot execute an empty script."), QStringLiteral("error"));
         return false;
     }
     QString name = label.trimmed();
     if (name.isEmpty())
-        name = Tr("inline_script");
+        name = TrRun("inline_script");
     const QString time = Now();
-    appendOutput(Tr("=== [%1] Script Execution Started ===").arg(time), QStringLiteral("title"));
-    appendOutput(Tr("Running script source: %1").arg(name), QStringLiteral("info"));
+    appendOutput(TrRun("=== [%1] Script Execution Started ===").arg(time), QStringLiteral("title"));
+    appendOutput(TrRun("Running script source: %1").arg(name), QStringLiteral("info"));
     logScriptRun(name);
     const bool ran = executeScript(trimmed);
-    appendOutput(Tr("=== Script Execution Completed ==="), QStringLiteral("title"));
+    appendOutput(TrRun("=== Script Execution Completed ==="), QStringLiteral("title"));
     appendOutput(QString(), QString());
-    setStatus(Tr("Script source executed at %1").arg(time));
+    setStatus(TrRun("Script source executed at %1").arg(time));
     return ran;
 }
 
@@ -105,13 +105,13 @@ bool PythonScriptDialog::executeScript(const QString& code)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
-        appendOutput(Tr("Script executed"), QStringLiteral("success"));
+        appendOutput(TrRun("Script executed"), QStringLiteral("success"));
     } else {
-        appendOutput(Tr("[Error] Script execution failed: %1").arg(error.trimmed()), QStringLiteral("error"));
+        appendOutput(TrRun("[Error] Script execution failed: %1").arg(error.trimmed()), QStringLiteral("error"));
     }
     appendOutput(QStringLiteral("[DBG] captured %1 chars from stdout").arg(output.size()), QStringLiteral("info"));
     if (output.isEmpty()) {
-        appendOutput(Tr("(no stdout output)"), QStringLiteral("info"));
+        appendOutput(TrRun("(no stdout output)"), QStringLiteral("info"));
     } else {
         for (const QString& line : output.split(QLatin1Char('\n')))
             if (!line.isEmpty())
@@ -124,7 +124,7 @@ void PythonScriptDialog::logScriptRun(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return;
-    const QString message = Tr("Running Python script: %1").arg(QDir::toNativeSeparators(text));
+    const QString message = TrRun("Running Python script: %1").arg(QDir::toNativeSeparators(text));
     DrawerOutput::GetInstance()->OutputMessage(0, "%s", message.toUtf8().constData());
 }
 
@@ -136,10 +136,10 @@ void PythonScriptDialog::startRecording()
     m_startRecordingAction->setVisible(false);
     m_stopRecordingAction->setVisible(true);
     CommandRecordingSession::instance().start(this);
-    addRecordedCommand(Tr("# Recorded at %1")
+    addRecordedCommand(TrRun("# Recorded at %1")
                            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
-    appendOutput(Tr("🔴 Recording started - Commands will be captured"), QStringLiteral("info"));
-    setStatus(Tr("🔴 Recording..."));
+    appendOutput(TrRun("🔴 Recording started - Commands will be captured"), QStringLiteral("info"));
+    setStatus(TrRun("🔴 Recording..."));
 }
 
 void PythonScriptDialog::addRecordedCommand(const QString& command)
@@ -166,8 +166,8 @@ void PythonScriptDialog::stopRecording()
     m_startRecordingAction->setVisible(true);
     m_stopRecordingAction->setVisible(false);
     if (!lines.isEmpty())
-        appendOutput(Tr("⏹ Recording stopped (%1 commands captured)").arg(lines.size()), QStringLiteral("info"));
+        appendOutput(TrRun("⏹ Recording stopped (%1 commands captured)").arg(lines.size()), QStringLiteral("info"));
     else
-        appendOutput(Tr("⏹ Recording stopped (no commands captured)"), QStringLiteral("warning"));
-    setStatus(Tr("Ready"));
+        appendOutput(TrRun("⏹ Recording stopped (no commands captured)"), QStringLiteral("warning"));
+    setStatus(TrRun("Ready"));
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-QString Tr(const char* text)
+QString TrEnv(const char* text)
 {
     return QCoreApplication::translate("PythonScriptEnv", text);
 }
@@ -87,40 +87,40 @@ namespace PythonScriptEnv {
 
 void SetupCommonEnvironment(const OutputCallback& output)
 {
-    Report(output, Tr("Initializing Python environment..."), QStringLiteral("info"));
+    Report(output, TrEnv("Initializing Python environment..."), QStringLiteral("info"));
     if (!OvraPythonBridge::HasMainModule()) {
-        Report(output, Tr("[Error] Python environment not initialized"), QStringLiteral("error"));
+        Report(output, TrEnv("[Error] Python environment not initialized"), QStringLiteral("error"));
         return;
     }
     if (!OvraPythonBridge::EvalFile(QString::fromLatin1(kCapturePrelude)).ok)
-        Report(output, Tr("⚠ Print output capture failed"), QStringLiteral("warning"));
+        Report(output, TrEnv("⚠ Print output capture failed"), QStringLiteral("warning"));
 
     // Lands in the new buffer: the first read-back shows that capture works.
     OvraPythonBridge::EvalFile(QStringLiteral("print(%1)").arg(
-        PythonStringLiteral(Tr("[PythonScriptWidget] stdout capture is active"))));
+        PythonStringLiteral(TrEnv("[PythonScriptWidget] stdout capture is active"))));
 
     if (!OvraPythonBridge::EvalFile(QStringLiteral("from math import *")).ok)
-        Report(output, Tr("⚠ Math functions import failed"), QStringLiteral("warning"));
+        Report(output, TrEnv("⚠ Math functions import failed"), QStringLiteral("warning"));
     if (!OvraPythonBridge::EvalFile(QString::fromLatin1(kRunFilePrelude)).ok)
-        Report(output, Tr("⚠ run_file helper setup failed"), QStringLiteral("warning"));
+        Report(output, TrEnv("⚠ run_file helper setup failed"), QStringLiteral("warning"));
     OvraPythonBridge::EvalFile(
         QStringLiteral("import sys\nimport ctypes\nimport sysconfig\nimport platform\nimport ctypes.util\n"));
 
     const auto helpers = OvraPythonBridge::EvalFile(QString::fromUtf8(CadHelperPrelude()));
     if (!helpers.ok) {
         const QStringList lines = helpers.error.trimmed().split(QLatin1Char('\n'));
-        Report(output, Tr("⚠ CAD commands setup failed: %1").arg(lines.last().trimmed()),
+        Report(output, TrEnv("⚠ CAD commands setup failed: %1").arg(lines.last().trimmed()),
                QStringLiteral("warning"));
     }
 
-    Report(output, Tr("✓ Python environment ready. Click 'Help' to see available commands."),
+    Report(output, TrEnv("✓ Python environment ready. Click 'Help' to see available commands."),
            QStringLiteral("success"));
 
     const bool selfTest = OvraPythonBridge::EvalFile(QStringLiteral("_test = 2 + 3")).ok &&
                           OvraPythonBridge::ReadVariable(QStringLiteral("_test")).isValid() &&
                           OvraPythonBridge::EvalFile(QStringLiteral("del _test")).ok;
     if (!selfTest)
-        Report(output, Tr("⚠ Python test failed"), QStringLiteral("warning"));
+        Report(output, TrEnv("⚠ Python test failed"), QStringLiteral("warning"));
     Report(output, QString(), QString());
 }
 
@@ -128,7 +128,7 @@ bool ExecuteScript(const QString& code, QString* output, QString* error)
 {
     if (!OvraPythonBridge::HasMainModule()) {
         if (error)
-            *error = Tr("Python environment not initialized");
+            *error = TrEnv("Python environment not initialized");
         return false;
     }
     OvraPythonBridge::EvalFile(QString::fromLatin1(kDrainCapture));

@@ -18,7 +18,7 @@
 
 namespace {
 
-QString Tr(const char* text)
+QString TrWidget(const char* text)
 {
     return QCoreApplication::translate("PythonScriptWidget", text);
 }
@@ -91,9 +91,9 @@ PythonScriptWidget::PythonScriptWidget(QWidget* parent) : QWidget(parent)
     connect(m_clearOutputButton, &QPushButton::clicked, this, &PythonScriptWidget::clearOutput);
     connect(m_clearVariablesButton, &QPushButton::clicked, this, &PythonScriptWidget::clearVariables);
     connect(m_helpButton, &QPushButton::clicked, this, &PythonScriptWidget::showHelp);
-    appendOutput(Tr("=== Python Interactive Console ==="), QStringLiteral("title"));
-    appendOutput(Tr("Type Python commands and press Enter to execute"), QStringLiteral("info"));
-    appendOutput(Tr("Use 'Clear Variables' to reset all Python variables"), QStringLiteral("info"));
+    appendOutput(TrWidget("=== Python Interactive Console ==="), QStringLiteral("title"));
+    appendOutput(TrWidget("Type Python commands and press Enter to execute"), QStringLiteral("info"));
+    appendOutput(TrWidget("Use 'Clear Variables' to reset all Python variables"), QStringLiteral("info"));
     appendOutput(QString(), QString());
 }
 
@@ -122,13 +122,13 @@ void PythonScriptWidget::setupUi()
     layout->addLayout(inputRow);
 
     auto* buttonRow = new QHBoxLayout;
-    m_clearOutputButton = new QPushButton(Tr("Clear Output"), this);
+    m_clearOutputButton = new QPushButton(TrWidget("Clear Output"), this);
     m_clearOutputButton->setObjectName(QStringLiteral("clearOutputButton"));
     m_clearOutputButton->setMaximumWidth(100);
-    m_clearVariablesButton = new QPushButton(Tr("Clear Variables"), this);
+    m_clearVariablesButton = new QPushButton(TrWidget("Clear Variables"), this);
     m_clearVariablesButton->setObjectName(QStringLiteral("clearVariablesButton"));
     m_clearVariablesButton->setMaximumWidth(120);
-    m_helpButton = new QPushButton(Tr("Help"), this);
+    m_helpButton = new QPushButton(TrWidget("Help"), this);
     m_helpButton->setObjectName(QStringLiteral("helpButton"));
     m_helpButton->setMaximumWidth(60);
     buttonRow->addWidget(m_clearOutputButton);
@@ -187,7 +187,7 @@ void PythonScriptWidget::reportFailure(const QString& line, const QString& error
 void PythonScriptWidget::runConsoleLine(const QString& line)
 {
     if (!OvraPythonBridge::HasMainModule()) {
-        appendOutput(Tr("[Error] Python environment not available"), QStringLiteral("error"));
+        appendOutput(TrWidget("[Error] Python environment not available"), QStringLiteral("error"));
         return;
     }
     appendOutput(QStringLiteral("[DBG] executing: %1").arg(line), QStringLiteral("info"));
@@ -205,7 +205,7 @@ void PythonScriptWidget::runConsoleLine(const QString& line)
         if (!captured.isEmpty())
             appendLines(captured, QStringLiteral("result"));
         else
-            appendOutput(Tr("Print executed"), QStringLiteral("success"));
+            appendOutput(TrWidget("Print executed"), QStringLiteral("success"));
         break;
     }
     case OvraPython::ConsoleLineKind::Assignment: {
@@ -220,14 +220,14 @@ void PythonScriptWidget::runConsoleLine(const QString& line)
         if (!value.isEmpty())
             appendOutput(QStringLiteral("%1 = %2").arg(target, value), QStringLiteral("result"));
         else
-            appendOutput(Tr("Variable '%1' assigned").arg(target), QStringLiteral("success"));
+            appendOutput(TrWidget("Variable '%1' assigned").arg(target), QStringLiteral("success"));
         OvraPythonBridge::EvalFile(QStringLiteral("_show_var_str = None\ndel _show_var_str"));
         break;
     }
     case OvraPython::ConsoleLineKind::Statement: {
         const auto result = OvraPythonBridge::EvalFile(line);
         if (result.ok)
-            appendOutput(Tr("Statement executed"), QStringLiteral("success"));
+            appendOutput(TrWidget("Statement executed"), QStringLiteral("success"));
         else
             reportFailure(line, result.error);
         break;
@@ -250,16 +250,16 @@ void PythonScriptWidget::runConsoleLine(const QString& line)
             appendOutput(QStringLiteral("[DBG] expr result: %1").arg(text), QStringLiteral("info"));
             if (StartsWithAny(line, ShapeCreatingPrefixes())) {
                 if (text != QLatin1String("None"))
-                    appendOutput(Tr("✓ Shape created: %1").arg(text), QStringLiteral("success"));
+                    appendOutput(TrWidget("✓ Shape created: %1").arg(text), QStringLiteral("success"));
                 else
-                    appendOutput(Tr("✓ Shape created successfully"), QStringLiteral("success"));
+                    appendOutput(TrWidget("✓ Shape created successfully"), QStringLiteral("success"));
             } else if (text != QLatin1String("None")) {
                 appendOutput(text, QStringLiteral("result"));
             } else {
                 appendOutput(QStringLiteral("(None)"), QStringLiteral("info"));
             }
         } else {
-            appendOutput(Tr("(no result)"), QStringLiteral("info"));
+            appendOutput(TrWidget("(no result)"), QStringLiteral("info"));
         }
         OvraPythonBridge::EvalFile(QStringLiteral("del _result_str"));
         break;
@@ -275,8 +275,8 @@ void PythonScriptWidget::runConsoleLine(const QString& line)
 void PythonScriptWidget::clearOutput()
 {
     m_output->clear();
-    appendOutput(Tr("=== Python Interactive Console ==="), QStringLiteral("title"));
-    appendOutput(Tr("Output cleared"), QStringLiteral("info"));
+    appendOutput(TrWidget("=== Python Interactive Console ==="), QStringLiteral("title"));
+    appendOutput(TrWidget("Output cleared"), QStringLiteral("info"));
     appendOutput(QString(), QString());
     m_input->setFocus();
 }
@@ -284,17 +284,17 @@ void PythonScriptWidget::clearOutput()
 void PythonScriptWidget::clearVariables()
 {
     if (!OvraPythonBridge::HasMainModule()) {
-        appendOutput(Tr("[Error] Python environment not available"), QStringLiteral("error"));
+        appendOutput(TrWidget("[Error] Python environment not available"), QStringLiteral("error"));
         return;
     }
     const auto result = OvraPythonBridge::EvalFile(QString::fromLatin1(kClearVariables));
     if (!result.ok) {
-        appendOutput(Tr("[Error] Failed to clear variables: %1").arg(OvraPython::LastErrorLine(result.error)),
+        appendOutput(TrWidget("[Error] Failed to clear variables: %1").arg(OvraPython::LastErrorLine(result.error)),
                      QStringLiteral("error"));
         return;
     }
-    appendOutput(Tr("✓ All user variables cleared"), QStringLiteral("success"));
-    appendOutput(Tr("Built-in functions (sin, cos, etc.) are preserved"), QStringLiteral("info"));
+    appendOutput(TrWidget("✓ All user variables cleared"), QStringLiteral("success"));
+    appendOutput(TrWidget("Built-in functions (sin, cos, etc.) are preserved"), QStringLiteral("info"));
     appendOutput(QString(), QString());
     m_input->setFocus();
 }
@@ -302,7 +302,7 @@ void PythonScriptWidget::clearVariables()
 void PythonScriptWidget::showHelp()
 {
     appendOutput(QString(), QString());
-    appendOutput(Tr("=== Available CAD Commands ==="), QStringLiteral("title"));
+    appendOutput(TrWidget("=== Available CAD Commands ==="), QStringLiteral("title"));
     const char* const lines[] = {
         "Primitives: box, cylinder, sphere, torus, cone",
         "  Example: a = box(100, 200, 20)",
@@ -315,6 +315,6 @@ void PythonScriptWidget::showHelp()
         "Type help() in the console for full Python function documentation.",
     };
     for (const char* line : lines)
-        appendOutput(Tr(line), QStringLiteral("info"));
+        appendOutput(TrWidget(line), QStringLiteral("info"));
     appendOutput(QString(), QString());
 }

@@ -35,7 +35,7 @@ bool allPresent(const Call& call, std::initializer_list<const char*> keys)
     return true;
 }
 
-double arg(const Call& call, const char* key, double fallback)
+double numberArg(const Call& call, const char* key, double fallback)
 {
     return number(call.args, QString::fromLatin1(key), fallback);
 }
@@ -43,7 +43,7 @@ double arg(const Call& call, const char* key, double fallback)
 // The unit direction of a box, cylinder or cone edit; false (after the message) for zero.
 bool editDirection(const Call& call, const char* invalidMessage, gp_Dir& out)
 {
-    const gp_Vec dir(arg(call, "dirX", 0.0), arg(call, "dirY", 0.0), arg(call, "dirZ", 1.0));
+    const gp_Vec dir(numberArg(call, "dirX", 0.0), numberArg(call, "dirY", 0.0), numberArg(call, "dirZ", 1.0));
     if (dir.SquareMagnitude() < kMinSquaredLength) {
         qDebug() << invalidMessage;
         return false;
@@ -64,8 +64,8 @@ bool boxEditBlock(Call& call)
     if (!editDirection(call, "[BoxEdit] invalid normal", dir))
         return false;
     if (auto* command = commandAs<BoxEditCommand>(call)) {
-        command->SetParameters(point(call.args, "baseX", "baseY", "baseZ"), dir, arg(call, "length", 0.0),
-                               arg(call, "width", 0.0), arg(call, "height", 0.0));
+        command->SetParameters(point(call.args, "baseX", "baseY", "baseZ"), dir, numberArg(call, "length", 0.0),
+                               numberArg(call, "width", 0.0), numberArg(call, "height", 0.0));
     }
     return true;
 }
@@ -82,8 +82,8 @@ bool cylinderEditBlock(Call& call)
     if (!editDirection(call, "[CylinderEdit] invalid normal", dir))
         return false;
     if (auto* command = commandAs<CylinderEditCommand>(call)) {
-        command->SetParameters(point(call.args, "baseX", "baseY", "baseZ"), dir, arg(call, "radius", 0.0),
-                               arg(call, "height", 0.0), arg(call, "angle", 360.0));
+        command->SetParameters(point(call.args, "baseX", "baseY", "baseZ"), dir, numberArg(call, "radius", 0.0),
+                               numberArg(call, "height", 0.0), numberArg(call, "angle", 360.0));
     }
     return true;
 }
@@ -99,8 +99,8 @@ bool sphereEditBlock(Call& call)
         return false;
     }
     if (auto* command = commandAs<SphereEditCommand>(call)) {
-        command->SetParameters(point(call.args, "centerX", "centerY", "centerZ"), arg(call, "radius", 0.0),
-                               arg(call, "angle1", -90.0), arg(call, "angle2", 90.0), arg(call, "angle3", 360.0));
+        command->SetParameters(point(call.args, "centerX", "centerY", "centerZ"), numberArg(call, "radius", 0.0),
+                               numberArg(call, "angle1", -90.0), numberArg(call, "angle2", 90.0), numberArg(call, "angle3", 360.0));
     }
     return true;
 }
@@ -117,8 +117,8 @@ bool coneEditBlock(Call& call)
     if (!editDirection(call, "[ConeEdit] invalid normal", dir))
         return false;
     if (auto* command = commandAs<ConeEditCommand>(call)) {
-        command->SetParameters(point(call.args, "baseX", "baseY", "baseZ"), dir, arg(call, "radius1", 0.0),
-                               arg(call, "radius2", 0.0), arg(call, "height", 0.0), arg(call, "angle", 360.0));
+        command->SetParameters(point(call.args, "baseX", "baseY", "baseZ"), dir, numberArg(call, "radius1", 0.0),
+                               numberArg(call, "radius2", 0.0), numberArg(call, "height", 0.0), numberArg(call, "angle", 360.0));
     }
     return true;
 }
@@ -131,11 +131,11 @@ bool torusEditBlock(Call& call)
         qDebug() << "[TorusEdit] radius/sweepRadius must be provided when editing";
         return false;
     }
-    const double radius = arg(call, "radius", 0.0);
-    const double sweepRadius = arg(call, "sweepRadius", 0.0);
-    const double angle1 = arg(call, "angle1", -180.0);
-    const double angle2 = arg(call, "angle2", 180.0);
-    const double angle3 = arg(call, "angle3", 360.0);
+    const double radius = numberArg(call, "radius", 0.0);
+    const double sweepRadius = numberArg(call, "sweepRadius", 0.0);
+    const double angle1 = numberArg(call, "angle1", -180.0);
+    const double angle2 = numberArg(call, "angle2", 180.0);
+    const double angle3 = numberArg(call, "angle3", 360.0);
     std::string error;
     if (!TorousShapeParaCreator::ValidateParameters(radius, sweepRadius, angle1, angle2, angle3, &error)) {
         qDebug() << "[TorusEdit]" << QString::fromStdString(error);

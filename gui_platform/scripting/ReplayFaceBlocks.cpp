@@ -84,7 +84,7 @@ namespace {
 using namespace ReplayRules;
 namespace Codec = Ovra::ReplayCodec;
 
-const QString kSurface = QStringLiteral("surface");
+const QString kFaceSurface = QStringLiteral("surface");
 const QString kWireframe = QStringLiteral("wireframe");
 
 // The first element of "faces" as a map; empty when there is none or it is no map.
@@ -96,9 +96,9 @@ QVariantMap firstFacePayload(const QVariantMap& args)
 
 bool defineSurface(Call& call)
 {
-    QVariantMap surface = mapArgument(call.args, kSurface);
+    QVariantMap surface = mapArgument(call.args, kFaceSurface);
     if (surface.isEmpty())
-        surface = firstFacePayload(call.args).value(kSurface).toMap();
+        surface = firstFacePayload(call.args).value(kFaceSurface).toMap();
     if (surface.isEmpty()) {
         qDebug() << "defineSurfaceFromPayload: missing surface payload";
         return false;
@@ -108,7 +108,7 @@ bool defineSurface(Call& call)
         qDebug() << "defineSurfaceFromPayload: failed to create face for kind" << surface.value(QStringLiteral("kind")).toString();
         return false;
     }
-    return registerResult(call, face, QStringLiteral("ReplaySurface"), kSurface);
+    return registerResult(call, face, QStringLiteral("ReplaySurface"), kFaceSurface);
 }
 
 bool defineTrimLoops(Call& call)
@@ -122,7 +122,7 @@ bool defineTrimLoops(Call& call)
             trim = face.value(QStringLiteral("trim")).toMap();
         }
     }
-    const QVariantMap surfacePayload = face.value(kSurface).toMap();
+    const QVariantMap surfacePayload = face.value(kFaceSurface).toMap();
     const QVariantList loops = trim.value(QStringLiteral("loops")).toList();
     if (loops.isEmpty()) {
         qDebug() << "defineTrimLoopsFromPayload: missing loops payload";
@@ -159,7 +159,7 @@ bool buildTrimmedFace(Call& call)
     QVariantMap payload = mapArgument(call.args, QStringLiteral("face"));
     if (payload.isEmpty())
         payload = firstFacePayload(call.args);
-    const QVariantMap surface = payload.value(kSurface).toMap();
+    const QVariantMap surface = payload.value(kFaceSurface).toMap();
     if (surface.isEmpty()) {
         qDebug() << "buildTrimmedFaceFromPayload: missing face/surface payload";
         return false;
@@ -169,7 +169,7 @@ bool buildTrimmedFace(Call& call)
         qDebug() << "buildTrimmedFaceFromPayload: failed to create face for kind" << surface.value(QStringLiteral("kind")).toString();
         return false;
     }
-    return registerResult(call, face, QStringLiteral("ReplayFace"), kSurface);
+    return registerResult(call, face, QStringLiteral("ReplayFace"), kFaceSurface);
 }
 
 } // namespace

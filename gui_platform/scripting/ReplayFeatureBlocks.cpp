@@ -26,7 +26,7 @@ namespace {
 using namespace ReplayRules;
 namespace Codec = Ovra::ReplayCodec;
 
-const QString kSurface = QStringLiteral("surface");
+const QString kFeatureSurface = QStringLiteral("surface");
 const QString kTolerance = QStringLiteral("tolerance");
 constexpr double kFeatureTolerance = 1e-6;
 
@@ -75,7 +75,7 @@ bool rebuildLoft(Call& call)
         qDebug() << "rebuildLoftFromFaces: loft failed";
         return false;
     }
-    return registerResult(call, loft, QStringLiteral("ReplayLoft"), kSurface);
+    return registerResult(call, loft, QStringLiteral("ReplayLoft"), kFeatureSurface);
 }
 
 // The guarded modelling step of the cut, prism and revolve: a failure raised inside gives no
@@ -143,7 +143,7 @@ bool rebuildBoolean(Call& call)
         qDebug() << "rebuildBooleanFromFaces: result solid is invalid";
         return false;
     }
-    return registerResult(call, result, QStringLiteral("ReplayBoolean"), kSurface);
+    return registerResult(call, result, QStringLiteral("ReplayBoolean"), kFeatureSurface);
 }
 
 // The vector from one centroid to another, when both are known and it has a length.
@@ -199,7 +199,7 @@ bool rebuildSweep(Call& call)
         qDebug() << "rebuildSweepFromFaces: prism failed";
         return false;
     }
-    return registerResult(call, *prism, QStringLiteral("ReplaySweep"), kSurface);
+    return registerResult(call, *prism, QStringLiteral("ReplaySweep"), kFeatureSurface);
 }
 
 bool rebuildRevolve(Call& call)
@@ -226,7 +226,7 @@ bool rebuildRevolve(Call& call)
     if (!axisFaces.isEmpty()) {
         const QVariantList parameters = axisFaces.front()
                                             .toMap()
-                                            .value(kSurface)
+                                            .value(kFeatureSurface)
                                             .toMap()
                                             .value(QStringLiteral("analyticParameters"))
                                             .toList();
@@ -249,7 +249,7 @@ bool rebuildRevolve(Call& call)
         qDebug() << "rebuildRevolveFromFaces: revolve failed";
         return false;
     }
-    return registerResult(call, *revolved, QStringLiteral("ReplayRevolve"), kSurface);
+    return registerResult(call, *revolved, QStringLiteral("ReplayRevolve"), kFeatureSurface);
 }
 
 bool rebuildTrimmedFreeform(Call& call)
@@ -266,7 +266,7 @@ bool rebuildTrimmedFreeform(Call& call)
         qDebug() << "rebuildTrimmedFreeformFromFaces: failed primary reconstruction";
         return false;
     }
-    return registerResult(call, shape, QStringLiteral("ReplayTrimmedFreeform"), kSurface);
+    return registerResult(call, shape, QStringLiteral("ReplayTrimmedFreeform"), kFeatureSurface);
 }
 
 } // namespace

@@ -17,9 +17,9 @@ using namespace ReplayRules;
 namespace Codec = Ovra::ReplayCodec;
 
 const QString kFaces = QStringLiteral("faces");
-const QString kTolerance = QStringLiteral("tolerance");
+const QString kSolidTolerance = QStringLiteral("tolerance");
 const QString kStrict = QStringLiteral("strictValidation");
-const QString kSurface = QStringLiteral("surface");
+const QString kSolidSurface = QStringLiteral("surface");
 constexpr double kDefaultTolerance = 0.0001;
 
 QString line(const QString& name, const char* tail) { return name + QString::fromLatin1(tail); }
@@ -64,7 +64,7 @@ bool sewFaces(Call& call)
     if (!rebuildFaceList(payloads, QStringLiteral("sewFacesFromPayload: failed face payload"),
                          QStringLiteral("sewFacesFromPayload: face"), rebuilt))
         return false;
-    const double tolerance = number(call.args, kTolerance, kDefaultTolerance);
+    const double tolerance = number(call.args, kSolidTolerance, kDefaultTolerance);
     const bool strict = flag(call.args, kStrict, false);
     BRepBuilderAPI_Sewing sewing(tolerance, Standard_True, Standard_True, Standard_True, Standard_True);
     const TopoDS_Shape sewn = sew(sewing, rebuilt.faces);
@@ -82,12 +82,12 @@ bool sewFaces(Call& call)
         qDebug() << "sewFacesFromPayload: strict validation failed";
         return false;
     }
-    return registerResult(call, sewn, QStringLiteral("ReplayShell"), kSurface);
+    return registerResult(call, sewn, QStringLiteral("ReplayShell"), kSolidSurface);
 }
 
 bool registerSolid(Call& call, const TopoDS_Shape& solid)
 {
-    return registerResult(call, solid, QStringLiteral("ReplaySolid"), kSurface);
+    return registerResult(call, solid, QStringLiteral("ReplaySolid"), kSolidSurface);
 }
 
 // The solid stored whole in the payload; a failure here never falls back to the faces.
@@ -137,7 +137,7 @@ bool buildSolid(Call& call)
     if (!rebuildFaceList(payloads, QStringLiteral("buildSolidFromReplay: failed face payload"),
                          QStringLiteral("buildSolidFromReplay: face"), rebuilt))
         return false;
-    const double tolerance = number(call.args, kTolerance, kDefaultTolerance);
+    const double tolerance = number(call.args, kSolidTolerance, kDefaultTolerance);
 
     if (rebuilt.faces.size() == 1) {
         // One face bounds a volume only when it closes on itself (a whole sphere); never sewn.
@@ -184,7 +184,7 @@ bool validateReplay(Call& call)
     Codec::ReplaySewingContext rebuilt;
     if (!rebuildFaceList(payloads, line(call.name, ": failed face payload"), line(call.name, ": face"), rebuilt))
         return false;
-    const double tolerance = number(call.args, kTolerance, kDefaultTolerance);
+    const double tolerance = number(call.args, kSolidTolerance, kDefaultTolerance);
     BRepBuilderAPI_Sewing sewing(tolerance, Standard_True, Standard_True, Standard_True, Standard_True);
     TopoDS_Shape shape = sew(sewing, rebuilt.faces);
     if (shape.IsNull()) {

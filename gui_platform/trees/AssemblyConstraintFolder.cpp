@@ -2,6 +2,7 @@
 // constraint with its type, its current status (judged as the solver would mate it), its
 // details and a status colour; optionally only the constraints that carry a warning.
 #include "OvraAssemblyTreeMgr.h"
+#include "AssemblyText.h"
 
 #include "AssemblyMvpJudge.h"
 #include "OvraSelectionMgr.h"
@@ -19,21 +20,15 @@
 
 namespace {
 
-constexpr double kTolerance = 0.0001;
+using assembly_text::Number;
+using assembly_text::AxisLetter;
+using assembly_text::Utf8;
+
+constexpr double kFolderTolerance = 0.0001;
 
 QString Tr(const char* text)
 {
     return QCoreApplication::translate("OvraAssemblyTreeMgr", text);
-}
-
-QString Utf8(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-QString Number(double value)
-{
-    return QString::number(value, 'g', 6);
 }
 
 QString TypeText(std::int32_t type)
@@ -54,11 +49,6 @@ QString TypeText(std::int32_t type)
     default:
         return Tr("Unknown");
     }
-}
-
-QString AxisLetter(std::int32_t axis)
-{
-    return axis == 1 ? QStringLiteral("Y") : axis == 2 ? QStringLiteral("Z") : QStringLiteral("X");
 }
 
 void SetWarning(bool* warning, bool value)
@@ -109,13 +99,13 @@ QString ConstraintStatusText(const AssemblyMvpConstraint& constraint, bool* warn
         const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
         switch (constraint.type) {
         case AssemblyMvpCoincident:
-            satisfied = distance <= kTolerance;
+            satisfied = distance <= kFolderTolerance;
             break;
         case AssemblyMvpConcentric:
-            satisfied = !assembly_mvp::DiffersAcrossAxis(a, b, constraint.axisHint, kTolerance);
+            satisfied = !assembly_mvp::DiffersAcrossAxis(a, b, constraint.axisHint, kFolderTolerance);
             break;
         case AssemblyMvpDistance:
-            satisfied = std::abs(distance - constraint.value) <= kTolerance;
+            satisfied = std::abs(distance - constraint.value) <= kFolderTolerance;
             break;
         case AssemblyMvpAngle:
         case AssemblyMvpParallel:

@@ -1,4 +1,5 @@
 #include "AssemblyMvpDialog.h"
+#include "AssemblyText.h"
 
 #include "AssemblyMvpStore.h"
 #include "DrawerOutput.h"
@@ -20,21 +21,14 @@
 
 namespace {
 
+using assembly_text::Number;
+using assembly_text::AxisLetter;
+
 const char kLastFileKey[] = "AssemblyMvp/LastConstraintFile";
 
 void Report(bool ok, const QString& text)
 {
     DrawerOutput::GetInstance()->OutputMessage(ok ? 0 : 2, "%s", text.toUtf8().constData());
-}
-
-QString Number(double value)
-{
-    return QString::number(value, 'g', 6);
-}
-
-QString AxisLetter(std::int32_t axis)
-{
-    return axis == 1 ? QStringLiteral("Y") : axis == 2 ? QStringLiteral("Z") : QStringLiteral("X");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Constraint files: one JSON object per record under "constraints", "version" 1.
 #include "AssemblyMvpStore.h"
+#include "AssemblyText.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -16,11 +17,7 @@
 
 namespace {
 
-void SetMessage(QString* message, const QString& text)
-{
-    if (message)
-        *message = text;
-}
+using assembly_text::SetMessage;
 
 const char* TypeFileName(std::int32_t type)
 {

@@ -1,6 +1,7 @@
 // From a constraint's shape name to the document shape and the centre of its bounding box,
 // the Fix anchors that follow it, and the auto-solve setting.
 #include "AssemblyMvpStore.h"
+#include "AssemblyText.h"
 
 #include "AssemblyMvpJudge.h"
 #include "ProjectState.h"
@@ -11,13 +12,9 @@
 
 namespace {
 
-const char kAutoSolveKey[] = "AssemblyMvp/AutoSolveEnabled";
+using assembly_text::SetMessage;
 
-void SetMessage(QString* message, const QString& text)
-{
-    if (message)
-        *message = text;
-}
+const char kAutoSolveKey[] = "AssemblyMvp/AutoSolveEnabled";
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // New constraints from the current selection: a face picked on a shape gives the record that
 // face's reference, a whole shape only its name.
 #include "AssemblyMvpStore.h"
+#include "AssemblyText.h"
 
 #include "AssemblyGeometryHelper.h"
 #include "AssemblyMvpJudge.h"
@@ -13,22 +14,14 @@
 
 namespace {
 
-const char kDefaultName[] = "Default_Name";
+using assembly_text::SetMessage;
+using assembly_text::Utf8;
 
-void SetMessage(QString* message, const QString& text)
-{
-    if (message)
-        *message = text;
-}
+const char kDefaultName[] = "Default_Name";
 
 bool IsStableName(const std::string& name)
 {
     return !name.empty() && name != kDefaultName;
-}
-
-QString Utf8(const std::string& text)
-{
-    return QString::fromStdString(text);
 }
 
 // The axis of the longest side of the shape's box; ties go to Y, then Z.

@@ -1,6 +1,7 @@
 // The project's constraint sidecar: "<folder>/<complete base name>.assembly_mvp.json" beside the
 // project file, written or removed on save and loaded on open.
 #include "AssemblyMvpStore.h"
+#include "AssemblyText.h"
 
 #include "ProjectState.h"
 
@@ -10,11 +11,7 @@
 
 namespace {
 
-void SetMessage(QString* message, const QString& text)
-{
-    if (message)
-        *message = text;
-}
+using assembly_text::SetMessage;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // transaction; each two-shape constraint moves one shape rigidly relative to the other. Either
 // every move is committed or none.
 #include "AssemblyMvpStore.h"
+#include "AssemblyText.h"
 
 #include "AssemblyGeometryHelper.h"
 #include "AssemblyMvpJudge.h"
@@ -30,15 +31,11 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-4;
+using assembly_text::SetMessage;
+
+constexpr double kSolveTolerance = 1e-4;
 constexpr double kNoMove = 1e-6;
 constexpr int kPasses = 3;
-
-void SetMessage(QString* message, const QString& text)
-{
-    if (message)
-        *message = text;
-}
 
 struct Point
 {
@@ -246,14 +243,14 @@ bool AssemblyMvpStore::Solve(QString* message, QStringList* movedNames)
                 if (!lastPass)
                     continue;
                 const double distance = Length(cR.x - cM.x, cR.y - cM.y, cR.z - cM.z);
-                if (record.type == AssemblyMvpCoincident && distance > kTolerance) {
+                if (record.type == AssemblyMvpCoincident && distance > kSolveTolerance) {
                     error = tr("Assembly MVP: coincident constraint is over-constrained.");
                 } else if (record.type == AssemblyMvpConcentric &&
                            assembly_mvp::DiffersAcrossAxis(std::array<double, 3>{cR.x, cR.y, cR.z}.data(),
                                                            std::array<double, 3>{cM.x, cM.y, cM.z}.data(),
-                                                           record.axisHint, kTolerance)) {
+                                                           record.axisHint, kSolveTolerance)) {
                     error = tr("Assembly MVP: concentric constraint is over-constrained.");
-                } else if (record.type == AssemblyMvpDistance && std::abs(distance - record.value) > kTolerance) {
+                } else if (record.type == AssemblyMvpDistance && std::abs(distance - record.value) > kSolveTolerance) {
                     error = tr("Assembly MVP: distance constraint is over-constrained.");
                 }
                 if (!error.isEmpty()) {

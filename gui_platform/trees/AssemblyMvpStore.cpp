@@ -1,5 +1,6 @@
 // The store's list, ids, history and the edits that need no document.
 #include "AssemblyMvpStore.h"
+#include "AssemblyText.h"
 
 #include <QSet>
 
@@ -8,6 +9,8 @@
 #include <cmath>
 
 namespace {
+
+using assembly_text::SetMessage;
 
 std::string TrimmedUtf8(const QString& id)
 {
@@ -23,12 +26,6 @@ QSet<QString> TrimmedIdSet(const QStringList& ids)
             set.insert(trimmed);
     }
     return set;
-}
-
-void SetMessage(QString* message, const QString& text)
-{
-    if (message)
-        *message = text;
 }
 
 std::vector<AssemblyMvpConstraint>::iterator FindFirst(std::vector<AssemblyMvpConstraint>& records, const std::string& id)

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-4;
+constexpr double kValidationTolerance = 1e-4;
 
 double Distance(const AssemblyMvpResolvedShape& a, const AssemblyMvpResolvedShape& b)
 {
@@ -67,13 +67,13 @@ QString AssemblyMvpStore::ValidateConstraints()
         if (judgement != assembly_mvp::FaceJudgement::NotJudged) {
             unsatisfied = judgement == assembly_mvp::FaceJudgement::Unsatisfied;
         } else if (record.type == AssemblyMvpCoincident) {
-            unsatisfied = Distance(a, b) > kTolerance;
+            unsatisfied = Distance(a, b) > kValidationTolerance;
         } else if (record.type == AssemblyMvpConcentric) {
             const double ca[3] = {a.centerX, a.centerY, a.centerZ};
             const double cb[3] = {b.centerX, b.centerY, b.centerZ};
-            unsatisfied = assembly_mvp::DiffersAcrossAxis(ca, cb, record.axisHint, kTolerance);
+            unsatisfied = assembly_mvp::DiffersAcrossAxis(ca, cb, record.axisHint, kValidationTolerance);
         } else if (record.type == AssemblyMvpDistance) {
-            unsatisfied = std::abs(Distance(a, b) - record.value) > kTolerance;
+            unsatisfied = std::abs(Distance(a, b) - record.value) > kValidationTolerance;
         }
         if (unsatisfied)
             lines << tr("[Warn] %1 is currently unsatisfied.").arg(id);

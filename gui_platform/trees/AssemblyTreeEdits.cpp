@@ -2,6 +2,7 @@
 // assembly, add an empty assembly, move siblings into another assembly, rename a node. Each
 // is one undoable command holding whole copies of the structure before and after.
 #include "OvraAssemblyTreeMgr.h"
+#include "AssemblyText.h"
 
 #include "AssemblyTreeSnapshotCommand.h"
 #include "DrawerOutput.h"
@@ -18,13 +19,9 @@
 
 namespace {
 
-int s_manualAssemblyCounter = 0;
+using assembly_text::SetMessage;
 
-void SetMessage(QString* message, const QString& text)
-{
-    if (message)
-        *message = text;
-}
+int s_manualAssemblyCounter = 0;
 
 void AddUniqueId(const QString& id, std::vector<std::string>& ids, std::set<std::string>& seen)
 {

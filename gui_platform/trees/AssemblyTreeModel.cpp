@@ -1,6 +1,7 @@
 // The assembly structure as tree items: the generated document view, node items and their
 // lookup maps, and which document shape an item stands for.
 #include "OvraAssemblyTreeMgr.h"
+#include "AssemblyText.h"
 
 #include "ShapeLabelMgr.h"
 
@@ -17,16 +18,13 @@
 
 namespace {
 
+using assembly_text::Utf8;
+
 const char kDocRootPrefix[] = "doc_root::";
 
 QString Tr(const char* text)
 {
     return QCoreApplication::translate("OvraAssemblyTreeMgr", text);
-}
-
-QString Utf8(const std::string& text)
-{
-    return QString::fromStdString(text);
 }
 
 } // namespace

@@ -31,7 +31,7 @@ void Print(int level, const QString& text)
     DrawerOutput::GetInstance()->OutputMessage(level, "%s", text.toUtf8().constData());
 }
 
-bool IsNodeKind(const QTreeWidgetItem* item)
+bool IsPanelNodeKind(const QTreeWidgetItem* item)
 {
     const int kind = ItemKind(item);
     return kind == static_cast<int>(AssemblyItemKind::Assembly) || kind == static_cast<int>(AssemblyItemKind::Part);
@@ -39,7 +39,7 @@ bool IsNodeKind(const QTreeWidgetItem* item)
 
 void CollectLeafPartItems(QTreeWidgetItem* item, std::vector<QTreeWidgetItem*>& leaves)
 {
-    if (!IsNodeKind(item))
+    if (!IsPanelNodeKind(item))
         return;
     if (item->childCount() == 0) {
         leaves.push_back(item);
@@ -73,7 +73,7 @@ void OvraAssemblyTreeMgr::m_Slot_showContextMenu()
         anyConstraint |= kind == static_cast<int>(AssemblyItemKind::Constraint);
         anyFolder |= kind == static_cast<int>(AssemblyItemKind::ConstraintFolder);
         anyAssembly |= kind == static_cast<int>(AssemblyItemKind::Assembly);
-        nodes += IsNodeKind(item) ? 1 : 0;
+        nodes += IsPanelNodeKind(item) ? 1 : 0;
     }
     const bool structure = !anyConstraint && !anyFolder;
     QMenu menu(m_treeWidget);
@@ -240,7 +240,7 @@ void OvraAssemblyTreeMgr::m_Slot_SelectOnlyLeafParts()
         return;
     std::vector<QTreeWidgetItem*> leaves;
     for (QTreeWidgetItem* item : m_treeWidget->selectedItems()) {
-        if (!IsNodeKind(item))
+        if (!IsPanelNodeKind(item))
             continue;
         if (item->childCount() == 0) {
             leaves.push_back(item);

@@ -14,8 +14,8 @@ using namespace brelm_adaptation;
 
 namespace {
 
-const double kPi = 3.141592653589793;
-const double kTwoPi = 6.283185307179586;
+const double kGridPi = 3.141592653589793;
+const double kGridTwoPi = 6.283185307179586;
 
 void reportMesh(BrelmStructuredMeshResult& result, BrelmMesh* mesh, const std::string& message)
 {
@@ -26,7 +26,7 @@ void reportMesh(BrelmStructuredMeshResult& result, BrelmMesh* mesh, const std::s
     result.message = message;
 }
 
-void fail(BrelmStructuredMeshResult& result, const std::string& message)
+void failGrid(BrelmStructuredMeshResult& result, const std::string& message)
 {
     result.success = false;
     result.message = message;
@@ -102,7 +102,7 @@ BrelmStructuredMeshResult BrelmStructuredMeshGenerator::generateCartesianGrid(co
     BrelmStructuredMeshResult result;
     try {
         if (resolution.size() < 3 || resolution[0] < 1 || resolution[1] < 1 || resolution[2] < 1) {
-            fail(result, "Invalid grid resolution");
+            failGrid(result, "Invalid grid resolution");
             return result;
         }
         if (m_fixedStructureOptimizer) {
@@ -122,7 +122,7 @@ BrelmStructuredMeshResult BrelmStructuredMeshGenerator::generateCartesianGrid(co
                 result.generationTimeMs = grid.generationTimeMs;
             } else {
                 delete grid.mesh;
-                fail(result, grid.message);
+                failGrid(result, grid.message);
             }
             return result;
         }
@@ -130,9 +130,9 @@ BrelmStructuredMeshResult BrelmStructuredMeshGenerator::generateCartesianGrid(co
         if (mesh)
             reportMesh(result, mesh, "Cartesian grid generated successfully");
         else
-            fail(result, "Failed to generate Cartesian grid");
+            failGrid(result, "Failed to generate Cartesian grid");
     } catch (const std::exception& e) {
-        fail(result, std::string("Exception in Cartesian grid generation: ") + e.what());
+        failGrid(result, std::string("Exception in Cartesian grid generation: ") + e.what());
     }
     return result;
 }
@@ -206,7 +206,7 @@ BrelmStructuredMeshResult BrelmStructuredMeshGenerator::generateAdaptiveCartesia
         joinConsecutive(*mesh, ids, 4, 4, TETRAHEDRON);
         reportMesh(result, mesh.release(), "Adaptive Cartesian grid generated successfully");
     } catch (const std::exception& e) {
-        fail(result, std::string("Exception in adaptive Cartesian grid generation: ") + e.what());
+        failGrid(result, std::string("Exception in adaptive Cartesian grid generation: ") + e.what());
     }
     return result;
 }
@@ -220,7 +220,7 @@ BrelmStructuredMeshResult BrelmStructuredMeshGenerator::generateCylindricalGrid(
     try {
         // A count below 1 would divide by zero or give a grid without nodes.
         if (radialDivisions < 1 || angularDivisions < 1 || axialDivisions < 1) {
-            fail(result, "Invalid grid resolution");
+            failGrid(result, "Invalid grid resolution");
             return result;
         }
         BrelmMesh* mesh = generateCylindricalMesh(center, axis, innerRadius, outerRadius, height, radialDivisions,
@@ -228,9 +228,9 @@ BrelmStructuredMeshResult BrelmStructuredMeshGenerator::generateCylindricalGrid(
         if (mesh)
             reportMesh(result, mesh, "Cylindrical grid generated successfully");
         else
-            fail(result, "Failed to generate cylindrical mesh");
+            failGrid(result, "Failed to generate cylindrical mesh");
     } catch (const std::exception& e) {
-        fail(result, std::string("Exception in cylindrical grid generation: ") + e.what());
+        failGrid(result, std::string("Exception in cylindrical grid generation: ") + e.what());
     }
     return result;
 }
@@ -246,7 +246,7 @@ BrelmMesh* BrelmStructuredMeshGenerator::generateCylindricalMesh(const BrelmPoin
         for (std::int32_t k = 0; k <= nz; ++k) {
             const double z = k * height / nz;
             for (std::int32_t j = 0; j <= na; ++j) {
-                const double theta = j * kTwoPi / na;
+                const double theta = j * kGridTwoPi / na;
                 for (std::int32_t i = 0; i <= nr; ++i) {
                     const double r = r0 + (r1 - r0) * i / nr;
                     ids.push_back(mesh->addNode(new BrelmMeshNode(center.getX() + r * std::cos(theta),
@@ -271,7 +271,7 @@ BrelmStructuredMeshResult BrelmStructuredMeshGenerator::generateSphericalGrid(
     BrelmStructuredMeshResult result;
     try {
         if (radialDivisions < 1 || polarDivisions < 1 || azimuthalDivisions < 1) {
-            fail(result, "Invalid grid resolution");
+            failGrid(result, "Invalid grid resolution");
             return result;
         }
         BrelmMesh* mesh = generateSphericalMesh(center, innerRadius, outerRadius, radialDivisions, polarDivisions,
@@ -279,9 +279,9 @@ BrelmStructuredMeshResult BrelmStructuredMeshGenerator::generateSphericalGrid(
         if (mesh)
             reportMesh(result, mesh, "Spherical grid generated successfully");
         else
-            fail(result, "Failed to generate spherical grid");
+            failGrid(result, "Failed to generate spherical grid");
     } catch (const std::exception& e) {
-        fail(result, std::string("Exception in spherical grid generation: ") + e.what());
+        failGrid(result, std::string("Exception in spherical grid generation: ") + e.what());
     }
     return result;
 }
@@ -296,9 +296,9 @@ BrelmMesh* BrelmStructuredMeshGenerator::generateSphericalMesh(const BrelmPoint3
         for (std::int32_t i = 0; i <= nr; ++i) {
             const double r = r0 + (r1 - r0) * i / nr;
             for (std::int32_t j = 0; j <= np; ++j) {
-                const double theta = j * kPi / np;
+                const double theta = j * kGridPi / np;
                 for (std::int32_t k = 0; k < na; ++k) {
-                    const double phi = kTwoPi * k / na;
+                    const double phi = kGridTwoPi * k / na;
                     ids.push_back(mesh->addNode(new BrelmMeshNode(center.getX() + r * std::sin(theta) * std::cos(phi),
                                                                   center.getY() + r * std::sin(theta) * std::sin(phi),
                                                                   center.getZ() + r * std::cos(theta))));
@@ -332,7 +332,7 @@ BrelmStructuredMeshResult BrelmStructuredMeshGenerator::generateHexagonalGrid(co
         joinConsecutive(*mesh, ids, 3, 3, TRIANGLE);
         reportMesh(result, mesh.release(), "Hexagonal grid generated successfully");
     } catch (const std::exception& e) {
-        fail(result, std::string("Exception in hexagonal grid generation: ") + e.what());
+        failGrid(result, std::string("Exception in hexagonal grid generation: ") + e.what());
     }
     return result;
 }

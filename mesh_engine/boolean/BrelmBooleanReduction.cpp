@@ -11,7 +11,7 @@ using namespace brelm_boolean;
 
 namespace {
 
-bool isLowDimensional(const BrelmMesh* m)
+bool hasOnlyLowDimensionalEntities(const BrelmMesh* m)
 {
     return m->getElementCount() == 0 && (m->getEdgeCount() > 0 || m->getNodeCount() > 0);
 }
@@ -103,7 +103,7 @@ BrelmMesh* BrelmMeshBooleanEngine::reduceBooleanSequence(const std::vector<const
     if (operation == BrelmMeshBooleanOperation::Subtraction && prepared.size() >= 3) {
         bool coplanarSheets = true;
         for (const BrelmMesh* mesh : prepared)
-            if (isLowDimensional(mesh) || !isLikelyOpenSurfaceMesh(mesh)) {
+            if (hasOnlyLowDimensionalEntities(mesh) || !isLikelyOpenSurfaceMesh(mesh)) {
                 coplanarSheets = false;
                 break;
             }

@@ -4,7 +4,7 @@
 
 namespace {
 
-BrelmVector3D vec(const BrelmPoint3D& p)
+BrelmVector3D clipVector(const BrelmPoint3D& p)
 {
     return BrelmVector3D(p.getX(), p.getY(), p.getZ());
 }
@@ -14,7 +14,7 @@ BrelmVector3D vec(const BrelmPoint3D& p)
 double BrelmTriangleClipper::signedDistToPlane(const BrelmPoint3D& point, const BrelmVector3D& normal,
                                                double offset) const
 {
-    return normal.dot(vec(point)) - offset;
+    return normal.dot(clipVector(point)) - offset;
 }
 
 BrelmPoint3D BrelmTriangleClipper::linePlaneIntersection(const BrelmPoint3D& p, const BrelmPoint3D& q,
@@ -78,9 +78,9 @@ bool BrelmTriangleClipper::edgeIntersectsTriangle(const BrelmPoint3D& p, const B
     const double m = n.magnitude();
     if (m < m_tolerance)
         return false;
-    const double base = n.dot(vec(t0));
-    const double dp = n.dot(vec(p)) - base;
-    const double dq = n.dot(vec(q)) - base;
+    const double base = n.dot(clipVector(t0));
+    const double dp = n.dot(clipVector(p)) - base;
+    const double dq = n.dot(clipVector(q)) - base;
     if (dp * dq > m_tolerance * m_tolerance)
         return false;
     BrelmPoint3D x;
@@ -110,10 +110,10 @@ BrelmTriangleIntersectionSegment BrelmTriangleClipper::computeIntersectionSegmen
 {
     BrelmTriangleIntersectionSegment segment;
     auto oneSide = [this](const BrelmVector3D& n, const BrelmPoint3D& origin, const BrelmPoint3D (&p)[3]) {
-        const double base = n.dot(vec(origin));
+        const double base = n.dot(clipVector(origin));
         int above = 0, below = 0;
         for (const BrelmPoint3D& x : p) {
-            const double d = n.dot(vec(x)) - base;
+            const double d = n.dot(clipVector(x)) - base;
             above += d > m_tolerance;
             below += d < -m_tolerance;
         }

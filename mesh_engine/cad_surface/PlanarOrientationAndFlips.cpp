@@ -13,7 +13,7 @@ namespace brelm {
 
 namespace {
 
-bool validIndex(int index, size_t count) { return index >= 0 && static_cast<size_t>(index) < count; }
+bool isValidFlipIndex(int index, size_t count) { return index >= 0 && static_cast<size_t>(index) < count; }
 
 double cross2(const BrelmPoint2D& o, const BrelmPoint2D& a, const BrelmPoint2D& b)
 {
@@ -76,7 +76,7 @@ void orientPlanarPolygons(std::vector<PlanarPolygon>& polygons, std::vector<Plan
 void orientTriangleCounterClockwise(PlanarTriangle& triangle, const std::vector<BrelmPoint2D>& points)
 {
     const size_t n = points.size();
-    if (!validIndex(triangle[0], n) || !validIndex(triangle[1], n) || !validIndex(triangle[2], n))
+    if (!isValidFlipIndex(triangle[0], n) || !isValidFlipIndex(triangle[1], n) || !isValidFlipIndex(triangle[2], n))
         return;
     if (cross2(points[static_cast<size_t>(triangle[0])], points[static_cast<size_t>(triangle[1])],
                points[static_cast<size_t>(triangle[2])]) < 0.0)
@@ -86,7 +86,7 @@ void orientTriangleCounterClockwise(PlanarTriangle& triangle, const std::vector<
 double triangleQuality2D(const std::vector<BrelmPoint2D>& points, const PlanarTriangle& triangle)
 {
     const size_t n = points.size();
-    if (!validIndex(triangle[0], n) || !validIndex(triangle[1], n) || !validIndex(triangle[2], n))
+    if (!isValidFlipIndex(triangle[0], n) || !isValidFlipIndex(triangle[1], n) || !isValidFlipIndex(triangle[2], n))
         return 0.0;
     const BrelmPoint2D& p0 = points[static_cast<size_t>(triangle[0])];
     const BrelmPoint2D& p1 = points[static_cast<size_t>(triangle[1])];
@@ -106,7 +106,7 @@ bool flipImprovesTriangles(const std::vector<BrelmPoint2D>& points, int a, int b
                            PlanarTriangle& r2)
 {
     const size_t n = points.size();
-    if (!validIndex(a, n) || !validIndex(b, n) || !validIndex(c, n) || !validIndex(d, n) || c == d)
+    if (!isValidFlipIndex(a, n) || !isValidFlipIndex(b, n) || !isValidFlipIndex(c, n) || !isValidFlipIndex(d, n) || c == d)
         return false;
     const BrelmPoint2D& pa = points[static_cast<size_t>(a)];
     const BrelmPoint2D& pb = points[static_cast<size_t>(b)];

@@ -47,12 +47,12 @@ std::unique_ptr<BrelmMesh> buildPatchMesh(const BrelmMesh* mesh, const std::vect
 
 namespace {
 
-const char kName[] = "splitPatchIntoPartiallyRemeshableComponents: ";
+const char kPatchComponentsName[] = "splitPatchIntoPartiallyRemeshableComponents: ";
 
 bool fail(std::string* error, const char* reason)
 {
     if (error)
-        *error = std::string(kName) + reason;
+        *error = std::string(kPatchComponentsName) + reason;
     return false;
 }
 

@@ -24,12 +24,12 @@ namespace brelm {
 
 namespace {
 
-const char kName[] = "remeshPiecewisePlanarDiscreteSurface: ";
+const char kPiecewisePlanarName[] = "remeshPiecewisePlanarDiscreteSurface: ";
 
-bool fail(std::string* error, const std::string& reason)
+bool failPiecewisePlanar(std::string* error, const std::string& reason)
 {
     if (error)
-        *error = kName + reason;
+        *error = kPiecewisePlanarName + reason;
     return false;
 }
 
@@ -66,7 +66,7 @@ bool remeshSplitComponents(PiecewiseCall& call, const BrelmMesh& patch, bool dir
     for (size_t k = 0; k < remeshable.size(); ++k) {
         std::unique_ptr<BrelmMesh> original = buildPatchMesh(&patch, remeshable[k]);
         if (!original) {
-            message = std::string(kName) + (dirty ? "failed to rebuild dirty split remeshable component"
+            message = std::string(kPiecewisePlanarName) + (dirty ? "failed to rebuild dirty split remeshable component"
                                                   : "failed to rebuild split remeshable component");
             return false;
         }
@@ -84,7 +84,7 @@ bool remeshSplitComponents(PiecewiseCall& call, const BrelmMesh& patch, bool dir
     for (const auto& component : preserved) {
         std::unique_ptr<BrelmMesh> copy = buildPatchMesh(&patch, component);
         if (!copy) {
-            message = std::string(kName) +
+            message = std::string(kPiecewisePlanarName) +
                       (dirty ? "failed to rebuild dirty preserved component" : "failed to rebuild preserved component");
             return false;
         }
@@ -93,7 +93,7 @@ bool remeshSplitComponents(PiecewiseCall& call, const BrelmMesh& patch, bool dir
     if (remeshed > 0)
         return true;
 
-    std::string text = kName;
+    std::string text = kPiecewisePlanarName;
     if (dirty) {
         text += "dirty split fallback produced remeshable components but none could be remeshed";
     } else {
@@ -126,7 +126,7 @@ void remeshPlanarPatch(PiecewiseCall& call, size_t index)
     };
     std::unique_ptr<BrelmMesh> pm = buildPatchMesh(call.input, call.patches[index]);
     if (!pm)
-        return failPatch(std::string(kName) + "failed to build patch mesh");
+        return failPatch(std::string(kPiecewisePlanarName) + "failed to build patch mesh");
 
     const BrelmMeshParameters& parameters = *call.parameters;
     const double L = call.targetLength;
@@ -160,7 +160,7 @@ void remeshPlanarPatch(PiecewiseCall& call, size_t index)
     const bool badQuality = q > 0.0 && computeMinimumTriangleQuality(pm.get(), metric) < q;
     const auto repair = [&]() {
         if (!repairLocalTriangleQuality(pm.get(), q, metric, repairPasses(parameters))) {
-            failPatch(std::string(kName) + "local quality repair failed");
+            failPatch(std::string(kPiecewisePlanarName) + "local quality repair failed");
             return false;
         }
         return true;
@@ -206,7 +206,7 @@ bool remeshPiecewisePlanarDiscreteSurface(BrelmMesh* mesh, const BrelmMeshParame
                                           const PlanarRemeshSwitches& switches)
 {
     if (!mesh || !(targetLength > 0.0))
-        return fail(error, "invalid mesh or target length");
+        return failPiecewisePlanar(error, "invalid mesh or target length");
     const double t = mergeTolerance(*mesh);
     PiecewiseCall call;
     call.input = mesh;
@@ -214,7 +214,7 @@ bool remeshPiecewisePlanarDiscreteSurface(BrelmMesh* mesh, const BrelmMeshParame
     call.switches = &switches;
     call.targetLength = targetLength;
     if (!extractCoplanarPatches(mesh, call.patches, t) || call.patches.empty())
-        return fail(error, "failed to extract coplanar patches");
+        return failPiecewisePlanar(error, "failed to extract coplanar patches");
     const size_t patchCount = call.patches.size();
     call.errors.assign(patchCount, std::string());
     call.results.resize(patchCount);
@@ -233,16 +233,16 @@ bool remeshPiecewisePlanarDiscreteSurface(BrelmMesh* mesh, const BrelmMeshParame
                 remeshPlanarPatch(call, static_cast<size_t>(index));
             } catch (const std::exception& failure) {
                 call.results[index].clear();
-                call.errors[index] = std::string(kName) + "patch " + std::to_string(index) + ": " + failure.what();
+                call.errors[index] = std::string(kPiecewisePlanarName) + "patch " + std::to_string(index) + ": " + failure.what();
                 call.cancel.store(true);
             } catch (...) {
                 call.results[index].clear();
-                call.errors[index] = std::string(kName) + "patch " + std::to_string(index) + ": unknown error";
+                call.errors[index] = std::string(kPiecewisePlanarName) + "patch " + std::to_string(index) + ": unknown error";
                 call.cancel.store(true);
             }
         });
     } catch (const std::exception& failure) {
-        return fail(error, std::string("failed to start worker threads: ") + failure.what());
+        return failPiecewisePlanar(error, std::string("failed to start worker threads: ") + failure.what());
     }
 
     std::vector<std::unique_ptr<BrelmMesh>> pieces;
@@ -314,9 +314,9 @@ bool remeshPiecewisePlanarDiscreteSurface(BrelmMesh* mesh, const BrelmMeshParame
     BrelmMeshRepair repair;
     repair.removeDuplicateFaces(mesh, t);
     if (!cleanupDegenerateTriangles(mesh, 1e-12, nullptr))
-        return fail(error, "failed to remove degenerate triangles after patch merge");
+        return failPiecewisePlanar(error, "failed to remove degenerate triangles after patch merge");
     if (mesh->getNodeCount() < 1 || mesh->getElementCountByType(TRIANGLE) < 1)
-        return fail(error, "merged remesh result is empty");
+        return failPiecewisePlanar(error, "merged remesh result is empty");
     return true;
 }
 

@@ -25,12 +25,12 @@ namespace brelm {
 
 namespace {
 
-const char kName[] = "remeshSingleLoopPlanarDiscreteSurface: ";
+const char kSingleLoopName[] = "remeshSingleLoopPlanarDiscreteSurface: ";
 
-bool fail(std::string* error, const std::string& reason)
+bool failSingleLoop(std::string* error, const std::string& reason)
 {
     if (error)
-        *error = kName + reason;
+        *error = kSingleLoopName + reason;
     return false;
 }
 
@@ -106,11 +106,11 @@ bool remeshSingleLoopPlanarDiscreteSurface(BrelmMesh* mesh, const BrelmMeshParam
 {
     (void)parameters;
     if (!mesh || !(targetLength > 0.0))
-        return fail(error, "invalid mesh or target length");
+        return failSingleLoop(error, "invalid mesh or target length");
 
     std::vector<std::vector<int>> loops;
     if (!extractBoundaryLoops(mesh, loops) || loops.empty())
-        return fail(error, "failed to extract boundary loops");
+        return failSingleLoop(error, "failed to extract boundary loops");
 
     const BrelmBoundingBox box = mesh->getBoundingBox();
     const double diagonal = box.isEmpty() ? 0.0 : box.getDiagonalLength();
@@ -118,7 +118,7 @@ bool remeshSingleLoopPlanarDiscreteSurface(BrelmMesh* mesh, const BrelmMeshParam
 
     PlanarFrame frame;
     if (!buildPlanarFrame(mesh, loops[0], frame, tol))
-        return fail(error, "failed to build planar frame");
+        return failSingleLoop(error, "failed to build planar frame");
 
     std::vector<PlanarPolygon> polygons;
     std::vector<PlanarRing> rings;
@@ -128,13 +128,13 @@ bool remeshSingleLoopPlanarDiscreteSurface(BrelmMesh* mesh, const BrelmMeshParam
         for (int id : loop) {
             const BrelmMeshNode* node = mesh->getNode(id);
             if (!node)
-                return fail(error, "missing boundary node");
+                return failSingleLoop(error, "missing boundary node");
             ring.push_back(node->getPosition());
             polygon.push_back(projectToPlanarFrame(ring.back(), frame));
         }
         simplifyPlanarPolygon(polygon, ring, tol);
         if (polygon.size() < 3 || std::fabs(polygonSignedArea(polygon)) <= tol)
-            return fail(error, "degenerate boundary polygon after simplification");
+            return failSingleLoop(error, "degenerate boundary polygon after simplification");
         polygons.push_back(std::move(polygon));
         rings.push_back(std::move(ring));
     }
@@ -178,7 +178,7 @@ bool remeshSingleLoopPlanarDiscreteSurface(BrelmMesh* mesh, const BrelmMeshParam
     else if (bestDistance >= 0.0)
         seeds.push_back(best);
     else
-        return fail(error, "failed to derive domain seed points");
+        return failSingleLoop(error, "failed to derive domain seed points");
 
     if (polygons.size() == 1 && polygons[0].size() == 4) {
         int cadTag = -1, subdomainId = -1, materialId = -1;
@@ -214,7 +214,7 @@ bool remeshSingleLoopPlanarDiscreteSurface(BrelmMesh* mesh, const BrelmMeshParam
             }
         }
         if (ringIndices[k].size() < 3)
-            return fail(error, "discretized boundary ring too small");
+            return failSingleLoop(error, "discretized boundary ring too small");
     }
     const size_t boundaryCount = store.size();
 
@@ -314,7 +314,7 @@ bool remeshSingleLoopPlanarDiscreteSurface(BrelmMesh* mesh, const BrelmMeshParam
         result = triangulator.constrainedTriangulate2D(store.points(), constraints);
     }
     if (!result.success || result.triangles.empty())
-        return fail(error, "constrainedTriangulate2D failed");
+        return failSingleLoop(error, "constrainedTriangulate2D failed");
     if (!allConstraintEdgesPresent(result, result.edges.empty() ? constraints : result.edges) &&
         boundaryCount >= 3 && boundaryCount <= store.size()) {
         const std::vector<BrelmPoint2D> boundaryPoints(store.points().begin(),
@@ -396,7 +396,7 @@ bool remeshSingleLoopPlanarDiscreteSurface(BrelmMesh* mesh, const BrelmMeshParam
                 << " seeded=" << seededCount << " inside=" << inside << " areas=";
         for (size_t k = 0; k < polygons.size(); ++k)
             message << (k ? "," : "") << polygonSignedArea(polygons[k]);
-        return fail(error, message.str());
+        return failSingleLoop(error, message.str());
     }
     rebuildPatchMesh(mesh, working, working3D, oneBased, polygons, boundaryTolerance);
     return true;

@@ -10,7 +10,7 @@
 namespace {
 
 // The hardware concurrency as reported; it may be 0.
-int hardwareConcurrency()
+int tuningHardwareConcurrency()
 {
     return static_cast<int>(std::thread::hardware_concurrency());
 }
@@ -23,7 +23,7 @@ BrelmPerformanceOptimizer g_processOptimizer;
 void BrelmPerformanceOptimizer::setOptimizationStrategy(BrelmOptimizationStrategy strategy)
 {
     m_optimizationStrategy = strategy;
-    const int h = hardwareConcurrency();
+    const int h = tuningHardwareConcurrency();
     switch (strategy) {
     case BrelmOptimizationStrategy::MEMORY_FIRST:
         m_maxCacheSize = 52428800ULL;
@@ -55,7 +55,7 @@ BrelmOptimizationStrategy BrelmPerformanceOptimizer::getOptimizationStrategy() c
 
 void BrelmPerformanceOptimizer::setThreadCount(int count)
 {
-    const int h = hardwareConcurrency();
+    const int h = tuningHardwareConcurrency();
     m_threadCount = std::max(std::min(count, 2 * h), 1);
     if (isVerbose())
         logMessage("Thread count set to " + std::to_string(m_threadCount));
@@ -74,7 +74,7 @@ double BrelmPerformanceOptimizer::getThreadUtilization() const
 void BrelmPerformanceOptimizer::optimizeThreadAllocation()
 {
     const double u = m_currentStats.cpuTimeUser / m_currentStats.wallClockTime;
-    const int h = hardwareConcurrency();
+    const int h = tuningHardwareConcurrency();
     if (u < 0.5)
         m_threadCount = std::min(m_threadCount + 1, h);
     else if (u > 0.9)

@@ -22,7 +22,7 @@ namespace {
 const int kFaces[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
 const int kOpposite[4] = {0, 1, 2, 3};
 
-bool isTetrahedron(const BrelmMeshElement* e)
+bool isCavityTetrahedron(const BrelmMeshElement* e)
 {
     return e && e->getType() == TETRAHEDRON && e->getNodeCount() == 4;
 }
@@ -30,7 +30,7 @@ bool isTetrahedron(const BrelmMeshElement* e)
 // Positions of the element's four nodes; false when the mesh lacks one.
 bool cornerPositions(const BrelmMeshElement* e, const BrelmMesh* mesh, BrelmPoint3D p[4])
 {
-    if (!mesh || !isTetrahedron(e))
+    if (!mesh || !isCavityTetrahedron(e))
         return false;
     for (int i = 0; i < 4; ++i) {
         const BrelmMeshNode* n = mesh->getNode(e->getNodeIds()[i]);
@@ -88,7 +88,7 @@ bool BrelmDelaunay3D::isPointInsideTetrahedron(const BrelmPoint3D& point, BrelmM
 
 int BrelmDelaunay3D::getOppositeNode(BrelmMeshElement* element, int k)
 {
-    if (!isTetrahedron(element) || k < 0 || k > 3)
+    if (!isCavityTetrahedron(element) || k < 0 || k > 3)
         return -1;
     return element->getNodeIds()[k];
 }
@@ -116,7 +116,7 @@ BrelmMeshElement* BrelmDelaunay3D::locateTetrahedron(const BrelmPoint3D& point, 
     if (hint && isPointInsideTetrahedron(point, hint, mesh))
         return hint;
     for (BrelmMeshElement* e : mesh->getElements()) {
-        if (isTetrahedron(e) && isPointInsideTetrahedron(point, e, mesh))
+        if (isCavityTetrahedron(e) && isPointInsideTetrahedron(point, e, mesh))
             return e;
     }
     return nullptr;
@@ -139,7 +139,7 @@ BrelmMeshElement* BrelmDelaunay3D::findNextTetrahedronTowardsPoint(const BrelmPo
             continue;
         const int f0 = ids[kFaces[f][0]], f1 = ids[kFaces[f][1]], f2 = ids[kFaces[f][2]];
         for (BrelmMeshElement* e : mesh->getElements()) {
-            if (e == current || !isTetrahedron(e))
+            if (e == current || !isCavityTetrahedron(e))
                 continue;
             const std::vector<int>& o = e->getNodeIds();
             auto has = [&o](int id) { return std::find(o.begin(), o.end(), id) != o.end(); };
@@ -159,7 +159,7 @@ void BrelmDelaunay3D::findDelaunayCavity(const BrelmPoint3D& point, BrelmMeshEle
     std::unordered_map<TripleKey, std::vector<BrelmMeshElement*>, TripleKeyHash> faceIndex;
     faceIndex.reserve(4 * static_cast<size_t>(mesh->getElementCount()));
     for (BrelmMeshElement* e : mesh->getElements()) {
-        if (!isTetrahedron(e))
+        if (!isCavityTetrahedron(e))
             continue;
         const std::vector<int>& ids = e->getNodeIds();
         for (const auto& f : kFaces)
@@ -193,7 +193,7 @@ std::vector<std::array<int, 3>> BrelmDelaunay3D::extractCavityBoundaryFaces(
     std::vector<std::array<int, 3>> firstSeen;
     std::unordered_map<TripleKey, std::pair<int, int>, TripleKeyHash> counts; // key -> (first position, count)
     for (const BrelmMeshElement* e : cavity) {
-        if (!isTetrahedron(e))
+        if (!isCavityTetrahedron(e))
             continue;
         const std::vector<int>& ids = e->getNodeIds();
         for (const auto& f : kFaces) {
@@ -248,12 +248,12 @@ bool BrelmDelaunay3D::legalizeNewTetrahedra(BrelmMesh* mesh, std::vector<int>& e
         stack.pop_back();
         ++steps;
         BrelmMeshElement* element = mesh->getElement(id);
-        if (!isTetrahedron(element))
+        if (!isCavityTetrahedron(element))
             continue;
         for (int k = 0; k < 4; ++k) {
             const std::vector<int> faceNodes = mesh->getElementFaceNodes(id, k);
             BrelmMeshElement* neighbor = mesh->getNeighborThroughFace(id, k);
-            if (faceNodes.size() != 3 || !neighbor || neighbor == element || !isTetrahedron(neighbor))
+            if (faceNodes.size() != 3 || !neighbor || neighbor == element || !isCavityTetrahedron(neighbor))
                 continue;
             auto outside = [&faceNodes](const BrelmMeshElement* e) {
                 for (const int n : e->getNodeIds()) {
@@ -326,7 +326,7 @@ bool BrelmDelaunay3D::insertPointDelaunay(const BrelmPoint3D& point, BrelmMesh* 
     const int nodeId = mesh->addNode(new BrelmMeshNode(point));
     BrelmMeshElement* seed = nullptr;
     for (BrelmMeshElement* e : mesh->getElements()) {
-        if (isTetrahedron(e) && isPointInsideTetrahedron(point, e, mesh)) {
+        if (isCavityTetrahedron(e) && isPointInsideTetrahedron(point, e, mesh)) {
             seed = e;
             break;
         }

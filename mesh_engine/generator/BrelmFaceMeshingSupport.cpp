@@ -57,7 +57,7 @@ uint64_t hashInt32(int32_t v)
 uint64_t pointKeyHash(int64_t k0, int64_t k1, int64_t k2)
 {
     const uint64_t h0 = hashInteger(k0), h1 = hashInteger(k1), h2 = hashInteger(k2);
-    return h0 ^ combineHash(h0, h1) ^ combineHash(h1, h2);
+    return h0 ^ combineFaceHash(h0, h1) ^ combineFaceHash(h1, h2);
 }
 
 int64_t roundKey(double v)
@@ -67,7 +67,7 @@ int64_t roundKey(double v)
 
 } // namespace
 
-uint64_t combineHash(uint64_t a, uint64_t b)
+uint64_t combineFaceHash(uint64_t a, uint64_t b)
 {
     return b + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2);
 }
@@ -75,7 +75,7 @@ uint64_t combineHash(uint64_t a, uint64_t b)
 std::size_t ParameterKeyHash::operator()(const ParameterKey& k) const
 {
     const uint64_t h0 = hashInteger(k[0]), h1 = hashInteger(k[1]);
-    return static_cast<std::size_t>(h0 ^ combineHash(h0, h1));
+    return static_cast<std::size_t>(h0 ^ combineFaceHash(h0, h1));
 }
 
 std::size_t PointKeyHash::operator()(const PointKey& k) const

@@ -30,7 +30,7 @@
 
 namespace {
 
-double steadySeconds()
+double delaunaySteadySeconds()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
                .count() /
@@ -617,7 +617,7 @@ bool BrelmMeshGenerator::generateDelaunayMeshInternal(BrelmMeshGeomSolidInterfac
 {
     if (!solid)
         return false;
-    m_timerStart = steadySeconds();
+    m_timerStart = delaunaySteadySeconds();
     reportProgress(0.0, "Starting GPU-accelerated Delaunay mesh generation");
     BrelmMeshSizeField field(parameters);
     field.attachSolid(solid);

@@ -17,7 +17,7 @@
 
 namespace {
 
-double secondsSince(std::chrono::steady_clock::time_point start)
+double solidSecondsSince(std::chrono::steady_clock::time_point start)
 {
     return static_cast<double>(
                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count()) /
@@ -132,7 +132,7 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateMesh(BrelmMeshGeomSolidInt
             result = surface;
             surfaceMesh = nullptr;
             result.status = 0;
-            result.elapsedSeconds = secondsSince(start);
+            result.elapsedSeconds = solidSecondsSince(start);
             result.estimatedMemoryBytes = memoryEstimate(*result.mesh);
             return result;
         }
@@ -144,7 +144,7 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateMesh(BrelmMeshGeomSolidInt
                 result.mesh->getStatistics(static_cast<BrelmMeshQualityMetric>(parameters.qualityMetric));
             result.averageQuality = stats.averageQuality;
             result.minimumQuality = stats.minQuality;
-            result.elapsedSeconds = secondsSince(start);
+            result.elapsedSeconds = solidSecondsSince(start);
             result.estimatedMemoryBytes = memoryEstimate(*result.mesh);
         } else {
             delete volume.mesh;
@@ -152,7 +152,7 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateMesh(BrelmMeshGeomSolidInt
             result.message = volume.message.empty() ? "Volume mesh generation failed" : volume.message;
             result.warnings.insert(result.warnings.end(), surface.warnings.begin(), surface.warnings.end());
             result.errors.insert(result.errors.end(), volume.errors.begin(), volume.errors.end());
-            result.elapsedSeconds = secondsSince(start);
+            result.elapsedSeconds = solidSecondsSince(start);
         }
         delete surfaceMesh;
         surfaceMesh = nullptr;
@@ -188,7 +188,7 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateMesh(const std::vector<Bre
         result.status = 1;
         result.mesh = nullptr;
         result.message = message;
-        result.elapsedSeconds = secondsSince(start);
+        result.elapsedSeconds = solidSecondsSince(start);
         return result;
     };
     for (std::size_t i = 0; i < solids.size(); ++i) {
@@ -211,7 +211,7 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateMesh(const std::vector<Bre
     result.status = 0;
     result.mesh = merged;
     result.message = "Meshes generated for all " + std::to_string(solids.size()) + " solids";
-    result.elapsedSeconds = secondsSince(start);
+    result.elapsedSeconds = solidSecondsSince(start);
     const BrelmMesh::MeshStatistics stats =
         merged->getStatistics(static_cast<BrelmMeshQualityMetric>(parameters.qualityMetric));
     result.averageQuality = stats.averageQuality;

@@ -59,7 +59,7 @@ std::vector<int> addGridNodes(BrelmMesh& mesh, const Grid& g)
     return ids;
 }
 
-void addElement(BrelmMesh& mesh, BrelmMeshElementType type, std::vector<int> nodeIds, int& nextId)
+void addStructuredElement(BrelmMesh& mesh, BrelmMeshElementType type, std::vector<int> nodeIds, int& nextId)
 {
     auto* element = new BrelmMeshElement(type, nodeIds);
     element->setId(nextId++);
@@ -76,9 +76,9 @@ void addCellTetrahedra(BrelmMesh& mesh, const std::array<int, 8>& c, bool mirror
     static const int kMirror[8] = {1, 0, 3, 2, 5, 4, 7, 6};
     for (const auto& t : kEven) {
         if (!mirrored) {
-            addElement(mesh, TETRAHEDRON, {c[t[0]], c[t[1]], c[t[2]], c[t[3]]}, nextId);
+            addStructuredElement(mesh, TETRAHEDRON, {c[t[0]], c[t[1]], c[t[2]], c[t[3]]}, nextId);
         } else {
-            addElement(mesh, TETRAHEDRON, {c[kMirror[t[1]]], c[kMirror[t[0]]], c[kMirror[t[2]]], c[kMirror[t[3]]]},
+            addStructuredElement(mesh, TETRAHEDRON, {c[kMirror[t[1]]], c[kMirror[t[0]]], c[kMirror[t[2]]], c[kMirror[t[3]]]},
                        nextId);
         }
     }
@@ -169,7 +169,7 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateStructuredMesh(const Brelm
                     if (parameters.meshType == 2)
                         addCellTetrahedra(*mesh, c, (i + j + k) % 2 == 1, nextElement);
                     else
-                        addElement(*mesh, HEXAHEDRON, std::vector<int>(c.begin(), c.end()), nextElement);
+                        addStructuredElement(*mesh, HEXAHEDRON, std::vector<int>(c.begin(), c.end()), nextElement);
                 }
     } else {
         // A single layer of nodes: the grid's k = 0 plane.
@@ -179,10 +179,10 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateStructuredMesh(const Brelm
                 const int c0 = ids[g.index(i, j, 0)], c1 = ids[g.index(i + 1, j, 0)];
                 const int c2 = ids[g.index(i + 1, j + 1, 0)], c3 = ids[g.index(i, j + 1, 0)];
                 if (parameters.meshType == 0) {
-                    addElement(*mesh, TRIANGLE, {c0, c1, c2}, nextElement);
-                    addElement(*mesh, TRIANGLE, {c0, c2, c3}, nextElement);
+                    addStructuredElement(*mesh, TRIANGLE, {c0, c1, c2}, nextElement);
+                    addStructuredElement(*mesh, TRIANGLE, {c0, c2, c3}, nextElement);
                 } else {
-                    addElement(*mesh, QUADRILATERAL, {c0, c1, c2, c3}, nextElement);
+                    addStructuredElement(*mesh, QUADRILATERAL, {c0, c1, c2, c3}, nextElement);
                 }
             }
     }
@@ -334,7 +334,7 @@ bool BrelmMeshGenerator::buildStructuredHexMesh(BrelmPoint3D lower, BrelmPoint3D
                     }
                 }
                 if (keep)
-                    addElement(*mesh, HEXAHEDRON, std::vector<int>(c.begin(), c.end()), nextElement);
+                    addStructuredElement(*mesh, HEXAHEDRON, std::vector<int>(c.begin(), c.end()), nextElement);
             }
     if (nextElement == 0) {
         error = "No hexahedral cells generated inside surface bounds";

@@ -15,7 +15,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void writeError(const std::string& line) { std::cerr << line << '\n' << std::flush; }
+void writeMonitoringError(const std::string& line) { std::cerr << line << '\n' << std::flush; }
 
 } // namespace
 
@@ -153,7 +153,7 @@ bool BrelmMeshQualityController::startRealTimeMonitoring(BrelmMesh* mesh,
         m_monitoringThread = std::make_shared<std::thread>(&BrelmMeshQualityController::monitoringThreadFunction, this);
         return true;
     } catch (const std::exception& e) {
-        writeError(std::string("Exception starting real-time monitoring: ") + e.what());
+        writeMonitoringError(std::string("Exception starting real-time monitoring: ") + e.what());
         return false;
     }
 }
@@ -230,6 +230,6 @@ void BrelmMeshQualityController::updateQualityData(const BrelmMesh* mesh)
         if (data.qualityHistory.size() > MAX_QUALITY_HISTORY)
             data.qualityHistory.erase(data.qualityHistory.begin());
     } catch (const std::exception& e) {
-        writeError(std::string("Exception during quality data update: ") + e.what());
+        writeMonitoringError(std::string("Exception during quality data update: ") + e.what());
     }
 }

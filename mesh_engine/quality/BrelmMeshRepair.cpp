@@ -40,7 +40,7 @@ double faceArea(const std::vector<BrelmPoint3D>& points)
 
 namespace {
 
-std::int64_t steadyNanoseconds()
+std::int64_t repairSteadyNanoseconds()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -69,9 +69,9 @@ void BrelmMeshRepair::setProgressCallback(ProgressCallback callback) { m_progres
 
 void BrelmMeshRepair::setVerboseLogging(bool enable) { m_verboseLogging = enable; }
 
-void BrelmMeshRepair::startTimer() { m_startTime = steadyNanoseconds(); }
+void BrelmMeshRepair::startTimer() { m_startTime = repairSteadyNanoseconds(); }
 
-double BrelmMeshRepair::stopTimer() { return static_cast<double>(steadyNanoseconds() - m_startTime) / 1e9; }
+double BrelmMeshRepair::stopTimer() { return static_cast<double>(repairSteadyNanoseconds() - m_startTime) / 1e9; }
 
 // Arrays --------------------------------------------------------------------------------
 

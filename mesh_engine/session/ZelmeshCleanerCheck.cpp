@@ -18,7 +18,7 @@ void addOnce(std::vector<int32_t>& list, int32_t id)
         list.push_back(id);
 }
 
-double distance(const BrelmPoint3D& a, const BrelmPoint3D& b)
+double pointDistance(const BrelmPoint3D& a, const BrelmPoint3D& b)
 {
     const double dx = a.getX() - b.getX(), dy = a.getY() - b.getY(), dz = a.getZ() - b.getZ();
     return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -96,7 +96,7 @@ CleanerIssueLists detectCleanerIssues(zelmesh_cleaner_session_t& s)
         for (size_t i = 0; i < ids.size(); ++i) {
             const BrelmMeshNode* a = mesh.getNode(ids[i]);
             const BrelmMeshNode* b = mesh.getNode(ids[(i + 1) % ids.size()]);
-            const double length = a && b ? distance(a->getPosition(), b->getPosition()) : 0.0;
+            const double length = a && b ? pointDistance(a->getPosition(), b->getPosition()) : 0.0;
             shortest = shortest < 0 ? length : std::min(shortest, length);
         }
         if (area <= areaLimit || shortest <= edgeLimit)
@@ -133,7 +133,7 @@ CleanerIssueLists detectCleanerIssues(zelmesh_cleaner_session_t& s)
                             continue;
                         for (int q : bucket->second) {
                             const BrelmMeshNode* other = mesh.getNode(q);
-                            if (!other || distance(other->getPosition(), p) > t)
+                            if (!other || pointDistance(other->getPosition(), p) > t)
                                 continue;
                             lists.pointFixable.push_back({q, node->getId()});
                             for (int element : mesh.getNodeElements(q))

@@ -26,6 +26,8 @@
 
 #include <memory>
 
+namespace test_main_window_cpp {
+
 namespace {
 
 // The application as the program sets it up: its own name, no organisation.
@@ -349,3 +351,5 @@ TEST(MainWindowClose, YesWithAFailedSaveKeepsTheWindowOpen)
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(HasStoredLayout());
 }
+
+} // namespace test_main_window_cpp

@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 
+namespace test_program_environment_cpp {
+
 namespace {
 
 QString CaseFolder()
@@ -91,3 +93,5 @@ TEST(StartupPythonPath, RuntimeBesideTheProgramSetsBothVariables)
     EXPECT_EQ(Env("PYTHONPATH"), home + "/Lib:" + home + "/DLLs:" + home);
     EXPECT_TRUE(capture.contains(QStringLiteral("[SetupPythonPath] PYTHONHOME=") + home));
 }
+
+} // namespace test_program_environment_cpp

@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+namespace test_session_hostile_cpp {
+
 using namespace session_test;
 
 namespace {
@@ -124,3 +126,5 @@ TEST(AgentSessionHostile, NothingLeavesTheRootAndNoLinkIsFollowed)
     EXPECT_EQ(manifest.value("processed_request_count").toInt(), 11);
     EXPECT_EQ(manifest.value("state").toString(), "running"); // the linked shutdown was never read
 }
+
+} // namespace test_session_hostile_cpp

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_session_request_reader_cpp {
+
 TEST(AgentSessionReader, ResponseFilesAreNamedByPlainIdsOnly)
 {
     const struct
@@ -54,3 +56,5 @@ TEST(AgentSessionReader, ValuesWithoutATextFormCountAsEmptyBeforeTheirType)
     EXPECT_FALSE(AgentSession::parseRequest("").isObject);
     EXPECT_FALSE(AgentSession::parseRequest("\"text\"").isObject);
 }
+
+} // namespace test_session_request_reader_cpp

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace test_session_requests_cpp {
+
 using namespace session_test;
 
 TEST(AgentSessionRequests, AValidRequestIsAnsweredCountedAndRemoved)
@@ -215,3 +217,5 @@ TEST(AgentSessionRequests, AFileOverTheLimitIsRefusedUnread)
     EXPECT_EQ(Response(root, "edge.json").value("ok"), QJsonValue(true));
     EXPECT_FALSE(QFileInfo::exists(root + "/requests/big.json"));
 }
+
+} // namespace test_session_requests_cpp

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 
+namespace test_session_shutdown_cpp {
+
 using namespace session_test;
 
 namespace {
@@ -155,3 +157,5 @@ TEST(AgentSessionRetry, AKeptAnswerIsDeliveredUnchanged)
     EXPECT_EQ(listed.value("data").toObject().value("jobs").toArray().at(0).toObject().value("job_id").toString(),
               response.value("job_id").toString());
 }
+
+} // namespace test_session_shutdown_cpp

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace test_session_start_cpp {
+
 using namespace session_test;
 
 namespace {
@@ -201,3 +203,5 @@ TEST(AgentSessionStart, ALinkInTheRootPathIsResolvedOnce)
     EXPECT_EQ(server.sessionRoot(), QFileInfo(real).canonicalFilePath());
     EXPECT_EQ(Manifest(real).value("session_root").toString(), server.sessionRoot());
 }
+
+} // namespace test_session_start_cpp

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+namespace test_session_watcher_cpp {
+
 using namespace session_test;
 
 TEST(AgentSessionWatcher, AChangeInTheRequestsFolderStartsAPassWithoutThePollTimer)
@@ -31,3 +33,5 @@ TEST(AgentSessionWatcher, AChangeInTheRequestsFolderStartsAPassWithoutThePollTim
     EXPECT_EQ(Manifest(root).value("processed_request_count").toInt(), 2);
     EXPECT_FALSE(timers.front()->isActive());
 }
+
+} // namespace test_session_watcher_cpp

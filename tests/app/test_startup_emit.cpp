@@ -21,6 +21,8 @@
 #include <iostream>
 #include <unistd.h>
 
+namespace test_startup_emit_cpp {
+
 namespace {
 
 QString CasePath(const char* name)
@@ -229,3 +231,5 @@ TEST(StartupEmit, SessionRootLeavesThePayloadAlone)
     EXPECT_EQ(QJsonDocument::fromJson(startup_test::ReadFile(options.outputPath)).object().value("code").toString(),
               QStringLiteral("INVALID_ARGUMENT"));
 }
+
+} // namespace test_startup_emit_cpp

@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+namespace test_startup_options_cpp {
+
 namespace {
 
 struct ParseCase
@@ -111,3 +113,5 @@ TEST(StartupOptions, SessionsAndExitOptionsSuppressTheSavePrompt)
                   row.suppressed);
     }
 }
+
+} // namespace test_startup_options_cpp

@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+namespace test_startup_payload_cpp {
+
 namespace {
 
 QString CasePath(const char* name)
@@ -180,3 +182,5 @@ TEST(StartupPayload, BackgroundJobKeepsItsServiceAlive)
     ASSERT_EQ(services.size(), 1);
     EXPECT_TRUE(ovra_test::PumpUntil([&] { return services.front()->activeJobCount() == 0; }, 60000));
 }
+
+} // namespace test_startup_payload_cpp

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace test_startup_script_cpp {
+
 namespace {
 
 QString CaseFolder()
@@ -110,3 +112,5 @@ TEST(StartupScript, MissingOrFailingScriptsAreWarnings)
         EXPECT_TRUE(capture.lines().isEmpty());
     }
 }
+
+} // namespace test_startup_script_cpp

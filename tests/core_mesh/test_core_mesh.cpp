@@ -20,6 +20,8 @@
 #include <string>
 #include <utility>
 
+namespace test_core_mesh_cpp {
+
 namespace {
 
 TopoDS_Shape Box()
@@ -157,3 +159,5 @@ TEST(OvraCoreMesh, UnreadableAbaqusFilesFailWithTheReason)
 }
 
 } // namespace
+
+} // namespace test_core_mesh_cpp

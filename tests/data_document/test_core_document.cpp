@@ -23,6 +23,8 @@
 #include <filesystem>
 #include <string>
 
+namespace test_core_document_cpp {
+
 using data_document_test::DumpTree;
 using data_document_test::NewDocumentWithBox;
 namespace fs = std::filesystem;
@@ -345,3 +347,5 @@ TEST(CoreDocument, NonAsciiPathReachesTheFileSystemAsUtf8)
     EXPECT_EQ(TopLevelShapeCount(loaded), 1);
     XCAFApp_Application::GetApplication()->Close(loaded);
 }
+
+} // namespace test_core_document_cpp

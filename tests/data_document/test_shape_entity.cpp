@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace test_shape_entity_cpp {
+
 namespace {
 
 class ShapeEntity : public ::testing::Test
@@ -293,3 +295,5 @@ TEST_F(ShapeMapEntityMgrTest, RemoveAndClearLeaveEntitiesAlive)
     EXPECT_EQ(ShapeMapEntityMgr::GetEntity(m_shape), nullptr);
     EXPECT_EQ(entity.GetTopoDSShape().TShape(), m_shape.TShape());
 }
+
+} // namespace test_shape_entity_cpp

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_shape_group_cpp {
+
 namespace {
 OvraGroupDataMgr& Groups()
 {
@@ -81,3 +83,5 @@ TEST(ShapeGroup, NamesAreListedInByteOrder)
     EXPECT_EQ(all.at("grp B").size(), 1u);
     EXPECT_EQ(all.count("grp b"), 1u);
 }
+
+} // namespace test_shape_group_cpp

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace test_crash_handler_cpp {
+
 namespace {
 
 // Runs body in a child process and returns the signal that ended it (0 if it exited).
@@ -113,3 +115,5 @@ TEST(CrashHandler, TimeIsFormattedWithoutTheC_Library)
     EXPECT_EQ(std::string(out, ovra_foundation::FormatDecimal(-42, out)), "-42");
     EXPECT_EQ(std::string(out, ovra_foundation::FormatDecimal(0, out)), "0");
 }
+
+} // namespace test_crash_handler_cpp

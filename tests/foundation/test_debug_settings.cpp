@@ -7,6 +7,8 @@
 #include <clocale>
 #include <string>
 
+namespace test_debug_settings_cpp {
+
 namespace {
 
 const char* const kDefaults =
@@ -151,3 +153,5 @@ TEST(DebugSettings, SaveFailuresReturnFalse)
     EXPECT_FALSE(s.SaveToFile(ovra_test::CaseFolder()));
     EXPECT_FALSE(s.SaveToFile("/dev/full"));
 }
+
+} // namespace test_debug_settings_cpp

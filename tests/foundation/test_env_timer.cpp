@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <thread>
 
+namespace test_env_timer_cpp {
+
 TEST(EnvSwitches, DefinedMeansSetWhateverTheValue)
 {
     struct Case {
@@ -87,3 +89,5 @@ TEST(Stopwatch, StringHasThreeDecimalsWhateverTheLocale)
     EXPECT_EQ(text.substr(text.size() - 3), " ms");
     EXPECT_EQ(text[text.size() - 7], '.');
 }
+
+} // namespace test_env_timer_cpp

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+namespace test_message_log_cpp {
+
 namespace {
 
 // Exposes the protected constructor; a messager of its own never touches the shared one.
@@ -273,3 +275,5 @@ TEST(AppLog, LinesFromSeveralThreadsArriveWhole)
     EXPECT_EQ(lines, kThreads * kLines);
     EXPECT_EQ(seen.size(), static_cast<size_t>(kThreads * kLines));
 }
+
+} // namespace test_message_log_cpp

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+namespace test_product_version_cpp {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -124,3 +126,5 @@ TEST(ProductVersion, ApplicationFolderWithoutQtApplication)
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_TRUE(QDir(folder).exists(QStringLiteral("foundation_tests")));
 }
+
+} // namespace test_product_version_cpp

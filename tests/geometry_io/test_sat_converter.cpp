@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+namespace test_sat_converter_cpp {
+
 using namespace sat_test;
 
 namespace {
@@ -259,3 +261,5 @@ TEST(SatConverter, MalformedRecordsGiveAPartialResultAndAMessage)
             EXPECT_LT(childCount(shape), childCount(full));
     }
 }
+
+} // namespace test_sat_converter_cpp

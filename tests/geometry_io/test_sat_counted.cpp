@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+namespace test_sat_counted_cpp {
+
 using namespace sat_test;
 
 namespace {
@@ -381,3 +383,5 @@ TEST(SatCountedForm, DamagedFilesAreRefusedNamingTheRecord)
         EXPECT_EQ(result.error.rfind(test.error, 0), 0u) << result.error;
     }
 }
+
+} // namespace test_sat_counted_cpp

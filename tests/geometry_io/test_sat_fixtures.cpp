@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_sat_fixtures_cpp {
+
 using namespace sat_test;
 
 namespace {
@@ -151,3 +153,5 @@ TEST(SatFixtures, SplineEdgeKeepsDegreeAndPolesAndBoundsAPlanarFace)
     }
     EXPECT_EQ(bounded, 1);
 }
+
+} // namespace test_sat_fixtures_cpp

@@ -22,6 +22,8 @@
 #include <climits>
 #include <functional>
 
+namespace test_sat_geometry_cpp {
+
 using ovra::OvraGeometryConverter;
 
 namespace {
@@ -241,3 +243,5 @@ TEST(SatGeometry, ALaterRecordOfTheSameIdReplacesTheCachedShape)
     EXPECT_TRUE(build(converter, &OvraGeometryConverter::buildCircleCurve, "circle-curve $4 0 0 0 1 0 0 -2 #").IsNull());
     EXPECT_TRUE(converter.findShape(4).IsSame(second));
 }
+
+} // namespace test_sat_geometry_cpp

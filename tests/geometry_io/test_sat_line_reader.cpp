@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+namespace test_sat_line_reader_cpp {
+
 using ovra::SatHeader;
 using ovra::SatLineReader;
 
@@ -232,3 +234,5 @@ TEST(SatLineReader, TrimRemovesBlanksTabsAndLineEnds)
         EXPECT_EQ(line, c.second);
     }
 }
+
+} // namespace test_sat_line_reader_cpp

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace test_sat_scanners_cpp {
+
 using ovra::OvraParserBase;
 using ovra::OvraTopologyConverter;
 
@@ -225,3 +227,5 @@ TEST(SatScanners, RecordStartsAreTypeNamesFollowedByASpace)
     for (const char* line : {"body", "facet $5", "body-extra $3", "point $7", "0 0 1 #", "face\t$5"})
         EXPECT_FALSE(OvraParserBase::startsRecord(line)) << line;
 }
+
+} // namespace test_sat_scanners_cpp

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_sat_topology_cpp {
+
 using ovra::OvraTopologyConverter;
 using sat_test::childCount;
 using sat_test::countDistinct;
@@ -370,3 +372,5 @@ TEST(SatTopology, EntityIndexRegistersAndResetsRecords)
     EXPECT_TRUE(none.IsNull());
     EXPECT_EQ(none.Orientation(), TopAbs_EXTERNAL);
 }
+
+} // namespace test_sat_topology_cpp

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_analysis_coloring_cpp {
+
 namespace {
 
 // A 2 x 2 grid over [0, 1] x [0, 1]: values (0,0)=0, (0,1)=10, (1,0)=20, (1,1)=30.
@@ -253,3 +255,5 @@ TEST(AnalysisColoring, ShapeManagerAppliesByKindAndClears)
 }
 
 } // namespace
+
+} // namespace test_analysis_coloring_cpp

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace test_draw_ops_cpp {
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -397,3 +399,5 @@ TEST_F(DrawOpPreviewTest, AddShapeToViewerShowsTheLabelsShape)
 }
 
 } // namespace
+
+} // namespace test_draw_ops_cpp

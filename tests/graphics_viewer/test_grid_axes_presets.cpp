@@ -28,6 +28,8 @@
 #include <cmath>
 #include <set>
 
+namespace test_grid_axes_presets_cpp {
+
 namespace {
 
 // 400 x 200 pixels; a parallel camera whose scale sets the world length of a pixel
@@ -272,3 +274,5 @@ TEST(CameraPresets, EachLooksAtTheFocalPointFromItsSideAtTheSameDistance)
 }
 
 } // namespace
+
+} // namespace test_grid_axes_presets_cpp

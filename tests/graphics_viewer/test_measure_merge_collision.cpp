@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace test_measure_merge_collision_cpp {
+
 namespace {
 
 using viewer_test::MakeBox;
@@ -348,3 +350,5 @@ TEST(PickObjectOperation, AnnouncesItselfAndConsumesClicks)
 }
 
 } // namespace
+
+} // namespace test_measure_merge_collision_cpp

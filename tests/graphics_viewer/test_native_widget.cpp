@@ -33,6 +33,8 @@
 #include <memory>
 #include <vector>
 
+namespace test_native_widget_cpp {
+
 namespace {
 
 using Rgb = std::array<int, 3>;
@@ -366,3 +368,5 @@ TEST_F(NativeWidgetTest, DefaultFormatAndWidgetAttributes)
 }
 
 } // namespace
+
+} // namespace test_native_widget_cpp

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_screen_space_cpp {
+
 namespace {
 
 // A 400 x 200 window whose parallel camera maps one model unit to one pixel, centred on the
@@ -141,3 +143,5 @@ TEST(ActorSizeCuller, WithoutRendererEverythingIsCulledAndEmptyEntriesAreLeftAlo
 }
 
 } // namespace
+
+} // namespace test_screen_space_cpp

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_shape_manager_cpp {
+
 namespace {
 
 TopoDS_Shape Box(double size = 1.0)
@@ -317,3 +319,5 @@ TEST(ShapeManager, CombinedActorAppendsEveryEntryAndIsKept)
 }
 
 } // namespace
+
+} // namespace test_shape_manager_cpp

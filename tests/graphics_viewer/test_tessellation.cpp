@@ -31,6 +31,8 @@
 
 #include <cmath>
 
+namespace test_tessellation_cpp {
+
 namespace {
 
 using namespace ovra_viewer;
@@ -241,3 +243,5 @@ TEST(EdgeFaceToVtk, FaceThatCannotBeTriangulatedGivesNoActor)
 }
 
 } // namespace
+
+} // namespace test_tessellation_cpp

@@ -20,6 +20,8 @@
 
 #include <array>
 
+namespace test_view_cube_explode_style_cpp {
+
 namespace {
 
 vtkSmartPointer<vtkActor> Cube(double cx, double cy, double cz, double size = 2.0)
@@ -293,3 +295,5 @@ TEST(RubberBandStyle, TypeAndWheelZoomByTheFactor)
 }
 
 } // namespace
+
+} // namespace test_view_cube_explode_style_cpp

@@ -27,6 +27,8 @@
 
 #include <cstdlib>
 
+namespace test_viewer_actors_cpp {
+
 namespace {
 
 using viewer_test::AddBox;
@@ -518,3 +520,5 @@ TEST_F(ViewerActorsTest, CullingHidesTinyActorsAndKeepsTheUsersWish)
 }
 
 } // namespace
+
+} // namespace test_viewer_actors_cpp

@@ -24,6 +24,8 @@
 #include <cstdlib>
 #include <functional>
 
+namespace test_viewer_highlight_camera_cpp {
+
 namespace {
 
 using viewer_test::AddBox;
@@ -477,3 +479,5 @@ TEST_F(ViewerCameraTest, GridAndAxisBoundsSwitch)
 }
 
 } // namespace
+
+} // namespace test_viewer_highlight_camera_cpp

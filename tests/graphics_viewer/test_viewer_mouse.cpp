@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace test_viewer_mouse_cpp {
+
 namespace {
 
 using viewer_test::TestViewer;
@@ -252,3 +254,5 @@ TEST(WheelCamera, DistanceAndClippingRules)
 }
 
 } // namespace
+
+} // namespace test_viewer_mouse_cpp

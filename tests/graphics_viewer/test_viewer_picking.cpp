@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace test_viewer_picking_cpp {
+
 namespace {
 
 using viewer_test::AddBox;
@@ -323,3 +325,5 @@ TEST(RectangleClipping, SegmentsAgainstTheRectangle)
 }
 
 } // namespace
+
+} // namespace test_viewer_picking_cpp

@@ -21,6 +21,8 @@
 #include <functional>
 #include <vector>
 
+namespace test_viewer_render_cpp {
+
 namespace {
 
 using viewer_test::TestViewer;
@@ -208,3 +210,5 @@ TEST_F(ContextMenuTest, SelectionLevelEntriesAndClearSelection)
 }
 
 } // namespace
+
+} // namespace test_viewer_render_cpp

@@ -35,6 +35,8 @@
 
 #include <cstdlib>
 
+namespace test_viewer_setup_cpp {
+
 namespace {
 
 using viewer_test::ColorOf;
@@ -420,3 +422,5 @@ TEST_F(ViewerSetupTest, ResizeMovesTheOverlayAndPaintsAreCounted)
 }
 
 } // namespace
+
+} // namespace test_viewer_setup_cpp

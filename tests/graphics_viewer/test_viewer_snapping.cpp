@@ -19,6 +19,8 @@
 
 #include <vector>
 
+namespace test_viewer_snapping_cpp {
+
 namespace {
 
 using viewer_test::AddShapeToDocument;
@@ -277,3 +279,5 @@ TEST_F(SnapTest, LineAgainstEdgesAndSolids)
 }
 
 } // namespace
+
+} // namespace test_viewer_snapping_cpp

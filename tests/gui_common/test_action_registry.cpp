@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace test_action_registry_cpp {
+
 namespace {
 
 using gui_common_test::SetSwitch;
@@ -352,3 +354,5 @@ TEST_F(ActionRegistry, ShortcutsAreThePlatformsStandardOnesAndDeleteAlone)
 }
 
 } // namespace
+
+} // namespace test_action_registry_cpp

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_collision_dialog_cpp {
+
 namespace {
 
 using gui_common_test::Find;
@@ -265,4 +267,6 @@ TEST_F(CollisionDialog, GetConfigReturnsTheEditOnOkAndNothingOtherwise)
 }
 
 } // namespace
+
+} // namespace test_collision_dialog_cpp
 

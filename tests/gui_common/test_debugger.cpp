@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_debugger_cpp {
+
 namespace {
 
 using gui_common_test::SetSwitch;
@@ -103,3 +105,5 @@ TEST_F(ShapePropertyDump, SilentUnlessBothSwitchesAreSet)
 }
 
 } // namespace
+
+} // namespace test_debugger_cpp

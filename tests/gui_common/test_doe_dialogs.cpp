@@ -26,6 +26,8 @@
 
 #include <cmath>
 
+namespace test_doe_dialogs_cpp {
+
 using namespace gui_common_test;
 
 namespace {
@@ -469,3 +471,5 @@ TEST_F(DOE, EditValuesRunsTheValueDialogModallyAndRebuildsTheResult)
     EXPECT_EQ(ResultRows(dialog), (QStringList{"1", "2", "3"}));
     EXPECT_DOUBLE_EQ(g_DOEParameterData[QStringLiteral("A")].maxValue, 3.0);
 }
+
+} // namespace test_doe_dialogs_cpp

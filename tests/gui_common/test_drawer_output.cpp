@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace test_drawer_output_cpp {
+
 namespace {
 
 using gui_common_test::SetSwitch;
@@ -231,3 +233,5 @@ TEST_F(DrawerOutputTest, OneInstanceWithTheFixedSignal)
 }
 
 } // namespace
+
+} // namespace test_drawer_output_cpp

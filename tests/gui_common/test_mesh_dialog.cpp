@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_mesh_dialog_cpp {
+
 namespace {
 
 using gui_common_test::Find;
@@ -217,3 +219,5 @@ TEST_F(MeshDialogTest, SpinBoxesClampTypedValues)
 }
 
 } // namespace
+
+} // namespace test_mesh_dialog_cpp

@@ -23,6 +23,8 @@
 
 #include <filesystem>
 
+namespace test_options_dialog_cpp {
+
 namespace {
 
 using gui_common_test::Find;
@@ -255,3 +257,5 @@ TEST_F(OptionsDialogTest, UnwritableSettingsFileStillSignals)
 }
 
 } // namespace
+
+} // namespace test_options_dialog_cpp

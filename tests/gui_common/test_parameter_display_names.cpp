@@ -8,6 +8,8 @@
 #include <set>
 #include <vector>
 
+namespace test_parameter_display_names_cpp {
+
 namespace {
 
 struct Row
@@ -138,3 +140,5 @@ TEST(ParameterDisplayNames, ComparisonIsExact)
 }
 
 } // namespace
+
+} // namespace test_parameter_display_names_cpp

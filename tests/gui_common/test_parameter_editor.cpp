@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_parameter_editor_cpp {
+
 using namespace gui_common_test;
 
 namespace {
@@ -212,3 +214,5 @@ TEST_F(ParameterManager, DeleteOkAndCancel)
     EXPECT_EQ(Table(dialog)->rowCount(), 2);
     EXPECT_EQ(Table(dialog)->item(0, 0)->text(), QStringLiteral("Z"));
 }
+
+} // namespace test_parameter_editor_cpp

@@ -16,6 +16,8 @@
 
 #include <vector>
 
+namespace test_primitive_dialogs_cpp {
+
 namespace {
 
 using gui_common_test::ExpectForm;
@@ -207,3 +209,5 @@ TEST_F(PrimitiveDialogs, TorusDialogCapturesRadiusAndAnglesOnOk)
 }
 
 } // namespace
+
+} // namespace test_primitive_dialogs_cpp

@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QVector3D>
 
+namespace test_property_feature_rows_cpp {
+
 using namespace gui_common_test;
 using namespace OvraPropertyGridRows;
 
@@ -491,3 +493,5 @@ TEST_F(FeatureRows, FeatureOfAnotherLabelIsIgnoredForTheLabelsOwn)
     EXPECT_FALSE(isFeatureParameterRow(QStringLiteral("Slice Base")));
     EXPECT_TRUE(isFeatureParameterRow(QStringLiteral("Sweep2 Continuity")));
 }
+
+} // namespace test_property_feature_rows_cpp

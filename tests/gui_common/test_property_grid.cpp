@@ -22,6 +22,8 @@
 
 #include <stdexcept>
 
+namespace test_property_grid_cpp {
+
 using namespace gui_common_test;
 
 namespace {
@@ -337,3 +339,5 @@ TEST(ParameterDisplayNamesTable, TextsAreComparedWhole)
     EXPECT_NE(QStringLiteral("name"), ParameterDisplayNames::Name);
     EXPECT_EQ(ParameterDisplayNames::Sweep2Continuity, QStringLiteral("Sweep2 Continuity"));
 }
+
+} // namespace test_property_grid_cpp

@@ -25,6 +25,8 @@
 
 #include <memory>
 
+namespace test_property_items_cpp {
+
 using namespace gui_common_test;
 
 namespace {
@@ -358,3 +360,5 @@ TEST_F(PropertyClicks, ButtonCellWritesItsValueBackUnchanged)
     EXPECT_EQ(changed[0][0].value<QStandardItem*>(), CellOf(*m_grid, QStringLiteral("Use")));
     EXPECT_EQ(m_grid->getPropertyValue(QStringLiteral("Use")), QStringLiteral("Use Selection"));
 }
+
+} // namespace test_property_items_cpp

@@ -41,6 +41,8 @@
 #include <cmath>
 #include <functional>
 
+namespace test_property_primitive_rows_cpp {
+
 using namespace gui_common_test;
 using namespace OvraPropertyGridRows;
 
@@ -348,3 +350,5 @@ TEST_F(PrimitiveRows, PointListTextAndParsing)
     ASSERT_TRUE(ParsePointList(QVariantList{V(0, 0, 0), V(1, 2, 3)}, points));
     EXPECT_TRUE(points[1].IsEqual(gp_Pnt(1, 2, 3), 0));
 }
+
+} // namespace test_property_primitive_rows_cpp

@@ -26,6 +26,8 @@
 #include <memory>
 #include <vector>
 
+namespace test_transform_dialogs_cpp {
+
 namespace {
 
 using gui_common_test::ExpectForm;
@@ -378,3 +380,5 @@ TEST_F(TransformDialogs, ExtrudeStoresLengthAndUnitDirectionOnOk)
 }
 
 } // namespace
+
+} // namespace test_transform_dialogs_cpp

@@ -25,6 +25,8 @@
 
 #include <cmath>
 
+namespace test_curve_decoders_cpp {
+
 using namespace Ovra::ReplayCodec;
 using namespace replay_codec_test;
 
@@ -320,3 +322,5 @@ TEST(PayloadValues, PointsUvsAndBoxes)
 }
 
 } // namespace
+
+} // namespace test_curve_decoders_cpp

@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <sstream>
 
+namespace test_diagnostics_cpp {
+
 using namespace Ovra::ReplayCodec;
 using namespace replay_codec_test;
 
@@ -357,3 +359,5 @@ TEST_F(DiagnosticLog, UnwritablePlaceLeavesNothing)
 }
 
 } // namespace
+
+} // namespace test_diagnostics_cpp

@@ -14,6 +14,8 @@
 #include <TopoDS_Vertex.hxx>
 #include <BRep_Builder.hxx>
 
+namespace test_edge_rebuild_cpp {
+
 using namespace Ovra::ReplayCodec;
 using namespace replay_codec_test;
 
@@ -207,3 +209,5 @@ TEST(SharedEdges, OneEdgePerIdWithACache)
 }
 
 } // namespace
+
+} // namespace test_edge_rebuild_cpp

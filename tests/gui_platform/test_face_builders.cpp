@@ -18,6 +18,8 @@
 #include <TopoDS_Compound.hxx>
 #include <BRep_Builder.hxx>
 
+namespace test_face_builders_cpp {
+
 using namespace Ovra::ReplayCodec;
 using namespace replay_codec_test;
 
@@ -270,3 +272,5 @@ TEST(ShapeToWire, OfEachKind)
 }
 
 } // namespace
+
+} // namespace test_face_builders_cpp

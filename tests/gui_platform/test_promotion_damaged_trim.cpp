@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+namespace test_promotion_damaged_trim_cpp {
+
 using namespace Ovra::ReplayCodec;
 using namespace replay_codec_test;
 
@@ -204,3 +206,5 @@ TEST(PromotionDeathTest, ADamagedTrimNeverHangsTheHealing)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+} // namespace test_promotion_damaged_trim_cpp

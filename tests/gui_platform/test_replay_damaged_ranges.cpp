@@ -21,6 +21,8 @@
 
 #include <cmath>
 
+namespace test_replay_damaged_ranges_cpp {
+
 using namespace Ovra::ReplayCodec;
 using namespace replay_codec_test;
 
@@ -166,3 +168,5 @@ TEST(SewingValidityLine, LeavesOutEdgeIntersectionsAndKeepsEdgesOnTheirFaces)
     EXPECT_EQ(lines.Lines().at(1), "\"moved\" valid= false shapeType= 2 solids= 1 shells= 1 closedShells= 1 "
                                    "openShells= 0 faces= 6 edges= 24 vertices= 48");
 }
+
+} // namespace test_replay_damaged_ranges_cpp

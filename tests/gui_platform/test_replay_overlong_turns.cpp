@@ -15,6 +15,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+namespace test_replay_overlong_turns_cpp {
+
 using namespace Ovra::ReplayCodec;
 using namespace replay_codec_test;
 
@@ -164,3 +166,5 @@ TEST(ReplayOverlongTurnDeathTest, TheSolidBuildRefusesTheEdge)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+} // namespace test_replay_overlong_turns_cpp

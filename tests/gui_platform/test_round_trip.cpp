@@ -42,6 +42,8 @@
 #include <cmath>
 #include <functional>
 
+namespace test_round_trip_cpp {
+
 using namespace Ovra::ReplayCodec;
 using namespace replay_codec_test;
 
@@ -355,3 +357,5 @@ TEST(RoundTripShells, SewnBoxFacesBecomeAnOutwardSolid)
 }
 
 } // namespace
+
+} // namespace test_round_trip_cpp

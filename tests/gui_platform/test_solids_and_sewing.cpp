@@ -22,6 +22,8 @@
 
 #include <cmath>
 
+namespace test_solids_and_sewing_cpp {
+
 using namespace Ovra::ReplayCodec;
 using namespace replay_codec_test;
 
@@ -330,3 +332,5 @@ TEST(Healing, NullShapesStayNull)
 }
 
 } // namespace
+
+} // namespace test_solids_and_sewing_cpp

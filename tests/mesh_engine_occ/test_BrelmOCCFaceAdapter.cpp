@@ -10,6 +10,8 @@
 #include <set>
 #include <thread>
 
+namespace test_BrelmOCCFaceAdapter_cpp {
+
 using occ_test::Faces;
 
 namespace {
@@ -284,3 +286,5 @@ TEST(BrelmOCCFaceAdapter, SphereAndFaceWithoutSurface)
     std::vector<std::vector<BrelmPoint2D>> points;
     EXPECT_FALSE(empty.getBoundaryUVLoops(points, 0, 0.0));
 }
+
+} // namespace test_BrelmOCCFaceAdapter_cpp

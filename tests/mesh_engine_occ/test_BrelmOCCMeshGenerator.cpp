@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+namespace test_BrelmOCCMeshGenerator_cpp {
+
 namespace {
 
 struct Meshed {
@@ -315,3 +317,5 @@ TEST(BrelmOCCMeshGenerator, RepairThatEmptiesTheMeshRollsBackToTheSnapshot)
     EXPECT_EQ((rollback + 1)->rfind("Fallback OCC cleanup removed ", 0), 0u);
     EXPECT_TRUE(HasWarningStarting(run.result, "Removed "));
 }
+
+} // namespace test_BrelmOCCMeshGenerator_cpp

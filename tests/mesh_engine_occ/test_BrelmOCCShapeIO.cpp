@@ -10,6 +10,8 @@
 #include <string>
 #include <sys/stat.h>
 
+namespace test_BrelmOCCShapeIO_cpp {
+
 using brelmocc::loadShapeFromFile;
 using brelmocc::writeShapeToBREP;
 using brelmocc::writeShapeToSTEP;
@@ -133,3 +135,5 @@ TEST(BrelmOCCShapeIO, ManyRootsAreReportedEveryHundred)
         EXPECT_NE(log.find(line), std::string::npos) << line;
     EXPECT_EQ(log.find("TransferRoot 2/250"), std::string::npos);
 }
+
+} // namespace test_BrelmOCCShapeIO_cpp

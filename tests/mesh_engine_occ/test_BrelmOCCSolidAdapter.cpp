@@ -7,6 +7,8 @@
 #include <cmath>
 #include <memory>
 
+namespace test_BrelmOCCSolidAdapter_cpp {
+
 TEST(BrelmOCCSolidAdapter, BoxTopologyCounts)
 {
     BrelmOCCSolidAdapter box(occ_test::Box());
@@ -85,3 +87,5 @@ TEST(BrelmOCCSolidAdapter, CopyIsIndependent)
     copy.getFace(0)->getParameterRangeU(u0, u1);
     EXPECT_LT(u0, u1);
 }
+
+} // namespace test_BrelmOCCSolidAdapter_cpp

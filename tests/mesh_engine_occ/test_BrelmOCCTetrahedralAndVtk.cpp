@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+namespace test_BrelmOCCTetrahedralAndVtk_cpp {
+
 namespace {
 
 BrelmMeshNode* Node(BrelmMesh& mesh, double x, double y, double z, int id = -1)
@@ -144,3 +146,5 @@ TEST(BrelmOCCVtkExport, SurfaceMeshOfABoxRoundTripsItsCounts)
                         std::to_string(4 * mesh->getElementCount()) + "\n"),
               std::string::npos);
 }
+
+} // namespace test_BrelmOCCTetrahedralAndVtk_cpp

@@ -27,6 +27,8 @@
 #include <memory>
 #include <string>
 
+namespace test_BrelmOCCTetrahedralRealSolids_cpp {
+
 namespace {
 
 struct TetrahedraFigures {
@@ -181,3 +183,5 @@ TEST(BrelmOCCTetrahedral, BoxWithAHoleIsConformingAndKeepsItsVolume)
     const double area = 6 * 100.0 - 2 * M_PI * 4.0 + 2 * M_PI * 2.0 * 10.0;
     EXPECT_NEAR(f.boundaryArea, area, 0.01 * area);
 }
+
+} // namespace test_BrelmOCCTetrahedralRealSolids_cpp

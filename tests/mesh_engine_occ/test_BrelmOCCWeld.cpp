@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_BrelmOCCWeld_cpp {
+
 using namespace brelmocc_internal;
 
 namespace {
@@ -233,3 +235,5 @@ TEST(BrelmOCCWeld, ShapeAndFaceAttributes)
     EXPECT_STREQ(orientationName(1), "reversed");
     EXPECT_STREQ(orientationName(-1), "unknown");
 }
+
+} // namespace test_BrelmOCCWeld_cpp

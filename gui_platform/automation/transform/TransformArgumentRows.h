@@ -11,6 +11,9 @@
 
 namespace TransformArgumentRows {
 
+// Every transform action is named under this prefix.
+inline const QString kPrefix = QStringLiteral("geometry.transform.");
+
 TirvelArgumentCheck::Table sceneQueries();
 TirvelArgumentCheck::Table shapeQueries();
 TirvelArgumentCheck::Table curveEdits();

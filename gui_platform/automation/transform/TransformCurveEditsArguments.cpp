@@ -4,12 +4,6 @@
 
 using namespace TirvelArgumentCheck;
 
-namespace {
-
-const QString kPrefix = QStringLiteral("geometry.transform.");
-
-} // namespace
-
 Table TransformArgumentRows::curveEdits()
 {
     return {
@@ -23,6 +17,7 @@ Table TransformArgumentRows::curveEdits()
 bool TransformReadings::readCurveEdit(const QString& action, const QVariantMap& args, CurveEdit& edit,
                                       QString& refusal)
 {
+    using TransformArgumentRows::kPrefix;
     if (action == kPrefix + QStringLiteral("offset_curve"))
         edit.operation = QStringLiteral("OffsetCurve");
     else if (action == kPrefix + QStringLiteral("extend_curve"))

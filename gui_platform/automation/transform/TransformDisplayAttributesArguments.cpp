@@ -5,12 +5,6 @@
 
 using namespace TirvelArgumentCheck;
 
-namespace {
-
-const QString kPrefix = QStringLiteral("geometry.transform.");
-
-} // namespace
-
 Table TransformArgumentRows::displayAttributes()
 {
     // "mode" takes any text: the body lower-cases it before it judges it.

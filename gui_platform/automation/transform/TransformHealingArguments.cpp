@@ -9,7 +9,7 @@ using namespace TirvelArgumentCheck;
 
 namespace {
 
-const QString kPrefix = QStringLiteral("geometry.transform.");
+using TransformArgumentRows::kPrefix;
 
 std::vector<KeyRule> healingKeys(const char* g1Key, const char* g2Key)
 {

@@ -5,12 +5,6 @@
 
 using namespace TirvelArgumentCheck;
 
-namespace {
-
-const QString kPrefix = QStringLiteral("geometry.transform.");
-
-} // namespace
-
 Table TransformArgumentRows::nurbsEdits()
 {
     // The indices count control points from 1; an index outside the surface's poles is the

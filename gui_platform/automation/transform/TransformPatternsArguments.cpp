@@ -10,7 +10,7 @@ using TransformCommandParameters::ValueKind;
 
 namespace {
 
-const QString kPrefix = QStringLiteral("geometry.transform.");
+using TransformArgumentRows::kPrefix;
 
 // Every pattern command gets all of its parameters, so its own defaults never apply; only the
 // fill pattern's spacings and the tangent flag have defaults of their own when absent.

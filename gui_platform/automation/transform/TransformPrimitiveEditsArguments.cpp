@@ -10,7 +10,7 @@ using namespace TirvelArgumentCheck;
 
 namespace {
 
-const QString kPrefix = QStringLiteral("geometry.transform.");
+using TransformArgumentRows::kPrefix;
 
 // One value of an edit: its argument key, its command key, its default.
 struct Value

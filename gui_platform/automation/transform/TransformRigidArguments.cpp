@@ -12,22 +12,22 @@ using TransformCommandParameters::ValueKind;
 
 namespace {
 
-const QString kPrefix = QStringLiteral("geometry.transform.");
+using TransformArgumentRows::kPrefix;
 
 // Every number is 0 when absent: the commands' own defaults (a length of 10, +Z, a full turn)
 // must never apply silently to a request.
-ArgumentEntry numberEntry(const char* key, const char* commandKey)
+ArgumentEntry rigidNumberEntry(const char* key, const char* commandKey)
 {
     return {key, commandKey, ValueKind::Number, 0.0};
 }
 
-const std::vector<ArgumentEntry> kBase = {numberEntry("base_x", "baseX"), numberEntry("base_y", "baseY"),
-                                         numberEntry("base_z", "baseZ")};
-const std::vector<ArgumentEntry> kDirection = {numberEntry("dir_x", "dirX"), numberEntry("dir_y", "dirY"),
-                                              numberEntry("dir_z", "dirZ")};
-const std::vector<ArgumentEntry> kOffset = {numberEntry("dx", "dx"), numberEntry("dy", "dy"), numberEntry("dz", "dz")};
+const std::vector<ArgumentEntry> kRigidBase = {rigidNumberEntry("base_x", "baseX"), rigidNumberEntry("base_y", "baseY"),
+                                         rigidNumberEntry("base_z", "baseZ")};
+const std::vector<ArgumentEntry> kRigidDirection = {rigidNumberEntry("dir_x", "dirX"), rigidNumberEntry("dir_y", "dirY"),
+                                              rigidNumberEntry("dir_z", "dirZ")};
+const std::vector<ArgumentEntry> kRigidOffset = {rigidNumberEntry("dx", "dx"), rigidNumberEntry("dy", "dy"), rigidNumberEntry("dz", "dz")};
 
-std::vector<ArgumentEntry> joined(std::initializer_list<std::vector<ArgumentEntry>> parts)
+std::vector<ArgumentEntry> rigidJoined(std::initializer_list<std::vector<ArgumentEntry>> parts)
 {
     std::vector<ArgumentEntry> all;
     for (const std::vector<ArgumentEntry>& part : parts)
@@ -46,16 +46,16 @@ struct RigidAction
 const std::vector<RigidAction>& rigidActions()
 {
     static const std::vector<RigidAction> actions = {
-        {"move", "Move", kOffset},
-        {"copy", "Copy", kOffset},
-        {"extrude", "Extrude", joined({{numberEntry("length", "length")}, kDirection})},
-        {"revolve", "Revolve", joined({kBase, kDirection, {numberEntry("angle_deg", "angleDeg")}})},
+        {"move", "Move", kRigidOffset},
+        {"copy", "Copy", kRigidOffset},
+        {"extrude", "Extrude", rigidJoined({{rigidNumberEntry("length", "length")}, kRigidDirection})},
+        {"revolve", "Revolve", rigidJoined({kRigidBase, kRigidDirection, {rigidNumberEntry("angle_deg", "angleDeg")}})},
         {"rotate", "",
-         joined({kBase,
-                 {numberEntry("axis_x", "axisX"), numberEntry("axis_y", "axisY"), numberEntry("axis_z", "axisZ"),
-                  numberEntry("angle_deg", "angleDeg"), {"name", "name", ValueKind::Text, QString()}}})},
-        {"mirror", "", joined({kBase, kDirection})},
-        {"scale", "", joined({kBase, {numberEntry("factor", "factor"), {"name", "name", ValueKind::Text, QString()}}})},
+         rigidJoined({kRigidBase,
+                 {rigidNumberEntry("axis_x", "axisX"), rigidNumberEntry("axis_y", "axisY"), rigidNumberEntry("axis_z", "axisZ"),
+                  rigidNumberEntry("angle_deg", "angleDeg"), {"name", "name", ValueKind::Text, QString()}}})},
+        {"mirror", "", rigidJoined({kRigidBase, kRigidDirection})},
+        {"scale", "", rigidJoined({kRigidBase, {rigidNumberEntry("factor", "factor"), {"name", "name", ValueKind::Text, QString()}}})},
     };
     return actions;
 }

@@ -7,7 +7,7 @@ using namespace TirvelArgumentCheck;
 
 namespace {
 
-const QString kPrefix = QStringLiteral("geometry.transform.");
+using TransformArgumentRows::kPrefix;
 
 ActionArguments row(const char* name, std::vector<KeyRule> keys = {})
 {

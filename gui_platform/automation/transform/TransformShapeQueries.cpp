@@ -12,9 +12,9 @@ namespace {
 
 using namespace TransformShapes;
 
-const QString kInvalid = QStringLiteral("INVALID_ARGUMENT");
+const QString kQueryInvalid = QStringLiteral("INVALID_ARGUMENT");
 const QString kNotFound = QStringLiteral("SHAPE_NOT_FOUND");
-const QString kFailed = QStringLiteral("SCRIPT_EXECUTION_FAILED");
+const QString kQueryFailed = QStringLiteral("SCRIPT_EXECUTION_FAILED");
 const QString kBoxFailed = QStringLiteral("Failed to compute shape bounding box.");
 const QString kTopologyFailed = QStringLiteral("Failed to compute shape topology info.");
 
@@ -31,13 +31,13 @@ QVariantMap compareShapeEquivalence(TransformCall& call)
 {
     const TransformQueryParameters::Equivalence in = TransformQueryParameters::readEquivalence(call.args());
     if (in.shapeA.isEmpty() || in.shapeB.isEmpty())
-        return call.failure(kInvalid, QStringLiteral("Shape-equivalence compare requires shape_a and shape_b."));
+        return call.failure(kQueryInvalid, QStringLiteral("Shape-equivalence compare requires shape_a and shape_b."));
     // The scripting object resolves both names; an unknown one gives an empty report and
     // leaves the last report as it was.
     QVariantMap report =
         call.cad().compareShapeEquivalence(in.shapeA, in.shapeB, in.relativeTolerance, in.absoluteTolerance);
     if (report.isEmpty())
-        return call.failure(kFailed, QStringLiteral("Shape-equivalence compare returned empty report."));
+        return call.failure(kQueryFailed, QStringLiteral("Shape-equivalence compare returned empty report."));
     report.insert(QStringLiteral("shape_a"), in.shapeA);
     report.insert(QStringLiteral("shape_b"), in.shapeB);
     report.insert(QStringLiteral("relative_tolerance"), in.relativeTolerance);
@@ -51,23 +51,23 @@ QVariantMap getShape(TransformCall& call)
     // A reference wins over the name.
     const TopoDS_Shape shape = !in.ref.isEmpty() ? shapeByShapeRef(in.ref) : call.findShapeByExactName(in.name);
     if (!isTopLevelShape(shape))
-        return call.fail(kInvalid, QStringLiteral("Shape query requires shape."));
+        return call.fail(kQueryInvalid, QStringLiteral("Shape query requires shape."));
     const QString queried = shapeNameOf(shape);
     if (queried.isEmpty())
         return call.fail(kNotFound, QStringLiteral("Shape query requires an existing shape."), {in.name});
 
     QVariantMap box = call.cad().shapeBoundingBox(queried);
     if (box.isEmpty())
-        return call.fail(kFailed, kBoxFailed, {queried});
+        return call.fail(kQueryFailed, kBoxFailed, {queried});
     AutomationShapes::addBoundingBoxSizes(box);
     const QVariantMap topology = call.cad().shapeTopologyInfo(queried);
     if (topology.isEmpty())
-        return call.fail(kFailed, kTopologyFailed, {queried});
+        return call.fail(kQueryFailed, kTopologyFailed, {queried});
 
     ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
     double r = 0.0, g = 0.0, b = 0.0;
     if (!labels->GetShapeColor(shape, r, g, b))
-        return call.failure(kFailed, QStringLiteral("Failed to get shape color."));
+        return call.failure(kQueryFailed, QStringLiteral("Failed to get shape color."));
     const QVariantMap record{
         {QStringLiteral("shape"), queried},
         {QStringLiteral("shape_ref"), shapeRefOf(shape)},
@@ -120,13 +120,13 @@ QVariantMap runNamedQuery(TransformCall& call, const char* subject, const char* 
     const QString name = TransformQueryParameters::readQueriedName(call.args());
     const QString what = QLatin1String(subject);
     if (name.isEmpty())
-        return call.fail(kInvalid, what + QStringLiteral(" query requires shape."));
+        return call.fail(kQueryInvalid, what + QStringLiteral(" query requires shape."));
     if (call.findShapeByExactName(name).IsNull())
         return call.fail(kNotFound, what + QStringLiteral(" query requires an existing shape."), {name});
     QString failed;
     QVariantMap data = answer(call.cad(), name, failed);
     if (!failed.isEmpty())
-        return call.fail(kFailed, failed, {name});
+        return call.fail(kQueryFailed, failed, {name});
     data.insert(QStringLiteral("shape"), name);
     return call.succeed(data, QLatin1String(success), {name});
 }

@@ -7,9 +7,9 @@ using namespace TirvelArgumentCheck;
 
 namespace {
 
-const QString kPrefix = QStringLiteral("geometry.transform.");
+using TransformArgumentRows::kPrefix;
 
-ActionArguments row(const char* name, std::vector<KeyRule> keys = {})
+ActionArguments queryRow(const char* name, std::vector<KeyRule> keys = {})
 {
     return ActionArguments{kPrefix + QLatin1String(name), std::move(keys)};
 }
@@ -24,14 +24,14 @@ QString firstOf(const QStringList& list)
 Table TransformArgumentRows::shapeQueries()
 {
     return {
-        row("get_last_shape_equivalence"),
-        row("compare_shape_equivalence",
+        queryRow("get_last_shape_equivalence"),
+        queryRow("compare_shape_equivalence",
             {string(QStringLiteral("shape_a")), string(QStringLiteral("shape_b")),
              number(QStringLiteral("relative_tolerance")), number(QStringLiteral("absolute_tolerance"))}),
-        row("get_shape"),
-        row("get_bounding_box"),
-        row("get_topology_info"),
-        row("get_face_info"),
+        queryRow("get_shape"),
+        queryRow("get_bounding_box"),
+        queryRow("get_topology_info"),
+        queryRow("get_face_info"),
     };
 }
 

@@ -10,7 +10,7 @@ using namespace TirvelArgumentCheck;
 
 namespace {
 
-const QString kPrefix = QStringLiteral("geometry.transform.");
+using TransformArgumentRows::kPrefix;
 
 std::vector<KeyRule> numbers(std::initializer_list<const char*> keys)
 {

@@ -10,7 +10,7 @@ using namespace TirvelArgumentCheck;
 
 namespace {
 
-const QString kPrefix = QStringLiteral("geometry.transform.");
+using TransformArgumentRows::kPrefix;
 
 KeyRule constraintsRule()
 {

@@ -12,8 +12,8 @@ namespace {
 
 using TransformReadings::SweepLoft;
 
-const QString kInvalid = QStringLiteral("INVALID_ARGUMENT");
-const QString kFailed = QStringLiteral("SCRIPT_EXECUTION_FAILED");
+const QString kSweepLoftInvalid = QStringLiteral("INVALID_ARGUMENT");
+const QString kSweepLoftFailed = QStringLiteral("SCRIPT_EXECUTION_FAILED");
 
 // A scaling law of none of its forms, refused as the argument check refuses.
 bool refuseScaleLaw(TransformCall& call, QVariantMap& refusal)
@@ -22,7 +22,7 @@ bool refuseScaleLaw(TransformCall& call, QVariantMap& refusal)
     const QString message = TransformReadings::checkScaleLaw(call.args(), &argument);
     if (message.isEmpty())
         return false;
-    refusal = call.failure(kInvalid, message);
+    refusal = call.failure(kSweepLoftInvalid, message);
     QVariantMap data = refusal.value(QStringLiteral("data")).toMap();
     data.insert(QStringLiteral("argument"), argument);
     if (const TirvelArgumentCheck::ActionArguments* row = TirvelAutomationService::argumentRow(call.action()))
@@ -34,7 +34,7 @@ bool refuseScaleLaw(TransformCall& call, QVariantMap& refusal)
 QVariantMap finishCreated(TransformCall& call, const QString& shapeName, const QString& operation, QVariantMap data)
 {
     if (shapeName.isEmpty())
-        return call.failure(kFailed, operation + QStringLiteral(" transform failed."));
+        return call.failure(kSweepLoftFailed, operation + QStringLiteral(" transform failed."));
     data.insert(QStringLiteral("shape_name"), shapeName);
     return call.success(operation + QStringLiteral(" transform completed."), data);
 }
@@ -42,7 +42,7 @@ QVariantMap finishCreated(TransformCall& call, const QString& shapeName, const Q
 QVariantMap finishEdited(TransformCall& call, bool changed, const QString& operation, QVariantMap data)
 {
     if (!changed)
-        return call.failure(kFailed, operation + QStringLiteral(" failed."));
+        return call.failure(kSweepLoftFailed, operation + QStringLiteral(" failed."));
     data.insert(QStringLiteral("changed_in_place"), true);
     return call.success(operation + QStringLiteral(" completed."), data);
 }
@@ -54,7 +54,7 @@ QVariantMap sweep(TransformCall& call)
         return refusal;
     const SweepLoft v = TransformReadings::readSweepLoft(call.action(), call.args());
     if (v.name.isEmpty() || v.section.isEmpty() || v.path.isEmpty())
-        return call.failure(kInvalid, QStringLiteral("Sweep transform requires name, section, and path."));
+        return call.failure(kSweepLoftInvalid, QStringLiteral("Sweep transform requires name, section, and path."));
     const QString created = call.cad().sweepShape(v.name, v.section, v.path, v.twistAngle, v.scaleLaw);
     return finishCreated(call, created, QStringLiteral("Sweep"),
                          {{QStringLiteral("section"), v.section}, {QStringLiteral("path"), v.path}});
@@ -67,7 +67,7 @@ QVariantMap editSweep(TransformCall& call)
         return refusal;
     const SweepLoft v = TransformReadings::readSweepLoft(call.action(), call.args());
     if (v.targetShape.isEmpty() || v.section.isEmpty() || v.path.isEmpty())
-        return call.failure(kInvalid, QStringLiteral("EditSweep requires target_shape, section, and path."));
+        return call.failure(kSweepLoftInvalid, QStringLiteral("EditSweep requires target_shape, section, and path."));
     const bool changed = call.cad().editSweepShape(v.targetShape, v.section, v.path, v.twistAngle, v.scaleLaw);
     return finishEdited(call, changed, QStringLiteral("EditSweep"),
                         {{QStringLiteral("target_shape"), v.targetShape},
@@ -87,7 +87,7 @@ QVariantMap loft(TransformCall& call)
 {
     const SweepLoft v = TransformReadings::readSweepLoft(call.action(), call.args());
     if (v.name.isEmpty() || v.sections.size() < 2)
-        return call.failure(kInvalid, QStringLiteral("Loft transform requires name and at least two sections."));
+        return call.failure(kSweepLoftInvalid, QStringLiteral("Loft transform requires name and at least two sections."));
     const QString created = call.cad().loftShapes(v.name, v.sections, v.solid, v.ruled, v.checkCompatibility);
     QVariantMap data = loftFlags(v);
     data.insert(QStringLiteral("sections"), v.sections);
@@ -98,7 +98,7 @@ QVariantMap editLoft(TransformCall& call)
 {
     const SweepLoft v = TransformReadings::readSweepLoft(call.action(), call.args());
     if (v.targetShape.isEmpty() || v.sections.size() < 2)
-        return call.failure(kInvalid, QStringLiteral("EditLoft requires target_shape and at least two sections."));
+        return call.failure(kSweepLoftInvalid, QStringLiteral("EditLoft requires target_shape and at least two sections."));
     const bool changed = call.cad().editLoftShape(v.targetShape, v.sections, v.solid, v.ruled, v.checkCompatibility);
     QVariantMap data = loftFlags(v);
     data.insert(QStringLiteral("target_shape"), v.targetShape);
@@ -110,7 +110,7 @@ QVariantMap sweep2(TransformCall& call)
 {
     const SweepLoft v = TransformReadings::readSweepLoft(call.action(), call.args());
     if (v.name.isEmpty() || v.rail1.isEmpty() || v.rail2.isEmpty() || v.sections.size() < 2)
-        return call.failure(kInvalid,
+        return call.failure(kSweepLoftInvalid,
                             QStringLiteral("Sweep2 transform requires name, rail1, rail2, and at least two sections."));
     const QString created = call.cad().sweep2Shape(v.name, v.rail1, v.rail2, v.sections, v.continuity);
     return finishCreated(call, created, QStringLiteral("Sweep2"),
@@ -124,7 +124,7 @@ QVariantMap advancedLoft(TransformCall& call)
 {
     const SweepLoft v = TransformReadings::readSweepLoft(call.action(), call.args());
     if (v.name.isEmpty() || v.profiles.size() < 2)
-        return call.failure(kInvalid,
+        return call.failure(kSweepLoftInvalid,
                             QStringLiteral("Advanced loft transform requires name and at least two profiles."));
     const QString created =
         call.cad().advancedLoftShapesEx(v.name, v.profiles, v.guides, v.solid, v.ruled, v.tolerance,

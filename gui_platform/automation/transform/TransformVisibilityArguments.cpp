@@ -5,12 +5,6 @@
 
 using namespace TirvelArgumentCheck;
 
-namespace {
-
-const QString kPrefix = QStringLiteral("geometry.transform.");
-
-} // namespace
-
 Table TransformArgumentRows::visibility()
 {
     // The target is "shape", else the first of "shapes": the table adds both with the two

@@ -10,7 +10,7 @@ using namespace predicates;
 
 namespace {
 
-inline uint64_t nextRandom(uint64_t& s)
+inline uint64_t nextRandom3D(uint64_t& s)
 {
     s ^= s << 13;
     s ^= s >> 7;
@@ -115,7 +115,7 @@ int DelaunayKernel3D::locate(int p)
             continue;
         }
         const int* v = &m_vertices[4 * static_cast<size_t>(c)];
-        const int start = static_cast<int>(nextRandom(m_random) & 3u);
+        const int start = static_cast<int>(nextRandom3D(m_random) & 3u);
         int next = -1;
         for (int k = 0; k < 4; ++k) {
             const int i = (start + k) & 3;

@@ -46,7 +46,7 @@ struct SampleTopologyKey {
 };
 
 uint64_t fnv1a(const void* bytes, std::size_t count);
-uint64_t combineHash(uint64_t a, uint64_t b);
+uint64_t combineFaceHash(uint64_t a, uint64_t b);
 struct ParameterKeyHash {
     std::size_t operator()(const ParameterKey& k) const;
 };

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QJsonObject>
 
+namespace test_program_agent_action_cpp {
+
 using namespace program_test;
 
 namespace {
@@ -169,3 +171,5 @@ TEST(ProgramAgentAction, AScriptRunThatExportsStepLeavesStandardOutputToTheResul
     EXPECT_TRUE(result.err.contains("written by the model script to descriptor 1")) << Describe(result);
     EXPECT_TRUE(result.err.contains("Statistics on Transfer (Write)")) << Describe(result);
 }
+
+} // namespace test_program_agent_action_cpp

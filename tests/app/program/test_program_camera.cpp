@@ -36,6 +36,8 @@
 #include <cmath>
 #include <limits>
 
+namespace test_program_camera_cpp {
+
 using namespace program_test;
 
 namespace {
@@ -228,3 +230,5 @@ TEST_F(ProgramCamera, ALargeImportedPartAndScriptMadeShapesAreShownWholeWhatever
     ExpectShapesFitTheView(*viewer, "a box made from the console");
     KeepPicture(window, QStringLiteral("console-box"));
 }
+
+} // namespace test_program_camera_cpp

@@ -32,6 +32,8 @@
 
 #include <cstdlib>
 
+namespace test_program_first_start_cpp {
+
 using namespace program_test;
 
 namespace {
@@ -236,3 +238,5 @@ TEST_F(ProgramFirstStart, TheViewerHasItsShareOfTheWindowAndThePropertyGridShows
     EXPECT_GE(valueStart, 60);
     EXPECT_GE(valueShown, 80) << "value column from " << valueStart << " in " << view->viewport()->width();
 }
+
+} // namespace test_program_first_start_cpp

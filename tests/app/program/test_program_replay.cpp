@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+namespace test_program_replay_cpp {
+
 using namespace program_test;
 
 namespace {
@@ -49,3 +51,5 @@ TEST(ProgramReplay, AnExportedScriptWithABoxMadeThenMovedReplaysAndExitsWithZero
     EXPECT_TRUE(result.out.contains("[Replay] 1/2 geometry.create_box")) << Describe(result);
     EXPECT_TRUE(result.out.contains("[Replay] 2/2 geometry.transform.move")) << Describe(result);
 }
+
+} // namespace test_program_replay_cpp

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace test_program_script_cpp {
+
 using namespace program_test;
 
 namespace {
@@ -96,3 +98,5 @@ TEST(ProgramScript, WhichScriptArgumentRuns)
             EXPECT_EQ(Ran(QStringLiteral("%1.txt").arg(QLatin1String(name))), qstrcmp(name, c.runs) == 0) << name;
     }
 }
+
+} // namespace test_program_script_cpp

@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+namespace test_program_session_cpp {
+
 using namespace program_test;
 
 namespace {
@@ -304,3 +306,5 @@ TEST(ProgramSession, AResponseThatCannotBeWrittenIsWrittenLater)
     ASSERT_TRUE(result.finished) << Describe(result);
     EXPECT_EQ(result.exitCode, 0) << Describe(result);
 }
+
+} // namespace test_program_session_cpp

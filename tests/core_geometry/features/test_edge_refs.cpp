@@ -10,6 +10,8 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 
+namespace test_edge_refs_cpp {
+
 using namespace feature_test;
 using namespace FeatureDressingRefs;
 
@@ -254,3 +256,5 @@ TEST_F(EdgeRefBox, ChosenEdgeOfABoxIsFoundAgainAfterLengthChanges)
     // The refreshed parameters are kept in the chamfer's item.
     EXPECT_EQ(history.GetFeatureByLabel(result)->parameters.value("edgeIndices").toList(), seenIndices);
 }
+
+} // namespace test_edge_refs_cpp

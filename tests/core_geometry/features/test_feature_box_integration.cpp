@@ -14,6 +14,8 @@
 #include <TDataStd_Integer.hxx>
 #include <TDataStd_Real.hxx>
 
+namespace test_feature_box_integration_cpp {
+
 using namespace feature_test;
 
 namespace {
@@ -316,3 +318,5 @@ TEST_F(FeatureBox, ModeSwitchedBackOnOrEmptyRegistryReadsTheHistoryAgain)
     EXPECT_TRUE(R().IsRegistered(key));
     EXPECT_NEAR(VolumeOf(ShapeOf(box)), 12.0 * 20 * 30, 1e-6);
 }
+
+} // namespace test_feature_box_integration_cpp

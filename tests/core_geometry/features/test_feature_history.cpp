@@ -8,6 +8,8 @@
 #include <TopoDS_Compound.hxx>
 #include <BRep_Builder.hxx>
 
+namespace test_feature_history_cpp {
+
 using namespace feature_test;
 
 namespace {
@@ -234,3 +236,5 @@ TEST_F(FeatureHistory, ParametersAndRebuildFunctionsNeedAValidInputOrder)
     EXPECT_FALSE(H().SetFeatureParameters(TDF_Label(), QVariantMap()));
     EXPECT_FALSE(H().SetFeatureRebuildFunc(99, Ok()));
 }
+
+} // namespace test_feature_history_cpp

@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+namespace test_feature_rebuild_cpp {
+
 using namespace feature_test;
 
 namespace {
@@ -224,3 +226,5 @@ TEST_F(FeatureRebuild, UnsuppressOfAFeatureWithoutFunctionStillRebuildsDependent
     EXPECT_FALSE(H().UnsuppressFeature(H().GetFeatureByLabel(c)->id));
     EXPECT_TRUE(H().IsFeatureDirectlySuppressed(H().GetFeatureByLabel(c)->id));
 }
+
+} // namespace test_feature_rebuild_cpp

@@ -14,6 +14,8 @@
 
 #include "OvraTestSupport.h"
 
+namespace test_feature_record_cpp {
+
 using namespace feature_test;
 
 namespace {
@@ -320,3 +322,5 @@ TEST_F(FeatureReconcile, DeleteClosureTakesConsumersAndHiddenUnsharedInputs)
     closure = H().CollectDeleteClosureLabels({box});
     EXPECT_EQ(closure, (std::vector<TDF_Label>{box, fillet, chain, keeper}));
 }
+
+} // namespace test_feature_record_cpp

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace test_parametric_recompute_cpp {
+
 using namespace feature_test;
 
 namespace {
@@ -246,3 +248,5 @@ TEST(ParametricRecomputeNoDoc, CallablesRunWithoutADocument)
     EXPECT_FALSE(registry.HasPendingParametricTransaction());
     EXPECT_FALSE(registry.IsDirty("0:1:1:7"));
 }
+
+} // namespace test_parametric_recompute_cpp

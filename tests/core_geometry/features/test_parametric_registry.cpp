@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+namespace test_parametric_registry_cpp {
+
 using namespace feature_test;
 
 namespace {
@@ -241,3 +243,5 @@ TEST_F(ParametricRegistryDoc, ReplacingTheDocumentForgetsRegistrations)
     registry.OnDocumentReplaced();
     EXPECT_FALSE(registry.IsRegistered(Entry(a)));
 }
+
+} // namespace test_parametric_registry_cpp

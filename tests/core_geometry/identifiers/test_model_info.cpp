@@ -16,6 +16,8 @@
 
 #include <clocale>
 
+namespace test_model_info_cpp {
+
 namespace {
 
 class ModelInfo : public ::testing::Test
@@ -94,3 +96,5 @@ TEST_F(ModelInfo, SubShapeStructureOfALabel)
     EXPECT_EQ(map.begin()->first, box.TShape());
     EXPECT_EQ(map.begin()->second.size(), 3u);
 }
+
+} // namespace test_model_info_cpp

@@ -27,6 +27,8 @@
 #include <set>
 #include <string>
 
+namespace test_shape_identifier_cpp {
+
 namespace {
 
 class ShapeIdentifier : public ::testing::Test
@@ -232,3 +234,5 @@ TEST_F(ShapeIdentifier, UndoneRecordIsForgotten)
     Mapper().RebuildMappings();
     EXPECT_EQ(Mapper().FindID(m_box), again);
 }
+
+} // namespace test_shape_identifier_cpp

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 
+namespace test_advanced_loft_cpp {
+
 using namespace ops_test;
 
 namespace {
@@ -248,3 +250,5 @@ TEST(AdvancedLoft, SnappingFailsWhenTheGuideMissesTheSections)
     // Alone, a null guide is ignored.
     EXPECT_FALSE(AdvancedSurfaceOp::BuildAdvancedLoft(profiles, {TopoDS_Shape()}, snap).IsNull());
 }
+
+} // namespace test_advanced_loft_cpp

@@ -17,6 +17,8 @@
 
 #include <utility>
 
+namespace test_advanced_records_cpp {
+
 using namespace ops_test;
 
 TEST(AdvancedRecords, DefaultsReadAsNoInformation)
@@ -142,3 +144,5 @@ TEST(EdgeConstrainedFilling, OneOrderPerEdge)
     EXPECT_NEAR(AreaOf(face), 16.0, 1e-3);
     EXPECT_TRUE(ovra_ops::BuildEdgeConstrainedFillingFace({}, {}).IsNull());
 }
+
+} // namespace test_advanced_records_cpp

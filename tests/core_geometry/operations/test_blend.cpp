@@ -15,6 +15,8 @@
 #include <cmath>
 #include <limits>
 
+namespace test_blend_cpp {
+
 using namespace ops_test;
 
 namespace {
@@ -221,3 +223,5 @@ TEST(FreeBlend, RefusalsOfTheEdgeForms)
     EXPECT_NEAR(AreaOf(supported), 50.0, 0.05);
     EXPECT_FALSE(BuildBlendSurfaceWithOptions(f.edge1, f.edge2, BlendSurfaceOptions()).IsNull());
 }
+
+} // namespace test_blend_cpp

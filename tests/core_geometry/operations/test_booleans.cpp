@@ -15,13 +15,14 @@
 #include <algorithm>
 #include <functional>
 
+namespace test_booleans_cpp {
+
 using namespace ops_test;
 
 namespace {
 
 const std::vector<std::string> kResultChildren = {"Type",     "Visibility", "Transparent", "Color",
                                                   "Material", "Enabled",    "Mesh Size",   "Display Mode"};
-
 
 // Two 2-unit boxes overlapping in a unit cube, and a unit box far from both.
 const TopoDS_Shape& BoxA()
@@ -338,3 +339,5 @@ TEST(BooleanSettingsRecord, DefaultsAgree)
         EXPECT_EQ(s.glueOption, 0);
     }
 }
+
+} // namespace test_booleans_cpp

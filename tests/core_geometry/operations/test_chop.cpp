@@ -9,10 +9,11 @@
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRep_Builder.hxx>
 
+namespace test_chop_cpp {
+
 using namespace ops_test;
 
 namespace {
-
 
 class ChopDoc : public DocumentFixture
 {
@@ -135,3 +136,5 @@ TEST(PlainChop, WorksWithoutADocument)
                                             result, false));
     EXPECT_NEAR(VolumeOf(result), 7.0, 1e-9);
 }
+
+} // namespace test_chop_cpp

@@ -11,6 +11,8 @@
 #include <Standard_Failure.hxx>
 #include <TopoDS_Shell.hxx>
 
+namespace test_construct_cpp {
+
 using namespace ops_test;
 
 namespace {
@@ -147,3 +149,5 @@ TEST(FacesFromEdges, OneFaceOnTheWireOfAllEdges)
     OvraGeometryOp::CreateFacesByEdgesWrapGroup({}, faces);
     EXPECT_EQ(faces.size(), 2u);
 }
+
+} // namespace test_construct_cpp

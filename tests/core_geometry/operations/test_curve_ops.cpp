@@ -14,6 +14,8 @@
 #include <TColgp_Array1OfPnt.hxx>
 #include <gp_Circ.hxx>
 
+namespace test_curve_ops_cpp {
+
 using namespace ops_test;
 
 namespace {
@@ -141,3 +143,5 @@ TEST(OffsetCurve, PlanarWiresAndEdgesOnly)
     EXPECT_TRUE(CurveOp::OffsetCurve(MakeBox(gp::Origin(), 1, 1, 1), 1).IsNull());
     EXPECT_TRUE(CurveOp::OffsetCurve(TopoDS_Shape(), 1).IsNull());
 }
+
+} // namespace test_curve_ops_cpp

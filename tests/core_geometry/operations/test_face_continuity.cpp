@@ -18,6 +18,8 @@
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 
+namespace test_face_continuity_cpp {
+
 using namespace ops_test;
 
 namespace {
@@ -153,3 +155,5 @@ TEST(FaceContinuity, AConcaveFilletMeetsItsWallsTangentially)
     }
     EXPECT_EQ(walls, 2);
 }
+
+} // namespace test_face_continuity_cpp

@@ -21,6 +21,8 @@
 #include <csignal>
 #include <unistd.h>
 
+namespace test_kernel_signal_recovery_cpp {
+
 namespace {
 
 // A 4-cube at z 3..7 hollowed to walls of 0.3 with its y = 0 side open. Dressing an outer
@@ -154,3 +156,5 @@ TEST(KernelSignalRecovery, TheHandlerInstalledBeforeStillGetsRealCrashes)
         },
         ::testing::KilledBySignal(SIGSEGV), "");
 }
+
+} // namespace test_kernel_signal_recovery_cpp

@@ -16,6 +16,8 @@
 #include <gp_Ax2.hxx>
 #include <gp_Pln.hxx>
 
+namespace test_model_check_cpp {
+
 using namespace ops_test;
 
 namespace {
@@ -230,3 +232,5 @@ TEST(ModelCheck, NonManifoldEdgesOpenWiresAndEmptySolids)
     EXPECT_EQ(empty->threshold, 1e-7);
     EXPECT_EQ(empty->category, "Solid Integrity");
 }
+
+} // namespace test_model_check_cpp

@@ -13,10 +13,11 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+namespace test_non_regular_cpp {
+
 using namespace ops_test;
 
 namespace {
-
 
 // A flat block and a smaller block poking up through its top face: their boundaries meet
 // in one planar square of side 2 at z = 2.
@@ -221,3 +222,5 @@ TEST(SimulationDumps, GoUnderTheHomeCacheWithoutXdgCacheHome)
     ASSERT_TRUE(RunSimulation());
     EXPECT_TRUE(FileExists(ovra_test::CaseFolder() + "/.cache/ovra-debug-iges/BoolResult_0.igs"));
 }
+
+} // namespace test_non_regular_cpp

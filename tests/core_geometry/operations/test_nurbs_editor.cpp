@@ -12,6 +12,8 @@
 #include <TColStd_Array1OfReal.hxx>
 #include <gp_Ax2.hxx>
 
+namespace test_nurbs_editor_cpp {
+
 using namespace ops_test;
 
 namespace {
@@ -176,3 +178,5 @@ TEST(NurbsEdit, ReparameterizingMapsTheKnots)
     ExpectBoxNear(BoxOf(face), BoxOf(kept), 1e-6);
     ExpectKnots(Knots(SurfaceOf(kept)), {0, 0.5, 1});
 }
+
+} // namespace test_nurbs_editor_cpp

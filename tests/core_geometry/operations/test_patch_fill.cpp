@@ -11,6 +11,8 @@
 #include <BRep_Tool.hxx>
 #include <Geom_Plane.hxx>
 
+namespace test_patch_fill_cpp {
+
 using namespace ops_test;
 
 namespace {
@@ -133,3 +135,5 @@ TEST(PatchSurface, PassesThroughItsPoints)
         EXPECT_NEAR(BoxOf(patch).zmax, 1.0, 0.05);
     }
 }
+
+} // namespace test_patch_fill_cpp

@@ -5,6 +5,8 @@
 
 #include "ShapeEquivalenceAnalyzer.h"
 
+namespace test_shape_equivalence_cpp {
+
 using namespace ops_test;
 
 TEST(ShapeEquivalence, IdenticalBoxesAreEquivalent)
@@ -99,3 +101,5 @@ TEST(ShapeEquivalence, AnErrorEqualToTheToleranceStillMatches)
                                                    volumeOnly)
                      .volumeMatched);
 }
+
+} // namespace test_shape_equivalence_cpp

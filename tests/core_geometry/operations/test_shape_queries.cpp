@@ -14,6 +14,8 @@
 
 #include <functional>
 
+namespace test_shape_queries_cpp {
+
 using namespace ops_test;
 
 namespace {
@@ -178,3 +180,5 @@ TEST(ShapeQueries, ShapeKinds)
         EXPECT_EQ(OvraOCCShapeType::IsTopShape(c.shape), c.topShape);
     }
 }
+
+} // namespace test_shape_queries_cpp

@@ -10,6 +10,8 @@
 #include <BRep_Builder.hxx>
 #include <gp_Circ.hxx>
 
+namespace test_surface_network_cpp {
+
 using namespace ops_test;
 
 namespace {
@@ -131,3 +133,5 @@ TEST(SurfaceNetwork, BoundariesThatCannotBeJoinedAreFilledOneByOne)
     ASSERT_FALSE(constrained.IsNull());
     EXPECT_EQ(CountOf(constrained, TopAbs_FACE), 2);
 }
+
+} // namespace test_surface_network_cpp

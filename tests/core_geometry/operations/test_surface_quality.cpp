@@ -9,6 +9,8 @@
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 
+namespace test_surface_quality_cpp {
+
 using namespace ops_test;
 
 namespace {
@@ -234,3 +236,5 @@ TEST(SurfaceQuality, ColouringGrids)
     EXPECT_NEAR(thickness[4].values[4], 2.0, 1e-6);
     EXPECT_NEAR(thickness[0].maxValue, 10.0, 1e-6);
 }
+
+} // namespace test_surface_quality_cpp

@@ -16,6 +16,8 @@
 
 #include <string>
 
+namespace test_sweep_extend_trim_cpp {
+
 using namespace ops_test;
 
 namespace {
@@ -261,3 +263,5 @@ TEST(IntersectSurfaces, SectionOfAnyTwoShapes)
     EXPECT_EQ(CountOf(none, TopAbs_EDGE), 0);
     EXPECT_TRUE(AdvancedSurfaceOp::IntersectSurfaces(box, TopoDS_Shape()).IsNull());
 }
+
+} // namespace test_sweep_extend_trim_cpp

@@ -25,6 +25,8 @@
 #include <cmath>
 #include <functional>
 
+namespace test_bspline_bezier_cpp {
+
 using namespace curve_test;
 
 namespace {
@@ -270,3 +272,5 @@ TEST_F(BezierCreator, AddedPointDrivesTheCurveThroughTheRegistry)
     EXPECT_EQ(registry.GetLastRebuiltFeatureKeys(), std::vector<std::string>{KeyOf(label)});
     EXPECT_EQ(CurveOf<Geom_BezierCurve>(label)->NbPoles(), 4);
 }
+
+} // namespace test_bspline_bezier_cpp

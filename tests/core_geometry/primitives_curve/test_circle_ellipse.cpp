@@ -19,6 +19,8 @@
 
 #include <functional>
 
+namespace test_circle_ellipse_cpp {
+
 using namespace curve_test;
 
 namespace {
@@ -161,3 +163,5 @@ TEST_F(EllipseCreator, MoveThatFailsToRebuildWritesNothing)
     EXPECT_TRUE(ShapeOf(label).IsSame(before));
     EXPECT_FALSE(m_doc->HasOpenCommand());
 }
+
+} // namespace test_circle_ellipse_cpp

@@ -9,6 +9,8 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <TDataStd_Name.hxx>
 
+namespace test_compound_cpp {
+
 using namespace curve_test;
 
 namespace {
@@ -82,3 +84,5 @@ TEST_F(CompoundCreator, ElementKindIsSolid)
     ASSERT_TRUE(element.FindAttribute(TDataStd_Name::GetID(), kind));
     EXPECT_EQ(TCollection_AsciiString(kind->Get()), TCollection_AsciiString("Solid"));
 }
+
+} // namespace test_compound_cpp

@@ -30,6 +30,8 @@
 #include <cmath>
 #include <functional>
 
+namespace test_curve_primitive_table_cpp {
+
 using namespace curve_test;
 
 namespace {
@@ -427,3 +429,5 @@ INSTANTIATE_TEST_SUITE_P(Rectangle, CurvePrimitivePlainTurn, ::testing::Values("
 INSTANTIATE_TEST_SUITE_P(Polygon, CurvePrimitivePlainTurn, ::testing::Values("Polygon"), SuiteName);
 INSTANTIATE_TEST_SUITE_P(Circle, CurvePrimitivePlainTurn, ::testing::Values("Circle"), SuiteName);
 INSTANTIATE_TEST_SUITE_P(Ellipse, CurvePrimitivePlainTurn, ::testing::Values("Ellipse"), SuiteName);
+
+} // namespace test_curve_primitive_table_cpp

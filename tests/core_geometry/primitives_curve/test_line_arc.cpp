@@ -15,6 +15,8 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Vertex.hxx>
 
+namespace test_line_arc_cpp {
+
 using namespace curve_test;
 
 namespace {
@@ -180,3 +182,5 @@ TEST_F(ArcCreator, CollinearEditLeavesTheArcAndIsNotReportedAsRebuilt)
     EXPECT_FALSE(RecomputeFeature(label));
     EXPECT_TRUE(ShapeOf(label).IsSame(before));
 }
+
+} // namespace test_line_arc_cpp

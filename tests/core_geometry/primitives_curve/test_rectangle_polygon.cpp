@@ -18,6 +18,8 @@
 #include <cmath>
 #include <functional>
 
+namespace test_rectangle_polygon_cpp {
+
 using namespace curve_test;
 
 namespace {
@@ -178,3 +180,5 @@ TEST_F(RectangleCreator, WidthFollowsAnExpressionOnLength)
     const std::vector<std::string> trace = ParametricFeatureManager::GetInstance().GetLastRebuiltFeatureKeys();
     EXPECT_EQ(trace, std::vector<std::string>{KeyOf(label)});
 }
+
+} // namespace test_rectangle_polygon_cpp

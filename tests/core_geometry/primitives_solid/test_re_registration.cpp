@@ -32,6 +32,8 @@
 
 #include <functional>
 
+namespace test_re_registration_cpp {
+
 using namespace solid_test;
 
 namespace {
@@ -291,3 +293,5 @@ TEST_F(ReRegistration, NewEmptyDocumentRegistersNothing)
     ShapeDocMgr::GetInstance()->SetDoc(Handle(TDocStd_Document)());
     EXPECT_EQ(FeatureReRegistration::OnDocumentOpenedOrCreated(), 0);
 }
+
+} // namespace test_re_registration_cpp

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+namespace test_shape_builder_cpp {
+
 using namespace solid_test;
 
 namespace {
@@ -211,3 +213,5 @@ TEST_F(ShapeBuilderTest, BoxesFollowMovesTurnsMirrorsAndMirroredCopies)
         ExpectSameSolid(ShapeOf(box), Transformed(source, trsf));
     }
 }
+
+} // namespace test_shape_builder_cpp

@@ -19,6 +19,8 @@
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 
+namespace test_solid_creators_cpp {
+
 using namespace solid_test;
 
 namespace {
@@ -308,3 +310,5 @@ TEST_F(ConeCreator, KernelRefusalDuringTheRecomputeLeavesTheShape)
     EXPECT_TRUE(ShapeOf(label).IsSame(before));
     EXPECT_EQ(RealOf(label, "Top Radius"), 5.0);
 }
+
+} // namespace test_solid_creators_cpp

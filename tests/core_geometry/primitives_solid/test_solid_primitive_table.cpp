@@ -24,6 +24,8 @@
 #include <functional>
 #include <ostream>
 
+namespace test_solid_primitive_table_cpp {
+
 using namespace solid_test;
 
 namespace {
@@ -357,3 +359,5 @@ INSTANTIATE_TEST_SUITE_P(Extrude, SolidTable, ::testing::Values(Extrude()),
                          [](const auto& info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(LoopExtrusion, SolidTable, ::testing::Values(LoopExtrusion()),
                          [](const auto& info) { return info.param.name; });
+
+} // namespace test_solid_primitive_table_cpp

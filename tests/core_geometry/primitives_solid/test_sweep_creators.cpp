@@ -19,6 +19,8 @@
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 
+namespace test_sweep_creators_cpp {
+
 using namespace solid_test;
 
 namespace {
@@ -266,3 +268,5 @@ TEST_F(RevolveCreator, ZeroAngleFromTheRegistryRebuildsNothingAndIsNotTraced)
     EXPECT_TRUE(SetParamAndRecompute(label, "Angle", kPi / 2));
     EXPECT_NEAR(VolumeOf(ShapeOf(label)), 12 * 3 * kPi / 4, 1e-6);
 }
+
+} // namespace test_sweep_creators_cpp

@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <set>
 
+namespace test_box_creator_cpp {
+
 using namespace shape_doc_test;
 
 namespace {
@@ -424,3 +426,5 @@ TEST_P(BoxPersistence, SaveAndReopenKeepsLayoutFrameAndUtf8Texts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, BoxPersistence, ::testing::Values("XmlXCAF", "BinXCAF"));
+
+} // namespace test_box_creator_cpp

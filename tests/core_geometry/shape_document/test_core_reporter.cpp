@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace test_core_reporter_cpp {
+
 namespace {
 
 struct Recorded
@@ -63,3 +65,5 @@ TEST(ShapeDocReporter, NonGuiApplicationAndOffscreenGuiDoNotBlock)
         OvraCoreReporter::Information("Error", "Negative Value");
     }
 }
+
+} // namespace test_core_reporter_cpp

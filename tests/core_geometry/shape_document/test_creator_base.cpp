@@ -23,6 +23,8 @@
 
 #include <stdexcept>
 
+namespace test_creator_base_cpp {
+
 using namespace shape_doc_test;
 
 namespace {
@@ -224,3 +226,5 @@ TEST(CreatorBase, TypeAndElementChildren)
     ASSERT_TRUE(ShapeParaCreatorTool::GetUtf8Name(label.FindChild(9), kind));
     EXPECT_EQ(kind, "Solid");
 }
+
+} // namespace test_creator_base_cpp

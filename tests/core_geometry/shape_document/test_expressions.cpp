@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace test_expressions_cpp {
+
 namespace {
 
 ParametersDef Real(const QString& name, const QString& valueText, const std::string& expression = {},
@@ -141,3 +143,5 @@ TEST(ExprParametersDef, CopyTakesEveryField)
         EXPECT_EQ(d->m_description, def.m_description);
     }
 }
+
+} // namespace test_expressions_cpp

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_global_parameters_cpp {
+
 namespace {
 
 ParametersDef Def(const QString& name, int type, const QString& valueText, const std::string& expression = {},
@@ -184,3 +186,5 @@ TEST(GlobalParamSidecar, EmptyTableWritesEmptyArray)
     const std::string text = ovra_test::ReadFile(path.toStdString());
     EXPECT_EQ(QByteArray::fromStdString(text).simplified(), "[ ]");
 }
+
+} // namespace test_global_parameters_cpp

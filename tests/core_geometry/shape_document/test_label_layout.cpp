@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_label_layout_cpp {
+
 using namespace shape_doc_test;
 
 TEST(LabelLayout, ParaTypeByName)
@@ -112,3 +114,5 @@ TEST(LabelNameIndex, CounterStartsAtZeroAndCountsUp)
     EXPECT_EQ(SarnNameIndexMgr::GetGlobeIndex(), 1);
     EXPECT_EQ(SarnNameIndexMgr::GetGlobeIndex(), 2);
 }
+
+} // namespace test_label_layout_cpp

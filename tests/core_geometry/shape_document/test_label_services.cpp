@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_label_services_cpp {
+
 using namespace shape_doc_test;
 
 namespace {
@@ -265,3 +267,5 @@ TEST(LabelServices, RemovingALabelThatIsNoFreeShapeIsRefused)
     EXPECT_FALSE(Mgr()->RemoveShapeByLabel(attributeChild));
     EXPECT_EQ(ShapeLabelMgr::GetAllShapes().size(), 1u);
 }
+
+} // namespace test_label_services_cpp

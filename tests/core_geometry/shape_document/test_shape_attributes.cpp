@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_shape_attributes_cpp {
+
 using namespace shape_doc_test;
 
 namespace {
@@ -208,3 +210,5 @@ TEST(LabelAttributes, NamesTypesAndElementId)
     EXPECT_EQ(Mgr()->GetPrimitiveType(bare), 0);
     EXPECT_EQ(Mgr()->GetShapeElementID(bare), 2);
 }
+
+} // namespace test_shape_attributes_cpp

@@ -9,6 +9,8 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <gtest/gtest.h>
 
+namespace test_shape_doc_mgr_cpp {
+
 using namespace shape_doc_test;
 
 namespace {
@@ -103,3 +105,5 @@ TEST(ShapeDocMgr, TransactionIsOneUndoStep)
     ASSERT_TRUE(doc->Redo());
     EXPECT_EQ(ShapeLabelMgr::GetAllShapes().size(), 2u);
 }
+
+} // namespace test_shape_doc_mgr_cpp

@@ -4,6 +4,8 @@
 
 #include <random>
 
+namespace test_collision_broad_phase_cpp {
+
 using namespace collision_test;
 using Inspector = OvraCollisionEngineInspector;
 
@@ -298,3 +300,5 @@ TEST(CollisionBroadPhaseTest, NoIndexMissesAnOverlappingPair)
             EXPECT_EQ(found, truth);
     }
 }
+
+} // namespace test_collision_broad_phase_cpp

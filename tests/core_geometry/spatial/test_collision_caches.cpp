@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_collision_caches_cpp {
+
 using namespace collision_test;
 using Inspector = OvraCollisionEngineInspector;
 using TriBVH = OvraCollisionEngine::TriBVH;
@@ -190,3 +192,5 @@ TEST(CollisionCacheTest, PartsSharingFacesAreMeshedOnce)
     EXPECT_NEAR(tri[2]->nodes[tri[2]->Root()].box.lo[0] - tri[0]->nodes[tri[0]->Root()].box.lo[0], 5.0, 1e-9);
     EXPECT_GT(tri[0]->deflection, 0.0);
 }
+
+} // namespace test_collision_caches_cpp

@@ -8,6 +8,8 @@
 #include <limits>
 #include <thread>
 
+namespace test_collision_engine_cpp {
+
 using namespace collision_test;
 using Inspector = OvraCollisionEngineInspector;
 
@@ -391,3 +393,5 @@ TEST(CollisionEngineTest, APartWithAFaceWithoutASurfaceNeverReachesTheKernelsBoo
         EXPECT_TRUE(results[0].overlapShape.IsNull());
     }
 }
+
+} // namespace test_collision_engine_cpp

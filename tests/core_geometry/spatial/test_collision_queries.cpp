@@ -5,6 +5,8 @@
 #include <limits>
 #include <random>
 
+namespace test_collision_queries_cpp {
+
 using namespace collision_test;
 using namespace OvraCollisionGeometry;
 using Inspector = OvraCollisionEngineInspector;
@@ -422,3 +424,5 @@ TEST(CollisionQueryTest, FaceBoxOverlapListsFacePairs)
     EXPECT_FALSE(Inspector::FaceBVHOverlap(engine, 2, 0, 1.0, pairs));
     EXPECT_TRUE(Inspector::FaceBVHOverlap(engine, 0, 7, 1.0, pairs));
 }
+
+} // namespace test_collision_queries_cpp

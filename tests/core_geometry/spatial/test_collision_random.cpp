@@ -13,6 +13,8 @@
 
 #include <random>
 
+namespace test_collision_random_cpp {
+
 using namespace collision_test;
 
 namespace {
@@ -224,3 +226,5 @@ INSTANTIATE_TEST_SUITE_P(
         RandomCase{"RTreeIndex", WithIndex(OvraCollisionConfig(), SpaceIndexType::RTree, BvhBuilderType::SAH)},
         RandomCase{"LbvhIndex", WithIndex(OvraCollisionConfig(), SpaceIndexType::UniformGrid, BvhBuilderType::LBVH)}),
     [](const ::testing::TestParamInfo<RandomCase>& info) { return std::string(info.param.name); });
+
+} // namespace test_collision_random_cpp

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace test_collision_records_cpp {
+
 namespace {
 
 struct PresetRow
@@ -300,3 +302,5 @@ TEST(CollisionMetricsTest, Defaults)
     EXPECT_FALSE(m.strictFallbackTriggered);
     EXPECT_FALSE(m.timedOut);
 }
+
+} // namespace test_collision_records_cpp

@@ -19,6 +19,8 @@
 
 #include <limits>
 
+namespace test_face_triangulation_picker_cpp {
+
 using namespace picking_test;
 
 namespace {
@@ -388,3 +390,5 @@ TEST_F(PickerDocumentTest, ANewDocumentForgetsAllPickData)
     ShapeDocMgr::GetInstance()->SetDoc(m_doc);
     core_geometry_test::App()->Close(other);
 }
+
+} // namespace test_face_triangulation_picker_cpp

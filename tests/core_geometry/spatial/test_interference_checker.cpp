@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_interference_checker_cpp {
+
 using namespace collision_test;
 
 namespace {
@@ -178,3 +180,5 @@ TEST(InterferenceCheckerTest, AShapeWithAFaceWithoutASurfaceNeverReachesTheKerne
     options.useMeshFilter = true;
     EXPECT_TRUE(InterferenceChecker::FindInterferencesMeshFiltered(shapes, 1e-6, options, {}).empty());
 }
+
+} // namespace test_interference_checker_cpp

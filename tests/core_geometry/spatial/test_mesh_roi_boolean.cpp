@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace test_mesh_roi_boolean_cpp {
+
 namespace {
 
 TopoDS_Shape Box(double x, double y, double z, double dx, double dy, double dz)
@@ -247,3 +249,5 @@ TEST(MeshRoiBooleanTest, AFaceWithoutASurfaceIsRefusedBeforeTheKernelSeesIt)
         }
     }
 }
+
+} // namespace test_mesh_roi_boolean_cpp

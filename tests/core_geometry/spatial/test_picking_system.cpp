@@ -14,6 +14,8 @@
 
 #include <limits>
 
+namespace test_picking_system_cpp {
+
 using namespace picking_test;
 
 namespace {
@@ -201,3 +203,5 @@ TEST(PickingSystemTest, SettingTheSameShapesAgainKeepsThem)
     OCCPickingSystemImpl moved(std::move(impl));
     EXPECT_EQ(moved.PickShapes(Line(0.5, 0.5, 5, 0, 0, -1)).size(), 2u);
 }
+
+} // namespace test_picking_system_cpp

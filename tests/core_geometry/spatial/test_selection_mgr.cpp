@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_selection_mgr_cpp {
+
 namespace {
 
 TopoDS_Shape MakeBox(double size = 1.0)
@@ -158,3 +160,5 @@ TEST_F(SelectionMgrTest, CopiesCarryAllThreeLists)
     copy = alias;
     EXPECT_EQ(copy.GetshapeListNoptr().size(), 1u);
 }
+
+} // namespace test_selection_mgr_cpp

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_shape_octree_cpp {
+
 namespace {
 
 TopoDS_Shape Cube(double x, double y, double z, double size = 1.0)
@@ -229,3 +231,5 @@ TEST_F(OctreeControllerTest, CountsDecideUnlessForced)
     OvraOctreeUpdateController::SetForceNeedUpdateOctree(false);
     EXPECT_FALSE(OvraOctreeUpdateController::NeedUpdateOctree());
 }
+
+} // namespace test_shape_octree_cpp

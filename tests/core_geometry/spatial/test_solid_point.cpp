@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_solid_point_cpp {
+
 using namespace collision_test;
 
 TEST(SolidPointTest, FirstVertexInsideOnOrOutsideTheSolids)
@@ -45,3 +47,5 @@ TEST(SolidPointTest, FirstVertexInsideOnOrOutsideTheSolids)
         EXPECT_EQ(OvraSolidPoint::FirstVertexInside(row.inner, row.outer, 1e-7, true), row.insideOn);
     }
 }
+
+} // namespace test_solid_point_cpp

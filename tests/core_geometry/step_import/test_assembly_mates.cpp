@@ -21,6 +21,8 @@
 
 #include <cmath>
 
+namespace test_assembly_mates_cpp {
+
 using namespace AssemblyGeometryHelper;
 using core_geometry_test::DocumentFixture;
 
@@ -351,3 +353,5 @@ TEST_F(AssemblyMates, DistanceAndPlaneDistance)
     EXPECT_NEAR(distance, 2.5, 1e-12);
     EXPECT_FALSE(ComputePlanePlaneDist(a, CylinderRef(gp::XOY()), distance));
 }
+
+} // namespace test_assembly_mates_cpp

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_assembly_tree_cpp {
+
 namespace {
 
 AssemblyTreeNode Node(const std::string& id, bool assembly, std::vector<AssemblyTreeNode> children = {})
@@ -217,3 +219,5 @@ TEST_F(AssemblyTreeTest, TheFirstOfEqualIdsInPreOrderWins)
     EXPECT_EQ(Ids(Root().children.at(0).children), (std::vector<std::string>{"X"}));
     EXPECT_TRUE(Root().children.at(1).children.at(0).children.empty());
 }
+
+} // namespace test_assembly_tree_cpp

@@ -4,6 +4,8 @@
 
 #include "StepImportTestSupport.h"
 
+namespace test_step_read_threads_cpp {
+
 using namespace step_import_test;
 
 namespace {
@@ -57,3 +59,5 @@ TEST(StepReadThreads, AStartedAndASynchronousReadAtOnce)
         EXPECT_TRUE(AssemblyTreeMgr::GetInstance().Empty()) << round;
     }
 }
+
+} // namespace test_step_read_threads_cpp

@@ -29,6 +29,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+namespace test_step_readers_cpp {
+
 using namespace step_import_test;
 
 namespace {
@@ -402,3 +404,5 @@ TEST(StepAssemblyItems, TwoRootsShareNames)
     EXPECT_EQ(items[secondRoot]->name, "Shape_2");
     EXPECT_TRUE(importer.GetUniqueShapes().at("Shape_2").IsSame(items[named2.back()]->shape));
 }
+
+} // namespace test_step_readers_cpp

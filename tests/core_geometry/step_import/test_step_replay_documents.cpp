@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+namespace test_step_replay_documents_cpp {
+
 using namespace step_import_test;
 
 namespace {
@@ -168,3 +170,5 @@ TEST(StepReplayDocuments, CachesFollowTheReadFile)
     EXPECT_NE(manifest.find("\"primitive_cylinder_solid_candidate\":1"), std::string::npos) << manifest;
     EXPECT_NE(reader.ExpandReplaySurfacePayloadJson(1).find("cylinder_surface"), std::string::npos);
 }
+
+} // namespace test_step_replay_documents_cpp

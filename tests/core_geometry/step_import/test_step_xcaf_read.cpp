@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace test_step_xcaf_read_cpp {
+
 using namespace step_import_test;
 
 namespace {
@@ -460,3 +462,5 @@ TEST(StepXcafRead, AReadKeepsItsTreeUntilItIsPublished)
     EXPECT_TRUE(reader.GetAssemblyRoots().empty());
     EXPECT_EQ(Tree().GetRoots().size(), 1u);
 }
+
+} // namespace test_step_xcaf_read_cpp

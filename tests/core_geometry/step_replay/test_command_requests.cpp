@@ -3,6 +3,8 @@
 
 #include "StepReplayTestSupport.h"
 
+namespace test_command_requests_cpp {
+
 using namespace Ovra;
 using namespace step_replay_test;
 
@@ -275,3 +277,5 @@ TEST(ReplayCommandRequests, ContractNamesFallBackToTheBundle)
               "{\"scope\":\"\",\"entityId\":0,\"contractName\":\"ReplayCommandRequestV1\",\"primaryStrategy\":\"\","
               "\"semanticStrategy\":\"\",\"requests\":[]}");
 }
+
+} // namespace test_command_requests_cpp

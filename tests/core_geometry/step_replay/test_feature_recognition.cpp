@@ -2,6 +2,8 @@
 
 #include "StepReplayTestSupport.h"
 
+namespace test_feature_recognition_cpp {
+
 using namespace Ovra;
 using namespace step_replay_test;
 
@@ -388,3 +390,5 @@ TEST(ReplayFeatureRecognition, CandidateKindsAreEscapedInJson)
               "[{\"kind\":\"odd\\\"kind\\\\\\t\\u0001\",\"confidence\":0.95,\"faceIds\":[3,1],\"surfaceIds\":[],"
               "\"shellIds\":[],\"solidIds\":[],\"supportFaceIds\":[],\"capFaceIds\":[],\"trimmedFaceIds\":[]}]");
 }
+
+} // namespace test_feature_recognition_cpp

@@ -5,6 +5,8 @@
 #include <BRep_Builder.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 
+namespace test_ir_summary_cpp {
+
 using namespace Ovra;
 using namespace step_replay_test;
 
@@ -282,3 +284,5 @@ TEST(ReplayIRSummary, SourceNameIsEscapedAndCoordinatesKeepSixDigits)
     EXPECT_NE(json.find("\"faces\":[],\"loops\":[],\"coedges\":[],\"shells\":[],\"solids\":[]"), std::string::npos);
     EXPECT_NE(json.find("\"curveHistogram\":{\"line\":1},\"surfaceHistogram\":{}}"), std::string::npos);
 }
+
+} // namespace test_ir_summary_cpp

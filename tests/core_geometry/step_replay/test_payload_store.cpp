@@ -19,6 +19,8 @@
 #include <cmath>
 #include <sstream>
 
+namespace test_payload_store_cpp {
+
 using namespace Ovra;
 using namespace step_replay_test;
 
@@ -559,3 +561,5 @@ TEST(ReplayPayloadJson, PayloadNumbersReadBackExactlyInPython)
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output, "SAME\n");
 }
+
+} // namespace test_payload_store_cpp

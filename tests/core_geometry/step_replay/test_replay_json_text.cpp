@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+namespace test_replay_json_text_cpp {
+
 using namespace ovra_step_replay;
 
 namespace {
@@ -116,3 +118,5 @@ TEST(ReplayJsonText, CountObjectsEscapeTheirKeysInByteOrder)
     AppendCountObject(out, std::map<std::string, std::uint64_t>{{"plane", 6}, {"a\"b", 2}, {"c\x01", 1}});
     EXPECT_EQ(out, "{}{\"a\\\"b\":2,\"c\\u0001\":1,\"plane\":6}");
 }
+
+} // namespace test_replay_json_text_cpp

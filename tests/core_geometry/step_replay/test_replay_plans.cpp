@@ -4,6 +4,8 @@
 
 #include "ReplayPlanSupport.h"
 
+namespace test_replay_plans_cpp {
+
 using namespace Ovra;
 using namespace step_replay_test;
 
@@ -486,3 +488,5 @@ TEST(ReplayPlans, StringsAreEscapedInPlanJson)
               "\"supportFaceIds\":[],\"capFaceIds\":[],\"trimmedFaceIds\":[],\"apiCandidates\":[],"
               "\"parameterKeys\":[],\"tags\":[\"line\\nfeed\\r\"]}]}");
 }
+
+} // namespace test_replay_plans_cpp

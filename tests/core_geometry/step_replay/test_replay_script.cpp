@@ -3,6 +3,8 @@
 
 #include "StepReplayTestSupport.h"
 
+namespace test_replay_script_cpp {
+
 using namespace Ovra;
 using namespace step_replay_test;
 
@@ -282,3 +284,5 @@ TEST(ReplayScript, HelperBehaviour)
     EXPECT_EQ(AfterMarker(run.output, "COLLECT "), "[9, 4, 5]");
     EXPECT_EQ(AfterMarker(run.output, "SHELLS "), "[]");
 }
+
+} // namespace test_replay_script_cpp

@@ -13,6 +13,8 @@
 #include <QCryptographicHash>
 #include <QKeyEvent>
 
+namespace test_ai_chat_conversation_cpp {
+
 using namespace ai_chat_test;
 using assistant_test::CannedReply;
 using assistant_test::FakeChatServer;
@@ -552,3 +554,5 @@ TEST_F(AiChatConversation, WithTheChineseInterfaceTheLoopsTextsAndTheStatusFollo
     EXPECT_TRUE(TranscriptHas(panel, QStringLiteral("AI 对话已就绪。请描述要构建的几何体。")));
     manager.SetLanguage(LanguageManager::English, false);
 }
+
+} // namespace test_ai_chat_conversation_cpp

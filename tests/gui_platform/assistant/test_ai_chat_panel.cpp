@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+namespace test_ai_chat_panel_cpp {
+
 using Access = TirvelAiChatDockWidgetTestAccess;
 using assistant_test::InMemorySecretStore;
 
@@ -253,3 +255,5 @@ TEST_F(AiChatPanel, AtTheDocksMinimumWidthEveryControlIsShownWhole)
     }
     manager.SetLanguage(LanguageManager::English, false);
 }
+
+} // namespace test_ai_chat_panel_cpp

@@ -22,6 +22,8 @@
 
 #include <memory>
 
+namespace test_ai_chat_providers_cpp {
+
 using Access = TirvelAiChatDockWidgetTestAccess;
 using assistant_test::InMemorySecretStore;
 
@@ -535,3 +537,5 @@ TEST(AiChatSecretStore, SystemKeychainAnswersWithoutHangingAndInstallsRestore)
     // Nothing went to a plain-text fallback beside the settings.
     EXPECT_FALSE(SettingsFileBytes().contains("probe"));
 }
+
+} // namespace test_ai_chat_providers_cpp

@@ -22,6 +22,8 @@
 
 #include <cstdlib>
 
+namespace test_ai_chat_script_export_cpp {
+
 using assistant_test::Array;
 using assistant_test::Object;
 
@@ -653,3 +655,5 @@ TEST_F(AiChatScriptExport, ReplayOfAMissingProgramStartsNothing)
     EXPECT_FALSE(run.out.contains(QLatin1String("Replay temp root")));
     EXPECT_TRUE(QDir(CaseFolder()).entryList({QStringLiteral("tirvel_ai_chat_export_*")}).isEmpty());
 }
+
+} // namespace test_ai_chat_script_export_cpp

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QProcess>
 
+namespace test_ai_chat_script_export_panel_cpp {
+
 using namespace ai_chat_test;
 using assistant_test::FakeChatServer;
 
@@ -129,3 +131,5 @@ TEST_F(AiChatScriptExportPanel, AMarkerKeyReachesNeitherTheFileNorWhatItEmbeds)
         EXPECT_FALSE(decoded.contains(key.toUtf8()));
     }
 }
+
+} // namespace test_ai_chat_script_export_panel_cpp

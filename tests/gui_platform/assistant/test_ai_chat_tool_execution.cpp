@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+namespace test_ai_chat_tool_execution_cpp {
+
 using namespace ai_chat_test;
 using assistant_test::FakeChatServer;
 
@@ -308,3 +310,5 @@ TEST_F(AiChatToolExecution, AnswersWithoutInvalidCallsSendNoInstruction)
     EXPECT_EQ(messages.last().toObject().value("role").toString(), QStringLiteral("tool"));
     EXPECT_FALSE(panel.transcriptPlainTextForTest().contains(QStringLiteral("needs to repair")));
 }
+
+} // namespace test_ai_chat_tool_execution_cpp

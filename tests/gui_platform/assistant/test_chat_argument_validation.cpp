@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_chat_argument_validation_cpp {
+
 using assistant_test::Object;
 
 namespace {
@@ -219,3 +221,5 @@ TEST(ArgumentValidation, EveryToolAcceptsItsRequiredArgumentsAndRejectsAMissingO
         EXPECT_EQ(error, QStringLiteral("Missing required argument: ") + last) << tool.name.toStdString();
     }
 }
+
+} // namespace test_chat_argument_validation_cpp

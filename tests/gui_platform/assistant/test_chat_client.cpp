@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+namespace test_chat_client_cpp {
+
 using assistant_test::CannedReply;
 using assistant_test::FakeChatServer;
 
@@ -413,3 +415,5 @@ TEST_F(ChatClient, DestroyingTheClientWithARunningRequestEmitsNothing)
     QTest::qWait(50);
     EXPECT_TRUE(events.isEmpty()) << events.join(QLatin1Char('|')).toStdString();
 }
+
+} // namespace test_chat_client_cpp

@@ -38,6 +38,8 @@
 #include <limits>
 #include <map>
 
+namespace test_chat_tool_action_agreement_cpp {
+
 using namespace TirvelArgumentCheck;
 
 namespace {
@@ -395,3 +397,5 @@ TEST_F(ChatToolIndexBaseTest, EveryDescribedBaseIsTheActions)
     }
     EXPECT_GE(tried, 6);
 }
+
+} // namespace test_chat_tool_action_agreement_cpp

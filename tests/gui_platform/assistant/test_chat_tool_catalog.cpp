@@ -13,6 +13,8 @@
 #include <functional>
 #include <thread>
 
+namespace test_chat_tool_catalog_cpp {
+
 using namespace TirvelChatSchema;
 using assistant_test::Compact;
 using assistant_test::Object;
@@ -439,3 +441,5 @@ TEST(ChatToolCatalog, FirstUseFromTwoThreadsBuildsOneList)
     EXPECT_EQ(found[0], found[1]);
     EXPECT_EQ(found[0], &seen[0]->at(129));
 }
+
+} // namespace test_chat_tool_catalog_cpp

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_action_result_cpp {
+
 namespace {
 
 const QStringList kKeys = {"action",     "artifacts", "code",      "data",         "elapsed_ms", "job_id",  "message",
@@ -110,3 +112,5 @@ TEST(ActionResult, JsonFormKeepsMapsAsObjectsInSortedOrder)
               "\"message\":\"\",\"ok\":false,\"request_id\":\"\",\"retryable\":false,\"side_effects\":{},"
               "\"state\":\"failed\",\"warnings\":{}}");
 }
+
+} // namespace test_action_result_cpp

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_analysis_actions_cpp {
+
 using namespace automation_test;
 
 namespace {
@@ -238,3 +240,5 @@ TEST_F(AutomationAnalysisTest, ArgumentCheckRefusesBeforeTheAnalysisAndChangesNo
     EXPECT_EQ(parameters.uSamples, 0);
     EXPECT_EQ(parameters.vSamples, 24);
 }
+
+} // namespace test_analysis_actions_cpp

@@ -19,6 +19,8 @@
 
 #include <limits>
 
+namespace test_argument_check_cpp {
+
 using namespace automation_test;
 namespace check = TirvelArgumentCheck;
 
@@ -279,3 +281,5 @@ TEST_F(AutomationArgumentsTest, EveryArgumentSetTheAssistantAllowsPasses)
         EXPECT_FALSE(result.value("data").toMap().contains("allowed_arguments")) << tool.action.toStdString();
     }
 }
+
+} // namespace test_argument_check_cpp

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_assembly_actions_cpp {
+
 using namespace automation_test;
 
 namespace {
@@ -455,3 +457,5 @@ TEST_F(AutomationAssemblyTest, EveryServedNameHasAKeyRowAndAssistantSetsPass)
     }
     EXPECT_EQ(checked, 6);
 }
+
+} // namespace test_assembly_actions_cpp

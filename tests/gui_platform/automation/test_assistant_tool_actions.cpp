@@ -9,6 +9,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+namespace test_assistant_tool_actions_cpp {
+
 TEST(AutomationAssistantTools, EveryToolActionIsServed)
 {
     scripting_test::StartScripting();
@@ -28,3 +30,5 @@ TEST(AutomationAssistantTools, EveryToolActionIsServed)
     }
     EXPECT_GT(seen.size(), 100);
 }
+
+} // namespace test_assistant_tool_actions_cpp

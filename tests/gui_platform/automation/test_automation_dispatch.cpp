@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_automation_dispatch_cpp {
+
 using namespace automation_test;
 
 namespace {
@@ -230,3 +232,5 @@ TEST(AutomationPythonLiteral, EscapesEveryLineBreakingCharacter)
     for (const auto& [text, literal] : cases)
         EXPECT_EQ(pythonSingleQuotedLiteral(text), literal) << text.toStdString();
 }
+
+} // namespace test_automation_dispatch_cpp

@@ -13,6 +13,8 @@
 #include <new>
 #include <stdexcept>
 
+namespace test_automation_guard_cpp {
+
 namespace {
 
 struct Thrower
@@ -68,3 +70,5 @@ TEST(AutomationGuard, AnActionInsideTheGuardIsAnsweredBusyWithoutRunning)
     EXPECT_EQ(inner.value("code").toString(), "SERVICE_BUSY");
     EXPECT_TRUE(inner.value("retryable").toBool());
 }
+
+} // namespace test_automation_guard_cpp

@@ -17,6 +17,8 @@
 #include <system_error>
 #include <thread>
 
+namespace test_background_jobs_cpp {
+
 using namespace job_test;
 
 namespace {
@@ -434,3 +436,5 @@ TEST_F(BackgroundJobs, ARequestArrivingDuringAJobCallIsRefusedAsBusy)
     // Idle again afterwards.
     EXPECT_TRUE(Send(service, R"({"action":"job.list"})").value("ok").toBool());
 }
+
+} // namespace test_background_jobs_cpp

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_boolean_actions_cpp {
+
 using namespace automation_test;
 using namespace modelling_test;
 
@@ -210,3 +212,5 @@ TEST_F(AutomationBooleanTest, EveryAssistantArgumentSetPasses)
 {
     EXPECT_EQ(ExpectAssistantSetsPass("geometry.boolean."), 4);
 }
+
+} // namespace test_boolean_actions_cpp

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace test_capability_catalogue_cpp {
+
 TEST(CapabilityCatalogue, RowsRunsAndStatuses)
 {
     const TirvelCapabilityInventory inventory;
@@ -125,3 +127,5 @@ TEST(CapabilityCatalogue, DescribeMatchesExactly)
     }
     EXPECT_EQ(inventory.describeCapability("capability.list").value("summary").toString(), "List supported actions.");
 }
+
+} // namespace test_capability_catalogue_cpp

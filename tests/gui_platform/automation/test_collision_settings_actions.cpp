@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_collision_settings_actions_cpp {
+
 using namespace automation_test;
 
 namespace {
@@ -156,3 +158,5 @@ TEST_F(AutomationCollisionSettingsTest, ReadingDecodesTheOptionsWithoutTheStore)
     }
     EXPECT_EQ(stored(), before);
 }
+
+} // namespace test_collision_settings_actions_cpp

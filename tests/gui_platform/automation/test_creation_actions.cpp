@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_creation_actions_cpp {
+
 using namespace automation_test;
 
 namespace {
@@ -527,3 +529,5 @@ TEST_F(AutomationCreationTest, AssistantArgumentSetsPassAndCreate)
     // Rows 9 to 18 and the twelve curve creators but the Bezier.
     EXPECT_EQ(checked, 22);
 }
+
+} // namespace test_creation_actions_cpp

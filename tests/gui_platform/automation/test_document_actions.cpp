@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_document_actions_cpp {
+
 using namespace automation_test;
 
 namespace {
@@ -156,3 +158,5 @@ TEST_F(DocumentActionsTest, ViewActionsWithoutViewer)
     EXPECT_EQ(code(noViewer), "SCRIPT_EXECUTION_FAILED");
     EXPECT_EQ(noViewer.value("message").toString(), "No geometry viewer is available.");
 }
+
+} // namespace test_document_actions_cpp

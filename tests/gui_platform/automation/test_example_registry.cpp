@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 
+namespace test_example_registry_cpp {
+
 namespace {
 
 class ExampleRegistryTest : public ::testing::Test
@@ -236,3 +238,5 @@ TEST(ExampleRegistryParser, ParsesBytesWithoutTouchingTheDisk)
     EXPECT_TRUE(parseExampleModelRegistry("{\"examples\": [{}]}").isEmpty());
     EXPECT_EQ(parseExampleModelRegistry("{\"examples\": [" + kValid + "]}").size(), 1);
 }
+
+} // namespace test_example_registry_cpp

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_feature_actions_cpp {
+
 using namespace automation_test;
 using namespace modelling_test;
 
@@ -273,3 +275,5 @@ TEST_F(AutomationFeatureTest, InProcessCallersMayHandParametersAsAHash)
     EXPECT_TRUE(result.value("ok").toBool()) << result.value("message").toString().toStdString();
     EXPECT_EQ(cad->getFeatureParametersById(a).value("Length").toDouble(), 11.0);
 }
+
+} // namespace test_feature_actions_cpp

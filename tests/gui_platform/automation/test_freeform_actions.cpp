@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_freeform_actions_cpp {
+
 using namespace automation_test;
 
 namespace {
@@ -390,3 +392,5 @@ TEST_F(AutomationFreeFormTest, AssistantArgumentSetsPass)
             << set.tool << ": " << result.value("message").toString().toStdString();
     }
 }
+
+} // namespace test_freeform_actions_cpp

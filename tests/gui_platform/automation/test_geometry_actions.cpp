@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_geometry_actions_cpp {
+
 using namespace automation_test;
 
 namespace {
@@ -182,3 +184,5 @@ TEST_F(GeometryActionsTest, AssistantArgumentSetsOfTheseFamiliesPass)
     }
     EXPECT_GT(checked, 0);
 }
+
+} // namespace test_geometry_actions_cpp

@@ -15,6 +15,8 @@
 #include <thread>
 #include <utility>
 
+namespace test_job_actions_cpp {
+
 using namespace job_test;
 
 namespace {
@@ -192,3 +194,5 @@ TEST_F(JobActions, AJobStartedByOneServiceIsInvisibleToAnother)
               "CANCEL_REQUESTED");
     WaitForJob(service, jobId);
 }
+
+} // namespace test_job_actions_cpp

@@ -12,6 +12,8 @@
 
 #include <QJsonArray>
 
+namespace test_job_arguments_cpp {
+
 using namespace job_test;
 
 namespace {
@@ -145,3 +147,5 @@ TEST_F(JobArguments, DocumentedArgumentSetsPass)
                                                                &problem))
         << problem.message.toStdString();
 }
+
+} // namespace test_job_arguments_cpp

@@ -16,6 +16,8 @@
 #include <system_error>
 #include <thread>
 
+namespace test_job_registry_cpp {
+
 namespace {
 
 using Outcome = TirvelJobRegistry::JobOutcome;
@@ -398,3 +400,5 @@ TEST(JobRegistry, AThreadThatCannotStartFailsItsRecord)
     EXPECT_FALSE(status.value(QStringLiteral("data")).toMap().value(QStringLiteral("error")).toString().isEmpty());
     EXPECT_EQ(registry.activeJobCount(), 0);
 }
+
+} // namespace test_job_registry_cpp

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_measure_actions_cpp {
+
 using namespace automation_test;
 using namespace modelling_test;
 
@@ -233,3 +235,5 @@ TEST_F(AutomationMeasureTest, EveryAssistantArgumentSetPasses)
 {
     EXPECT_EQ(ExpectAssistantSetsPass("geometry.measure."), 6);
 }
+
+} // namespace test_measure_actions_cpp

@@ -19,6 +19,8 @@
 
 #include <cstdlib>
 
+namespace test_replay_script_actions_cpp {
+
 using namespace automation_test;
 
 namespace {
@@ -197,3 +199,5 @@ TEST_F(ReplayScriptActionsTest, ArgumentCheckRefusesBeforeAnythingRuns)
     EXPECT_TRUE(batch.value("ok").toBool());
     EXPECT_EQ(dataOf(batch).value("totalCount").toInt(), 2);
 }
+
+} // namespace test_replay_script_actions_cpp

@@ -15,6 +15,8 @@
 
 #include <cstdlib>
 
+namespace test_script_roots_cpp {
+
 namespace {
 
 const char* const kFile = "probe_registry_7f3a.json";
@@ -204,3 +206,5 @@ TEST(ScriptNames, SafeNamesTable)
     for (const Case& c : cases)
         EXPECT_EQ(isSafeScriptName(QString::fromLatin1(c.name)), c.safe) << c.name;
 }
+
+} // namespace test_script_roots_cpp

@@ -31,6 +31,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace test_script_run_actions_cpp {
+
 using namespace automation_test;
 
 namespace {
@@ -524,3 +526,5 @@ TEST_F(AutomationExampleRunTest, FailuresOfTheLookupAndOfTheRun)
     EXPECT_EQ(dataOf(failed).value("example_id").toString(), "gear");
     EXPECT_EQ(dataOf(failed).value("model_script_path").toString(), QFileInfo(m_model).canonicalFilePath());
 }
+
+} // namespace test_script_run_actions_cpp

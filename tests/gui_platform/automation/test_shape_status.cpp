@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_shape_status_cpp {
+
 using namespace AutomationShapes;
 using namespace scripting_test;
 
@@ -219,3 +221,5 @@ TEST(ShapeLabels, LabelEntryOfNullLabelIsEmpty)
 {
     EXPECT_TRUE(labelEntry(TDF_Label()).isEmpty());
 }
+
+} // namespace test_shape_status_cpp

@@ -27,6 +27,8 @@
 #include <initializer_list>
 #include <iterator>
 
+namespace test_step_replay_actions_cpp {
+
 using namespace automation_test;
 
 namespace {
@@ -365,3 +367,5 @@ TEST(AutomationStepReplayParameters, ReadingAndDefaults)
     EXPECT_EQ(TirvelAutomationService::readActionParameters("step_replay.export_script", {}),
               "Missing required argument: step_file_path");
 }
+
+} // namespace test_step_replay_actions_cpp

@@ -15,6 +15,8 @@
 
 #include <vector>
 
+namespace test_collision_check_command_cpp {
+
 using namespace command_test;
 
 namespace {
@@ -267,3 +269,5 @@ TEST_F(CollisionCheck, RealRunOnBoxes)
 }
 
 } // namespace
+
+} // namespace test_collision_check_command_cpp

@@ -16,6 +16,8 @@
 #include <limits>
 #include <memory>
 
+namespace test_collision_settings_cpp {
+
 namespace {
 
 // Every field of the record, the three unstored ones included.
@@ -374,3 +376,5 @@ TEST_F(CollisionSettings, EveryListedOptionKeyIsReadByTheMerge)
         EXPECT_FALSE(error.isEmpty());
     }
 }
+
+} // namespace test_collision_settings_cpp

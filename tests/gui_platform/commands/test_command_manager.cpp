@@ -16,8 +16,6 @@
 #include <stdexcept>
 #include <string>
 
-using namespace command_test;
-
 // Reaches the manager's stacks to place an empty entry, which no public call can.
 class OvraCommandManagerTestAccess
 {
@@ -25,6 +23,10 @@ public:
     static void PushNullUndo() { OvraCommandManager::GetInstance()->m_undoStack.push_back(nullptr); }
     static void PushNullRedo() { OvraCommandManager::GetInstance()->m_redoStack.push_back(nullptr); }
 };
+
+namespace test_command_manager_cpp {
+
+using namespace command_test;
 
 namespace {
 
@@ -303,3 +305,5 @@ TEST(CommandManager, UndoAndRedoCommandsCallTheManagerAndKeepTheirStatus)
     EXPECT_FALSE(redo.Undo());
     EXPECT_FALSE(redo.Redo());
 }
+
+} // namespace test_command_manager_cpp

@@ -32,6 +32,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace test_create_commands_cpp {
+
 using namespace command_test;
 
 namespace {
@@ -486,3 +488,5 @@ TEST(CreateCommands, BoxCylinderArcUndoRedoMatrix)
         ASSERT_EQ(Manager()->Redo(), eStatusCode::Success) << i;
     EXPECT_EQ(present(), "+++");
 }
+
+} // namespace test_create_commands_cpp

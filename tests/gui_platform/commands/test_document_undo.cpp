@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace test_document_undo_cpp {
+
 using namespace command_test;
 
 namespace {
@@ -209,3 +211,5 @@ TEST(DocumentUndo, FailuresOfHooksAndMissingDocument)
     }
     ShapeDocMgr::GetInstance()->SetDoc(doc);
 }
+
+} // namespace test_document_undo_cpp

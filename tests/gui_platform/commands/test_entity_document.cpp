@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_entity_document_cpp {
+
 using namespace command_test;
 
 namespace {
@@ -391,3 +393,5 @@ TEST(DocumentHelpers, OpenedProjectIsLoadedWithoutAWindow)
         EXPECT_NE(ShapeMapEntityMgr::GetEntity(ShapeLabelMgr::GetInstance()->GetShapeByLabel(label)), nullptr);
     Gui()->SetFeatureTreeMgr(nullptr);
 }
+
+} // namespace test_entity_document_cpp

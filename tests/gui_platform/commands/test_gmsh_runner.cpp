@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace test_gmsh_runner_cpp {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -321,3 +323,5 @@ TEST_F(GmshRunnerTest, RealGmshOnABox)
 }
 
 } // namespace
+
+} // namespace test_gmsh_runner_cpp

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace test_mesh_command_cpp {
+
 namespace fs = std::filesystem;
 using namespace command_test;
 
@@ -314,3 +316,5 @@ TEST_F(MeshCommandTest, ImportReplacesOnSuccessOnly)
 }
 
 } // namespace
+
+} // namespace test_mesh_command_cpp

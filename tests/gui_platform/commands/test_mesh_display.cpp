@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+namespace test_mesh_display_cpp {
+
 namespace {
 
 struct Element
@@ -172,3 +174,5 @@ TEST(MeshDisplayBuilder, PointsFollowTheNodes)
 }
 
 } // namespace
+
+} // namespace test_mesh_display_cpp

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_tree_standins_cpp {
+
 using namespace command_test;
 
 TEST(TreeStandIns, FeatureAndGroupTreesFollowTheirStores)
@@ -81,3 +83,5 @@ TEST(TreeStandIns, PropertyGridClearsItsRows)
     grid.clear();
     EXPECT_FALSE(grid.getPropertyValue(QStringLiteral("Name")).isValid());
 }
+
+} // namespace test_tree_standins_cpp

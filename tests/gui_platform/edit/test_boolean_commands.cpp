@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+namespace test_boolean_commands_cpp {
+
 using namespace command_test;
 using namespace edit_test;
 
@@ -302,3 +304,5 @@ TEST(BooleanCommands, EditOfAnInputWithADependentSubtract)
         EXPECT_NEAR(Volume(ShapeAt(result)), 1000.0, 1e-6);
     }
 }
+
+} // namespace test_boolean_commands_cpp

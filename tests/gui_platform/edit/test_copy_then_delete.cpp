@@ -19,6 +19,8 @@
 
 #include <string>
 
+namespace test_copy_then_delete_cpp {
+
 using namespace command_test;
 using namespace edit_test;
 
@@ -143,3 +145,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopyThenDelete,
                                            CopyDeleteCase{"CopyOffset", false, 5.0},
                                            CopyDeleteCase{"CopyInPlace", false, 0.0}),
                          [](const ::testing::TestParamInfo<CopyDeleteCase>& info) { return info.param.what; });
+
+} // namespace test_copy_then_delete_cpp

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_delete_command_cpp {
+
 using namespace command_test;
 using namespace edit_test;
 
@@ -125,3 +127,5 @@ TEST(DeleteCommand, WithoutADocumentNothingIsTouched)
     EXPECT_TRUE(ShapeAt(a).IsSame(shape));
     EXPECT_NE(ShapeMapEntityMgr::GetEntity(shape), nullptr);
 }
+
+} // namespace test_delete_command_cpp

@@ -29,6 +29,8 @@
 #include <memory>
 #include <string>
 
+namespace test_edit_commands_cpp {
+
 using namespace command_test;
 using namespace edit_test;
 
@@ -243,3 +245,5 @@ TEST(EditCommands, PlainModeRecomputesADependentSubtractAndNotALoneUnite)
     EXPECT_NEAR(Volume(ShapeAt(a)), 2000.0, 1e-6);
     EXPECT_NEAR(Volume(ShapeAt(result)), 1000.0, 1e-6);
 }
+
+} // namespace test_edit_commands_cpp

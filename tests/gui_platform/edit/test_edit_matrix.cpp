@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace test_edit_matrix_cpp {
+
 using namespace command_test;
 using namespace edit_test;
 
@@ -167,3 +169,5 @@ TEST(EditSession, FiveCommandsUndoneAndRedoneThroughTheManager)
     }
     EXPECT_EQ(manager->Redo(), eStatusCode::StackEmpty);
 }
+
+} // namespace test_edit_matrix_cpp

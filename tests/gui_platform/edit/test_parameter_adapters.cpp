@@ -36,6 +36,8 @@
 #include <cmath>
 #include <string>
 
+namespace test_parameter_adapters_cpp {
+
 using namespace command_test;
 using namespace edit_test;
 namespace PDN = ParameterDisplayNames;
@@ -511,3 +513,5 @@ TEST(DirectShapeCommand, ReplacesAndPutsBackOnTheSameLabel)
     ShapeDocMgr::GetInstance()->SetDoc(doc);
     EXPECT_TRUE(ShapeAt(label).IsSame(newShape));
 }
+
+} // namespace test_parameter_adapters_cpp

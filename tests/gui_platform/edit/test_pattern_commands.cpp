@@ -27,6 +27,8 @@
 #include <cmath>
 #include <string>
 
+namespace test_pattern_commands_cpp {
+
 using namespace command_test;
 using namespace edit_test;
 
@@ -410,3 +412,5 @@ TEST(PatternCommands, FillPatternVisitsTheInnerGridPoints)
     wide.SetSpacing(100.0, 100.0);
     EXPECT_EQ(Dispatch(wide), 1);
 }
+
+} // namespace test_pattern_commands_cpp

@@ -35,6 +35,8 @@
 #include <cmath>
 #include <string>
 
+namespace test_small_commands_cpp {
+
 using namespace command_test;
 using namespace edit_test;
 
@@ -535,3 +537,5 @@ TEST(ReferenceGeometryCommand, WithoutADocumentNothingIsRegistered)
     EXPECT_EQ(Dispatch(command), 1);
     EXPECT_TRUE(messages.Contains(QStringLiteral("Failed to register reference geometry.")));
 }
+
+} // namespace test_small_commands_cpp

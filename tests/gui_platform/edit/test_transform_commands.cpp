@@ -19,6 +19,8 @@
 
 #include <string>
 
+namespace test_transform_commands_cpp {
+
 using namespace command_test;
 using namespace edit_test;
 
@@ -335,3 +337,5 @@ TEST(TransformCommands, WithoutADocumentNothingChanges)
     ShapeDocMgr::GetInstance()->SetDoc(doc);
     EXPECT_TRUE(ShapeAt(box).IsSame(shape));
 }
+
+} // namespace test_transform_commands_cpp

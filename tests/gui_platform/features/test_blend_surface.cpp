@@ -26,6 +26,8 @@
 #include <cmath>
 #include <limits>
 
+namespace test_blend_surface_cpp {
+
 using namespace feature_test;
 using namespace surface_test;
 
@@ -309,3 +311,5 @@ TEST(BlendSurface, UndoRedoKeepTheResultLabel)
     EXPECT_TRUE(command->Redo());
     ShapeDocMgr::GetInstance()->SetDoc(doc);
 }
+
+} // namespace test_blend_surface_cpp

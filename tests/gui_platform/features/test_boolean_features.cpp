@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_boolean_features_cpp {
+
 using namespace feature_test;
 
 namespace {
@@ -434,3 +436,5 @@ TEST(BooleanFeatures, AnInputGivenTwiceComesBackVisibleAndAChopThatLeavesNothing
     EXPECT_TRUE(messages.Contains("Chop failed: ")) << messages.Text().toStdString();
     EXPECT_EQ(CompareSnapshots(kept, Snapshot()), "");
 }
+
+} // namespace test_boolean_features_cpp

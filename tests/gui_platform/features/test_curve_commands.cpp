@@ -23,6 +23,8 @@
 
 #include <cmath>
 
+namespace test_curve_commands_cpp {
+
 using namespace feature_test;
 using namespace surface_test;
 
@@ -356,3 +358,5 @@ TEST(CurveOp, UndoRedoKeepTheResultLabel)
         EXPECT_EQ(ShapeLabelMgr::GetInstance()->GetShapeNameByLabel(label), "Extended");
     }
 }
+
+} // namespace test_curve_commands_cpp

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_delete_faces_cpp {
+
 using namespace feature_test;
 
 namespace {
@@ -177,3 +179,5 @@ TEST(DeleteFaces, BuildingTheShell)
     EXPECT_EQ(shell.ShapeType(), TopAbs_SHELL);
     EXPECT_EQ(Facts(shell).faces, 4);
 }
+
+} // namespace test_delete_faces_cpp

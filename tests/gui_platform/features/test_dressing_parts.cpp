@@ -31,6 +31,8 @@
 
 #include <cmath>
 
+namespace test_dressing_parts_cpp {
+
 using namespace command_test;
 
 namespace {
@@ -314,3 +316,5 @@ TEST(DraftFaces, AutomaticChoiceAndDraft)
     EXPECT_EQ(ResolveDraftFaceIndices(Box(), params, gp_Vec(0, 0, 1)), (std::set<int>{1}));
     EXPECT_EQ(ResolveDraftFaceIndices(Box(), {}, gp_Vec(0, 0, 1)), (std::set<int>{0, 1, 2, 3}));
 }
+
+} // namespace test_dressing_parts_cpp

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_dressing_reopen_cpp {
+
 using namespace command_test;
 using namespace dressing_test;
 
@@ -165,3 +167,5 @@ TEST(DressingReopen, SliceSavedReopenedAndMovedRebuildsFromTheWholeBox)
     ASSERT_TRUE(FeatureHistoryManager::GetInstance().RebuildFeature(reopened, params));
     EXPECT_NEAR(Volume(ShapeAt(reopened)), 800.0, 1e-6);
 }
+
+} // namespace test_dressing_reopen_cpp

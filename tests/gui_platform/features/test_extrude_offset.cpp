@@ -19,6 +19,8 @@
 
 #include <cmath>
 
+namespace test_extrude_offset_cpp {
+
 using namespace feature_test;
 
 namespace {
@@ -332,3 +334,5 @@ TEST(Offset, FailingInputUndoRedoAndRebuild)
     EXPECT_EQ(RunUICommand(Offset({edge}, 1)), 1);
     EXPECT_EQ(doc->GetAvailableUndos(), undos);
 }
+
+} // namespace test_extrude_offset_cpp

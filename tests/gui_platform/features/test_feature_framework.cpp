@@ -16,6 +16,8 @@
 #include <cfloat>
 #include <stdexcept>
 
+namespace test_feature_framework_cpp {
+
 using namespace feature_test;
 namespace fc = feature_commands;
 
@@ -223,3 +225,5 @@ TEST(FeatureFramework, NewResultAndInPlaceFormsRefuseWithoutLabels)
     EXPECT_FALSE(inPlace.Undo());
     EXPECT_FALSE(inPlace.Redo());
 }
+
+} // namespace test_feature_framework_cpp

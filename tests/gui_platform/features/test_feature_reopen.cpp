@@ -38,6 +38,8 @@
 #include <functional>
 #include <string>
 
+namespace test_feature_reopen_cpp {
+
 using namespace feature_test;
 using namespace sweep_test;
 
@@ -376,3 +378,5 @@ TEST(FeatureReopen, ARecordThatLostItsInputsRefusesAfterReopen)
         EXPECT_TRUE(SameFacts(Facts(ShapeAt(reopened)), before, &why)) << why;
     }
 }
+
+} // namespace test_feature_reopen_cpp

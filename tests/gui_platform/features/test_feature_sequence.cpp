@@ -39,6 +39,8 @@
 #include <algorithm>
 #include <random>
 
+namespace test_feature_sequence_cpp {
+
 using namespace feature_test;
 
 namespace {
@@ -281,3 +283,5 @@ TEST(FeatureSequence, TwoHundredCommandsUndoneAndRedoneGiveBackBothDocuments)
     EXPECT_EQ(redone, done);
     EXPECT_EQ(CompareSnapshots(last, Snapshot()), "");
 }
+
+} // namespace test_feature_sequence_cpp

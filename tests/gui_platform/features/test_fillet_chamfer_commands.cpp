@@ -23,6 +23,8 @@
 
 #include <cmath>
 
+namespace test_fillet_chamfer_commands_cpp {
+
 using namespace command_test;
 using namespace dressing_test;
 
@@ -426,3 +428,5 @@ TEST(DressingCommands, AKernelFaultIsAFailedShapeNotACrash)
     EXPECT_EQ(RunUICommand(Chamfer({ShapeAt(box)}, 1.0, {0})), 0);
     EXPECT_NEAR(Volume(ShapeAt(box)), 995.0, 1e-6);
 }
+
+} // namespace test_fillet_chamfer_commands_cpp

@@ -33,6 +33,8 @@
 #include <cmath>
 #include <string>
 
+namespace test_loft_commands_cpp {
+
 using namespace feature_test;
 
 namespace {
@@ -642,7 +644,6 @@ TEST(AdvancedLoft, RebuildSplitsItsInputsByTheRecordedCounts)
     EXPECT_TRUE(SameFacts(kept, Facts(ShapeAt(result))));
 }
 
-
 // ---- both lofts -------------------------------------------------------------------------------------
 
 TEST(Lofts, FailuresLeaveTheDocumentAsItWas)
@@ -759,3 +760,5 @@ TEST(Lofts, RecordsReadBackFromTheDocumentRebuildAgain)
         OvraCommandManager::GetInstance()->ForgetDocument(doc);
     }
 }
+
+} // namespace test_loft_commands_cpp

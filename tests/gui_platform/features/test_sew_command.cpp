@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_sew_command_cpp {
+
 using namespace feature_test;
 using namespace sweep_test;
 
@@ -197,3 +199,5 @@ TEST(Sew, FarFacesStrictValidationAndTheSelection)
     ASSERT_EQ(RunUICommand(Sew({ShapeAt(broken)})), 0);
     EXPECT_EQ(messages.Text().toStdString(), "Sew result stats - valid:true, solids:0, shells:0, faces:2");
 }
+
+} // namespace test_sew_command_cpp

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <limits>
 
+namespace test_shell_draft_commands_cpp {
+
 using namespace command_test;
 using namespace dressing_test;
 
@@ -241,3 +243,5 @@ TEST(DraftCommand, OneFailingShapeAmongSeveral)
     ASSERT_EQ(Selection().size(), 1u);
     EXPECT_TRUE(Selection()[0].IsSame(ShapeAt(a)));
 }
+
+} // namespace test_shell_draft_commands_cpp

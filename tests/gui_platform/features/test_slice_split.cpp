@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+namespace test_slice_split_cpp {
+
 using namespace feature_test;
 
 namespace {
@@ -282,3 +284,5 @@ TEST(Slice, AKernelFailureAbortsTheWholeRun)
         EXPECT_EQ(CompareSnapshots(before, Snapshot()), "");
     }
 }
+
+} // namespace test_slice_split_cpp

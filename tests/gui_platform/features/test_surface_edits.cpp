@@ -20,6 +20,8 @@
 
 #include <cmath>
 
+namespace test_surface_edits_cpp {
+
 using namespace feature_test;
 using namespace surface_test;
 
@@ -350,3 +352,5 @@ TEST(SurfaceEdits, UndoRedoKeepTheResultLabelAndItsFeature)
     EXPECT_TRUE(loose.Redo());
     ShapeDocMgr::GetInstance()->SetDoc(doc);
 }
+
+} // namespace test_surface_edits_cpp

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_surface_network_cpp {
+
 using namespace feature_test;
 using namespace surface_test;
 
@@ -294,3 +296,5 @@ TEST(SurfaceNetwork, BoundaryWithoutGeometryRunDirectlyFailsTheBuild)
     EXPECT_FALSE(doc->HasOpenCommand());
     EXPECT_EQ(ShapeCount(), shapes);
 }
+
+} // namespace test_surface_network_cpp

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_sweep2_command_cpp {
+
 using namespace feature_test;
 using namespace sweep_test;
 
@@ -290,3 +292,5 @@ TEST(Sweep2, UndoRedoKeepTheResultLabel)
     EXPECT_FALSE(idle.Undo());
     EXPECT_FALSE(idle.Redo());
 }
+
+} // namespace test_sweep2_command_cpp

@@ -21,6 +21,8 @@
 #include <cmath>
 #include <regex>
 
+namespace test_sweep_command_cpp {
+
 using namespace feature_test;
 using namespace sweep_test;
 
@@ -346,3 +348,5 @@ TEST(Sweep, UndoRedoKeepTheResultLabel)
     EXPECT_FALSE(idle.Undo());
     EXPECT_FALSE(idle.Redo());
 }
+
+} // namespace test_sweep_command_cpp

@@ -34,6 +34,8 @@
 #include <functional>
 #include <string>
 
+namespace test_sweep_loft_utilities_cpp {
+
 using namespace feature_test;
 
 namespace {
@@ -317,3 +319,5 @@ TEST(SweepLoftUtilities, SweptOpenWireIsAnOpenSurface)
     for (TopExp_Explorer it(swept, TopAbs_SHELL); it.More(); it.Next())
         EXPECT_FALSE(BRep_Tool::IsClosed(it.Current()));
 }
+
+} // namespace test_sweep_loft_utilities_cpp

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_export_command_cpp {
+
 using namespace io_test;
 
 namespace {
@@ -164,3 +166,5 @@ TEST_F(ExportCommand, StlMeshesUntriangulatedShapesFirst)
     Export(path, false);
     EXPECT_GT(ReadBack(path).second, 12);
 }
+
+} // namespace test_export_command_cpp

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_geometry_io_cpp {
+
 using namespace io_test;
 
 namespace {
@@ -220,3 +222,5 @@ TEST(GeometryImport, RepeatedShapesOfAStepReadGetCopies)
     EXPECT_EQ(fromMap[1].name, "z");
     EXPECT_FALSE(fromMap[0].hasColor);
 }
+
+} // namespace test_geometry_io_cpp

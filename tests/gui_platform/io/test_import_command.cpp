@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_import_command_cpp {
+
 using namespace io_test;
 
 namespace {
@@ -237,3 +239,5 @@ TEST_F(ImportCommand, RefusedWithoutADocument)
     EXPECT_EQ(Import(InCase(QStringLiteral("x.step"))), 3);
     EXPECT_TRUE(m_log.Has(2, QStringLiteral("Document is empty")));
 }
+
+} // namespace test_import_command_cpp

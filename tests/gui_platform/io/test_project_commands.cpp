@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_project_commands_cpp {
+
 using namespace io_test;
 
 namespace {
@@ -257,3 +259,5 @@ TEST_F(ProjectCommand, ClosingTheProjectDropsItsCommandHistory)
     EXPECT_EQ(manager->Redo(), eStatusCode::Success);
     EXPECT_EQ(ShapeLabelMgr::GetAllShapes().size(), 1u);
 }
+
+} // namespace test_project_commands_cpp

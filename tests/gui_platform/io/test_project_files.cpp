@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_project_files_cpp {
+
 using namespace io_test;
 
 namespace {
@@ -176,3 +178,5 @@ TEST(ProjectFiles, AShortWriteFailsAndKeepsTheDocumentAndTheOldFile)
     EXPECT_FALSE(ovra_project::HasUnsavedChanges(doc));
     EXPECT_GT(QFileInfo(path).size(), oldSize + 64);
 }
+
+} // namespace test_project_files_cpp

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_project_state_cpp {
+
 namespace {
 
 QStringList Recent()
@@ -92,3 +94,5 @@ TEST(ProjectStateRecord, StartsUnboundAndKeepsWhatIsSet)
     EXPECT_EQ(ProjectState::Instance().GetProjectName(), QStringLiteral("a.xml"));
     EXPECT_EQ(ProjectState::CurrentProjectPath(), QStringLiteral("/p/a.xml"));
 }
+
+} // namespace test_project_state_cpp

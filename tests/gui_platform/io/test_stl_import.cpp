@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_stl_import_cpp {
+
 using namespace io_test;
 
 namespace {
@@ -204,3 +206,5 @@ TEST(StlImport, OpenMeshGivesAnOpenShellAndNoAreaGivesNothing)
     ASSERT_TRUE(ovra_test::WriteFile(neither.toStdString(), std::string(200, 'x')));
     EXPECT_TRUE(ovra_import::ReadStlShape(neither).IsNull());
 }
+
+} // namespace test_stl_import_cpp

@@ -19,6 +19,8 @@
 #include <ostream>
 #include <string>
 
+namespace test_chinese_table_cpp {
+
 namespace {
 
 void StartInChinese()
@@ -172,3 +174,5 @@ INSTANTIATE_TEST_SUITE_P(
                    "在 Python 控制台执行：apply_coloring(\"%1\", \"draft\")"},
         LookupCase{"\xF0\x9F\x94\xB4 &Start Recording", "🔴 开始录制(&S)"}, LookupCase{"Clear Variables", "清空变量"},
         LookupCase{"None", "无"}, LookupCase{"project001", "project001"}));
+
+} // namespace test_chinese_table_cpp

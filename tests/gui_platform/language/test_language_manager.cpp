@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+namespace test_language_manager_cpp {
+
 namespace {
 
 // A context that neither our table nor Qt's catalogue treats specially: the table ignores it.
@@ -223,3 +225,5 @@ TEST(MapTranslator, LooksUpTheWholeSourceTextOnly)
     // No catalogue file: Qt's own idea of an empty translator is left as it is.
     EXPECT_TRUE(translator.isEmpty());
 }
+
+} // namespace test_language_manager_cpp

@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+namespace test_analysis_slots_cpp {
+
 using main_window_test::ManagerScene;
 using main_window_test::StartManagerScene;
 using ovra_test::AcceptDialog;
@@ -240,3 +242,5 @@ TEST(MainWindowAnalysisMeasure, EntriesForwardToTheMeasures)
         EXPECT_EQ(viaSlot.Messages(), direct);
     }
 }
+
+} // namespace test_analysis_slots_cpp

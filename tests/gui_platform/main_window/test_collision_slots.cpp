@@ -46,6 +46,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace test_collision_slots_cpp {
+
 using main_window_test::ManagerScene;
 using ovra_test::AcceptDialog;
 using ovra_test::ModalScript;
@@ -701,3 +703,5 @@ TEST(MainWindowCollisionMenu, GlobalCheckEnabledFromTwoShapesWhenToolsOpens)
         EXPECT_EQ(global->isEnabled(), step.enabled);
     }
 }
+
+} // namespace test_collision_slots_cpp

@@ -44,6 +44,8 @@
 #include <string>
 #include <vector>
 
+namespace test_edit_slots_cpp {
+
 using ovra_test::ClickMessageBoxButton;
 using ovra_test::CloseWindow;
 using ovra_test::FillAndOk;
@@ -664,3 +666,5 @@ TEST_F(MainWindowEditSlots, UndoAndRedoWithEmptyStacks)
     EXPECT_TRUE(OvraCommandManager::GetInstance()->GetRedoStack().empty());
     EXPECT_NEAR(Volume(ShapeAt(box)), volume, 1e-9);
 }
+
+} // namespace test_edit_slots_cpp

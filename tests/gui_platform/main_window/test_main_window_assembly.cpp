@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_main_window_assembly_cpp {
+
 using ovra_test::AcceptFile;
 using ovra_test::ModalScript;
 using ovra_test::RejectDialog;
@@ -461,3 +463,5 @@ TEST_F(MainWindowAssembly, ConstraintFilesAndTheRememberedFile)
     OnQuickLoadConstraints(m_window);
     EXPECT_EQ(Rows(), 5);
 }
+
+} // namespace test_main_window_assembly_cpp

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_main_window_draw_slots_cpp {
+
 using namespace edit_test;
 
 namespace {
@@ -97,3 +99,5 @@ TEST(MainWindowDrawSlots, PropertyPanelEditsRunOneCommandEach)
               nullptr);
     EXPECT_NEAR(Volume(ShapeAt(box)), 8.0, 1e-9);
 }
+
+} // namespace test_main_window_draw_slots_cpp

@@ -21,6 +21,8 @@
 
 #include <cstdlib>
 
+namespace test_main_window_examples_cpp {
+
 namespace {
 
 class MainWindowExamples : public ::testing::Test
@@ -247,3 +249,5 @@ TEST_F(MainWindowExamples, MissingHelpDocumentWarns)
     EXPECT_EQ(answer.title(), QStringLiteral("Help Document"));
     EXPECT_EQ(answer.text(), QStringLiteral("Help document not found: ") + path);
 }
+
+} // namespace test_main_window_examples_cpp

@@ -31,6 +31,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace test_main_window_file_slots_cpp {
+
 using namespace main_window_test;
 using ovra_test::ChooseFile;
 using ovra_test::ChooseItem;
@@ -393,3 +395,5 @@ TEST(MainWindowFileSlots, RecentEntryOpensWithoutADialog)
     EXPECT_TRUE(dialogs.Seen().empty());
     EXPECT_TRUE(messages.Contains("Open Project Command: Same file name, no need to open again"));
 }
+
+} // namespace test_main_window_file_slots_cpp

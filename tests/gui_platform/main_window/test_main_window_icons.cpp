@@ -23,6 +23,8 @@
 #include <cmath>
 #include <vector>
 
+namespace test_main_window_icons_cpp {
+
 namespace {
 
 const QString kIconFolder = QStringLiteral(":/OvraAppMain/icons/");
@@ -322,3 +324,5 @@ TEST(MainWindowIconsPainted, AnArrowHasAHeadOnlyWhenItsEndsDiffer)
         EXPECT_TRUE(NonDegenerate(device.Engine().m_lines).empty());
     }
 }
+
+} // namespace test_main_window_icons_cpp

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace test_main_window_language_cpp {
+
 using namespace main_window_test;
 
 namespace {
@@ -189,3 +191,5 @@ TEST_F(MainWindowLanguage, TheLanguageInUseStoresAnnouncesAndRetitlesNothing)
     EXPECT_EQ(StoredLanguage().toString(), QStringLiteral("kept"));
     EXPECT_TRUE(Chinese()->isChecked());
 }
+
+} // namespace test_main_window_language_cpp

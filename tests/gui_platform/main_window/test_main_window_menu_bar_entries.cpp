@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 
+namespace test_main_window_menu_bar_entries_cpp {
+
 using main_window_test::Entries;
 using main_window_test::FindAction;
 using main_window_test::FindMenu;
@@ -119,3 +121,5 @@ TEST_F(MainWindowMeshEntriesMenuBar, MeshAndDebugEntriesReachTheirHandlers)
     FindAction(debug, QStringLiteral("Box--Debug"))->trigger();
     EXPECT_EQ(doc->GetEntities().size(), before + 1);
 }
+
+} // namespace test_main_window_menu_bar_entries_cpp

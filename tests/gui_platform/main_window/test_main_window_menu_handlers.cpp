@@ -17,6 +17,8 @@
 
 #include <memory>
 
+namespace test_main_window_menu_handlers_cpp {
+
 using namespace main_window_test;
 using ovra_test::ModalScript;
 using ovra_test::RejectDialog;
@@ -105,3 +107,5 @@ TEST_F(MainWindowMenusHandlers, ScriptEditorEntryShowsTheEditor)
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->parentWidget(), m_window.get());
 }
+
+} // namespace test_main_window_menu_handlers_cpp

@@ -22,6 +22,8 @@
 #include <map>
 #include <memory>
 
+namespace test_main_window_menus_cpp {
+
 using namespace main_window_test;
 
 namespace {
@@ -327,5 +329,7 @@ TEST_F(MainWindowMenus, ResetUiLayoutRunsAfterTheMenuCloses)
     QApplication::processEvents();
     EXPECT_EQ(Window().resets, 1);
 }
+
+} // namespace test_main_window_menus_cpp
 
 #include "test_main_window_menus.moc"

@@ -32,6 +32,8 @@
 
 #include <cstdlib>
 
+namespace test_main_window_mesh_entries_cpp {
+
 using ovra_test::AcceptFile;
 using ovra_test::ModalScript;
 using ovra_test::RejectDialog;
@@ -198,3 +200,5 @@ TEST_F(MainWindowMeshEntries, ThreeDebugBoxesAndTheDumpOfTheSwitch)
     // Not undoable: nothing on the command manager's stack.
     EXPECT_EQ(OvraCommandManager::GetInstance()->GetUndoStack().size(), 0u);
 }
+
+} // namespace test_main_window_mesh_entries_cpp

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace test_main_window_other_slots_cpp {
+
 using namespace command_test;
 using namespace main_window_test;
 using ovra_test::ClickMessageBoxButton;
@@ -331,3 +333,5 @@ TEST_F(MainWindowOtherSlots, StatusTextOnAWindowBuiltWithoutTheStartUpMakesTheOn
         EXPECT_EQ(bar->findChildren<QLabel*>().front()->text(), text);
     }
 }
+
+} // namespace test_main_window_other_slots_cpp

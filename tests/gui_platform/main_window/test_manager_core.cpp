@@ -36,6 +36,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace test_manager_core_cpp {
+
 using namespace command_test;
 using main_window_test::Drain;
 using main_window_test::Gui;
@@ -356,3 +358,5 @@ TEST(MainWindowManagerDocHelpers, UpdateShapeToDocLeavesNoDestroyedEntity)
     Gui()->RemoveShapeFromDoc(ShapeLabelMgr::GetInstance()->GetShapeByLabel(label), true);
     EXPECT_EQ(CoreDocument::GetInstance()->GetEntities().size(), entities - 1);
 }
+
+} // namespace test_manager_core_cpp

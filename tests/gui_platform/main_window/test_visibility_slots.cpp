@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace test_visibility_slots_cpp {
+
 using command_test::MessageCapture;
 using edit_test::ShapeAt;
 
@@ -183,3 +185,5 @@ TEST_F(MainWindowVisibility, HighlightAndMergeWithoutAViewer)
     ASSERT_EQ(messages.Messages().size(), 2u);
     EXPECT_EQ(messages.Messages()[1], std::make_pair(0, QStringLiteral("SarnTopGUIManager::m_Slot_OnMergeActors()")));
 }
+
+} // namespace test_visibility_slots_cpp

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_command_inputs_cpp {
+
 namespace {
 
 void ExpectPoint(const gp_Pnt& point, double x, double y, double z)
@@ -138,3 +140,5 @@ TEST(CommandInputs, AReferenceAxisKeepsItsLengthUntilTwoPointsReplaceIt)
     axis->SetPlaneByPointNormal(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1), 50.0);
     EXPECT_EQ(axis->GetMode(), 0);
 }
+
+} // namespace test_command_inputs_cpp

@@ -52,6 +52,8 @@
 #include <typeindex>
 #include <typeinfo>
 
+namespace test_command_registry_cpp {
+
 namespace {
 
 struct FactoryRow
@@ -349,3 +351,5 @@ TEST(CommandRegistry, AQtParentDeletesTheObject)
     delete parent;
     EXPECT_TRUE(manager.isNull());
 }
+
+} // namespace test_command_registry_cpp

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_file_object_cpp {
+
 using command_test::CommitBox;
 using command_test::ShapeCount;
 using command_test::StartWithDocument;
@@ -411,3 +413,5 @@ TEST(FileObject, ReplayScriptsOfStepFiles)
     EXPECT_TRUE(file.exportStepReplayScript(CasePath(QStringLiteral("garbage.step")), QString()).isEmpty());
     EXPECT_TRUE(Logged(QStringLiteral("exportStepReplayScript: STEP reader failed")));
 }
+
+} // namespace test_file_object_cpp

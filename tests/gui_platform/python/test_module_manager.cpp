@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_module_manager_cpp {
+
 using ovra_test::DebugLines;
 
 namespace {
@@ -143,3 +145,5 @@ TEST(ModuleManager, TheReplayExportsShorterPythonForms)
     EXPECT_EQ(OvraPythonBridge::ReadVariable(QStringLiteral("manifest")).toString(),
               CasePath(QStringLiteral("part.replay_manifest.py")));
 }
+
+} // namespace test_module_manager_cpp

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace test_python_bridge_cpp {
+
 class BridgeProbe : public QObject
 {
     Q_OBJECT
@@ -343,5 +345,7 @@ TEST(PythonBridgeStart, RefusesWorkBeforeStart)
 }
 
 } // namespace
+
+} // namespace test_python_bridge_cpp
 
 #include "test_python_bridge.moc"

@@ -10,6 +10,8 @@
 #include <QMetaObject>
 #include <QTextEdit>
 
+namespace test_python_console_cpp {
+
 using ovra_test::RunPythonOrFail;
 
 namespace {
@@ -230,3 +232,5 @@ TEST_F(PythonConsoleTest, ClearOutputAndHelp)
 }
 
 } // namespace
+
+} // namespace test_python_console_cpp

@@ -19,6 +19,8 @@
 
 #include <cmath>
 
+namespace test_python_console_history_cpp {
+
 namespace {
 
 const char* const kKey = "PythonConsole/History";
@@ -160,3 +162,5 @@ TEST(PythonCADCommands, TorusWithoutAnglesIsWhole)
 }
 
 } // namespace
+
+} // namespace test_python_console_history_cpp

@@ -23,6 +23,8 @@
 
 #include <functional>
 
+namespace test_python_editor_cpp {
+
 using ovra_test::RunPythonOrFail;
 
 namespace {
@@ -377,3 +379,5 @@ TEST(CommandRecordingSession, KeepsLinesWhenTheTargetIsGone)
 }
 
 } // namespace
+
+} // namespace test_python_editor_cpp

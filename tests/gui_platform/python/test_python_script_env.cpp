@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace test_python_script_env_cpp {
+
 using ovra_test::RunPythonOrFail;
 
 namespace {
@@ -294,3 +296,5 @@ TEST(PythonOutputLine, SpansByPaneAndEscapesText)
 }
 
 } // namespace
+
+} // namespace test_python_script_env_cpp

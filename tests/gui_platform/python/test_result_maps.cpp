@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_result_maps_cpp {
+
 namespace {
 
 AssemblyMvpConstraint Constraint(std::int32_t type, double value)
@@ -192,3 +194,5 @@ TEST(ResultMaps, BatchVisibilityIsOneStepOfTheApplicationsUndoStack)
     EXPECT_FALSE(executeBatchVisibilityChange({{"0:1:1:999", true, false}}));
     EXPECT_EQ(manager->GetUndoStack().size(), kept);
 }
+
+} // namespace test_result_maps_cpp

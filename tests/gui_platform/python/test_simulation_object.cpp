@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_simulation_object_cpp {
+
 using ovra_test::DebugLines;
 
 namespace {
@@ -153,3 +155,5 @@ TEST(SimulationObject, DestroyedDuringARunDropsThePendingNote)
     ProcessEventsFor(1150);
     EXPECT_FALSE(DebugLines::Lines().contains(QStringLiteral("Simulation in progress...")));
 }
+
+} // namespace test_simulation_object_cpp

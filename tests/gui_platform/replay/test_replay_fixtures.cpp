@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_replay_fixtures_cpp {
+
 using namespace replay_fixture;
 
 TEST(ReplayFixtures, EverySolidFixtureReadsBackWithOneSolidPayload)
@@ -38,3 +40,5 @@ TEST(ReplayFixtures, DistanceIsTheLargerDirectedMaximum)
     EXPECT_NEAR(ShapeDistance(large, small), 4.0, 1e-3);
     EXPECT_LE(ShapeDistance(large, large), 1e-9);
 }
+
+} // namespace test_replay_fixtures_cpp

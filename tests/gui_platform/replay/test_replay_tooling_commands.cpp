@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_replay_tooling_commands_cpp {
+
 using namespace replay_fixture;
 
 namespace {
@@ -134,3 +136,5 @@ TEST_F(ReplayToolingCommands, AcceptanceNamesKeepTheirRecords)
         ExpectNoTrace();
     }
 }
+
+} // namespace test_replay_tooling_commands_cpp

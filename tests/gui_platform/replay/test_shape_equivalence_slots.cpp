@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_shape_equivalence_slots_cpp {
+
 using namespace replay_fixture;
 
 namespace {
@@ -135,3 +137,5 @@ TEST_F(ShapeEquivalenceSlots, NamesAreTrimmedAndBadNamesKeepTheLastResult)
     cad.executeCommand("Box", {{"length", 1.0}, {"width", 1.0}, {"height", 1.0}});
     EXPECT_TRUE(cad.getLastShapeEquivalence().isEmpty());
 }
+
+} // namespace test_shape_equivalence_slots_cpp

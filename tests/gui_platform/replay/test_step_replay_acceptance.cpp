@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_step_replay_acceptance_cpp {
+
 using namespace replay_fixture;
 
 namespace {
@@ -138,3 +140,5 @@ TEST_F(StepReplayAcceptance, ABatchOverNoFile)
     EXPECT_EQ(batch, expected);
     EXPECT_EQ(cad.getLastStepReplayAcceptanceBatch(), expected);
 }
+
+} // namespace test_step_replay_acceptance_cpp

@@ -18,6 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace test_step_replay_acceptance_runs_cpp {
+
 using namespace replay_fixture;
 
 namespace {
@@ -150,3 +152,5 @@ TEST_F(StepReplayAcceptanceRuns, TraceLinesFromAChildProcess)
         EXPECT_EQ(exitCode, 0);
     }
 }
+
+} // namespace test_step_replay_acceptance_runs_cpp

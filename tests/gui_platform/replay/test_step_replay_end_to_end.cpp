@@ -22,6 +22,8 @@
 #include <cmath>
 #include <memory>
 
+namespace test_step_replay_end_to_end_cpp {
+
 using namespace replay_fixture;
 
 namespace {
@@ -177,3 +179,5 @@ TEST(StepReplayNegativeControl, AMovedPlaneIsNotTheBox)
     ASSERT_FALSE(verdict.isEmpty());
     EXPECT_FALSE(verdict.value("equivalent").toBool());
 }
+
+} // namespace test_step_replay_end_to_end_cpp

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_command_recorder_cpp {
+
 using namespace CommandRecorder;
 
 namespace {
@@ -158,3 +160,5 @@ TEST(CommandRecorderTest, PythonReadsTheNameBack)
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     EXPECT_EQ(QByteArray::fromHex(python.readAllStandardOutput()), name.toUtf8());
 }
+
+} // namespace test_command_recorder_cpp

@@ -17,6 +17,8 @@
 
 #include <limits>
 
+namespace test_curve_blend_blocks_cpp {
+
 using namespace scripting_test;
 
 namespace {
@@ -290,3 +292,5 @@ TEST_F(CurveBlendBlocksTest, CurveCommandsRunThroughTheScriptingObject)
     EXPECT_TRUE(cad.redo());
     EXPECT_FALSE(cad.getShapeByName("Longer").IsNull());
 }
+
+} // namespace test_curve_blend_blocks_cpp

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+namespace test_dispatch_blocks_cpp {
+
 using namespace ScriptingDispatch;
 using namespace scripting_test;
 
@@ -272,3 +274,5 @@ TEST_F(DispatchBlocksTest, ReferenceAxisFromBaseAndDirection)
     ReferenceGeometryCommand plane;
     EXPECT_THROW(runBlock("RefPlane", {{"normalZ", 0.0}}, &plane), Standard_Failure);
 }
+
+} // namespace test_dispatch_blocks_cpp

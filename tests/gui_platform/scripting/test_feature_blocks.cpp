@@ -26,6 +26,8 @@
 #include <limits>
 #include <memory>
 
+namespace test_feature_blocks_cpp {
+
 using namespace ScriptingDispatch;
 using namespace scripting_test;
 
@@ -551,3 +553,5 @@ TEST_F(FeatureBlocksTest, SurfaceNetworkBoundariesAndConstraints)
     EXPECT_EQ(plain.GetContinuityHint(), 1);
     EXPECT_TRUE(plain.GetConstraints().empty());
 }
+
+} // namespace test_feature_blocks_cpp

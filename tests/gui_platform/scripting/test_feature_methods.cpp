@@ -22,6 +22,8 @@
 
 #include <cmath>
 
+namespace test_feature_methods_cpp {
+
 using namespace scripting_test;
 
 namespace {
@@ -335,3 +337,5 @@ TEST_F(FeatureMethodsTest, IntersectionInWireframe)
     EXPECT_NE(first, second);
     EXPECT_EQ(cad.intersectSurfacesShape("I", "A", "B"), "I");
 }
+
+} // namespace test_feature_methods_cpp

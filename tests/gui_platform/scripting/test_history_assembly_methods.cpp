@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_history_assembly_methods_cpp {
+
 using namespace scripting_test;
 
 namespace {
@@ -235,3 +237,5 @@ TEST_F(HistoryAssemblyTest, TreeSnapshotAndPanelSlotsWithoutAPanel)
     EXPECT_FALSE(cad.assemblyOpenConstraintWindow());
     EXPECT_FALSE(cad.assemblyConstraintWindowVisible());
 }
+
+} // namespace test_history_assembly_methods_cpp

@@ -11,6 +11,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace test_replay_bounded_sewing_cpp {
+
 using namespace replay_command_test;
 
 namespace {
@@ -85,3 +87,5 @@ TEST_F(ReplayBoundedSewingDeathTest, SewingCommandsAnswerADamagedCylinderAndCap)
             ::testing::ExitedWithCode(0), "");
     }
 }
+
+} // namespace test_replay_bounded_sewing_cpp

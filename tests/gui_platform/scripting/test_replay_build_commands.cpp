@@ -15,6 +15,8 @@
 
 #include <sstream>
 
+namespace test_replay_build_commands_cpp {
+
 using namespace scripting_test;
 using namespace replay_command_test;
 
@@ -343,3 +345,5 @@ TEST_F(ReplayBuildCommandsTest, ValidationSewsPromotesAndAddsNothing)
     EXPECT_EQ(ShapeNames(), before);
     EXPECT_TRUE(cad.record().m_lastCreatedShapeName.isEmpty());
 }
+
+} // namespace test_replay_build_commands_cpp

@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+namespace test_replay_feature_commands_cpp {
+
 using namespace scripting_test;
 using namespace replay_command_test;
 
@@ -317,3 +319,5 @@ TEST_F(ReplayFeatureCommandsTest, ExtractionNamesKeysAndFailures)
     }
     EXPECT_EQ(ShapeNames(), before);
 }
+
+} // namespace test_replay_feature_commands_cpp

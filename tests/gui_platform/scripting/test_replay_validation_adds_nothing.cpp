@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_replay_validation_adds_nothing_cpp {
+
 using namespace replay_command_test;
 
 namespace {
@@ -58,3 +60,5 @@ TEST_F(ReplayValidationTest, AValidationAddsNothingAndABuildAddsOneShapeExactlyW
     EXPECT_TRUE(run(QStringLiteral("validateShellReplay"), args).result);
     EXPECT_FALSE(run(QStringLiteral("validateSolidReplay"), args).result);
 }
+
+} // namespace test_replay_validation_adds_nothing_cpp

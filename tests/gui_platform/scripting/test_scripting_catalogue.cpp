@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_scripting_catalogue_cpp {
+
 using namespace ScriptingCatalogue;
 
 namespace {
@@ -79,3 +81,5 @@ TEST(ScriptingCatalogueTest, AvailableNamesKeepOrderAndDropRepeats)
     EXPECT_EQ(names.last(), "ZoomExtents");
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
 }
+
+} // namespace test_scripting_catalogue_cpp

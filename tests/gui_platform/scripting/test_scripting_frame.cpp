@@ -16,6 +16,8 @@
 
 #include <random>
 
+namespace test_scripting_frame_cpp {
+
 using namespace scripting_test;
 
 namespace {
@@ -250,3 +252,5 @@ TEST_F(ScriptingFrameTest, CatalogueAndRename)
     EXPECT_TRUE(cad.getShapeByName("").IsNull());
     EXPECT_TRUE(cad.getShapeByName(" A").IsNull());
 }
+
+} // namespace test_scripting_frame_cpp

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_scripting_frame_tables_cpp {
+
 using namespace scripting_test;
 
 namespace {
@@ -246,5 +248,7 @@ TEST_F(ScriptingFrameTablesTest, ARecordingSessionReceivesTheLinesOfSuccessfulCo
     EXPECT_EQ(editor.lines.size(), 3);
     EXPECT_EQ(session.lines(), expected);
 }
+
+} // namespace test_scripting_frame_tables_cpp
 
 #include "test_scripting_frame_tables.moc"

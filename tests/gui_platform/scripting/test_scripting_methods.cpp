@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_scripting_methods_cpp {
+
 using namespace scripting_test;
 
 namespace {
@@ -226,3 +228,5 @@ TEST_F(ScriptingMethodsTest, ParameterEdits)
     ASSERT_TRUE(cad.updateCylinderProperty("C", "Cylinder Radius", 5.0));
     EXPECT_NEAR(cad.shapeVolume("C"), M_PI * 25.0 * 4.0, 1e-6);
 }
+
+} // namespace test_scripting_methods_cpp

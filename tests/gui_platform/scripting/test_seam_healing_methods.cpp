@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+namespace test_seam_healing_methods_cpp {
+
 using namespace scripting_test;
 
 namespace {
@@ -231,3 +233,5 @@ TEST_F(SeamHealingTest, TiedFailingAttemptsReportTheFirstAndKeepReparameterisati
     EXPECT_FALSE(report.contains("autoReparameterizeSuccess"));
     EXPECT_DOUBLE_EQ(report.value("minG1Ratio").toDouble(), 1.0);
 }
+
+} // namespace test_seam_healing_methods_cpp

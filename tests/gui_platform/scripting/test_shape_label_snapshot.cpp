@@ -19,6 +19,8 @@
 
 #include <memory>
 
+namespace test_shape_label_snapshot_cpp {
+
 using namespace ShapeLabelSnapshots;
 using namespace scripting_test;
 
@@ -163,3 +165,5 @@ TEST(ScriptingObjectsTest, LiveObjectsLeaveWhenDestroyed)
     first.reset();
     EXPECT_EQ(ScriptingObjects::Live(), (QList<QObject*>{second.get()}));
 }
+
+} // namespace test_shape_label_snapshot_cpp

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_surface_analysis_methods_cpp {
+
 using namespace scripting_test;
 
 namespace {
@@ -122,3 +124,5 @@ TEST_F(SurfaceAnalysisTest, ColouringNeedsAViewer)
     // The analyses run all the same.
     EXPECT_TRUE(cad.analyzeDraft("Box", 0, 0, 1).value("ok").toBool());
 }
+
+} // namespace test_surface_analysis_methods_cpp

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_surface_constraint_readers_cpp {
+
 using namespace ScriptingDispatch;
 
 TEST(SurfaceConstraintReaders, ContinuityLevelFromTextAndNumbers)
@@ -108,3 +110,5 @@ TEST(SurfaceConstraintReaders, NetworkConstraintsUseBoundaryKeys)
     EXPECT_TRUE(out.empty());
     EXPECT_FALSE(parseSurfaceNetworkBoundaryConstraints({QVariantMap{{"boundary", 1}, {"continuity", "x"}}}, out));
 }
+
+} // namespace test_surface_constraint_readers_cpp

@@ -26,6 +26,8 @@
 
 #include <cmath>
 
+namespace test_surface_methods_cpp {
+
 using namespace scripting_test;
 
 namespace {
@@ -267,3 +269,5 @@ TEST_F(SurfaceMethodsTest, AdjacencyContinuityOfABox)
     EXPECT_TRUE(cad.evaluateShapeAdjacencyContinuity("").isEmpty());
     EXPECT_TRUE(cad.evaluateShapeAdjacencyContinuity("Missing").isEmpty());
 }
+
+} // namespace test_surface_methods_cpp

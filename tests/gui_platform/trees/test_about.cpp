@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_about_cpp {
+
 namespace {
 
 QString Write(const char* name, const QByteArray& bytes)
@@ -107,3 +109,5 @@ TEST(AboutDialog, FormTitleAndIconFromTheLibrary)
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->text().contains(metadata.copyrightHolder));
 }
+
+} // namespace test_about_cpp

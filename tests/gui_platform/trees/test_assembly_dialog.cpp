@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_assembly_dialog_cpp {
+
 namespace {
 
 void Load(const char* constraintsJson)
@@ -194,3 +196,5 @@ TEST(AssemblyDialog, RememberedFileAndTheSingleWindow)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->Table()->rowCount(), 1);
 }
+
+} // namespace test_assembly_dialog_cpp

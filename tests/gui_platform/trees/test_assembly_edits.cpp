@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_assembly_edits_cpp {
+
 namespace {
 
 class AssemblyEdits : public ::testing::Test
@@ -314,3 +316,5 @@ TEST_F(AssemblyEdits, ContextMenuStatesForAConstraintAndDoubleClicks)
     EXPECT_TRUE(Item("A")->isSelected());
     EXPECT_EQ(messages.Messages().back(), std::make_pair(2, QStringLiteral("No Geometry Viewer!")));
 }
+
+} // namespace test_assembly_edits_cpp

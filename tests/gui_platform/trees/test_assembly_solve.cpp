@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_assembly_solve_cpp {
+
 namespace {
 
 class AssemblyDocument : public ::testing::Test
@@ -536,3 +538,5 @@ TEST_F(AssemblyDocument, NewIdsFollowTheLoadedOnes)
     ASSERT_TRUE(Store().AddFixFromSelection(nullptr));
     EXPECT_EQ(Store().Constraints().back().id, "mvp_8");
 }
+
+} // namespace test_assembly_solve_cpp

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_assembly_store_cpp {
+
 namespace {
 
 void WriteFile(const QString& path, const QByteArray& bytes)
@@ -500,3 +502,5 @@ TEST(AssemblyMvpStore, AutoSolveSettingDefaultsOnAndPersists)
     EXPECT_TRUE(store.AutoSolveAfterTransform(QStringLiteral("move"), &message));
     EXPECT_TRUE(message.isEmpty());
 }
+
+} // namespace test_assembly_store_cpp

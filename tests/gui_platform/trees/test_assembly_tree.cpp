@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_assembly_tree_cpp {
+
 namespace {
 
 class AssemblyTree : public ::testing::Test
@@ -265,3 +267,5 @@ TEST_F(AssemblyTree, SelectionFillsTheStoreAndTheSummary)
     m_manager.m_Slot_RefreshAssemblyTree();
     EXPECT_EQ(spy.count(), 3);
 }
+
+} // namespace test_assembly_tree_cpp

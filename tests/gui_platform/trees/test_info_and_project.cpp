@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_info_and_project_cpp {
+
 TEST(ShapeInformation, BoxListsFacesEdgesAndSharedIndices)
 {
     command_test::StartWithDocument();
@@ -121,3 +123,5 @@ TEST(ProjectTree, FixedOutlineAndItsTwoShortcuts)
     EXPECT_TRUE(editor->isVisible());
     delete editor.data();
 }
+
+} // namespace test_info_and_project_cpp

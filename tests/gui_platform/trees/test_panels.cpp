@@ -31,6 +31,8 @@
 #include <thread>
 #include <vector>
 
+namespace test_panels_cpp {
+
 namespace {
 
 QStringList Paragraphs(QTextBrowser* browser)
@@ -279,3 +281,5 @@ TEST_F(FindPanel, ClickMakesTheFirstTreeRowCurrent)
     EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0)->child(1));
     SarnTopGUIManager::GetInstance()->SetGeometryTreeWidgetMgr(nullptr);
 }
+
+} // namespace test_panels_cpp

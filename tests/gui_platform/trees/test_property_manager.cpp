@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_property_manager_cpp {
+
 TEST(PropertyManager, AnnouncesRegisteredObjectsOnly)
 {
     command_test::StartWithDocument();
@@ -34,3 +36,5 @@ TEST(PropertyManager, AnnouncesRegisteredObjectsOnly)
     manager->NotifyPropertyObjectChanged(QStringLiteral("geometry_Box1"));
     EXPECT_EQ(changed.count(), 1);
 }
+
+} // namespace test_property_manager_cpp

@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_shape_trees_cpp {
+
 namespace {
 
 class ShapeTrees : public ::testing::Test
@@ -435,3 +437,5 @@ TEST_F(ShapeTrees, FeatureTreeRowsRolesSignalsAndMenu)
     EXPECT_FALSE(history.IsFeatureDirectlySuppressed(fuse));
     EXPECT_NE(tree.topLevelItem(1)->foreground(0).color(), QColor(Qt::gray));
 }
+
+} // namespace test_shape_trees_cpp

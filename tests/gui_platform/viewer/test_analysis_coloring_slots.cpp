@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_analysis_coloring_slots_cpp {
+
 TEST(AnalysisColoringSlots, PaintsABoxByDraftAndClearsIt)
 {
     const Handle(TDocStd_Document) doc = command_test::StartWithDocument();
@@ -51,3 +53,5 @@ TEST(AnalysisColoringSlots, PaintsABoxByDraftAndClearsIt)
 
     SarnTopGUIManager::GetInstance()->SetGeometryViewer(nullptr);
 }
+
+} // namespace test_analysis_coloring_slots_cpp

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_analysis_one_shape_cpp {
+
 TEST(MainWindowAnalysisShapeInformation, OneSelectedShapeFillsTheTab)
 {
     const Handle(TDocStd_Document) doc = command_test::StartWithDocument();
@@ -43,3 +45,5 @@ TEST(MainWindowAnalysisShapeInformation, OneSelectedShapeFillsTheTab)
     EXPECT_FALSE(info->isHidden());
     EXPECT_FALSE(messages.Text().contains(QStringLiteral("Select only one shape")));
 }
+
+} // namespace test_analysis_one_shape_cpp

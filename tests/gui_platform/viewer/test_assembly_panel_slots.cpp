@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_assembly_panel_slots_cpp {
+
 namespace {
 
 // Whether a node of the snapshot, at any depth, shows the name.
@@ -63,3 +65,5 @@ TEST(AssemblyPanelSlots, SlotsReachTheRegisteredPanel)
     }
     manager->ReCreateCenterDEDOzadad();
 }
+
+} // namespace test_assembly_panel_slots_cpp

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_automation_assembly_tree_cpp {
+
 namespace {
 
 // The id of the first node, at any depth, that shows the name; empty when none does.
@@ -98,3 +100,5 @@ TEST(AutomationAssemblyTreePanel, TreeEditsAnswerWithTheTreeAfterwards)
 
     manager->ReCreateCenterDEDOzadad();
 }
+
+} // namespace test_automation_assembly_tree_cpp

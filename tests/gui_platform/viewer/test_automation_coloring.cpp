@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_automation_coloring_cpp {
+
 TEST(AutomationColoringViewer, DraftColouringAppliedAndCleared)
 {
     const Handle(TDocStd_Document) doc = command_test::StartWithDocument();
@@ -57,3 +59,5 @@ TEST(AutomationColoringViewer, DraftColouringAppliedAndCleared)
 
     SarnTopGUIManager::GetInstance()->SetGeometryViewer(nullptr);
 }
+
+} // namespace test_automation_coloring_cpp

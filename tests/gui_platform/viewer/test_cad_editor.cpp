@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_cad_editor_cpp {
+
 TEST(CADEditorWidget, TreeViewerAndTabsInThreeSixThree)
 {
     command_test::StartWithDocument();
@@ -100,3 +102,5 @@ TEST(CADEditorWidget, ExtraViewerWindowsAreKeptWhileOpen)
     EXPECT_EQ(manager->GetExtraViewers().size(), 1);
     delete manager->GetExtraViewers().front();
 }
+
+} // namespace test_cad_editor_cpp

@@ -40,6 +40,8 @@
 #include <memory>
 #include <vector>
 
+namespace test_draw_curve_ops_cpp {
+
 using namespace command_test;
 
 namespace {
@@ -414,3 +416,5 @@ TEST_F(DrawCurveOps, WithoutADocumentNothingIsMade)
     EXPECT_EQ(Steps(), 0u);
     EXPECT_TRUE(messages.Contains(QStringLiteral("No active document. Please create or open a project first.")));
 }
+
+} // namespace test_draw_curve_ops_cpp

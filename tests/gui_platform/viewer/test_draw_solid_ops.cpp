@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+namespace test_draw_solid_ops_cpp {
+
 using namespace command_test;
 
 namespace {
@@ -297,3 +299,5 @@ TEST_F(DrawSolidOps, DeferredBatchRegistersWithoutDrawing)
     AddLabelShapeToViewerAndHistory(ShapeLabelMgr::GetInstance()->AddNewShapeToDocAndGetLabel(m_doc, other), true);
     EXPECT_EQ(m_viewer->GetTopoDSShapeToActorMap().count(other.TShape()), 1u);
 }
+
+} // namespace test_draw_solid_ops_cpp

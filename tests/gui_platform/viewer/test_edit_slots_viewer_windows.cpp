@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_edit_slots_viewer_windows_cpp {
+
 TEST(MainWindowEditSlotsViewerWindows, NumberedWindowsShowTheSelection)
 {
     const auto doc = command_test::StartWithDocument();
@@ -50,3 +52,5 @@ TEST(MainWindowEditSlotsViewerWindows, NumberedWindowsShowTheSelection)
     for (OvraDEDOzadadWidget* window : windows)
         delete window;
 }
+
+} // namespace test_edit_slots_viewer_windows_cpp

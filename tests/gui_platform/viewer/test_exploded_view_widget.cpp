@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_exploded_view_widget_cpp {
+
 namespace {
 
 vtkSmartPointer<vtkActor> Cube(double x)
@@ -82,3 +84,5 @@ TEST(ExplodedViewWidget, DrivesTheViewersOwnManager)
     strip.Slider()->setValue(10);
     EXPECT_DOUBLE_EQ(viewer.GetExplodeManager()->GetExplodeFactor(), 0.5);
 }
+
+} // namespace test_exploded_view_widget_cpp

@@ -26,6 +26,8 @@
 #include <vector>
 #include <memory>
 
+namespace test_main_window_draw_slots_viewer_cpp {
+
 using namespace command_test;
 
 namespace {
@@ -140,3 +142,5 @@ TEST_F(MainWindowDrawSlotsViewer, ViewEntriesTurnTheCamera)
     EXPECT_NE(directions[1], directions[2]);
     SarnTopGUIManager::GetInstance()->SetMainWin(nullptr);
 }
+
+} // namespace test_main_window_draw_slots_viewer_cpp

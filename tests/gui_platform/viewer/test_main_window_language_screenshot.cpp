@@ -24,6 +24,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace test_main_window_language_screenshot_cpp {
+
 #ifndef OVRA_ARTIFACTS_DIR
 #error "OVRA_ARTIFACTS_DIR names the folder CI keeps"
 #endif
@@ -66,3 +68,5 @@ TEST(MainWindowLanguageScreenshot, ChineseWindowIsPictured)
 
     manager->SetMainWin(nullptr);
 }
+
+} // namespace test_main_window_language_screenshot_cpp

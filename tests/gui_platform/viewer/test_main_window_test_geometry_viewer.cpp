@@ -20,6 +20,8 @@
 
 #include <memory>
 
+namespace test_main_window_test_geometry_viewer_cpp {
+
 using namespace command_test;
 
 namespace {
@@ -69,3 +71,5 @@ TEST_F(MainWindowOtherSlotsViewer, EachRunRendersOnce)
         EXPECT_LE(m_renders, 1);
     }
 }
+
+} // namespace test_main_window_test_geometry_viewer_cpp

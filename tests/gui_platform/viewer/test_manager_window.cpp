@@ -42,6 +42,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace test_manager_window_cpp {
+
 using namespace command_test;
 using main_window_test::Drain;
 using main_window_test::Gui;
@@ -278,3 +280,5 @@ TEST(MainWindowManagerTeardown, ExtraViewersGoWhenTheApplicationEnds)
     EXPECT_NE(Gui()->GetDEDOzadadSubWin(), nullptr) << "the main window's parts stay for it";
     Gui()->SetMainWin(nullptr);
 }
+
+} // namespace test_manager_window_cpp

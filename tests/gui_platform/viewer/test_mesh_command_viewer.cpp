@@ -27,6 +27,8 @@
 #include <memory>
 #include <vector>
 
+namespace test_mesh_command_viewer_cpp {
+
 using namespace command_test;
 
 namespace {
@@ -116,3 +118,5 @@ TEST_F(MeshCommandViewer, ActorsComeAndGo)
 }
 
 } // namespace
+
+} // namespace test_mesh_command_viewer_cpp

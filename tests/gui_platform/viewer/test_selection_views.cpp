@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_selection_views_cpp {
+
 namespace {
 
 TDF_Label Cube(const Handle(TDocStd_Document)& doc, const char* name, double x)
@@ -125,3 +127,5 @@ TEST(SelectionViews, TreeSelectionReachesEveryViewOnce)
     EXPECT_EQ(manager->GetGeometryViewer(), manager->GetCADEditorWidget()->m_pViewer);
     manager->SetMainWin(nullptr);
 }
+
+} // namespace test_selection_views_cpp

@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-using namespace adaptation_test;
-
 class BrelmAdaptiveMeshRefinementTestAccess {
 public:
     explicit BrelmAdaptiveMeshRefinementTestAccess(BrelmAdaptiveMeshRefinement& r) : m_r(r) {}
@@ -46,6 +44,10 @@ public:
 private:
     BrelmAdaptiveMeshRefinement& m_r;
 };
+
+namespace test_BrelmAdaptiveMeshRefinement_cpp {
+
+using namespace adaptation_test;
 
 namespace {
 
@@ -584,3 +586,5 @@ TEST(BrelmAdaptiveMeshRefinement, StatisticsHalfWeightAverages)
     r.refiner.resetStatistics();
     EXPECT_DOUBLE_EQ(r.refiner.getStatistics().gpuSpeedupFactor, 1.0);
 }
+
+} // namespace test_BrelmAdaptiveMeshRefinement_cpp

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace test_BrelmAdaptiveRefinementRecords_cpp {
+
 TEST(BrelmAdaptiveRefinementRecords, ParameterDefaults)
 {
     const BrelmAdaptiveRefinementParameters p;
@@ -185,3 +187,5 @@ TEST(BrelmAdaptiveRefinementReport, SuccessfulRunFullText)
               "  Final nodes: 18\n"
               "  Size reduction factor: 1.00\n");
 }
+
+} // namespace test_BrelmAdaptiveRefinementRecords_cpp

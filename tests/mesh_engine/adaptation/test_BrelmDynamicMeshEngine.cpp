@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace test_BrelmDynamicMeshEngine_cpp {
+
 using namespace adaptation_test;
 
 namespace {
@@ -463,3 +465,5 @@ TEST(BrelmDynamicMeshEngine, FrameFilesReadBack)
         EXPECT_DOUBLE_EQ(back.getBoundingBox().getMaxX(), 2.5);
     }
 }
+
+} // namespace test_BrelmDynamicMeshEngine_cpp

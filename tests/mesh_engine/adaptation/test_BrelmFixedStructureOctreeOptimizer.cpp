@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace test_BrelmFixedStructureOctreeOptimizer_cpp {
+
 namespace {
 
 const BrelmBoundingBox kUnit(0, 0, 0, 1, 1, 1);
@@ -230,3 +232,5 @@ TEST(BrelmFixedStructureOctreeOptimizer, StatisticsAndProgress)
     EXPECT_EQ(zero.totalGenerations + zero.successfulGenerations + zero.failedGenerations, 0);
     EXPECT_EQ(zero.totalTimeMs + zero.averageRegularity, 0.0);
 }
+
+} // namespace test_BrelmFixedStructureOctreeOptimizer_cpp

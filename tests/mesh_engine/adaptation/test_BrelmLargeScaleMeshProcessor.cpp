@@ -11,8 +11,6 @@
 #include <atomic>
 #include <thread>
 
-using namespace adaptation_test;
-
 class BrelmLargeScaleMeshProcessorTestAccess {
 public:
     explicit BrelmLargeScaleMeshProcessorTestAccess(BrelmLargeScaleMeshProcessor& p) : m_p(p) {}
@@ -25,6 +23,10 @@ public:
 private:
     BrelmLargeScaleMeshProcessor& m_p;
 };
+
+namespace test_BrelmLargeScaleMeshProcessor_cpp {
+
+using namespace adaptation_test;
 
 namespace {
 
@@ -198,3 +200,5 @@ TEST(BrelmLargeScaleMeshProcessor, CancelFromAnotherThread)
     p.chunkSize = 40000;
     EXPECT_TRUE(processor.optimizeLargeScaleMesh(&mesh, p).success);
 }
+
+} // namespace test_BrelmLargeScaleMeshProcessor_cpp

@@ -11,13 +11,15 @@
 #include <cmath>
 #include <functional>
 
-using namespace adaptation_test;
-
 class BrelmMeshDeformerTestAccess {
 public:
     static const std::vector<std::vector<std::vector<BrelmPoint3D>>>& lattice(const BrelmMeshDeformer& d)
     { return d.m_lattice; }
 };
+
+namespace test_BrelmMeshDeformer_cpp {
+
+using namespace adaptation_test;
 
 TEST(BrelmMeshDeformer, Transformations)
 {
@@ -103,3 +105,5 @@ TEST(BrelmMeshDeformer, LatticeAndNoMesh)
     copy.translate(BrelmVector3D(0, 0, 1));
     EXPECT_EQ(mesh.getNodes()[0]->getPosition().getZ(), 4.0); // both act on one mesh
 }
+
+} // namespace test_BrelmMeshDeformer_cpp

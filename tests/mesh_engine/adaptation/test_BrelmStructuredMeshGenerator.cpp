@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace test_BrelmStructuredMeshGenerator_cpp {
+
 namespace {
 
 const BrelmBoundingBox kUnit(0, 0, 0, 1, 1, 1);
@@ -429,3 +431,5 @@ TEST(BrelmStructuredMeshGenerator, StatisticsAndBoundaryLayerStub)
     EXPECT_TRUE(none.success);
     EXPECT_EQ(none.nodeCount, 0);
 }
+
+} // namespace test_BrelmStructuredMeshGenerator_cpp

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace test_BooleanHelpers_cpp {
+
 using namespace boolean_test;
 
 TEST(BooleanHelpers, TriangleGrid)
@@ -138,3 +140,5 @@ TEST(BooleanHelpers, Retriangulator)
     own.reset(corner.mesh);
     EXPECT_EQ(corner.retriangulatedTriangleCount, 0);
 }
+
+} // namespace test_BooleanHelpers_cpp

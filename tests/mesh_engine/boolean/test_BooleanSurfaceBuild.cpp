@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace test_BooleanSurfaceBuild_cpp {
+
 namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
@@ -156,3 +158,5 @@ TEST(BooleanSurfaceBuild, RefusesWhatIsNoSurfaceAndLeavesTheMeshEmpty)
         EXPECT_EQ(mesh.number_of_faces(), 0u);
     }
 }
+
+} // namespace test_BooleanSurfaceBuild_cpp

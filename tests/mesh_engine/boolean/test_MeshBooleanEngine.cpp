@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace test_MeshBooleanEngine_cpp {
+
 using namespace boolean_test;
 using Op = BrelmMeshBooleanOperation;
 
@@ -523,3 +525,5 @@ TEST(MeshBooleanEngine, CoplanarFallbackAnswersFromTheContact)
     EXPECT_FALSE(Access::coplanarFallback(engine, a.get(), b.get(), 9));
     EXPECT_EQ(engine.getLastError(), "Pure coplanar fallback does not support this operation");
 }
+
+} // namespace test_MeshBooleanEngine_cpp

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <functional>
 
+namespace test_MeshBooleanLowDimensional_cpp {
+
 using namespace boolean_test;
 using Op = BrelmMeshBooleanOperation;
 
@@ -260,3 +262,5 @@ TEST(MeshBooleanLowDimensional, EnclosedVolumeTellsClosedFromOpen)
     const auto slab = makeBox(0, 0, 0, 1, 1, 1e-7);
     EXPECT_FALSE(Access::enclosesVolume(engine, slab.get()));
 }
+
+} // namespace test_MeshBooleanLowDimensional_cpp

@@ -12,6 +12,8 @@
 #include <map>
 #include <random>
 
+namespace test_MeshBooleanOpenSurface_cpp {
+
 using namespace boolean_test;
 using Op = BrelmMeshBooleanOperation;
 
@@ -349,7 +351,6 @@ TEST(MeshBooleanOpenSurface, PreparedSurfaceAnswersLikeThePlainScans)
     }
 }
 
-
 TEST(MeshBooleanOpenSurface, SphereCutBySheetIsWatertightOnTheKeptSide)
 {
     const auto sphere = makeSphere(0, 0, 0, 1, 24, 12);
@@ -454,3 +455,5 @@ TEST(MeshBooleanOpenSurface, PointsOnSliversAreOnTheSurface)
     EXPECT_TRUE(prepared.isNear(BrelmPoint3D(0.25, -1.5, 0.0)));
     EXPECT_TRUE(prepared.isOnSurface(BrelmPoint3D(0.25, -1.5, 0.0)));
 }
+
+} // namespace test_MeshBooleanOpenSurface_cpp

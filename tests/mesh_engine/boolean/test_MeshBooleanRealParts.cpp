@@ -27,6 +27,8 @@
 #include <ostream>
 #include <string>
 
+namespace test_MeshBooleanRealParts_cpp {
+
 using namespace boolean_test;
 using Op = BrelmMeshBooleanOperation;
 
@@ -281,4 +283,6 @@ TEST(MeshBooleanInputs, CoplanarFallbackAnswerClearsTheConformalError)
         EXPECT_NEAR(volume(*result), c.second, 1e-9 * (vt + vs));
     }
 }
+
+} // namespace test_MeshBooleanRealParts_cpp
 

@@ -9,6 +9,8 @@
 #include <random>
 #include <set>
 
+namespace test_MeshBooleanRoad_cpp {
+
 using namespace boolean_test;
 using Op = BrelmMeshBooleanOperation;
 
@@ -273,3 +275,5 @@ TEST(MeshBooleanRoad, SeparateComponentsAreComputedPieceByPiece)
     ASSERT_TRUE(u) << engine.getLastError();
     EXPECT_NEAR(volume(*u), 2.0 + 5 * 0.25 - 2 * 0.25, 1e-12);
 }
+
+} // namespace test_MeshBooleanRoad_cpp

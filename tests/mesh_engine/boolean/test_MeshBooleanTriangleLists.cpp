@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_MeshBooleanTriangleLists_cpp {
+
 using namespace boolean_test;
 using Op = BrelmMeshBooleanOperation;
 using Triangle = BrelmMeshBooleanEngine::Triangle;
@@ -187,3 +189,5 @@ TEST(MeshBooleanTriangleLists, SubdivisionCounts)
     EXPECT_NEAR(area(*sheet), 1.0, 1e-12);
     engine.subdivideMesh(nullptr, {info});
 }
+
+} // namespace test_MeshBooleanTriangleLists_cpp

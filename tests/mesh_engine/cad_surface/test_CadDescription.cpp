@@ -2,6 +2,8 @@
 // growth, setters, getters out of range, lookups, release of attached objects.
 #include "ZelsurfTestSupport.h"
 
+namespace test_CadDescription_cpp {
+
 using namespace zelsurf_test;
 
 namespace {
@@ -316,3 +318,5 @@ TEST(DiscreteCadDescription, CountZeroEmptiesTheList)
     EXPECT_EQ(cad_get_edge_dcad_vertex_count(cad.get(), 0, 0), 0);
     dcad_delete(dcad);
 }
+
+} // namespace test_CadDescription_cpp

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace test_CadFaceAdapter_cpp {
+
 using namespace zelsurf_test;
 using brelm::BrelmCadEdgeSample;
 using brelm::BrelmCadFaceAdapter;
@@ -507,3 +509,5 @@ TEST(CadFaceConversion, DiscretisationsAreCopiedOrReportedWhenTooShortToRequire)
     EXPECT_EQ(loops[0][1].uvPoints.size(), 1u);
     dcad_delete(dcad);
 }
+
+} // namespace test_CadFaceAdapter_cpp

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace test_CadPeriodicity_cpp {
+
 using namespace zelsurf_test;
 
 namespace {
@@ -137,3 +139,5 @@ TEST(ZelsurfEnvironment, SwitchWordsInAnyCaseUntrimmedAndReadAtEveryCall)
     EXPECT_FALSE(brelm::isEnvironmentSwitchOn(name));
     EXPECT_FALSE(brelm::isEnvironmentSwitchOn(nullptr));
 }
+
+} // namespace test_CadPeriodicity_cpp

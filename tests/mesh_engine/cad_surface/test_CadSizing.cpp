@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace test_CadSizing_cpp {
+
 using namespace zelsurf_test;
 
 namespace {
@@ -425,3 +427,5 @@ TEST(CadSizing, GeometricMapsKeepMinimaAndReplaceBounds)
     EXPECT_EQ(edges->parameters.minElementSize, 0.5);
     EXPECT_EQ(edges->parameters.maxElementSize, 0.5); // raised to hmin
 }
+
+} // namespace test_CadSizing_cpp

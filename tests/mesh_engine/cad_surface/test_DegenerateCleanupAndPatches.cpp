@@ -3,6 +3,8 @@
 #include "RemeshTestMeshes.h"
 #include "TrianglePatchAnalysis.h"
 
+namespace test_DegenerateCleanupAndPatches_cpp {
+
 using namespace remesh_test;
 using namespace brelm;
 
@@ -198,3 +200,5 @@ TEST(TrianglePatches, MeanEdgeLengthOfThreeFourFiveTriangle)
     EXPECT_DOUBLE_EQ(plane.normal[2], 1.0);
     EXPECT_DOUBLE_EQ(plane.offset, 0.0);
 }
+
+} // namespace test_DegenerateCleanupAndPatches_cpp

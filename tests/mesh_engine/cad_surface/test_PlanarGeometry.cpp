@@ -2,6 +2,8 @@
 #include "PlanarGeometry.h"
 #include "RemeshTestMeshes.h"
 
+namespace test_PlanarGeometry_cpp {
+
 using namespace remesh_test;
 using namespace brelm;
 
@@ -147,3 +149,5 @@ TEST(PlanarFlips, SquareTieThinQuadConstraintAndNonConvex)
     EXPECT_EQ(triangleQuality2D(flat, {{0, 2, 3}}), 0.0);
     EXPECT_EQ(triangleQuality2D(flat, {{0, 2, 9}}), 0.0);
 }
+
+} // namespace test_PlanarGeometry_cpp

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace test_PlanarPslgAndDumps_cpp {
+
 using namespace brelm;
 
 namespace {
@@ -182,3 +184,5 @@ TEST(StageDump, CollectsActiveKeptTriangles)
     const std::vector<bool> keep = {false, true};
     EXPECT_TRUE(collectStageTriangles(result, &keep).empty());
 }
+
+} // namespace test_PlanarPslgAndDumps_cpp

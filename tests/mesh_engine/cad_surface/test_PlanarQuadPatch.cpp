@@ -2,6 +2,8 @@
 #include "PlanarQuadPatch.h"
 #include "RemeshTestMeshes.h"
 
+namespace test_PlanarQuadPatch_cpp {
+
 using namespace remesh_test;
 using namespace brelm;
 
@@ -209,3 +211,5 @@ TEST(QuadSides, CornerMatchNeverWrapsPastTheFirstCorner)
     records.resize(3);
     EXPECT_FALSE(matchQuadCorners(records, ring, 1e-6, idx));
 }
+
+} // namespace test_PlanarQuadPatch_cpp

@@ -7,6 +7,8 @@
 #include "RemeshTestMeshes.h"
 #include "TrianglePatchAnalysis.h"
 
+namespace test_RemeshPiecewiseAndLite_cpp {
+
 using namespace remesh_test;
 using namespace brelm;
 
@@ -337,3 +339,5 @@ TEST(PiecewiseRemesh, CleanPatchWhoseComponentsAllFailReportsTheComposedMessage)
               "frame)");
     EXPECT_EQ(mesh->getElementCount(), elements); // the input stays untouched
 }
+
+} // namespace test_RemeshPiecewiseAndLite_cpp

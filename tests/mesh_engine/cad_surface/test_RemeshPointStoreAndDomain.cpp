@@ -3,6 +3,8 @@
 #include "RemeshPointStore.h"
 #include "RemeshTestMeshes.h"
 
+namespace test_RemeshPointStoreAndDomain_cpp {
+
 using namespace brelm;
 
 namespace {
@@ -134,3 +136,5 @@ TEST(PlanarDomain, PruneRemovesBorderTrianglesPassByPass)
     pruneNonConstraintBorderTriangles(s.triangles, s.points, {BrelmEdge(0, 1)}, polygons, 1e-9, keep);
     EXPECT_EQ(keep, (std::vector<bool>{true, true, false, false, false, false, false, false}));
 }
+
+} // namespace test_RemeshPointStoreAndDomain_cpp

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace test_RemeshSingleLoop_cpp {
+
 using namespace remesh_test;
 using namespace brelm;
 
@@ -160,3 +162,5 @@ TEST(SingleLoopRemesh, SkippingThePruneStillCoversTheDomain)
     ASSERT_TRUE(remeshSingleLoopPlanarDiscreteSurface(mesh.get(), kParameters, 0.3, nullptr, switches));
     EXPECT_NEAR(meshArea(*mesh), 3.0, 1e-9);
 }
+
+} // namespace test_RemeshSingleLoop_cpp

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <set>
 
+namespace test_ZelsurfDriver_cpp {
+
 using namespace zelsurf_test;
 
 namespace {
@@ -454,3 +456,5 @@ TEST(ZelsurfDriver, CrossingPairIsReportedAfterTheCompute)
     EXPECT_EQ(edges, 2);
     zelmesh_mesh_delete(input);
 }
+
+} // namespace test_ZelsurfDriver_cpp

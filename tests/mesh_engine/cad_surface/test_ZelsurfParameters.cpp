@@ -5,6 +5,8 @@
 #include <cstring>
 #include <functional>
 
+namespace test_ZelsurfParameters_cpp {
+
 using namespace zelsurf_test;
 
 namespace {
@@ -212,3 +214,5 @@ TEST(ZelsurfParameters, SizeMapCopiesItsRecordAndItsOwnAnisotropy)
     EXPECT_EQ(session->sizemaps.size(), 3u);
     zelmesh_sizemap_delete(sizemap);
 }
+
+} // namespace test_ZelsurfParameters_cpp

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace test_ZelsurfPostprocess_cpp {
+
 using namespace zelsurf_test;
 
 namespace {
@@ -383,3 +385,5 @@ TEST(ZelsurfIntersectionScan, SingleTriangleAndTheSizeLimit)
     brelm::scanSurfaceIntersections(session.get(), strip.mesh.get()); // 4000: scanned
     EXPECT_EQ(log.all().size(), 1u);
 }
+
+} // namespace test_ZelsurfPostprocess_cpp

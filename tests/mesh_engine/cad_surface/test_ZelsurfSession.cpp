@@ -2,6 +2,8 @@
 // intersection getters on hand-filled lists, and the periodicity forwarders.
 #include "ZelsurfTestSupport.h"
 
+namespace test_ZelsurfSession_cpp {
+
 using namespace zelsurf_test;
 
 TEST(ZelsurfSession, NewSessionHasNoOutputAndDefaultRecord)
@@ -193,3 +195,5 @@ TEST(ZelsurfSession, DeletingTheSessionFreesItsOutputOnly)
     zelsurf_session_delete(session);
     EXPECT_EQ(cad_get_face_count(cad.get()), 0); // still alive
 }
+
+} // namespace test_ZelsurfSession_cpp

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace test_BrelmGeometryTypes_cpp {
+
 namespace {
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kPi = 3.141592653589793;
@@ -353,3 +355,5 @@ TEST(BrelmBoundingBox, TransformIsConservative)
     EXPECT_TRUE(empty.isEmpty());
     EXPECT_EQ(empty.getMinX(), kMax);
 }
+
+} // namespace test_BrelmGeometryTypes_cpp

@@ -6,6 +6,8 @@
 #include <limits>
 #include <numeric>
 
+namespace test_BrelmMathUtils_cpp {
+
 using M = BrelmMathUtils;
 
 namespace {
@@ -268,3 +270,5 @@ TEST(BrelmMathUtils, HomogeneousCoordinates)
     EXPECT_EQ(M::evaluateRationalPoint({}, {}, {}), 0.0);
     EXPECT_EQ(M::evaluateRationalPoint({1, 3}, {1, 1}, {1, -1}), 0.0);
 }
+
+} // namespace test_BrelmMathUtils_cpp

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace test_BrelmMatrices_cpp {
+
 namespace {
 constexpr double kPi = 3.141592653589793;
 
@@ -234,3 +236,5 @@ TEST(BrelmMatrix4x4, LookAt)
     expectPoint(view.transformPoint(BrelmPoint3D(1, 0, 0)), 1, 0, -5, 1e-15);
     expectPoint(view.transformPoint(BrelmPoint3D(0, 1, 0)), 0, 1, -5, 1e-15);
 }
+
+} // namespace test_BrelmMatrices_cpp

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace test_BrelmMesh_cpp {
+
 using brelm_test::elementWithId;
 using brelm_test::nodeWithId;
 
@@ -284,3 +286,5 @@ TEST(BrelmMesh, RemovingAnElementDropsItFromNodeAdjacency)
     mesh.clearElements();
     EXPECT_TRUE(mesh.getNode(2)->getAdjacentElements().empty());
 }
+
+} // namespace test_BrelmMesh_cpp

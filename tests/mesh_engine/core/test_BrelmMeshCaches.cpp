@@ -16,6 +16,8 @@
 #include <set>
 #include <string>
 
+namespace test_BrelmMeshCaches_cpp {
+
 namespace {
 
 using brelm_test::elementWithId;
@@ -423,3 +425,5 @@ TEST(BrelmMeshCaches, NodeCopiesKeepTheirListsThroughLaterChanges)
     EXPECT_EQ(copy.getAdjacentEdges().size(), expectedEdges.size());
     EXPECT_EQ(copy.getDegree(), 2);
 }
+
+} // namespace test_BrelmMeshCaches_cpp

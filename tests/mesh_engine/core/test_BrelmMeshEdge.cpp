@@ -9,6 +9,8 @@
 #include <locale>
 #include <memory>
 
+namespace test_BrelmMeshEdge_cpp {
+
 TEST(BrelmMeshEdge, GeometryFromNodePointers)
 {
     BrelmMeshNode a(0, 0, 0);
@@ -213,3 +215,5 @@ TEST(BrelmMeshEdge, FlagsAndAttributes)
     e.setAttributes({});
     EXPECT_FALSE(e.hasAttribute("a"));
 }
+
+} // namespace test_BrelmMeshEdge_cpp

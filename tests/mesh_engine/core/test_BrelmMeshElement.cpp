@@ -8,6 +8,8 @@
 #include <memory>
 #include <random>
 
+namespace test_BrelmMeshElement_cpp {
+
 namespace {
 
 struct NodeList {
@@ -159,3 +161,5 @@ TEST(BrelmMeshElement, Attributes)
     e.clearAttributes();
     EXPECT_TRUE(e.getAttributes().empty());
 }
+
+} // namespace test_BrelmMeshElement_cpp

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace test_BrelmMeshGeomInterfaces_cpp {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -205,3 +207,5 @@ TEST(BrelmMeshGeomInterfaces, CopiesCarryNoState)
     b = PlaneFace(false);
     EXPECT_FALSE(b.isOrientationReversed());
 }
+
+} // namespace test_BrelmMeshGeomInterfaces_cpp

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+namespace test_BrelmMeshLazyEdges_cpp {
+
 namespace {
 
 using brelm_test::elementWithId;
@@ -373,3 +375,5 @@ TEST(BrelmMeshLazyEdges, ConcurrentReadersShareOneBuild)
         }
     }
 }
+
+} // namespace test_BrelmMeshLazyEdges_cpp

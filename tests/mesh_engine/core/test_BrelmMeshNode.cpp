@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace test_BrelmMeshNode_cpp {
+
 TEST(BrelmMeshNode, IdentifiersComeFromTheProcessCounterAndCopiesKeepTheirs)
 {
     // Each case runs in a fresh process, so the counter starts at 1 here.
@@ -151,3 +153,5 @@ TEST(BrelmMeshNode, EdgesWithoutNodePointersGiveNoNeighbours)
     n.addAdjacentEdge(&byIds);
     EXPECT_TRUE(n.getNeighborNodes().empty());
 }
+
+} // namespace test_BrelmMeshNode_cpp

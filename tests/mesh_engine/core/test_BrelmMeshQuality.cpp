@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace test_BrelmMeshQuality_cpp {
+
 using U = BrelmMeshUtils;
 
 namespace {
@@ -176,3 +178,5 @@ TEST(BrelmMeshQuality, HexahedronTable)
     EXPECT_LT(warp, 1.0);
     EXPECT_GT(warp, 0.5);
 }
+
+} // namespace test_BrelmMeshQuality_cpp

@@ -8,6 +8,8 @@
 #include <random>
 #include <set>
 
+namespace test_BrelmMeshTopology_cpp {
+
 namespace {
 
 using brelm_test::elementWithId;
@@ -443,3 +445,5 @@ TEST(BrelmMeshTopology, BuildersAgreeWithTheDefinitionsForScatteredIdentifiers)
         EXPECT_EQ(mesh.getNodeEdges(node->getId()), expected);
     }
 }
+
+} // namespace test_BrelmMeshTopology_cpp

@@ -14,6 +14,8 @@
 #include <set>
 #include <vector>
 
+namespace test_BrelmObjectPool_cpp {
+
 namespace {
 
 TEST(BrelmObjectPool, SlotsAreDistinctAlignedAndUsedAgainAfterRelease)
@@ -185,3 +187,5 @@ TEST(BrelmObjectPool, SeedAndAttributesKeepTheirOwnValues)
 }
 
 } // namespace
+
+} // namespace test_BrelmObjectPool_cpp

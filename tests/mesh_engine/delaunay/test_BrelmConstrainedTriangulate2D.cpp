@@ -7,6 +7,8 @@
 #include <cmath>
 #include <set>
 
+namespace test_BrelmConstrainedTriangulate2D_cpp {
+
 using namespace delaunay_test;
 using Access = BrelmDelaunayTestAccess;
 
@@ -200,3 +202,5 @@ TEST(BrelmConstrainedTriangulate2D, MissingConstraintIsReported)
     EXPECT_EQ(segments(r.edges), (std::set<Seg>{{0, 2}, {1, 2}}));
     EXPECT_EQ(r.points.size(), 3u);
 }
+
+} // namespace test_BrelmConstrainedTriangulate2D_cpp

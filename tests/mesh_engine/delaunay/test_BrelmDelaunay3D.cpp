@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace test_BrelmDelaunay3D_cpp {
+
 using namespace delaunay_test;
 using Options = BrelmDelaunay3D::GenerationOptions;
 using Report = BrelmDelaunay3D::GenerationReport;
@@ -252,3 +254,5 @@ TEST(BrelmDelaunay3D, ConstraintsToANonFinitePointStayMissingWithoutSteinerPoint
     EXPECT_NEAR(meshVolume(mesh, &negative), 0.75 * std::sqrt(3.0) * 4.0 / 3.0, 1e-12);
     EXPECT_EQ(negative, 0);
 }
+
+} // namespace test_BrelmDelaunay3D_cpp

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace test_BrelmDelaunay3DCavity_cpp {
+
 using namespace delaunay_test;
 
 namespace {
@@ -165,3 +167,5 @@ TEST(BrelmDelaunay3DCavity, InsertionKeepsADelaunayMeshDelaunay)
         expected += signedVolume(reference, e);
     EXPECT_NEAR(volume, expected, 1e-12);
 }
+
+} // namespace test_BrelmDelaunay3DCavity_cpp

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <set>
 
+namespace test_BrelmDelaunayRefinement_cpp {
+
 using namespace delaunay_test;
 using Access = BrelmDelaunayTestAccess;
 
@@ -225,3 +227,5 @@ TEST(BrelmDelaunayRefinement, SequenceRollsBackWhenTheMeanQualityDrops)
     EXPECT_EQ(failed.triangles.size(), 2u);
     EXPECT_EQ(failed.qualityScore, 0.0);
 }
+
+} // namespace test_BrelmDelaunayRefinement_cpp

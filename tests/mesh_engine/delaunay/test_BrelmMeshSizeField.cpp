@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace test_BrelmMeshSizeField_cpp {
+
 namespace {
 
 // A sphere of radius r (u longitude, v latitude) or a plane, reporting its second
@@ -219,3 +221,5 @@ TEST(BrelmMeshSizeField, ElectromagneticSettings)
     field.setParameters(BrelmMeshParameters());
     EXPECT_EQ(field.evaluate({0, 0, 0}), 1.0);
 }
+
+} // namespace test_BrelmMeshSizeField_cpp

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace test_BrelmTetrahedralize3D_cpp {
+
 using namespace delaunay_test;
 
 namespace {
@@ -171,3 +173,5 @@ TEST(BrelmTetrahedralize3D, NonFinitePointsStayUnconnected)
     EXPECT_TRUE(flat.success);
     EXPECT_TRUE(flat.tetrahedra.empty());
 }
+
+} // namespace test_BrelmTetrahedralize3D_cpp

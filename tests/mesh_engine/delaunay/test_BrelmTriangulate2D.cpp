@@ -10,6 +10,8 @@
 #include <set>
 #include <thread>
 
+namespace test_BrelmTriangulate2D_cpp {
+
 using namespace delaunay_test;
 using Access = BrelmDelaunayTestAccess;
 
@@ -347,3 +349,5 @@ TEST(BrelmTriangulate2D, SameTrianglesAtExtremeScalesAndNonFinitePointsUnconnect
         }
     }
 }
+
+} // namespace test_BrelmTriangulate2D_cpp

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <string>
 
+namespace test_AbaqusInpIO_cpp {
+
 using ovra_test::ReadFile;
 using ovra_test::WriteFile;
 
@@ -272,3 +274,5 @@ TEST(AbaqusInpRead, Sniffer)
     EXPECT_FALSE(BrelmAbaqusInpIO::isLikelyInpFile("c.inp"));
     EXPECT_FALSE(BrelmAbaqusInpIO::isLikelyInpFile("missing.inp"));
 }
+
+} // namespace test_AbaqusInpIO_cpp

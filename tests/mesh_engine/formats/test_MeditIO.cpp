@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace test_MeditIO_cpp {
+
 using ovra_test::ReadFile;
 using ovra_test::WriteFile;
 
@@ -488,3 +490,5 @@ TEST(MeditRead, LargeFileReadsWholeWhileItsPassedTextIsHandedBack)
     EXPECT_EQ(mesh.getElements().back()->getCadTag(), 6);
     EXPECT_EQ(mesh.getEdgeCount(), 6);
 }
+
+} // namespace test_MeditIO_cpp

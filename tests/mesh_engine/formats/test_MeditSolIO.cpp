@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace test_MeditSolIO_cpp {
+
 using ovra_test::ReadFile;
 using ovra_test::WriteFile;
 
@@ -161,3 +163,5 @@ TEST(MeditSol, Sniffer)
     EXPECT_FALSE(BrelmMesheditSolIO::isLikelyMesheditSolFile("b.sol"));
     EXPECT_FALSE(BrelmMesheditSolIO::isLikelyMesheditSolFile("missing.sol"));
 }
+
+} // namespace test_MeditSolIO_cpp

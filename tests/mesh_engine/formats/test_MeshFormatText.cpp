@@ -22,6 +22,8 @@
 #if defined(__linux__)
 #include <sys/resource.h>
 #include <unistd.h>
+
+namespace test_MeshFormatText_cpp {
 #endif
 
 using ovra_test::ReadFile;
@@ -242,3 +244,5 @@ TEST(MeshFormatText, AllocationFailureBecomesAMessage)
     EXPECT_EQ(fine.getNodes().size(), static_cast<std::size_t>(count));
 }
 #endif
+
+} // namespace test_MeshFormatText_cpp

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace test_PlyFormat_cpp {
+
 using ovra_test::ReadFile;
 using ovra_test::WriteFile;
 
@@ -427,3 +429,5 @@ TEST(PlyRead, MissingFileEmptiesVectors)
     EXPECT_FALSE(ply.readPLY(".", points, normals, faces));
     EXPECT_EQ(ply.getLastStatistics().errorMessage, "无法打开文件: .");
 }
+
+} // namespace test_PlyFormat_cpp

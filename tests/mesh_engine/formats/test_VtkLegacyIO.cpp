@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace test_VtkLegacyIO_cpp {
+
 using ovra_test::ReadFile;
 using ovra_test::WriteFile;
 
@@ -237,3 +239,5 @@ TEST(VtkLegacyIO, Sniffer)
     EXPECT_FALSE(BrelmVtkLegacyIO::isLikelyLegacyVtkFile("b.vtk"));
     EXPECT_FALSE(BrelmVtkLegacyIO::isLikelyLegacyVtkFile("missing.vtk"));
 }
+
+} // namespace test_VtkLegacyIO_cpp

@@ -17,6 +17,8 @@
 #include <map>
 #include <memory>
 
+namespace test_BrelmFaceGeneralPath_cpp {
+
 using brelm_internal::FaceSampleSet;
 using Sample = BrelmMeshGeomFaceInterface::BoundaryEdgeSample;
 
@@ -326,3 +328,5 @@ TEST(BrelmFaceGeneralPath, CylinderSolidsGiveAClosedSurface)
         }
     }
 }
+
+} // namespace test_BrelmFaceGeneralPath_cpp

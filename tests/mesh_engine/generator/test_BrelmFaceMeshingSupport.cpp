@@ -9,6 +9,8 @@
 #include <clocale>
 #include <cmath>
 
+namespace test_BrelmFaceMeshingSupport_cpp {
+
 using namespace brelm_internal;
 
 namespace {
@@ -192,3 +194,5 @@ TEST(BrelmFaceMeshingSupport, FormatDoubleIgnoresTheLocale)
         std::setlocale(LC_ALL, "C");
     }
 }
+
+} // namespace test_BrelmFaceMeshingSupport_cpp

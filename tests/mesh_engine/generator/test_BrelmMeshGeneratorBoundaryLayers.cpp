@@ -13,9 +13,6 @@
 #include <unordered_map>
 #include <vector>
 
-using quality_test::addElement;
-using quality_test::addNode;
-
 class BrelmMeshGeneratorLayerTestAccess {
 public:
     static bool prism(BrelmMeshGenerator& g, BrelmMesh* s, BrelmMesh* v, const BrelmMeshParameters& p)
@@ -35,6 +32,11 @@ public:
         g.calculateSurfaceNormals(s, n);
     }
 };
+
+namespace test_BrelmMeshGeneratorBoundaryLayers_cpp {
+
+using quality_test::addElement;
+using quality_test::addNode;
 using Access = BrelmMeshGeneratorLayerTestAccess;
 
 namespace {
@@ -507,3 +509,5 @@ TEST(BrelmMeshGeneratorBoundaryLayers, DriverBuildsTheLayersOfTheChosenFaces)
         }
     }
 }
+
+} // namespace test_BrelmMeshGeneratorBoundaryLayers_cpp

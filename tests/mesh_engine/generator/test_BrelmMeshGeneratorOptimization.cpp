@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace test_BrelmMeshGeneratorOptimization_cpp {
+
 using quality_test::addElement;
 using quality_test::addNode;
 using quality_test::signedJacobian;
@@ -575,3 +577,5 @@ TEST(BrelmMeshGeneratorOptimization, FaceSwapRefusesToMakeASliver)
     EXPECT_EQ(mesh.getElementCount(), 2);
     EXPECT_DOUBLE_EQ(smallestDihedralDegrees(mesh), before);
 }
+
+} // namespace test_BrelmMeshGeneratorOptimization_cpp

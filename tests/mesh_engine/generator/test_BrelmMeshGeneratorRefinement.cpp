@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace test_BrelmMeshGeneratorRefinement_cpp {
+
 using quality_test::addElement;
 using quality_test::addNode;
 using quality_test::signedJacobian;
@@ -472,3 +474,5 @@ TEST(BrelmMeshGeneratorMultiGrid, BoxFinestLevelIsValidAndPositive)
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.message, "Invalid solid geometry");
 }
+
+} // namespace test_BrelmMeshGeneratorRefinement_cpp

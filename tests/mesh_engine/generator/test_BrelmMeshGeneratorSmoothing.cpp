@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace test_BrelmMeshGeneratorSmoothing_cpp {
+
 using quality_test::addElement;
 using quality_test::addNode;
 
@@ -235,3 +237,5 @@ TEST(BrelmMeshGeneratorSmoothing, RelaxationPassesAgreeAcrossWorkers)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("70% - Quality-oriented smoothing iteration 1"), std::string::npos) << out;
 }
+
+} // namespace test_BrelmMeshGeneratorSmoothing_cpp

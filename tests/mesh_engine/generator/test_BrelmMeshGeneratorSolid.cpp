@@ -14,6 +14,8 @@
 #include <map>
 #include <memory>
 
+namespace test_BrelmMeshGeneratorSolid_cpp {
+
 namespace {
 
 std::unique_ptr<BrelmMesh> take(const BrelmMeshGenerationResult& r)
@@ -254,3 +256,5 @@ TEST(BrelmMeshGeneratorPointTests, InsideOnFaceRaysAndDirections)
     EXPECT_EQ(generator.getSearchDirection(-1).magnitude(), 0.0);
     EXPECT_NEAR(generator.getSearchDirection(25).x(), -1.0 / std::sqrt(3.0), 1e-15);
 }
+
+} // namespace test_BrelmMeshGeneratorSolid_cpp

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 
+namespace test_BrelmMeshGeneratorStructured_cpp {
+
 namespace {
 
 std::unique_ptr<BrelmMesh> take(const BrelmMeshGenerationResult& r)
@@ -237,3 +239,5 @@ TEST(BrelmMeshGeneratorValidation, ValidMeshesPassAndRefreshTheStatistics)
     EXPECT_GT(generator.getStatistics().minimumQuality, 0.0);
     EXPECT_GE(generator.getStatistics().maximumQuality, generator.getStatistics().averageQuality);
 }
+
+} // namespace test_BrelmMeshGeneratorStructured_cpp

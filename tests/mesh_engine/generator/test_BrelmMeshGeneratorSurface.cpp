@@ -1,4 +1,5 @@
 #include "BrelmMeshGenerator.h"
+#include "BrelmMeshGeneratorTestAccess.h"
 #include "GeneratorTestShapes.h"
 
 #include "BrelmMesh.h"
@@ -11,25 +12,7 @@
 #include <map>
 #include <set>
 
-class BrelmMeshGeneratorTestAccess {
-public:
-    static void sample(const BrelmMeshGenerator& g, BrelmMeshGeomFaceInterface* face, double h,
-                       const BrelmMeshParameters& p, const BrelmMeshSizeField* field, std::vector<BrelmPoint2D>& uv,
-                       std::vector<BrelmPoint3D>& points)
-    {
-        g.sampleParameterDomain(face, h, p, field, uv, points);
-    }
-    static void samplePoints(const BrelmMeshGenerator& g, BrelmMeshGeomFaceInterface* face, double h,
-                             const BrelmMeshParameters& p, std::vector<BrelmPoint3D>& points)
-    {
-        g.samplePointsOnFace(face, h, p, points, nullptr);
-    }
-    static bool faceMesh(BrelmMeshGenerator& g, BrelmMeshGeomFaceInterface* face, BrelmMesh* target,
-                         const BrelmMeshParameters& p)
-    {
-        return g.generateFaceMesh(face, target, p);
-    }
-};
+namespace test_BrelmMeshGeneratorSurface_cpp {
 
 namespace {
 
@@ -331,3 +314,5 @@ TEST(BrelmMeshGeneratorSurface, BandOfACylinderWallClosesTheSeam)
     delete general.mesh;
     EXPECT_EQ(general.message.find("Structured periodic"), std::string::npos);
 }
+
+} // namespace test_BrelmMeshGeneratorSurface_cpp

@@ -15,6 +15,8 @@
 #include <set>
 #include <thread>
 
+namespace test_BrelmMeshGeneratorSwept_cpp {
+
 namespace {
 
 // The flat rectangle [0, a] x [0, b] of z = 0 reported as a free-form surface, so that the
@@ -190,3 +192,5 @@ TEST(BrelmMeshGeneratorSwept, HexahedraStayRightWhileAnotherThreadCreatesNodes)
     noise.join();
     EXPECT_TRUE(allRight);
 }
+
+} // namespace test_BrelmMeshGeneratorSwept_cpp

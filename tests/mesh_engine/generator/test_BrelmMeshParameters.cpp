@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_BrelmMeshParameters_cpp {
+
 TEST(BrelmMeshParameters, ValueInitialisedRecordHoldsTheDefaults)
 {
     const BrelmMeshParameters p{};
@@ -101,3 +103,5 @@ TEST(BrelmMeshGenerationResult, DefaultsAndTheMeshStaysWithTheCaller)
     EXPECT_EQ(mesh->getNodeCount(), 1);
     delete mesh;
 }
+
+} // namespace test_BrelmMeshParameters_cpp

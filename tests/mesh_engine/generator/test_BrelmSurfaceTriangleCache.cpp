@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace test_BrelmSurfaceTriangleCache_cpp {
+
 using brelm_internal::getSurfaceTriangleCache;
 using brelm_internal::isPointInsideTriangleSet;
 using brelm_internal::validateSurfaceMeshForHexExtrusion;
@@ -127,3 +129,5 @@ TEST(BrelmSurfaceTriangleCache, HexahedralInputChecks)
     EXPECT_FALSE(validateSurfaceMeshForHexExtrusion(fin.get(), error));
     EXPECT_EQ(error, "Surface mesh is not watertight; 3 boundary edges detected");
 }
+
+} // namespace test_BrelmSurfaceTriangleCache_cpp

@@ -7,6 +7,8 @@
 #include <memory>
 #include <set>
 
+namespace test_BrelmOctreeBuild_cpp {
+
 using namespace octree_test;
 
 namespace {
@@ -385,3 +387,5 @@ TEST(BrelmOctreeBuild, SurfaceCacheEntriesLiveWhileHeld)
     EXPECT_EQ(renewed->triangles.size(), 14u);
     EXPECT_DOUBLE_EQ(renewed->bounds.getMaxPoint().getZ(), 2.0);
 }
+
+} // namespace test_BrelmOctreeBuild_cpp

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <set>
 
+namespace test_BrelmOctreeConstraints_cpp {
+
 using namespace octree_test;
 
 namespace {
@@ -359,3 +361,5 @@ TEST(BrelmOctreeOptimization, SmoothingRefusesToTurnATetrahedronInsideOut)
     EXPECT_EQ(probe.performLocalMeshOptimization(&mesh, BrelmOctreeTetrahedralParameters()), 0);
     EXPECT_TRUE(apex->getPosition().isEqual(BrelmPoint3D(0.3, 0.3, 0.05), 1e-12));
 }
+
+} // namespace test_BrelmOctreeConstraints_cpp

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace test_BrelmOctreeHangingNodeHandler_cpp {
+
 namespace {
 
 // Exposes the handler's statistics update.
@@ -194,3 +196,5 @@ TEST(BrelmOctreeHangingNodeHandler, ReportOfADefaultResult)
               "Modified Elements: 0\n"
               "Quality Improvement: 0.0%\n");
 }
+
+} // namespace test_BrelmOctreeHangingNodeHandler_cpp

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace test_BrelmOctreeStatistics_cpp {
+
 using namespace octree_test;
 
 namespace {
@@ -163,3 +165,5 @@ TEST(BrelmOctreeStatistics, QualityReportOfADefaultResult)
     r.lowQualityElements = 1;
     EXPECT_EQ(linesOf(probe.generateQualityReport(r)).size(), expected.size());
 }
+
+} // namespace test_BrelmOctreeStatistics_cpp

@@ -5,6 +5,8 @@
 #include <memory>
 #include <set>
 
+namespace test_BrelmOctreeStrategies_cpp {
+
 using namespace octree_test;
 
 namespace {
@@ -279,3 +281,5 @@ TEST(BrelmOctreeStrategies, TransitionElements)
     EXPECT_EQ(probe.addPyramidToMesh(ids[0], ids[1], ids[2], ids[3], onBase, &mesh), -1);
     EXPECT_EQ(probe.addPyramidToMesh(ids[0], ids[1], ids[2], ids[3], ids[4], nullptr), -1);
 }
+
+} // namespace test_BrelmOctreeStrategies_cpp

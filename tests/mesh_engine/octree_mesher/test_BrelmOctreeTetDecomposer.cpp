@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+namespace test_BrelmOctreeTetDecomposer_cpp {
+
 using namespace octree_test;
 using Cube = BrelmOctreeTetDecomposer::Cube;
 using Rows = BrelmOctreeTetDecomposer::TetrahedronList;
@@ -360,3 +362,5 @@ TEST(BrelmOctreeTetDecomposer, GridsOfCellsMeetFaceToFace)
         return m[(i + 2 * j + k) % 3];
     });
 }
+
+} // namespace test_BrelmOctreeTetDecomposer_cpp

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
+namespace test_BrelmOctreeTetrahedralizor_cpp {
+
 using namespace octree_test;
 
 namespace {
@@ -551,3 +553,5 @@ TEST(BrelmOctreeTetrahedralizor, ABoxIsEitherFilledWithoutHolesOrReportedAsFaile
     EXPECT_NEAR(c.volume, 8.0, 1e-9);
     EXPECT_TRUE(conformsInside(*mesh, BrelmBoundingBox(0, 0, 0, 2, 2, 2)));
 }
+
+} // namespace test_BrelmOctreeTetrahedralizor_cpp

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace test_AdvancedQuality_cpp {
+
 namespace {
 
 using Method = BrelmQualityAnalysisMethod;
@@ -256,3 +258,5 @@ TEST(AdvancedQuality, LifetimeAndNames)
 }
 
 } // namespace
+
+} // namespace test_AdvancedQuality_cpp

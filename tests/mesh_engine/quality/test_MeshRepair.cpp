@@ -46,6 +46,8 @@ public:
     }
 };
 
+namespace test_MeshRepair_cpp {
+
 namespace {
 
 using Access = BrelmMeshRepairTestAccess;
@@ -421,3 +423,5 @@ TEST(MeshRepair, RecalculateNormals)
 }
 
 } // namespace
+
+} // namespace test_MeshRepair_cpp

@@ -8,6 +8,8 @@
 
 #include <sstream>
 
+namespace test_MeshValidation_cpp {
+
 namespace {
 
 using quality_test::addElement;
@@ -396,3 +398,5 @@ TEST(MeshValidation, CfdAspectLineAndFeaRatioLine)
 }
 
 } // namespace
+
+} // namespace test_MeshValidation_cpp

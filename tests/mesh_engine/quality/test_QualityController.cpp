@@ -9,6 +9,8 @@
 #include <cmath>
 #include <thread>
 
+namespace test_QualityController_cpp {
+
 namespace {
 
 using Metric = BrelmQualityAssessmentMetric;
@@ -251,3 +253,5 @@ TEST(QualityController, StopWakesALongPause)
 }
 
 } // namespace
+
+} // namespace test_QualityController_cpp

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace test_TetQualityMeasures_cpp {
+
 namespace {
 
 using Optimizer = BrelmTetrahedralQualityOptimizer;
@@ -206,3 +208,5 @@ TEST(TetQualityMeasures, StrategyNames)
 }
 
 } // namespace
+
+} // namespace test_TetQualityMeasures_cpp

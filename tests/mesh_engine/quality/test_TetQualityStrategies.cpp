@@ -8,6 +8,8 @@
 
 #include <sstream>
 
+namespace test_TetQualityStrategies_cpp {
+
 namespace {
 
 using Optimizer = BrelmTetrahedralQualityOptimizer;
@@ -230,3 +232,5 @@ TEST(TetQualityStrategies, TopologyCheck)
 }
 
 } // namespace
+
+} // namespace test_TetQualityStrategies_cpp

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_TetWorkMesh_cpp {
+
 namespace {
 
 using brelm_internal::TetWorkMesh;
@@ -233,3 +235,5 @@ TEST(TetWorkMesh, MovesThatWouldInvertAreRefused)
 }
 
 } // namespace
+
+} // namespace test_TetWorkMesh_cpp

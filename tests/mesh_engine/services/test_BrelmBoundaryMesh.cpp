@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace test_BrelmBoundaryMesh_cpp {
+
 namespace {
 
 BrelmBoundaryMesh tetrahedron()
@@ -132,3 +134,5 @@ TEST(BrelmBoundaryMesh, DuplicateRemovalOnALargeGrid)
 }
 
 } // namespace
+
+} // namespace test_BrelmBoundaryMesh_cpp

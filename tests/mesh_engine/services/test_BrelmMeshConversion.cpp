@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace test_BrelmMeshConversion_cpp {
+
 namespace {
 
 const char* kAsciiStl = "solid part\n"
@@ -181,3 +183,5 @@ TEST(BrelmMeshConversion, BinaryOrAppendedVtuIsRefused)
 }
 
 } // namespace
+
+} // namespace test_BrelmMeshConversion_cpp

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace test_BrelmMeshFileExchange_cpp {
+
 using namespace brelm_test;
 
 namespace {
@@ -113,3 +115,5 @@ TEST(BrelmMeshFileExchange, UnknownFormatsTouchNothing)
 }
 
 } // namespace
+
+} // namespace test_BrelmMeshFileExchange_cpp

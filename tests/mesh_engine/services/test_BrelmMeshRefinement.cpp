@@ -8,6 +8,8 @@
 #include <cmath>
 #include <set>
 
+namespace test_BrelmMeshRefinement_cpp {
+
 using namespace brelm_test;
 
 namespace {
@@ -270,3 +272,5 @@ TEST(BrelmMeshStatistics, CountsQualityAndLengths)
 }
 
 } // namespace
+
+} // namespace test_BrelmMeshRefinement_cpp

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace test_BrelmMeshUtilsMeshes_cpp {
+
 using namespace brelm_test;
 
 namespace {
@@ -146,3 +148,5 @@ TEST(BrelmMeshUtilsPrint, StatisticsReport)
 }
 
 } // namespace
+
+} // namespace test_BrelmMeshUtilsMeshes_cpp

@@ -40,6 +40,8 @@ struct BrelmPerformanceOptimizerTestAccess
     }
 };
 
+namespace test_BrelmPerformanceOptimizer_cpp {
+
 namespace {
 
 using Access = BrelmPerformanceOptimizerTestAccess;
@@ -668,3 +670,5 @@ TEST(BrelmPerformanceReports, ConsoleSummaries)
 }
 
 } // namespace
+
+} // namespace test_BrelmPerformanceOptimizer_cpp

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace test_ZelmeshCleaner_cpp {
+
 using namespace zelmesh_test;
 
 namespace {
@@ -217,3 +219,5 @@ TEST(ZelmeshCleaner, CloseNodesAcrossCellsAndSmallFaces)
     EXPECT_EQ(context.messages().back().text, "zelmesh_cleaner_check: issues detected");
     EXPECT_EQ(cleaner_mesh_get_SmallTri_count(nullptr, &count), ZELMESH_STATUS_BAD_CALL);
 }
+
+} // namespace test_ZelmeshCleaner_cpp

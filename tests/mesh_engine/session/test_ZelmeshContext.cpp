@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <thread>
 
+namespace test_ZelmeshContext_cpp {
+
 using namespace zelmesh_test;
 
 namespace {
@@ -221,3 +223,5 @@ TEST(ZelmeshBuffers, GenericBufferIsZeroedAndElementMapKeepsItsValues)
     EXPECT_EQ(zelmesh_element_generation_map_delete(nullptr), ZELMESH_STATUS_OK);
     zelmesh_context_delete(context);
 }
+
+} // namespace test_ZelmeshContext_cpp

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace test_ZelmeshFiles_cpp {
+
 using namespace zelmesh_test;
 
 namespace {
@@ -251,3 +253,5 @@ TEST(ZelmeshStatistics, FilteredRunRestoresTheCallbackWhenItThrows)
     mesh.reset();
     zelmesh_context_delete(context);
 }
+
+} // namespace test_ZelmeshFiles_cpp

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace test_ZelmeshMesh_cpp {
+
 using namespace zelmesh_test;
 
 TEST(ZelmeshMesh, CreationChecksItsArgumentsAndAddsReportMessages)
@@ -397,3 +399,5 @@ TEST(ZelmeshTags, CloneCopiesTagsPositionByPosition)
     EXPECT_EQ(count, 1);
     EXPECT_EQ(zelmesh_mesh_clone_tag_system(source.get(), nullptr), ZELMESH_STATUS_BAD_CALL);
 }
+
+} // namespace test_ZelmeshMesh_cpp

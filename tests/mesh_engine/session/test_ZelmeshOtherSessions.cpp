@@ -10,6 +10,8 @@
 #include <set>
 #include <tuple>
 
+namespace test_ZelmeshOtherSessions_cpp {
+
 using namespace zelmesh_test;
 
 namespace {
@@ -233,3 +235,5 @@ TEST(ZelmeshHash, FnvCombination)
     EXPECT_NE(brelm::TripleHash()(std::make_tuple(1LL, 2LL, 3LL)), brelm::TripleHash()(std::make_tuple(1LL, 3LL, 2LL)));
     EXPECT_EQ(brelm::PairCombineHash()(std::make_pair(5LL, -7LL)), combine(fnv(5), static_cast<std::uint64_t>(-7LL)));
 }
+
+} // namespace test_ZelmeshOtherSessions_cpp

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sys/stat.h>
 
+namespace test_ZelmeshSizeMap_cpp {
+
 using namespace zelmesh_test;
 
 namespace {
@@ -166,3 +168,5 @@ TEST(ZelmeshSizeMap, VtkWritesPointsForAMeshAndAGridWithout)
     EXPECT_EQ(zelmesh_sizemap_write_vtk(alone.get(), "missing/grid.vtk", 2, nullptr), ZELMESH_STATUS_INTERNAL_FAILURE);
     EXPECT_EQ(zelmesh_sizemap_write_vtk(nullptr, "x.vtk", 2, nullptr), ZELMESH_STATUS_BAD_CALL);
 }
+
+} // namespace test_ZelmeshSizeMap_cpp

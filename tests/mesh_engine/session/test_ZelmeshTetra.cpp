@@ -3,6 +3,8 @@
 #include "ZelmeshSessionsInternal.h"
 #include "ZelmeshTestSupport.h"
 
+namespace test_ZelmeshTetra_cpp {
+
 using namespace zelmesh_test;
 
 namespace {
@@ -333,3 +335,5 @@ TEST(ZelmeshTetra, OutsideComponentsDropAnEnclosedSkin)
     addCube(apart.get(), 2, 3, 1);
     EXPECT_EQ(brelm::selectOutsideComponents(apart.get(), "outside_components", context.get()), nullptr);
 }
+
+} // namespace test_ZelmeshTetra_cpp

@@ -19,6 +19,8 @@
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 
+namespace test_transform_curve_healing_nurbs_cpp {
+
 using namespace automation_test;
 using namespace shape_edit_test;
 using scripting_test::AddNamedBox;
@@ -466,3 +468,5 @@ TEST_F(AutomationTransformCurveHealingNurbsTest, AssistantArgumentSetsPass)
                                                  << result.value("message").toString().toStdString();
     }
 }
+
+} // namespace test_transform_curve_healing_nurbs_cpp

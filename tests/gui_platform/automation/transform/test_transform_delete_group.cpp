@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_transform_delete_group_cpp {
+
 using namespace automation_test;
 using namespace whole_shape_test;
 
@@ -256,3 +258,5 @@ TEST_F(AutomationTransformDeleteGroupTest, ArgumentCheckAndAssistantSets)
     for (const auto& set : sets)
         ExpectArgumentsPass(QStringLiteral("geometry.transform.") + set[0], set[1]);
 }
+
+} // namespace test_transform_delete_group_cpp

@@ -9,6 +9,8 @@
 
 #include <QJsonDocument>
 
+namespace test_transform_display_cpp {
+
 using namespace automation_test;
 using namespace shape_edit_test;
 using scripting_test::AddNamedBox;
@@ -440,3 +442,5 @@ TEST_F(AutomationTransformDisplayTest, AssistantArgumentSetsPass)
             EXPECT_TRUE(allowed.contains(QLatin1String(key))) << action << " " << key;
     }
 }
+
+} // namespace test_transform_display_cpp

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_transform_frame_cpp {
+
 using namespace automation_test;
 using namespace transform_test;
 
@@ -238,3 +240,5 @@ TEST_F(AutomationTransformFrameTest, TopLevelShapesAndGroupSnapshot)
     groups->SetGroupData("A2", {a});
     EXPECT_EQ(collectNewGroupNames(before), (QStringList{"A2", "B2"}));
 }
+
+} // namespace test_transform_frame_cpp

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_transform_patterns_cpp {
+
 using namespace automation_test;
 using namespace whole_shape_test;
 
@@ -244,3 +246,5 @@ TEST_F(AutomationTransformPatternsTest, AssistantArgumentSetsPass)
     for (const auto& set : sets)
         ExpectArgumentsPass(QStringLiteral("geometry.transform.") + set[0], set[1]);
 }
+
+} // namespace test_transform_patterns_cpp

@@ -10,6 +10,8 @@
 
 #include <array>
 
+namespace test_transform_primitive_edits_cpp {
+
 using namespace automation_test;
 using namespace shape_edit_test;
 
@@ -333,3 +335,5 @@ TEST_F(AutomationTransformPrimitiveEditsTest, AssistantArgumentSetsPass)
         EXPECT_TRUE(result.value("ok").toBool()) << set.args << " " << result.value("message").toString().toStdString();
     }
 }
+
+} // namespace test_transform_primitive_edits_cpp

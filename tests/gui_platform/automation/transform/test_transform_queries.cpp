@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_transform_queries_cpp {
+
 using namespace automation_test;
 using namespace transform_test;
 
@@ -559,3 +561,5 @@ TEST_F(AutomationTransformQueriesTest, AssistantArgumentSetsPass)
     }
     EXPECT_EQ(seen, ours);
 }
+
+} // namespace test_transform_queries_cpp

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_transform_rigid_cpp {
+
 using namespace automation_test;
 using namespace whole_shape_test;
 
@@ -319,3 +321,5 @@ TEST_F(AutomationTransformRigidTest, AssistantArgumentSetsPass)
     for (const auto& set : sets)
         ExpectArgumentsPass(QStringLiteral("geometry.transform.") + set[0], set[1]);
 }
+
+} // namespace test_transform_rigid_cpp

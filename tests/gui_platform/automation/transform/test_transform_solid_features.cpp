@@ -9,6 +9,8 @@
 
 #include <QJsonDocument>
 
+namespace test_transform_solid_features_cpp {
+
 using namespace automation_test;
 using namespace shape_edit_test;
 using scripting_test::AddNamedBox;
@@ -310,3 +312,5 @@ TEST_F(AutomationTransformSolidFeaturesTest, AssistantArgumentSetsPass)
             EXPECT_TRUE(result.value("ok").toBool()) << set.args << " " << result.value("message").toString().toStdString();
     }
 }
+
+} // namespace test_transform_solid_features_cpp

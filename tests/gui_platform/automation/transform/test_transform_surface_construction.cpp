@@ -21,6 +21,8 @@
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 
+namespace test_transform_surface_construction_cpp {
+
 using namespace automation_test;
 using namespace shape_edit_test;
 using scripting_test::AddNamedBox;
@@ -478,3 +480,5 @@ TEST(AutomationTransformSurfaceReading, DefaultsAndFreeFormLists)
     EXPECT_TRUE(build.name.isEmpty());
     EXPECT_DOUBLE_EQ(build.tolerance, 1e-6);
 }
+
+} // namespace test_transform_surface_construction_cpp

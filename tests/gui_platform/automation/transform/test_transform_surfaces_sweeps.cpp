@@ -7,6 +7,8 @@
 
 #include "TransformSweepLoftReadings.h"
 
+namespace test_transform_surfaces_sweeps_cpp {
+
 using namespace automation_test;
 using namespace shape_edit_test;
 using scripting_test::AddNamedBox;
@@ -273,3 +275,5 @@ TEST_F(AutomationTransformSweepLoftTest, AssistantArgumentSetsPass)
             EXPECT_TRUE(result.value("ok").toBool()) << set.args << " " << result.value("message").toString().toStdString();
     }
 }
+
+} // namespace test_transform_surfaces_sweeps_cpp

@@ -73,6 +73,10 @@ public:
     // no labels whenever the document changes.
     void RebuildFromLabels(const std::vector<TDF_Label>& labels);
     void ReconcileWithLabels(const std::vector<TDF_Label>& labels);
+    // The same for the top-level shape labels one document step changed, touching only their
+    // items: a label without a shape loses its items, one with a shape gets an item when it
+    // has none, and an item whose shape changed its kind becomes a plain one.
+    void ReconcileChangedLabels(const std::vector<TDF_Label>& changed);
     std::vector<TDF_Label> CollectDeleteClosureLabels(const std::vector<TDF_Label>& labels) const;
 
 private:

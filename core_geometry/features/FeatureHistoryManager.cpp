@@ -102,6 +102,35 @@ int FeatureHistoryManager::AddFeature(const std::string& type, const std::string
     return m_items.back().id;
 }
 
+int FeatureHistoryManager::RestoreRedoneFeature(const std::string& type, const std::string& name,
+                                                const TDF_Label& label, const std::vector<TDF_Label>& inputs,
+                                                const QVariantMap& parameters, FeatureRebuildFunc rebuildFunc)
+{
+    if (!label.IsNull()) {
+        // The reconciliation after the step may already have made an item from the stored record.
+        if (FeatureHistoryItem* existing = GetFeatureByLabel(label)) {
+            existing->type = type;
+            existing->name = name;
+            existing->inputs = inputs;
+            existing->parameters = parameters;
+            existing->suppressed = false;
+            if (rebuildFunc)
+                existing->rebuildFunc = std::move(rebuildFunc);
+            return existing->id;
+        }
+    }
+    FeatureHistoryItem item = NewRecord(m_nextId++, type, name, label, inputs, static_cast<int>(m_items.size()));
+    item.parameters = parameters;
+    item.rebuildFunc = std::move(rebuildFunc);
+    m_items.push_back(std::move(item));
+    // The redone transaction wrote the record back with everything else: rewriting it here would
+    // be a change to the document that no step owns.
+    if (!label.IsNull() && label.FindChild(ShapeLabelTag::FeatureRecord, Standard_False).IsNull())
+        PersistMetaToLabel(label, type, parameters, inputs);
+    IndexLastItem();
+    return m_items.back().id;
+}
+
 bool FeatureHistoryManager::UpsertFeature(const std::string& type, const std::string& name,
                                           const TDF_Label& label, const std::vector<TDF_Label>& inputs)
 {

@@ -31,6 +31,12 @@ public:
                    FeatureRebuildFunc rebuildFunc);
     bool UpsertFeature(const std::string& type, const std::string& name, const TDF_Label& label,
                        const std::vector<TDF_Label>& inputs);
+    // A feature whose label a redo has just given back, record included: the item comes back
+    // with its name, parameters and rebuild function, and the document is left as the redo made
+    // it (no write outside the step). Its id.
+    int RestoreRedoneFeature(const std::string& type, const std::string& name, const TDF_Label& label,
+                             const std::vector<TDF_Label>& inputs, const QVariantMap& parameters,
+                             FeatureRebuildFunc rebuildFunc);
 
     // Removal and order.
     bool RemoveFeature(int id);

@@ -4,6 +4,9 @@
 // everything before it, and never crash.
 
 #include "CommandTestSupport.h"
+#include "DeleteCommand.h"
+#include "FeatureHistoryManager.h"
+#include "OvraSelectionMgr.h"
 #include "edit/EditTestSupport.h"
 
 #include "DocumentStepCommand.h"
@@ -294,4 +297,60 @@ TEST_F(OwnedStepsService, SlotsThatWriteTheDocumentAreStepsOfTheHistory)
         ASSERT_TRUE(cad->redo()) << step;
     EXPECT_EQ(ShapeCount(), 3);
     EXPECT_NEAR(LengthAlongX(QStringLiteral("A")), 20.0, 1e-6);
+}
+
+// A delete that removes one label inside its step and then fails on the next: the removed box
+// is back with the same feature record (id and name), its parametric registration, the
+// selection as it was, and both undo stacks as they were.
+TEST(OwnedSteps, FailedDeleteLeavesRecordsRegistrationsSelectionAndStacks)
+{
+    const Handle(TDocStd_Document) doc = StartWithDocument();
+    ParametricFeatureManager& parametric = ParametricFeatureManager::GetInstance();
+    ASSERT_TRUE(parametric.IsEnabled());
+    auto* box = new BoxCommand();
+    const double values[6] = {0, 0, 0, 10, 10, 10};
+    box->SetParameters(values);
+    ASSERT_EQ(RunUICommand(box), 0);
+    const TDF_Label label = box->GetResultLabel();
+    ASSERT_FALSE(label.IsNull());
+    const std::string key = ParametricFeatureManager::MakeLabelKey(label);
+    ASSERT_TRUE(parametric.IsRegistered(key));
+    FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
+    const FeatureHistoryItem* before = history.GetFeatureByLabel(label);
+    ASSERT_NE(before, nullptr);
+    const int id = before->id;
+    const std::string name = before->name;
+    const std::string type = before->type;
+    const TopoDS_Shape shape = ShapeAt(label);
+    OvraSelectionMgr::GetInstance()->ClearSelList();
+    OvraSelectionMgr::GetInstance()->AddShapesToSelectionList({shape});
+    const std::size_t undos = Manager()->GetUndoStack().size();
+    const std::size_t redos = Manager()->GetRedoStack().size();
+    const int documentUndos = doc->GetAvailableUndos();
+
+    // The document's main label holds no shape: removing it fails after the box is gone.
+    auto* remove = new DeleteCommand();
+    remove->SetTargetLabels({label, doc->Main()});
+    EXPECT_NE(RunUICommand(remove), 0);
+
+    ASSERT_FALSE(ShapeAt(label).IsNull());
+    EXPECT_TRUE(ShapeAt(label).IsSame(shape));
+    const FeatureHistoryItem* after = history.GetFeatureByLabel(label);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->id, id);
+    EXPECT_EQ(after->name, name);
+    EXPECT_EQ(after->type, type);
+    EXPECT_TRUE(parametric.IsRegistered(key));
+    const std::vector<TopoDS_Shape> selected = OvraSelectionMgr::GetInstance()->GetshapeListNoptr();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_TRUE(selected.front().IsSame(shape));
+    EXPECT_EQ(Manager()->GetUndoStack().size(), undos);
+    EXPECT_EQ(Manager()->GetRedoStack().size(), redos);
+    EXPECT_EQ(doc->GetAvailableUndos(), documentUndos);
+
+    // The box's creation is still the newest step and undoes as before.
+    ASSERT_EQ(Manager()->Undo(), eStatusCode::Success);
+    EXPECT_TRUE(ShapeAt(label).IsNull());
+    ASSERT_EQ(Manager()->Redo(), eStatusCode::Success);
+    EXPECT_NEAR(LengthAlongX(label), 10.0, 1e-6);
 }

@@ -70,8 +70,8 @@ QString text(const QVariantMap& args, const QString& key, const QString& fallbac
     return it == args.constEnd() ? fallback : it.value().toString();
 }
 
-QString addReplayShapeToDocument(const QString& requestedName, const TopoDS_Shape& shape, const QString&,
-                                 const QString&)
+QString addReplayShapeToDocument(PythonCommandManager*, const QString& requestedName, const TopoDS_Shape& shape,
+                                 const QString&, const QString&)
 {
     const Handle(TDocStd_Document)& doc = fuzz_replay::document();
     if (shape.IsNull() || doc.IsNull())

@@ -1,9 +1,11 @@
-// 1,000 feature steps (slice and extrude in turn) run, undone and redone through the command
-// manager, beside the same kernel calls in 1,000 plain OCAF transactions undone and redone with
-// the document's own Undo and Redo. Each side starts from a fresh document (undo limit 1,000)
-// holding 500 boxes and 500 squares; slice i cuts box i/2 at its middle, extrude i pushes
-// square i/2 by 2. The sides take turns over the runs (the first argument, 3 by default); the
-// table gives each side's median per phase and the ratio of the manager to plain OCAF.
+// 200 feature steps (slice and extrude in turn) run, undone and redone through the command
+// manager, beside the same kernel calls in 200 plain OCAF transactions undone and redone with
+// the document's own Undo and Redo, on a document of 200 shape labels and on one of 2,000.
+// Each side starts from a fresh document holding as many boxes as squares; slice i cuts box
+// i/2 at its middle, extrude i pushes square i/2 by 2, so both sizes do the same work per step
+// and only the document around it grows: the cost of a step must not grow with it. The sides
+// take turns over the runs (the first argument, 3 by default); a table per size gives each
+// side's median per phase and the ratio of the manager to plain OCAF.
 
 #include "CommandBenchTable.h"
 #include "CoreDocument.h"
@@ -33,8 +35,9 @@ namespace {
 
 using namespace command_bench;
 
-constexpr int kSteps = 1000;
-constexpr int kPairs = kSteps / 2;
+constexpr int kSteps = 200;
+// Shape labels of the two documents, half boxes and half squares.
+constexpr int kSizes[] = {200, 2000};
 
 struct Start
 {
@@ -50,7 +53,7 @@ gp_Pnt Corner(int i)
 
 // A fresh document with the boxes and squares, committed in one setup transaction that is
 // then forgotten, so only the timed steps are on the undo list.
-Start FreshDocument()
+Start FreshDocument(int pairs)
 {
     OCCDocument().NewDoc();
     Start start;
@@ -58,7 +61,7 @@ Start FreshDocument()
     start.doc->SetUndoLimit(kSteps);
     ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
     start.doc->NewCommand();
-    for (int i = 0; i < kPairs; ++i) {
+    for (int i = 0; i < pairs; ++i) {
         const gp_Pnt corner = Corner(i);
         start.boxes.push_back(
             labels->AddNewShapeToDocAndGetLabel(start.doc, BRepPrimAPI_MakeBox(corner, 4.0, 4.0, 4.0).Shape()));
@@ -83,9 +86,9 @@ void Fail(const char* what, int i)
     std::abort();
 }
 
-Phases RunManager()
+Phases RunManager(int pairs)
 {
-    const Start start = FreshDocument();
+    const Start start = FreshDocument(pairs);
     ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
     OvraCommandManager* manager = OvraCommandManager::GetInstance();
     Phases p;
@@ -124,9 +127,9 @@ Phases RunManager()
     return p;
 }
 
-Phases RunPlain()
+Phases RunPlain(int pairs)
 {
-    const Start start = FreshDocument();
+    const Start start = FreshDocument(pairs);
     const Handle(TDocStd_Document)& doc = start.doc;
     const Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
     Phases p;
@@ -168,10 +171,16 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     CoreDocument::GetInstance(); // as at start-up: the entity document exists before any command
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    std::vector<Phases> manager;
-    std::vector<Phases> plain;
-    RunInTurns(runs, RunManager, RunPlain, manager, plain);
-    std::printf("%d steps (slice and extrude in turn), %d runs, medians in ms\n", kSteps, runs);
-    PrintPhaseTable("run", manager, plain);
+    for (const int size : kSizes) {
+        const int pairs = size / 2;
+        std::vector<Phases> manager;
+        std::vector<Phases> plain;
+        RunInTurns(
+            runs, [pairs] { return RunManager(pairs); }, [pairs] { return RunPlain(pairs); }, manager, plain);
+        std::printf("%d steps (slice and extrude in turn) on %d shape labels, %d runs, medians in ms\n", kSteps,
+                    size, runs);
+        PrintPhaseTable("run", manager, plain);
+        std::printf("\n");
+    }
     return 0;
 }

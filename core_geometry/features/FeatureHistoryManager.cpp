@@ -88,6 +88,9 @@ int FeatureHistoryManager::AddFeature(const std::string& type, const std::string
         if (existing && IsSameRecord(*existing, type, name, label, inputs, parameters,
                                      static_cast<bool>(rebuildFunc))) {
             existing->suppressed = false;
+            // The redone step brought the feature's own shape back: a kind remembered from
+            // before it would make the reconciliation take the item for a plain shape.
+            existing->shapeKind = ovra_features::ShapeKindOfLabel(label);
             if (rebuildFunc)
                 existing->rebuildFunc = std::move(rebuildFunc);
             return existing->id;
@@ -98,6 +101,40 @@ int FeatureHistoryManager::AddFeature(const std::string& type, const std::string
     item.rebuildFunc = std::move(rebuildFunc);
     m_items.push_back(std::move(item));
     PersistMetaToLabel(label, type, parameters, inputs);
+    IndexLastItem();
+    return m_items.back().id;
+}
+
+int FeatureHistoryManager::RestoreRedoneFeature(const std::string& type, const std::string& name,
+                                                const TDF_Label& label, const std::vector<TDF_Label>& inputs,
+                                                const QVariantMap& parameters, FeatureRebuildFunc rebuildFunc)
+{
+    if (!label.IsNull()) {
+        // The reconciliation after the step may already have made an item from the stored record.
+        if (FeatureHistoryItem* existing = GetFeatureByLabel(label)) {
+            existing->type = type;
+            existing->name = name;
+            existing->inputs = inputs;
+            existing->parameters = parameters;
+            existing->suppressed = false;
+            // The redone step brought the feature's own shape back: a kind remembered from
+            // before it would make the reconciliation take the item for a plain shape.
+            existing->shapeKind = ovra_features::ShapeKindOfLabel(label);
+            if (rebuildFunc)
+                existing->rebuildFunc = std::move(rebuildFunc);
+            return existing->id;
+        }
+    }
+    FeatureHistoryItem item = NewRecord(m_nextId++, type, name, label, inputs, static_cast<int>(m_items.size()));
+    item.parameters = parameters;
+    item.rebuildFunc = std::move(rebuildFunc);
+    if (!label.IsNull())
+        item.shapeKind = ovra_features::ShapeKindOfLabel(label);
+    m_items.push_back(std::move(item));
+    // The redone transaction wrote the record back with everything else: rewriting it here would
+    // be a change to the document that no step owns.
+    if (!label.IsNull() && label.FindChild(ShapeLabelTag::FeatureRecord, Standard_False).IsNull())
+        PersistMetaToLabel(label, type, parameters, inputs);
     IndexLastItem();
     return m_items.back().id;
 }

@@ -31,6 +31,12 @@ public:
                    FeatureRebuildFunc rebuildFunc);
     bool UpsertFeature(const std::string& type, const std::string& name, const TDF_Label& label,
                        const std::vector<TDF_Label>& inputs);
+    // A feature whose label a redo has just given back, record included: the item comes back
+    // with its name, parameters and rebuild function, and the document is left as the redo made
+    // it (no write outside the step). Its id.
+    int RestoreRedoneFeature(const std::string& type, const std::string& name, const TDF_Label& label,
+                             const std::vector<TDF_Label>& inputs, const QVariantMap& parameters,
+                             FeatureRebuildFunc rebuildFunc);
 
     // Removal and order.
     bool RemoveFeature(int id);
@@ -73,6 +79,10 @@ public:
     // no labels whenever the document changes.
     void RebuildFromLabels(const std::vector<TDF_Label>& labels);
     void ReconcileWithLabels(const std::vector<TDF_Label>& labels);
+    // The same for the top-level shape labels one document step changed, touching only their
+    // items: a label without a shape loses its items, one with a shape gets an item when it
+    // has none, and an item whose shape changed its kind becomes a plain one.
+    void ReconcileChangedLabels(const std::vector<TDF_Label>& changed);
     std::vector<TDF_Label> CollectDeleteClosureLabels(const std::vector<TDF_Label>& labels) const;
 
 private:

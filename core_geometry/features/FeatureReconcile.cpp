@@ -6,6 +6,7 @@
 #include "FeatureDocAccess.h"
 #include "ShapeLabelMgr.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace {
@@ -104,6 +105,79 @@ void FeatureHistoryManager::ReconcileWithLabels(const std::vector<TDF_Label>& la
 
     RenumberCreationOrder();
     MarkLabelIndexDirty();
+}
+
+void FeatureHistoryManager::ReconcileChangedLabels(const std::vector<TDF_Label>& changed)
+{
+    if (changed.empty())
+        return;
+    // Only these labels can have gained or lost their shape or changed its kind; the items of
+    // every other label stay as they are.
+    std::vector<TDF_Label> gone;
+    std::vector<TDF_Label> present;
+    for (const TDF_Label& label : changed) {
+        if (label.IsNull())
+            continue;
+        if (ShapeLabelMgr::GetInstance()->GetShapeByLabel(label).IsNull())
+            gone.push_back(label);
+        else
+            present.push_back(label);
+    }
+    bool renumber = false;
+    if (!gone.empty()) {
+        // Labels of one document compare by identity, which costs no entry text per item.
+        std::vector<std::size_t> removed;
+        for (std::size_t i = 0; i < m_items.size(); ++i) {
+            const TDF_Label& label = m_items[i].label;
+            if (!label.IsNull() && std::find(gone.begin(), gone.end(), label) != gone.end())
+                removed.push_back(i);
+        }
+        // An undone step took away the newest labels, whose items are the last ones: the
+        // others keep their positions, so the index only loses those entries.
+        const bool tail = !removed.empty() && removed.front() + removed.size() == m_items.size();
+        if (tail && !m_labelIndexDirty) {
+            for (std::size_t i = removed.front(); i < m_items.size(); ++i) {
+                const auto found = m_labelIndex.find(ovra_features::EntryOf(m_items[i].label));
+                if (found != m_labelIndex.end() && found->second == i)
+                    m_labelIndex.erase(found);
+            }
+            m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(removed.front()), m_items.end());
+        } else if (!removed.empty()) {
+            RemovePositions(removed);
+            MarkLabelIndexDirty();
+            renumber = true;
+        }
+    }
+    for (const TDF_Label& label : present) {
+        if (FeatureHistoryItem* item = GetFeatureByLabel(label)) {
+            const std::string kind = ovra_features::ShapeKindOfLabel(label);
+            if (item->shapeKind.empty())
+                item->shapeKind = kind;
+            else if (item->shapeKind != kind)
+                ResetToPlainItem(*item);
+            continue;
+        }
+        FeatureHistoryItem item;
+        item.id = m_nextId++;
+        item.label = label;
+        item.suppressed = false;
+        item.creationOrder = static_cast<int>(m_items.size());
+        if (!RestoreMetaFromLabel(label, item.type, item.parameters, item.inputs)) {
+            item.type = ovra_features::ShapeKindOfLabel(label);
+            item.parameters.clear();
+            item.inputs.clear();
+        } else {
+            const auto restored = m_restoredRebuildFuncs.find(item.type);
+            if (restored != m_restoredRebuildFuncs.end())
+                item.rebuildFunc = restored->second;
+        }
+        item.name = DefaultDisplayName(label, item.id);
+        item.shapeKind = ovra_features::ShapeKindOfLabel(label);
+        m_items.push_back(std::move(item));
+        IndexLastItem();
+    }
+    if (renumber)
+        RenumberCreationOrder();
 }
 
 std::vector<TDF_Label> FeatureHistoryManager::CollectDeleteClosureLabels(const std::vector<TDF_Label>& labels) const

@@ -62,6 +62,8 @@ void DeleteCommand::TakeTargetsOffDisplay()
 void DeleteCommand::Execute()
 {
     m_nStatus = 1;
+    // A delete that fails gives the selection back as it was.
+    const std::vector<TopoDS_Shape> selected = OvraSelectionMgr::GetInstance()->GetshapeListNoptr();
     OvraSelectionMgr::GetInstance()->ClearSelList();
     const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
     if (doc.IsNull()) {
@@ -77,9 +79,10 @@ void DeleteCommand::Execute()
     ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
     std::vector<std::string> failures;
     bool failed = false;
+    // The feature records and parametric registrations go only once every label is gone:
+    // they live beside the document, so the abort of a failed delete would not bring them back.
     doc->NewCommand();
     for (const TDF_Label& label : m_targetLabels) {
-        history.RemoveFeaturesByLabel(label);
         if (!labels->RemoveShapeByLabel(label)) {
             failed = true;
             failures.push_back(EntryOf(label));
@@ -101,7 +104,10 @@ void DeleteCommand::Execute()
         doc->AbortCommand();
         OvraCommandManager::GetInstance()->RefreshFeatureTree();
         RestoreEntities(false);
+        OvraSelectionMgr::GetInstance()->AddShapesToSelectionList(selected);
     } else {
+        for (const TDF_Label& label : m_targetLabels)
+            history.RemoveFeaturesByLabel(label);
         doc->CommitCommand();
     }
     gui->UpdateGeometryTreeAndViewer();

@@ -127,6 +127,7 @@ void IGeometryEditCommand::Execute()
     // Every transaction from here on (the edit's, the rewritten results', a recompute's)
     // belongs to this command's undo.
     BeginDocumentSteps();
+    const std::vector<TopoDS_Shape> selected = OvraSelectionMgr::GetInstance()->GetshapeListNoptr();
     QString detail;
     bool failed = false;
     try {
@@ -143,14 +144,41 @@ void IGeometryEditCommand::Execute()
     } catch (...) {
         failed = true;
     }
-    if (failed && doc->HasOpenCommand())
-        doc->AbortCommand();
-    EndDocumentSteps();
     if (failed) {
+        // Everything as the edit found it: what it committed goes, the shape comes back to
+        // its entity and the viewer, the selection is given back.
+        try {
+            RevertDocumentSteps();
+        } catch (const Standard_Failure&) {
+            // The message below still reports the failed edit.
+        }
+        EndDocumentSteps();
+        RestoreAfterFailure(selected);
         Output(2, detail.isEmpty() ? tr("The edit of the shape failed.") : detail);
         return;
     }
+    EndDocumentSteps();
     m_nStatus = 0;
+}
+
+void IGeometryEditCommand::RestoreAfterFailure(const std::vector<TopoDS_Shape>& selected)
+{
+    SarnTopGUIManager* gui = SarnTopGUIManager::GetInstance();
+    const TopoDS_Shape shape = ShapeLabelMgr::GetInstance()->GetShapeByLabel(m_targetLabel);
+    if (!m_resultShape.IsNull() && !shape.IsNull() && m_resultShape.TShape() != shape.TShape()) {
+        // The entity had already followed the result.
+        if (OvraShapeEntity* entity = ShapeMapEntityMgr::GetEntity(m_resultShape)) {
+            entity->SetTopoDSShape(shape, true);
+            ShapeMapEntityMgr::UpdateMap(shape.TShape(), entity, false);
+        }
+        RemoveFromViewer(m_resultShape);
+    }
+    m_resultShape.Nullify();
+    if (SarnBasicViewer* viewer = gui->GetDEDOzadad(); viewer && !shape.IsNull())
+        viewer->RefreshShapeFromLabel(m_targetLabel, shape);
+    gui->UpdateGeometryTreeAndViewer();
+    OvraSelectionMgr::GetInstance()->ClearSelList();
+    OvraSelectionMgr::GetInstance()->AddShapesToSelectionList(selected);
 }
 
 void IGeometryEditCommand::RemoveFromViewer(TopoDS_Shape shape)

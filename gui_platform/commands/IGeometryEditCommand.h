@@ -66,6 +66,8 @@ protected:
 
 private:
     bool PerformStep(bool undo);
+    // After a failed edit, with the document back: entity, viewer and selection as before.
+    void RestoreAfterFailure(const std::vector<TopoDS_Shape>& selected);
     // The target label and the result labels of the features that depend on it.
     std::vector<TDF_Label> RefreshLabels() const;
 };

@@ -88,6 +88,21 @@ void IUICommand::BeginDocumentSteps()
     m_undosBefore = undos.Extent();
 }
 
+int IUICommand::CountSinceMark(const Handle(TDocStd_Document)& doc) const
+{
+    const TDF_DeltaList& undos = doc->GetUndos();
+    if (m_docMark.IsNull())
+        return undos.Extent();
+    int position = 0;
+    int found = -1;
+    for (TDF_DeltaList::Iterator it(undos); it.More(); it.Next(), ++position) {
+        if (it.Value() == m_docMark)
+            found = position;
+    }
+    // The mark scrolled out: more was committed than the document keeps.
+    return found < 0 ? undos.Extent() + 1 : undos.Extent() - found - 1;
+}
+
 void IUICommand::EndDocumentSteps()
 {
     if (m_docStepDepth > 0 && --m_docStepDepth > 0)
@@ -99,20 +114,9 @@ void IUICommand::EndDocumentSteps()
         m_docMark.Nullify();
         return;
     }
-    const TDF_DeltaList& undos = doc->GetUndos();
-    int after = undos.Extent();
-    if (!m_docMark.IsNull()) {
-        int position = 0;
-        int found = -1;
-        for (TDF_DeltaList::Iterator it(undos); it.More(); it.Next(), ++position) {
-            if (it.Value() == m_docMark)
-                found = position;
-        }
-        // The mark scrolled out: more was committed than the document keeps.
-        after = found < 0 ? undos.Extent() + 1 : undos.Extent() - found - 1;
-    }
-    m_docSteps = after;
+    m_docSteps = CountSinceMark(doc);
     m_docMark.Nullify();
+    const TDF_DeltaList& undos = doc->GetUndos();
     if (m_docSteps > 0 && !undos.IsEmpty())
         m_docMark = undos.Last();
 }
@@ -155,6 +159,49 @@ bool IUICommand::RedoDocumentSteps(const Handle(TDocStd_Document)& doc)
     const TDF_DeltaList& undos = doc->GetUndos();
     m_docMark = undos.IsEmpty() ? Handle(TDF_Delta)() : undos.Last();
     return true;
+}
+
+bool IUICommand::RevertDocumentSteps(int* taken)
+{
+    if (taken)
+        *taken = 0;
+    const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    if (!doc.IsNull() && doc->HasOpenCommand())
+        doc->AbortCommand();
+    const bool open = m_docStepDepth > 0;
+    const Handle(TDocStd_Document) stepDoc = open ? doc : m_stepDoc;
+    if (stepDoc.IsNull() || (open && stepDoc != m_stepDoc)) {
+        m_docSteps = 0;
+        return stepDoc.IsNull();
+    }
+    // Inside the bracket: every transaction newer than the mark of its opening.
+    const int count = open ? CountSinceMark(stepDoc) : m_docSteps;
+    bool reverted = true;
+    if (count > 0) {
+        if (open && count > stepDoc->GetAvailableUndos()) {
+            reverted = false;
+        } else if (open) {
+            for (int i = 0; i < count; ++i)
+                stepDoc->Undo();
+        } else {
+            reverted = UndoDocumentSteps(stepDoc);
+        }
+        // A commit empties the redo list, so after the undo it holds only the failed
+        // command's transactions, which no one may redo.
+        if (reverted) {
+            stepDoc->ClearRedos();
+            if (taken)
+                *taken = count;
+        }
+    }
+    m_docSteps = 0;
+    m_docMark.Nullify();
+    // An enclosing bracket still open counts from here: nothing of the failed run is left.
+    const TDF_DeltaList& undos = stepDoc->GetUndos();
+    if (open && !undos.IsEmpty())
+        m_docMark = undos.Last();
+    m_undosBefore = undos.Extent();
+    return reverted;
 }
 
 // ---- shared document undo and redo ------------------------------------------------------------

@@ -69,6 +69,12 @@ public:
     // when the document no longer holds them.
     bool UndoDocumentSteps(const Handle(TDocStd_Document)& doc);
     bool RedoDocumentSteps(const Handle(TDocStd_Document)& doc);
+    // After a failed or throwing run: aborts a command left open and takes back every
+    // transaction committed since the bracket opened (or, after it closed, the command's
+    // counted ones), so that the document and its undo list are as before the run. An open
+    // bracket stays open and counts from here on. False when the transactions were no longer the newest (nothing
+    // taken back then). `taken`, when given, receives the number of transactions taken back.
+    bool RevertDocumentSteps(int* taken = nullptr);
 
     // The document undo (redo) of a command wrapped in hooks: no document gives status 3
     // and "Undo failed: no active document."; a document that no longer holds the command's
@@ -89,6 +95,9 @@ protected:
 private:
     static bool RunDocumentStep(IUICommand* command, const Hook& preHook, const Hook& postHook, bool refresh,
                                 bool undo);
+
+    // Transactions committed after the mark of the open bracket.
+    int CountSinceMark(const Handle(TDocStd_Document)& doc) const;
 
     bool m_bUndoable = true;
     int m_docSteps = -1;

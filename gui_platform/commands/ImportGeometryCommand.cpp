@@ -179,7 +179,10 @@ void ImportGeometryCommand::ImportStepLegacy(const QString& path)
     m_reader->SetInputFileName(path);
     m_reader->start(QThread::InheritPriority);
     m_reader->wait(5);
-    loop.exec();
+    // The window keeps painting and the progress timer keeps running, but clicks and keys wait
+    // until the import has ended: a command started from them would run inside the import's
+    // step, and the import's undo would take its change along.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void ImportGeometryCommand::ImportStepExtended(const QString& path)

@@ -9,8 +9,16 @@
 #include "ShapeLabelMgr.h"
 
 #include <Standard_Failure.hxx>
+#include <TDF_AttributeDelta.hxx>
+#include <TDF_Delta.hxx>
+#include <TDF_DeltaList.hxx>
+#include <TDF_ListIteratorOfAttributeDeltaList.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
 
+#include <algorithm>
 #include <exception>
+#include <unordered_set>
 
 using ovra_commands::FailureText;
 using ovra_commands::Output;
@@ -114,12 +122,21 @@ int OvraCommandManager::ExecuteCommand(IUICommand* command)
 
     command->BeginDocumentSteps();
     if (!Contained(doc, [&] { command->Execute(); })) {
+        // A command that committed some transactions before it threw owns them all the
+        // same: they go with it, so that the document and both stacks are as before.
+        RevertFailedCommand(command);
         delete command;
         return static_cast<int>(eStatusCode::Failed);
     }
     command->EndDocumentSteps();
+    // A parametric recompute the command set off is one of its own transactions, never a
+    // document step of its own for Undo to take on its own.
+    ParametricFeatureManager::GetInstance().ClearPendingParametricTransaction();
 
     const int status = command->GetStatusCode();
+    // A command that failed leaves nothing behind: no step of the document that no one owns.
+    if (status != 0 && command->GetDocumentStepCount() > 0)
+        RevertFailedCommand(command);
     if (status != 0 || !command->IsUndoable()) {
         delete command;
         return status;
@@ -155,7 +172,7 @@ eStatusCode OvraCommandManager::Undo()
         return eStatusCode::Failed;
     m_bLastUndoThroughDocument = false;
     parametric.ClearPendingParametricTransaction();
-    RefreshFeatureTree();
+    RefreshFeatureTreeAfterStep(command, true);
     m_undoStack.pop_back();
     m_redoStack.push_back(command);
     return eStatusCode::Success;
@@ -185,7 +202,7 @@ eStatusCode OvraCommandManager::Redo()
     bool redone = false;
     if (!Contained(doc, [&] { redone = command->Redo(); }) || !redone)
         return eStatusCode::Failed;
-    RefreshFeatureTree();
+    RefreshFeatureTreeAfterStep(command, false);
     m_redoStack.pop_back();
     m_undoStack.push_back(command);
     return eStatusCode::Success;
@@ -213,6 +230,84 @@ int OvraCommandManager::UndoRedoDocument(const Handle(TDocStd_Document)& doc, bo
 void OvraCommandManager::RefreshFeatureTree()
 {
     FeatureHistoryManager::GetInstance().ReconcileWithLabels(ShapeLabelMgr::GetInstance()->GetAllShapeLabes());
+    if (OvraFeatureTreeMgr* tree = SarnTopGUIManager::GetInstance()->GetFeatureTreeMgr())
+        tree->Refresh();
+}
+
+void OvraCommandManager::RevertFailedCommand(IUICommand* command)
+{
+    bool reverted = false;
+    int taken = 0;
+    try {
+        reverted = command->RevertDocumentSteps(&taken);
+    } catch (const Standard_Failure& failure) {
+        Output(2, FailureText(failure));
+        reverted = false;
+    }
+    if (!reverted)
+        Output(2, Tr(kContext, QT_TRANSLATE_NOOP("OvraCommandManager",
+                                                 "The failed command's changes could not be taken back.")));
+    if (taken == 0)
+        return;
+    try {
+        SarnTopGUIManager::GetInstance()->UpdateGeometryTreeAndViewer();
+        RefreshFeatureTree();
+    } catch (const Standard_Failure&) {
+        // The display follows at the next refresh.
+    }
+}
+
+namespace {
+
+// The top-level shape label (a child of the shape tool's label) a label belongs to; null for
+// a label outside the shapes.
+TDF_Label TopLevelShapeLabel(TDF_Label label, const TDF_Label& shapes)
+{
+    while (!label.IsNull() && !label.IsRoot()) {
+        const TDF_Label father = label.Father();
+        if (father == shapes)
+            return label;
+        label = father;
+    }
+    return TDF_Label();
+}
+
+} // namespace
+
+void OvraCommandManager::RefreshFeatureTreeAfterStep(IUICommand* command, bool undone)
+{
+    const Handle(TDocStd_Document) doc = command->GetStepDocument();
+    const int steps = command->GetDocumentStepCount();
+    if (doc.IsNull() || steps < 0 || doc != ShapeDocMgr::GetInstance()->GetDoc()) {
+        RefreshFeatureTree();
+        return;
+    }
+    const Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+    if (tool.IsNull()) {
+        RefreshFeatureTree();
+        return;
+    }
+    // The step's transactions: after an undo the first of the redo list, after a redo the
+    // last of the undo list. Only the shape labels they touched can have changed.
+    const TDF_DeltaList& list = undone ? doc->GetRedos() : doc->GetUndos();
+    const int skip = undone ? 0 : std::max(0, list.Extent() - steps);
+    const TDF_Label shapes = tool->Label();
+    std::vector<TDF_Label> changed;
+    std::unordered_set<int> tags;
+    int position = 0;
+    for (TDF_DeltaList::Iterator it(list); it.More() && position < skip + steps; it.Next(), ++position) {
+        if (position < skip || it.Value().IsNull())
+            continue;
+        for (TDF_ListIteratorOfAttributeDeltaList delta(it.Value()->AttributeDeltas()); delta.More(); delta.Next()) {
+            const TDF_Label label = TopLevelShapeLabel(delta.Value()->Label(), shapes);
+            if (!label.IsNull() && tags.insert(label.Tag()).second)
+                changed.push_back(label);
+        }
+    }
+    // New labels join the history in the order of their tags, as a full reconciliation adds them.
+    std::sort(changed.begin(), changed.end(),
+              [](const TDF_Label& a, const TDF_Label& b) { return a.Tag() < b.Tag(); });
+    FeatureHistoryManager::GetInstance().ReconcileChangedLabels(changed);
     if (OvraFeatureTreeMgr* tree = SarnTopGUIManager::GetInstance()->GetFeatureTreeMgr())
         tree->Refresh();
 }

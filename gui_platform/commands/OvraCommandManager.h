@@ -64,6 +64,12 @@ private:
     OvraCommandManager() = default;
 
     static void DeleteAll(std::vector<IUICommand*>& stack);
+    // After a command's undo (redo): the feature history reconciled with the shape labels its
+    // document step touched, and the tree refreshed. A command without counted steps takes
+    // the full reconciliation.
+    void RefreshFeatureTreeAfterStep(IUICommand* command, bool undone);
+    // Takes back what a throwing command committed and brings the display in line.
+    void RevertFailedCommand(IUICommand* command);
 
     std::vector<IUICommand*> m_undoStack;
     std::vector<IUICommand*> m_redoStack;

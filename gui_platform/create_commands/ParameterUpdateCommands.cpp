@@ -11,6 +11,15 @@
 
 #include <QVector3D>
 
+#include <TDF_ChildIterator.hxx>
+#include <TDF_Tool.hxx>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 
@@ -18,19 +27,78 @@ namespace PDN = ParameterDisplayNames;
 
 namespace {
 
-// After a label's parameters were written and its shape rebuilt in place: the parametric
-// dependents recomputed without a document transaction of their own, or the display swapped
-// to the new shape.
-void AfterParametersWritten(const TDF_Label& label, const TopoDS_Shape& oldShape,
-                            const std::function<void(ParametricFeatureManager&)>& markDirty)
+// Closes the document command it opened unless told to keep it: a throw on the way aborts
+// the edit together with everything it wrote.
+class EditStep
 {
+public:
+    EditStep()
+        : m_doc(ShapeDocMgr::GetInstance()->GetDoc())
+    {
+        if (!m_doc.IsNull() && !m_doc->HasOpenCommand()) {
+            m_doc->OpenCommand();
+            m_opened = true;
+        }
+    }
+    ~EditStep()
+    {
+        if (m_opened && m_doc->HasOpenCommand())
+            m_doc->AbortCommand();
+    }
+    EditStep(const EditStep&) = delete;
+    EditStep& operator=(const EditStep&) = delete;
+
+    bool HasDocument() const { return !m_doc.IsNull(); }
+    void Commit()
+    {
+        if (m_opened && m_doc->HasOpenCommand())
+            m_doc->CommitCommand();
+        m_opened = false;
+    }
+
+private:
+    Handle(TDocStd_Document) m_doc;
+    bool m_opened = false;
+};
+
+// The label of a feature key (a label entry); null when the document has none.
+TDF_Label LabelOfEntry(const std::string& entry)
+{
+    const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    TDF_Label label;
+    if (!doc.IsNull() && !entry.empty())
+        TDF_Tool::Label(doc->GetData(), TCollection_AsciiString(entry.c_str()), label, false);
+    return label;
+}
+
+// Writes the parameters and, in parametric mode, recomputes the dependents in the same
+// document command, so that the edit is one step of the document's undo. The labels whose
+// shapes the edit may have changed are added to `touched`.
+bool WriteParameters(const TDF_Label& label, const std::function<bool()>& write,
+                     const std::function<void(ParametricFeatureManager&)>& markDirty, std::vector<TDF_Label>& touched)
+{
+    EditStep step;
+    if (!step.HasDocument())
+        return false;
+    const TopoDS_Shape oldShape = ShapeLabelMgr::GetInstance()->GetShapeByLabel(label);
+    if (!write())
+        return false;
     ParametricFeatureManager& parametric = ParametricFeatureManager::GetInstance();
-    SarnTopGUIManager* gui = SarnTopGUIManager::GetInstance();
+    touched.assign(1, label);
     if (parametric.IsEnabled()) {
         markDirty(parametric);
         parametric.RecomputeAllDirty(false);
         parametric.ClearPendingParametricTransaction();
-    } else {
+        for (const std::string& entry : parametric.GetLastRebuiltFeatureKeys()) {
+            const TDF_Label rebuilt = LabelOfEntry(entry);
+            if (!rebuilt.IsNull() && std::find(touched.begin(), touched.end(), rebuilt) == touched.end())
+                touched.push_back(rebuilt);
+        }
+    }
+    step.Commit();
+
+    SarnTopGUIManager* gui = SarnTopGUIManager::GetInstance();
+    if (!parametric.IsEnabled()) {
         const TopoDS_Shape newShape = ShapeLabelMgr::GetInstance()->GetShapeByLabel(label);
         if (!newShape.IsNull()) {
             if (!oldShape.IsNull()) {
@@ -41,6 +109,61 @@ void AfterParametersWritten(const TDF_Label& label, const TopoDS_Shape& oldShape
         }
     }
     gui->UpdateGeometryTreeAndViewer();
+    return true;
+}
+
+// The expression texts the parametric manager keeps for the parameter labels below a shape
+// label; they live beside the document, so undo and redo put them back themselves.
+using ExpressionState = std::vector<std::pair<TDF_Label, std::string>>;
+
+ExpressionState ExpressionsBelow(const TDF_Label& label)
+{
+    ExpressionState state;
+    if (label.IsNull())
+        return state;
+    const ParametricFeatureManager& parametric = ParametricFeatureManager::GetInstance();
+    for (TDF_ChildIterator it(label, true); it.More(); it.Next())
+        state.emplace_back(it.Value(), parametric.GetParamExpression(it.Value()));
+    return state;
+}
+
+void RestoreExpressions(const ExpressionState& state)
+{
+    ParametricFeatureManager& parametric = ParametricFeatureManager::GetInstance();
+    for (const auto& entry : state) {
+        if (!entry.first.IsNull())
+            parametric.SetParamExpressionRaw(entry.first, entry.second);
+    }
+}
+
+// The document's undo (redo) of an edit's one step; the shapes of the touched labels are
+// exchanged in the viewer afterwards and the expressions put back. Nothing is written.
+bool StepEdit(IUICommand* command, const std::vector<TDF_Label>& touched, const ExpressionState& expressions,
+              bool undo)
+{
+    auto before = std::make_shared<std::vector<TopoDS_Shape>>();
+    const IUICommand::Hook pre = [before, &touched] {
+        before->clear();
+        ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
+        for (const TDF_Label& label : touched)
+            before->push_back(labels->GetShapeByLabel(label));
+    };
+    const IUICommand::Hook post = [before, &touched, &expressions] {
+        RestoreExpressions(expressions);
+        ParametricFeatureManager::GetInstance().ClearPendingParametricTransaction();
+        SarnTopGUIManager* gui = SarnTopGUIManager::GetInstance();
+        ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
+        for (std::size_t i = 0; i < touched.size() && i < before->size(); ++i) {
+            const TopoDS_Shape now = labels->GetShapeByLabel(touched[i]);
+            const TopoDS_Shape& was = (*before)[i];
+            if (now.IsNull() || was.IsNull() || now.TShape() == was.TShape())
+                continue;
+            gui->UpdateShapeToDocNoUpdateTree(was, now);
+        }
+        gui->UpdateGeometryTreeAndViewer();
+    };
+    return undo ? IUICommand::RunDocumentUndo(command, pre, post, false)
+                : IUICommand::RunDocumentRedo(command, pre, post, false);
 }
 
 } // namespace
@@ -83,8 +206,14 @@ void UpdatePrimitiveParameterCommand::Execute()
         m_nStatus = 2;
         return;
     }
+    m_oldExpressions = ExpressionsBelow(m_label);
+    if (!ApplyParams(m_newParams)) {
+        m_nStatus = 1;
+        return;
+    }
+    m_newExpressions = ExpressionsBelow(m_label);
     m_executed = true;
-    m_nStatus = ApplyParams(m_newParams) ? 0 : 1;
+    m_nStatus = 0;
 }
 
 bool UpdatePrimitiveParameterCommand::ApplyParams(const PrimitiveParameterMap& params)
@@ -92,23 +221,20 @@ bool UpdatePrimitiveParameterCommand::ApplyParams(const PrimitiveParameterMap& p
     const PrimitiveParameterAdapter* adapter = GetPrimitiveParameterAdapter(m_primitiveType);
     if (!adapter)
         return false;
-    const TopoDS_Shape oldShape = ShapeLabelMgr::GetInstance()->GetShapeByLabel(m_label);
-    if (!adapter->storeParams(m_label, params))
-        return false;
     const TDF_Label label = m_label;
-    AfterParametersWritten(m_label, oldShape,
-                           [adapter, label](ParametricFeatureManager& manager) { adapter->markParamsDirty(label, manager); });
-    return true;
+    return WriteParameters(
+        m_label, [adapter, label, &params] { return adapter->storeParams(label, params); },
+        [adapter, label](ParametricFeatureManager& manager) { adapter->markParamsDirty(label, manager); }, m_touched);
 }
 
 bool UpdatePrimitiveParameterCommand::Undo()
 {
-    return m_executed && ApplyParams(m_oldParams);
+    return m_executed && StepEdit(this, m_touched, m_oldExpressions, true);
 }
 
 bool UpdatePrimitiveParameterCommand::Redo()
 {
-    return m_executed && ApplyParams(m_newParams);
+    return m_executed && StepEdit(this, m_touched, m_newExpressions, false);
 }
 
 // ---- one property of a cylinder ---------------------------------------------------------------
@@ -137,7 +263,8 @@ void UpdateCylinderParameterCommand::Execute()
         m_nStatus = 2;
         return;
     }
-    m_nStatus = Apply(m_new) ? 0 : 1;
+    m_applied = Apply(m_new);
+    m_nStatus = m_applied ? 0 : 1;
 }
 
 bool UpdateCylinderParameterCommand::Prepare()
@@ -177,26 +304,31 @@ bool UpdateCylinderParameterCommand::Prepare()
 
 bool UpdateCylinderParameterCommand::Apply(const Params& params)
 {
-    const TopoDS_Shape oldShape = ShapeLabelMgr::GetInstance()->GetShapeByLabel(m_label);
-    CylinderShapeParaCreator creator;
-    creator.SetShapeParameter(m_label, params.base, params.axis, params.radius, params.height, params.angle);
-    creator.UpdateShape(m_label);
     const TDF_Label label = m_label;
-    AfterParametersWritten(m_label, oldShape, [label](ParametricFeatureManager& manager) {
-        for (const char* name : {"Base Point", "Normal", "Bottom Radius", "Height", "Angle"})
-            manager.MarkDirtyFromParam(FindParameterLabelByName(label, name));
-    });
-    return true;
+    return WriteParameters(
+        m_label,
+        [label, &params] {
+            TDF_Label target = label;
+            CylinderShapeParaCreator creator;
+            creator.SetShapeParameter(target, params.base, params.axis, params.radius, params.height, params.angle);
+            creator.UpdateShape(target);
+            return true;
+        },
+        [label](ParametricFeatureManager& manager) {
+            for (const char* name : {"Base Point", "Normal", "Bottom Radius", "Height", "Angle"})
+                manager.MarkDirtyFromParam(FindParameterLabelByName(label, name));
+        },
+        m_touched);
 }
 
 bool UpdateCylinderParameterCommand::Undo()
 {
-    return m_prepared && Apply(m_old);
+    return m_prepared && m_applied && StepEdit(this, m_touched, ExpressionState(), true);
 }
 
 bool UpdateCylinderParameterCommand::Redo()
 {
-    return m_prepared && Apply(m_new);
+    return m_prepared && m_applied && StepEdit(this, m_touched, ExpressionState(), false);
 }
 
 // ---- a shape replaced on its label ------------------------------------------------------------
@@ -222,7 +354,9 @@ bool UpdateDirectShapeCommand::Write(const TopoDS_Shape& shape)
     const Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
     if (tool.IsNull())
         return false;
+    EditStep step;
     tool->SetShape(m_label, shape);
+    step.Commit();
     SarnTopGUIManager::GetInstance()->UpdateGeometryTreeAndViewer();
     return true;
 }
@@ -233,15 +367,16 @@ void UpdateDirectShapeCommand::Execute()
         m_nStatus = 2;
         return;
     }
-    m_nStatus = Write(m_newShape) ? 0 : 1;
+    m_written = Write(m_newShape);
+    m_nStatus = m_written ? 0 : 1;
 }
 
 bool UpdateDirectShapeCommand::Undo()
 {
-    return Write(m_oldShape);
+    return m_written && StepEdit(this, std::vector<TDF_Label>{m_label}, ExpressionState(), true);
 }
 
 bool UpdateDirectShapeCommand::Redo()
 {
-    return Write(m_newShape);
+    return m_written && StepEdit(this, std::vector<TDF_Label>{m_label}, ExpressionState(), false);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Commands that change a shape on its existing label through the command manager: one
 // property of any parametric primitive (the property grid's edits), one property of a
-// cylinder, and a shape replaced by another. Each keeps both states it moves between, so its
-// undo and redo write one or the other back without the document's own undo.
+// cylinder, and a shape replaced by another. Each writes its change, with the parametric
+// recompute it sets off, in one document command; its undo and redo are the document's own
+// for that step, followed by the viewer, so that the steps of the commands before and after
+// it stay reachable.
 
 #include "ovra_gui_platform_export.h"
 
@@ -18,6 +20,9 @@
 #include <gp_Pnt.hxx>
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 // Status: 0 stored; 2 refused (no adapter, a name the kind lacks, a value it refuses),
 // nothing changed; 1 the adapter refused to store the values, nothing changed.
@@ -43,6 +48,11 @@ private:
     bool m_executed = false;
     PrimitiveParameterMap m_oldParams;
     PrimitiveParameterMap m_newParams;
+    // The edited label and the labels the parametric recompute rebuilt.
+    std::vector<TDF_Label> m_touched;
+    // The parametric manager's expression texts below the label, before and after.
+    std::vector<std::pair<TDF_Label, std::string>> m_oldExpressions;
+    std::vector<std::pair<TDF_Label, std::string>> m_newExpressions;
 };
 
 // One of "Bottom Center", "Cylinder Radius", "Cylinder Height", "Normal", "Angle" of a
@@ -75,8 +85,10 @@ private:
     QString m_name;
     QVariant m_value;
     bool m_prepared = false;
+    bool m_applied = false;
     Params m_old;
     Params m_new;
+    std::vector<TDF_Label> m_touched;
 };
 
 // The shape stored on the old shape's label replaced by the new one. Status: 0 written;
@@ -97,4 +109,5 @@ private:
     TopoDS_Shape m_oldShape;
     TopoDS_Shape m_newShape;
     TDF_Label m_label;
+    bool m_written = false;
 };

@@ -141,7 +141,23 @@ void ChopCommand::Execute()
         m_secondPieceLabel = labels->GetShapeLabel(m_secondPiece);
     }
     if (m_firstPieceLabel.IsNull() || (m_enhanced && m_secondPieceLabel.IsNull())) {
+        // Everything as before: the pieces leave the display while their labels still find
+        // them, the document goes back, and the inputs are shown as they were.
+        for (const TopoDS_Shape& piece : {m_firstPiece, m_secondPiece}) {
+            if (!piece.IsNull() && !labels->GetShapeLabel(piece).IsNull())
+                gui->RemoveShapeFromDoc(piece, true);
+        }
         doc->AbortCommand();
+        for (std::size_t i = 0; i < m_inputLabels.size(); ++i) {
+            if (!m_parametric)
+                ShowLabelShape(m_inputLabels[i]);
+            const TopoDS_Shape shape = labels->GetShapeByLabel(m_inputLabels[i]);
+            if (i < m_savedVisibility.size())
+                SetVisibility(shape, m_savedVisibility[i]);
+        }
+        m_firstPieceLabel.Nullify();
+        m_secondPieceLabel.Nullify();
+        gui->UpdateGeometryTreeAndViewer();
         return;
     }
     m_plainResultLabel = m_enhanced ? TDF_Label() : m_firstPieceLabel;

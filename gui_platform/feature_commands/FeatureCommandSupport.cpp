@@ -150,8 +150,8 @@ void FeatureRecords::Forget()
 void FeatureRecords::RecordAgain()
 {
     for (Record& record : m_records)
-        record.id = FeatureHistoryManager::GetInstance().AddFeature(record.type, record.name, record.label,
-                                                                    record.inputs, record.params, record.rebuild);
+        record.id = FeatureHistoryManager::GetInstance().RestoreRedoneFeature(
+            record.type, record.name, record.label, record.inputs, record.params, record.rebuild);
 }
 
 bool RunInTransaction(const std::function<bool(const Handle(TDocStd_Document)&)>& body, const char* occText,

@@ -8,6 +8,9 @@
 #include "OutputMessage.h"
 #include "OvraFeatureTreeMgr.h"
 #include "OvraProjectTreeMgr.h"
+#include "DocumentStepCommand.h"
+#include "FeatureHistoryManager.h"
+#include "OvraCommandManager.h"
 #include "OvraPropertyGrid.h"
 #include "OvraPythonBridge.h"
 #include "PythonModuleManager.h"
@@ -76,6 +79,13 @@ void SarnTopGUIManager::CreateDockWindows()
             Qt::UniqueConnection);
     connect(grid, &OvraPropertyGrid::parametricRebuildCompleted, this,
             &SarnTopGUIManager::UpdateGeometryTreeAndViewer, Qt::UniqueConnection);
+    // A feature edited in the grid is one step of the command manager's undo, like every
+    // other change of the document.
+    grid->setFeatureRebuildRunner([](int featureId, const QMap<QString, QVariant>& parameters) {
+        return RunUICommand(new DocumentStepCommand(QStringLiteral("RebuildFeature"), [featureId, parameters] {
+                   return FeatureHistoryManager::GetInstance().RebuildFeature(featureId, parameters);
+               })) == 0;
+    });
     grid->setFrameStyle(QFrame::Box);
     m_pPropertyDock->setWidget(grid);
     m_pPropertyDock->setBaseSize(300, 300);

@@ -5,6 +5,7 @@
 #include "EditSlotSupport.h"
 
 #include "DOEDlg.h"
+#include "DocumentStepCommand.h"
 #include "DrawerOutput.h"
 #include "GroupCommand.h"
 #include "OvraAssemblyTreeMgr.h"
@@ -115,7 +116,11 @@ void SarnTopGUIManager::m_Slot_ShowParameterEditor()
                                                       : new ParameterEditorDialog(m_pMainWindow);
         if (auto* editor = qobject_cast<ParameterEditorDialog*>(m_pParameterEditor.data())) {
             connect(editor, &ParameterEditorDialog::parametersApplied, this, [this] {
-                ParametricFeatureManager::GetInstance().RecomputeAllRegisteredFeatures(true);
+                // The recompute is one step of the command manager's undo.
+                RunUICommand(new DocumentStepCommand(QStringLiteral("ParameterEditor"), [] {
+                    ParametricFeatureManager::GetInstance().RecomputeAllRegisteredFeatures(true);
+                    return true;
+                }));
                 if (m_pDOEPanel)
                     m_pDOEPanel->RefreshData();
                 UpdateGeometryTreeAndViewer();

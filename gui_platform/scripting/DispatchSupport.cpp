@@ -184,8 +184,8 @@ std::vector<TopoDS_Shape> lenientShapes(const QStringList& list)
 
 namespace ScriptingDispatch {
 
-QString addReplayShapeToDocument(const QString& requestedName, const TopoDS_Shape& shape, const QString& namePrefix,
-                                 const QString& displayMode)
+QString addReplayShapeToDocument(PythonCommandManager* owner, const QString& requestedName, const TopoDS_Shape& shape,
+                                 const QString& namePrefix, const QString& displayMode)
 {
     if (shape.IsNull())
         return QString();
@@ -198,23 +198,28 @@ QString addReplayShapeToDocument(const QString& requestedName, const TopoDS_Shap
     const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
     if (doc.IsNull())
         return QString();
-    ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
-    try {
-        doc->NewCommand();
-        labels->AddNewShapeToDoc(doc, shape);
-        labels->SetShapeName(&shape, effective.toStdString());
-        if (!displayMode.isEmpty())
-            labels->SetShapeDisplayMode(shape, displayMode.toStdString());
-        doc->CommitCommand();
-    } catch (...) {
+    const bool added = runOwnedChange(owner, namePrefix, [&] {
+        ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
         try {
-            if (doc->HasOpenCommand())
-                doc->AbortCommand();
-        } catch (const Standard_Failure&) {
-            // Nothing more can be undone here; the empty result reports the failure.
+            doc->NewCommand();
+            labels->AddNewShapeToDoc(doc, shape);
+            labels->SetShapeName(&shape, effective.toStdString());
+            if (!displayMode.isEmpty())
+                labels->SetShapeDisplayMode(shape, displayMode.toStdString());
+            doc->CommitCommand();
+        } catch (...) {
+            try {
+                if (doc->HasOpenCommand())
+                    doc->AbortCommand();
+            } catch (const Standard_Failure&) {
+                // The step takes back what was committed; the empty result reports the failure.
+            }
+            return false;
         }
+        return true;
+    });
+    if (!added)
         return QString();
-    }
     // Rebuilt shapes lie wherever the script put them: once shown, the camera fits the model.
     SarnTopGUIManager::GetInstance()->UpdateGeometryTreeAndViewer();
     SarnTopGUIManager::GetInstance()->m_slot_RequestViewerFit();

@@ -122,10 +122,11 @@ bool targetLabel(PythonCommandManager& manager, const QString& name, TopoDS_Shap
 
 // The edited shape on the target's label, under the target's name ("Default_Name" included),
 // shown as a surface whatever it is.
-bool replaceTarget(const TopoDS_Shape& target, const TDF_Label& label, const TopoDS_Shape& shape)
+bool replaceTarget(PythonCommandManager& owner, const QString& stepName, const TopoDS_Shape& target,
+                   const TDF_Label& label, const TopoDS_Shape& shape)
 {
     const std::string name = ShapeLabelMgr::GetInstance()->GetShapeName(&target);
-    return ScriptingDispatch::replaceShapeOnLabel(label, shape, name, "surface");
+    return ScriptingDispatch::replaceShapeOnLabel(&owner, stepName, label, shape, name, "surface");
 }
 
 } // namespace
@@ -218,7 +219,7 @@ bool PythonCommandManager::editLoftShape(QString targetShapeName, QStringList se
     }
     if (lofted.IsNull())
         return false;
-    return replaceTarget(target, label, lofted);
+    return replaceTarget(*this, QStringLiteral("editLoftShape"), target, label, lofted);
 }
 
 bool PythonCommandManager::editSweepShape(QString targetShapeName, QString sectionShape, QString pathShape,
@@ -256,5 +257,5 @@ bool PythonCommandManager::editSweepShape(QString targetShapeName, QString secti
     }
     if (swept.IsNull())
         return false;
-    return replaceTarget(target, label, swept);
+    return replaceTarget(*this, QStringLiteral("editSweepShape"), target, label, swept);
 }

@@ -41,7 +41,8 @@ bool faceToEdit(PythonCommandManager& manager, const QString& name, TopoDS_Face&
     return true;
 }
 
-bool editFace(PythonCommandManager& manager, const QString& name, const std::function<bool(TopoDS_Face&)>& edit)
+bool editFace(PythonCommandManager& manager, const QString& stepName, const QString& name,
+              const std::function<bool(TopoDS_Face&)>& edit)
 {
     TopoDS_Face face;
     TDF_Label label;
@@ -54,7 +55,7 @@ bool editFace(PythonCommandManager& manager, const QString& name, const std::fun
         return false;
     }
     // The shape keeps its label and so its name.
-    return ScriptingDispatch::replaceShapeOnLabel(label, face, std::string(), "surface");
+    return ScriptingDispatch::replaceShapeOnLabel(&manager, stepName, label, face, std::string(), "surface");
 }
 
 } // namespace
@@ -88,28 +89,28 @@ QString PythonCommandManager::createNurbsSurfaceFromControlGrid(QString name, QV
     }
     if (face.IsNull())
         return QString();
-    return ScriptingDispatch::addReplayShapeToDocument(name, face, QStringLiteral("NurbsSurface"),
+    return ScriptingDispatch::addReplayShapeToDocument(this, name, face, QStringLiteral("NurbsSurface"),
                                                        QStringLiteral("surface"));
 }
 
 bool PythonCommandManager::moveNurbsControlPoint(QString faceName, int uIndex1Based, int vIndex1Based, double dx,
                                                  double dy, double dz)
 {
-    return editFace(*this, faceName, [&](TopoDS_Face& face) {
+    return editFace(*this, QStringLiteral("moveNurbsControlPoint"), faceName, [&](TopoDS_Face& face) {
         return NurbsSurfaceEditor::MoveControlPoint(face, uIndex1Based, vIndex1Based, gp_Vec(dx, dy, dz));
     });
 }
 
 bool PythonCommandManager::pushPullFaceNormal(QString faceName, double distance)
 {
-    return editFace(*this, faceName,
+    return editFace(*this, QStringLiteral("pushPullFaceNormal"), faceName,
                     [&](TopoDS_Face& face) { return NurbsSurfaceEditor::PushPullFaceAlongNormal(face, distance); });
 }
 
 bool PythonCommandManager::reparameterizeNurbsSurface(QString faceName, double uMin, double uMax, double vMin,
                                                       double vMax)
 {
-    return editFace(*this, faceName, [&](TopoDS_Face& face) {
+    return editFace(*this, QStringLiteral("reparameterizeNurbsSurface"), faceName, [&](TopoDS_Face& face) {
         return NurbsSurfaceEditor::ReparameterizeSurface(face, uMin, uMax, vMin, vMax);
     });
 }

@@ -64,7 +64,8 @@ QString resultName(const QVariantMap& args, const QString& prefix)
 
 bool registerResult(Call& call, const TopoDS_Shape& shape, const QString& prefix, const QString& displayMode)
 {
-    const QString added = addReplayShapeToDocument(resultName(call.args, prefix), shape, prefix, displayMode);
+    const QString added =
+        addReplayShapeToDocument(call.manager, resultName(call.args, prefix), shape, prefix, displayMode);
     if (added.isEmpty())
         return false;
     if (call.manager)

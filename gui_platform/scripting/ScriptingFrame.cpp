@@ -6,6 +6,10 @@
 
 #include "CommandRecorder.h"
 #include "DeleteFacesCommand.h"
+#include "DocumentStepCommand.h"
+#include "OvraCommandManager.h"
+#include "ParametricFeatureManager.h"
+#include "SarnTopGUIManager.h"
 #include "IUICommand.h"
 #include "PythonCommandManagerPrivate.h"
 #include "ReplayCodec.h"
@@ -24,6 +28,7 @@
 #include <TDocStd_Document.hxx>
 
 #include <exception>
+#include <functional>
 
 using namespace ScriptingDispatch;
 using ShapeLabelSnapshots::collectShapeLabelEntries;
@@ -87,11 +92,43 @@ void clearLastResults(PythonCommandManagerPrivate& d)
     d.m_lastErrorDetail.clear();
 }
 
-void runExecute(IUICommand& command)
+// Every transaction the command commits belongs to it, also when it throws half-way: then
+// they are taken back before the throw goes on, so the document and the history stay as they
+// were. A parametric recompute it set off is its own too, never a step of its own; so is
+// whatever `tail` writes after a successful run (the name of its result), in a document
+// command of its own inside the bracket.
+void runExecute(IUICommand& command, const std::function<void()>& tail = {})
 {
     command.BeginDocumentSteps();
-    command.Execute();
+    try {
+        command.Execute();
+        if (tail && command.GetStatusCode() == 0) {
+            const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+            const bool open = !doc.IsNull() && !doc->HasOpenCommand();
+            if (open)
+                doc->OpenCommand();
+            tail();
+            if (open && doc->HasOpenCommand())
+                doc->CommitCommand();
+        }
+    } catch (...) {
+        int taken = 0;
+        command.RevertDocumentSteps(&taken);
+        command.EndDocumentSteps();
+        ParametricFeatureManager::GetInstance().ClearPendingParametricTransaction();
+        if (taken > 0)
+            SarnTopGUIManager::GetInstance()->UpdateGeometryTreeAndViewer();
+        throw;
+    }
     command.EndDocumentSteps();
+    ParametricFeatureManager::GetInstance().ClearPendingParametricTransaction();
+    // A command that failed leaves no step of the document that no history owns.
+    if (command.GetStatusCode() != 0 && command.GetDocumentStepCount() > 0) {
+        int taken = 0;
+        command.RevertDocumentSteps(&taken);
+        if (taken > 0)
+            SarnTopGUIManager::GetInstance()->UpdateGeometryTreeAndViewer();
+    }
 }
 
 bool dispatch(PythonCommandManager& manager, Call& call);
@@ -249,7 +286,16 @@ bool runCommonTail(PythonCommandManager& manager, Call& call, const ShapeLabelSn
         diagnostic(call.name, "can-execute-failed", QStringLiteral("status=%1").arg(status));
         return false;
     }
-    runExecute(command);
+    // The result's name is written inside the command's own step, so that its undo takes
+    // the name along with the shape.
+    bool created = false;
+    runExecute(command, [&] {
+        const auto result = tables().resultSteps.find(call.name);
+        if (result != tables().resultSteps.end())
+            result->second(call);
+        if (call.name != QLatin1String("MakeGroup") && call.name != QLatin1String("Delete"))
+            created = nameCreatedShape(d, call, before);
+    });
     const int status = command.GetStatusCode();
     d.m_lastErrorDetail = QStringLiteral("%1: after-execute status=%2").arg(call.name).arg(status);
     diagnostic(call.name, "after-execute", QStringLiteral("status=%1").arg(status));
@@ -257,13 +303,8 @@ bool runCommonTail(PythonCommandManager& manager, Call& call, const ShapeLabelSn
         return false;
     qDebug() << "[PyCmd]" << call.name << "executed";
 
-    const auto result = tables().resultSteps.find(call.name);
-    if (result != tables().resultSteps.end())
-        result->second(call);
-
     // A new shape may lie anywhere: once shown, the camera fits the model.
-    if (call.name != QLatin1String("MakeGroup") && call.name != QLatin1String("Delete")
-        && nameCreatedShape(d, call, before))
+    if (created)
         SarnTopGUIManager::GetInstance()->m_slot_RequestViewerFit();
 
     pushHistory(d, std::move(call.command));
@@ -314,6 +355,33 @@ void pushHistory(PythonCommandManagerPrivate& d, std::unique_ptr<IUICommand> com
 }
 
 } // namespace
+
+// ---- owned steps of the slots that run no named command -----------------------------------------
+
+namespace ScriptingDispatch {
+
+bool runOwnedCommand(PythonCommandManager* owner, std::unique_ptr<IUICommand> command)
+{
+    if (!command)
+        return false;
+    if (!owner)
+        return RunUICommand(command.release()) == 0;
+    command->ResetStatus();
+    if (!command->CanExecute())
+        return false;
+    runExecute(*command);
+    if (command->GetStatusCode() != 0)
+        return false;
+    pushHistory(owner->record(), std::move(command));
+    return true;
+}
+
+bool runOwnedChange(PythonCommandManager* owner, const QString& stepName, std::function<bool()> change)
+{
+    return runOwnedCommand(owner, std::make_unique<DocumentStepCommand>(stepName, std::move(change)));
+}
+
+} // namespace ScriptingDispatch
 
 // ---- the object's own history -----------------------------------------------------------------
 

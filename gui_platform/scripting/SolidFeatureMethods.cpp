@@ -26,29 +26,34 @@ QString runSnapshotCommand(PythonCommandManager& manager, const QString& command
     return ShapeLabelSnapshots::resolveCommandResultName(before, name, fallback);
 }
 
-bool replaceShapeOnLabel(const TDF_Label& label, const TopoDS_Shape& shape, const std::string& name,
-                         const std::string& displayMode)
+bool replaceShapeOnLabel(PythonCommandManager* owner, const QString& stepName, const TDF_Label& label,
+                         const TopoDS_Shape& shape, const std::string& name, const std::string& displayMode)
 {
     const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
     if (doc.IsNull() || label.IsNull() || shape.IsNull())
         return false;
-    ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
-    try {
-        doc->NewCommand();
-        labels->ConnectShapeAndLable(shape, label);
-        if (!name.empty())
-            labels->SetShapeName(&shape, name);
-        labels->SetShapeDisplayMode(shape, displayMode);
-        doc->CommitCommand();
-    } catch (...) {
+    const bool replaced = runOwnedChange(owner, stepName, [&] {
+        ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
         try {
-            if (doc->HasOpenCommand())
-                doc->AbortCommand();
-        } catch (const Standard_Failure&) {
-            // The false result reports the failure.
+            doc->NewCommand();
+            labels->ConnectShapeAndLable(shape, label);
+            if (!name.empty())
+                labels->SetShapeName(&shape, name);
+            labels->SetShapeDisplayMode(shape, displayMode);
+            doc->CommitCommand();
+        } catch (...) {
+            try {
+                if (doc->HasOpenCommand())
+                    doc->AbortCommand();
+            } catch (const Standard_Failure&) {
+                // The false result reports the failure.
+            }
+            return false;
         }
+        return true;
+    });
+    if (!replaced)
         return false;
-    }
     SarnTopGUIManager::GetInstance()->UpdateGeometryTreeAndViewer();
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "BlendSurfaceCommand.h"
 #include "ReplayCodec.h"
+#include "ScriptingDispatch.h"
 #include "SarnTopGUIManager.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
@@ -126,28 +127,32 @@ QString generatedName(const char* prefix)
 
 // Adds the face on a new label in one document command: named, with the display mode when one
 // is given, committed, then shown. False when anything throws; the command is aborted then.
-bool commitFace(const Handle(TDocStd_Document) & doc, const TopoDS_Face& face, const QString& name,
-                const char* displayMode)
+bool commitFace(PythonCommandManager& owner, const QString& stepName, const Handle(TDocStd_Document) & doc,
+                const TopoDS_Face& face, const QString& name, const char* displayMode)
 {
-    ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
-    doc->NewCommand();
-    try {
-        labels->AddNewShapeToDoc(doc, face);
-        labels->SetShapeName(&face, name.toStdString());
-        if (displayMode != nullptr)
-            labels->SetShapeDisplayMode(face, displayMode);
-        doc->CommitCommand();
-        SarnTopGUIManager::GetInstance()->UpdateGeometryTreeAndViewer();
-        return true;
-    } catch (...) {
+    const bool added = ScriptingDispatch::runOwnedChange(&owner, stepName, [&] {
+        ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
+        doc->NewCommand();
         try {
-            if (doc->HasOpenCommand())
-                doc->AbortCommand();
-        } catch (const Standard_Failure&) {
-            // The empty result reports the failure; nothing more can be undone here.
+            labels->AddNewShapeToDoc(doc, face);
+            labels->SetShapeName(&face, name.toStdString());
+            if (displayMode != nullptr)
+                labels->SetShapeDisplayMode(face, displayMode);
+            doc->CommitCommand();
+            return true;
+        } catch (...) {
+            try {
+                if (doc->HasOpenCommand())
+                    doc->AbortCommand();
+            } catch (const Standard_Failure&) {
+                // The empty result reports the failure; the step takes back what was committed.
+            }
+            return false;
         }
-        return false;
-    }
+    });
+    if (added)
+        SarnTopGUIManager::GetInstance()->UpdateGeometryTreeAndViewer();
+    return added;
 }
 
 // Patch and fill-hole: the boundary's wire, or null for a name of no shape or no wire.
@@ -163,14 +168,15 @@ TopoDS_Wire boundaryWireOf(const PythonCommandManager& manager, const QString& n
 
 // The face named and committed as patch and fill-hole do it: the reported name follows the
 // label snapshot taken before.
-QString addFilledFace(const TopoDS_Face& face, const QString& name, const char* prefix, const char* displayMode)
+QString addFilledFace(PythonCommandManager& owner, const QString& stepName, const TopoDS_Face& face, const QString& name,
+                      const char* prefix, const char* displayMode)
 {
     const ShapeLabelSnapshot before = ShapeLabelSnapshots::collectShapeLabelEntries();
     const QString effective = name.isEmpty() ? generatedName(prefix) : name;
     const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
     if (doc.IsNull())
         return QString();
-    if (!commitFace(doc, face, effective, displayMode))
+    if (!commitFace(owner, stepName, doc, face, effective, displayMode))
         return QString();
     return ShapeLabelSnapshots::resolveCommandResultName(before, name, effective);
 }
@@ -284,7 +290,7 @@ QString PythonCommandManager::blendSurfaceShape(QString name, QString edge1Shape
         qDebug() << "[PyCmd] blendSurfaceShape: document is null";
         return QString();
     }
-    if (!commitFace(doc, face, resultName, "surface")) {
+    if (!commitFace(*this, QStringLiteral("blendSurfaceShape"), doc, face, resultName, "surface")) {
         qDebug() << "[PyCmd] blendSurfaceShape: failed while committing result shape";
         return QString();
     }
@@ -302,7 +308,7 @@ QString PythonCommandManager::patchSurfaceShape(QString name, QString boundarySh
         const TopoDS_Face face = AdvancedSurfaceOp::BuildPatchSurface(wire, points, stiffness, continuity);
         if (face.IsNull())
             return QString();
-        return addFilledFace(face, name, "Patch", "surface");
+        return addFilledFace(*this, QStringLiteral("patchSurfaceShape"), face, name, "Patch", "surface");
     } catch (const Standard_Failure&) {
         return QString();
     } catch (const std::exception&) {
@@ -327,7 +333,7 @@ QString PythonCommandManager::fillHoleFromShape(QString name, QString boundarySh
                                                  : AdvancedSurfaceOp::FillHole(wire, records, level);
         if (face.IsNull())
             return QString();
-        return addFilledFace(face, name, "FillHole", nullptr);
+        return addFilledFace(*this, QStringLiteral("fillHoleFromShape"), face, name, "FillHole", nullptr);
     } catch (const Standard_Failure&) {
         return QString();
     } catch (const std::exception&) {

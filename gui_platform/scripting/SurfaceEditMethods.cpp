@@ -84,6 +84,6 @@ QString PythonCommandManager::intersectSurfacesShape(QString name, QString shape
     } catch (const Standard_Failure&) {
         return QString();
     }
-    return ScriptingDispatch::addReplayShapeToDocument(name, section, QStringLiteral("Intersect"),
+    return ScriptingDispatch::addReplayShapeToDocument(this, name, section, QStringLiteral("Intersect"),
                                                        QStringLiteral("wireframe"));
 }

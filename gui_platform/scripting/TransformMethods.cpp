@@ -1,10 +1,11 @@
 // The transform slots of the scripting object. Rotate, scale, mirror and slice run their
-// command objects directly (nothing enters a history; the document's own undo reverts them);
-// split runs the named command and so enters this object's history.
+// command objects as owned steps of this object's history, so that its undo reverts them and
+// reaches everything before them; split runs the named command, which enters the history too.
 
 #include "PythonCommandManager.h"
 
 #include "OvraSelectionMgr.h"
+#include "ScriptingDispatch.h"
 #include "ShapeLabelMgr.h"
 #include "ShapeLabelSnapshot.h"
 #include "SliceSplitCommands.h"
@@ -13,6 +14,7 @@
 #include <QDebug>
 
 #include <cmath>
+#include <memory>
 
 #include <gp_Ax2.hxx>
 #include <gp_Dir.hxx>
@@ -45,13 +47,13 @@ std::vector<TopoDS_Shape> targetsOf(const PythonCommandManager& manager, const Q
     return targets;
 }
 
-// Runs a checked command; the resolved name, or "" when it ended with another status than 0.
-QString runInPlace(IUICommand& command, const QString& name, const char* fallback)
+// Runs a checked command as an owned step; the resolved name, or "" when it ended with another
+// status than 0.
+QString runInPlace(PythonCommandManager& owner, std::unique_ptr<IUICommand> command, const QString& name,
+                   const char* fallback)
 {
     const ShapeLabelSnapshot before = ShapeLabelSnapshots::collectShapeLabelEntries();
-    command.ResetStatus();
-    command.Execute();
-    if (command.GetStatusCode() != 0)
+    if (!ScriptingDispatch::runOwnedCommand(&owner, std::move(command)))
         return QString();
     return ShapeLabelSnapshots::resolveCommandResultName(before, name, QString::fromLatin1(fallback));
 }
@@ -71,12 +73,12 @@ QString PythonCommandManager::rotateShapes(QString name, QStringList shapes, dou
         qDebug() << "rotateShapes: invalid axis direction";
         return QString();
     }
-    RotateObjectCommand command;
-    command.SetShapes(targets);
-    command.SetRotation(gp_Pnt(baseX, baseY, baseZ), gp_Dir(axis), angleDeg * 3.141592653589793 / 180.0);
-    if (!command.CanExecute())
+    auto command = std::make_unique<RotateObjectCommand>();
+    command->SetShapes(targets);
+    command->SetRotation(gp_Pnt(baseX, baseY, baseZ), gp_Dir(axis), angleDeg * 3.141592653589793 / 180.0);
+    if (!command->CanExecute())
         return QString();
-    return runInPlace(command, name, "Rotate_Success");
+    return runInPlace(*this, std::move(command), name, "Rotate_Success");
 }
 
 QString PythonCommandManager::scaleShapes(QString name, QStringList shapes, double factor, double baseX, double baseY,
@@ -91,12 +93,12 @@ QString PythonCommandManager::scaleShapes(QString name, QStringList shapes, doub
         qDebug() << "scaleShapes: invalid factor";
         return QString();
     }
-    ScaleObjectCommand command;
-    command.SetShapes(targets);
-    command.SetScale(gp_Pnt(baseX, baseY, baseZ), factor);
-    if (!command.CanExecute())
+    auto command = std::make_unique<ScaleObjectCommand>();
+    command->SetShapes(targets);
+    command->SetScale(gp_Pnt(baseX, baseY, baseZ), factor);
+    if (!command->CanExecute())
         return QString();
-    return runInPlace(command, name, "Scale_Success");
+    return runInPlace(*this, std::move(command), name, "Scale_Success");
 }
 
 QStringList PythonCommandManager::mirrorShapes(QStringList shapes, double baseX, double baseY, double baseZ,
@@ -112,17 +114,17 @@ QStringList PythonCommandManager::mirrorShapes(QStringList shapes, double baseX,
     }
     gp_Trsf mirror;
     mirror.SetMirror(gp_Ax2(gp_Pnt(baseX, baseY, baseZ), gp_Dir(normal)));
-    MirrorCommand command;
-    command.SetShapes(targets);
-    command.SetMirrorTransform(mirror);
-    if (!command.CanExecute())
+    auto command = std::make_unique<MirrorCommand>();
+    command->SetShapes(targets);
+    command->SetMirrorTransform(mirror);
+    if (!command->CanExecute())
         return QStringList();
-    command.ResetStatus();
-    command.Execute();
-    if (command.GetStatusCode() != 0)
+    // The history keeps the command alive, so its results can be read after the run.
+    MirrorCommand* run = command.get();
+    if (!ScriptingDispatch::runOwnedCommand(this, std::move(command)))
         return QStringList();
     QStringList names;
-    for (const TopoDS_Shape& copy : command.GetResultShapes()) {
+    for (const TopoDS_Shape& copy : run->GetResultShapes()) {
         const std::string copyName = ShapeLabelMgr::GetInstance()->GetShapeName(&copy);
         if (!copyName.empty())
             names.append(QString::fromStdString(copyName));
@@ -143,12 +145,12 @@ QString PythonCommandManager::sliceShapes(QString name, QStringList shapes, doub
         qDebug() << "sliceShapes: invalid normal";
         return QString();
     }
-    SliceObjectCommand command;
-    command.SetShapes(targets);
-    command.SetSlicePlane(gp_Pnt(baseX, baseY, baseZ), gp_Dir(normal));
-    if (!command.CanExecute())
+    auto command = std::make_unique<SliceObjectCommand>();
+    command->SetShapes(targets);
+    command->SetSlicePlane(gp_Pnt(baseX, baseY, baseZ), gp_Dir(normal));
+    if (!command->CanExecute())
         return QString();
-    return runInPlace(command, name, "Slice_Success");
+    return runInPlace(*this, std::move(command), name, "Slice_Success");
 }
 
 QString PythonCommandManager::splitShapes(QString name, QStringList shapes, double baseX, double baseY, double baseZ,

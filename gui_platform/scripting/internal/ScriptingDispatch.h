@@ -15,6 +15,7 @@
 #include <TopoDS_Shape.hxx>
 #include <gp_Pnt.hxx>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -99,9 +100,22 @@ QString runSnapshotCommand(PythonCommandManager& manager, const QString& command
                            const QString& name, const QString& fallback, bool logResult);
 // Puts the shape on the target's label in one document transaction, sets the name again when
 // one is given and the display mode, and refreshes the tree and viewer; false, with the
-// transaction aborted, on any exception or without a document.
-bool replaceShapeOnLabel(const TDF_Label& label, const TopoDS_Shape& shape, const std::string& name,
-                         const std::string& displayMode);
+// transaction aborted, on any exception or without a document. The change is one step named
+// `stepName` of the owner's history (runOwnedChange).
+bool replaceShapeOnLabel(PythonCommandManager* owner, const QString& stepName, const TDF_Label& label,
+                         const TopoDS_Shape& shape, const std::string& name, const std::string& displayMode);
+
+// ---- owned steps ---------------------------------------------------------------------------
+// Every change a slot makes to the document is one step of its scripting object's history, so
+// that the object's undo and redo reach it and everything before it. Without an object the
+// step goes to the application's command manager instead.
+//
+// Runs the command as the named commands run (every transaction it commits is its own; a
+// throw takes them back and goes on) and keeps it in the history when it ends with status 0.
+bool runOwnedCommand(PythonCommandManager* owner, std::unique_ptr<IUICommand> command);
+// A change with no command of its own, run as one step named `stepName`: true when the change
+// reported success; false after a failure, with whatever it committed taken back.
+bool runOwnedChange(PythonCommandManager* owner, const QString& stepName, std::function<bool()> change);
 
 // The view preset on the main window's geometry viewer (else its CAD viewer): the body of
 // the scripting object's setView.
@@ -151,8 +165,9 @@ std::vector<TopoDS_Shape> lenientShapes(const QStringList& list);
 // Adds a rebuilt shape to the document in one transaction, named "requested" (else
 // "<prefix>_<seconds since 1970>", made unique), with the display mode when one is given; the
 // name the slot reports, "" without a document or when adding fails.
-QString addReplayShapeToDocument(const QString& requestedName, const TopoDS_Shape& shape, const QString& namePrefix,
-                                 const QString& displayMode);
+// The addition is one step of the owner's history, named after the prefix.
+QString addReplayShapeToDocument(PythonCommandManager* owner, const QString& requestedName, const TopoDS_Shape& shape,
+                                 const QString& namePrefix, const QString& displayMode);
 
 template <typename T>
 T* commandAs(Call& call)

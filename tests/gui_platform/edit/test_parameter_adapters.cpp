@@ -458,9 +458,15 @@ TEST(CylinderParameterCommand, ChangesRefusalsAndUndo)
     EXPECT_DOUBLE_EQ(p.height, 2.0);
     EXPECT_DOUBLE_EQ(p.angle, 360.0);
     EXPECT_NEAR(Volume(ShapeAt(cylinder)), kPi * 12.5 * 12.5 * 2, 1e-6);
-    // A change in between is overwritten by the undo's complete parameter set.
+    // The undo is the document's own for the edit's one step: a change committed on top of it
+    // by no command blocks it (nothing is written), and once that change is gone it goes through.
+    doc->OpenCommand();
     CylinderShapeParaCreator().SetShapeParameter(const_cast<TDF_Label&>(cylinder), p.base, p.axis, p.radius, 7.0,
                                                  p.angle);
+    doc->CommitCommand();
+    EXPECT_EQ(manager->Undo(), eStatusCode::Failed);
+    EXPECT_DOUBLE_EQ(ReadCylinder(cylinder).height, 7.0);
+    doc->Undo();
     ASSERT_EQ(manager->Undo(), eStatusCode::Success);
     p = ReadCylinder(cylinder);
     EXPECT_DOUBLE_EQ(p.radius, 2.0);

@@ -109,8 +109,10 @@ TEST_F(ReplayBuildCommandsTest, FaceCommandsAcceptEveryNameFormAndNameTheirResul
         EXPECT_EQ(DisplayMode(c.name), c.mode) << c.command.toStdString();
         EXPECT_TRUE(r.detail.isEmpty()) << c.command.toStdString();
     }
-    // Nothing of these calls is kept for the object's undo.
-    EXPECT_FALSE(cad.undo());
+    // Each call is a step of the object's history: undo takes the last one back, and only it.
+    EXPECT_TRUE(cad.undo());
+    EXPECT_TRUE(Named("Mine").IsNull());
+    EXPECT_FALSE(Named("ReplayFace").IsNull());
     EXPECT_EQ(Named("ReplaySurface").ShapeType(), TopAbs_FACE);
     EXPECT_EQ(Named("Loops").ShapeType(), TopAbs_COMPOUND);
 }

@@ -131,15 +131,21 @@ TEST_F(ScriptingFrameTest, HistoryUndoRedo)
     EXPECT_FALSE(cad.undo());
     EXPECT_TRUE(cad.getLastErrorDetail().isEmpty());
 
-    // A rotation executes its command directly: no history entry. A split runs the named
-    // command: one more.
+    // A rotation is a step of the history like the split's named command, so that undo
+    // reaches both and the box before them; a refused rotation is none.
     ASSERT_FALSE(cad.createBox("D", 4, 4, 4).isEmpty());
     EXPECT_EQ(cad.record().m_history.size(), 1u);
     EXPECT_FALSE(cad.rotateShapes("", {"D"}, 90.0, 0, 0, 1).isEmpty());
-    EXPECT_EQ(cad.record().m_history.size(), 1u);
-    EXPECT_FALSE(cad.splitShapes("", {"D"}, 2, 2, 2, 0, 0, 1).isEmpty());
     EXPECT_EQ(cad.record().m_history.size(), 2u);
+    EXPECT_FALSE(cad.splitShapes("", {"D"}, 2, 2, 2, 0, 0, 1).isEmpty());
+    EXPECT_EQ(cad.record().m_history.size(), 3u);
     EXPECT_TRUE(cad.rotateShapes("", {"D"}, 0.0, 0, 0, 1).isEmpty());
+    EXPECT_EQ(cad.record().m_history.size(), 3u);
+    for (int step = 0; step < 3; ++step)
+        ASSERT_TRUE(cad.undo()) << step;
+    // Only A, made before the history was reset, is left.
+    EXPECT_EQ(ShapeNames(), QStringList{"A"});
+    EXPECT_FALSE(cad.undo());
 }
 
 TEST_F(ScriptingFrameTest, UndoLimitAndReplacedDocument)

@@ -87,15 +87,15 @@ TEST_F(ShapeLabelSnapshotTest, ReplayShapesJoinTheDocumentInOneStep)
 {
     const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
     const TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(5.0).Shape();
-    EXPECT_EQ(ScriptingDispatch::addReplayShapeToDocument("S", TopoDS_Shape(), "ReplaySolid", "surface"), "");
+    EXPECT_EQ(ScriptingDispatch::addReplayShapeToDocument(nullptr, "S", TopoDS_Shape(), "ReplaySolid", "surface"), "");
 
     const int undos = doc->GetAvailableUndos();
-    EXPECT_EQ(ScriptingDispatch::addReplayShapeToDocument("S", sphere, "ReplaySolid", "wireframe"), "S");
+    EXPECT_EQ(ScriptingDispatch::addReplayShapeToDocument(nullptr, "S", sphere, "ReplaySolid", "wireframe"), "S");
     EXPECT_EQ(doc->GetAvailableUndos(), undos + 1);
     EXPECT_EQ(ShapeLabelMgr::GetInstance()->GetShapeDisplayMode(sphere), "wireframe");
 
     const TopoDS_Shape second = BRepPrimAPI_MakeSphere(3.0).Shape();
-    const QString generated = ScriptingDispatch::addReplayShapeToDocument("", second, "ReplayShell", "");
+    const QString generated = ScriptingDispatch::addReplayShapeToDocument(nullptr, "", second, "ReplayShell", "");
     EXPECT_TRUE(generated.startsWith("ReplayShell_")) << generated.toStdString();
     EXPECT_EQ(nameOf(second), generated);
 }

@@ -1,0 +1,40 @@
+#pragma once
+// The owning step of a change that has no command of its own (a scripting slot that writes the
+// document itself, a feature rebuild from the property grid): the change runs inside the
+// command's bracket, so every transaction it commits belongs to this one step, and the step is
+// kept where undo and redo reach it (the command manager's stack or a scripting object's
+// history). Undo and redo are the document's own, followed by the viewer and tree refresh.
+//
+// Status: 0 the change reported success; 1 it reported failure or threw, and whatever it had
+// committed was taken back (document and undo list as before).
+
+#include "ovra_gui_platform_export.h"
+
+#include "IUICommand.h"
+
+#include <QString>
+
+#include <functional>
+
+class OVRA_GUI_PLATFORM_EXPORT DocumentStepCommand : public IUICommand
+{
+public:
+    using Change = std::function<bool()>;
+
+    // `name` is the name of the route's command, shown wherever the history is listed.
+    DocumentStepCommand(QString name, Change change);
+
+    const QString& GetName() const { return m_name; }
+
+    bool CanExecute() override { return static_cast<bool>(m_change); }
+    void Execute() override;
+    bool Undo() override;
+    bool Redo() override;
+
+private:
+    // What the change committed goes; the bracket closes.
+    void TakeBack();
+
+    QString m_name;
+    Change m_change;
+};

@@ -118,3 +118,16 @@ function(ovra_enable_target_automoc TARGET)
     set(OVRA_AUTOMOC_INPUTS_${TARGET} "${_inputs}" CACHE INTERNAL "Files moc last saw for ${TARGET}")
   endif()
 endfunction()
+
+# ovra_compile_cgal_apart(<source>...)
+#
+# Sources that include CGAL take minutes each to compile: in a unity batch they would hold up
+# the whole batch, so each is compiled on its own, beside the batches.
+function(ovra_compile_cgal_apart)
+  foreach(_source ${ARGN})
+    file(STRINGS ${_source} _cgal_includes REGEX "^#include <CGAL/" LIMIT_COUNT 1)
+    if(_cgal_includes)
+      set_source_files_properties(${_source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()

@@ -47,14 +47,14 @@ bool layerNodes(const LayeredNodes& set, const std::size_t* positions, std::size
     return true;
 }
 
-std::uint64_t edgeKey(std::size_t a, std::size_t b)
+std::uint64_t layerEdgeKey(std::size_t a, std::size_t b)
 {
     if (a > b)
         std::swap(a, b);
     return (static_cast<std::uint64_t>(a) << 32) | static_cast<std::uint64_t>(b);
 }
 
-bool holds(const std::array<std::size_t, 3>& t, std::size_t v)
+bool triangleHolds(const std::array<std::size_t, 3>& t, std::size_t v)
 {
     return t[0] == v || t[1] == v || t[2] == v;
 }
@@ -70,7 +70,7 @@ void brelm_internal::pairTriangles(const std::vector<std::array<std::size_t, 3>>
     byEdge.reserve(tris.size() * 3);
     for (std::size_t t = 0; t < tris.size(); ++t)
         for (int e = 0; e < 3; ++e)
-            byEdge[edgeKey(tris[t][static_cast<std::size_t>(e)], tris[t][static_cast<std::size_t>((e + 1) % 3)])]
+            byEdge[layerEdgeKey(tris[t][static_cast<std::size_t>(e)], tris[t][static_cast<std::size_t>((e + 1) % 3)])]
                 .push_back(t);
     std::vector<char> used(tris.size(), 0);
     for (std::size_t t = 0; t < tris.size(); ++t) {
@@ -80,7 +80,7 @@ void brelm_internal::pairTriangles(const std::vector<std::array<std::size_t, 3>>
         bool paired = false;
         for (int e = 0; e < 3 && !paired; ++e) {
             const std::vector<std::size_t>& list =
-                byEdge[edgeKey(a[static_cast<std::size_t>(e)], a[static_cast<std::size_t>((e + 1) % 3)])];
+                byEdge[layerEdgeKey(a[static_cast<std::size_t>(e)], a[static_cast<std::size_t>((e + 1) % 3)])];
             if (list.size() != 2)
                 continue;
             const std::size_t o = list[0] == t ? list[1] : list[0];
@@ -91,7 +91,7 @@ void brelm_internal::pairTriangles(const std::vector<std::array<std::size_t, 3>>
             bool haveOwn = false, haveOther = false;
             std::size_t own = 0, other = 0;
             for (std::size_t v : a) {
-                if (holds(b, v))
+                if (triangleHolds(b, v))
                     shared.push_back(v);
                 else {
                     own = v;
@@ -109,7 +109,7 @@ void brelm_internal::pairTriangles(const std::vector<std::array<std::size_t, 3>>
                 continue;
             for (int i = 0; i < 3; ++i) {
                 const std::size_t x = a[static_cast<std::size_t>(i)], y = a[static_cast<std::size_t>((i + 1) % 3)];
-                if (!holds(b, x) || !holds(b, y))
+                if (!triangleHolds(b, x) || !triangleHolds(b, y))
                     continue;
                 auto follows = [&b](std::size_t first, std::size_t second) {
                     for (int j = 0; j < 3; ++j)

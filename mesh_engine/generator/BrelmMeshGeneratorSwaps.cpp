@@ -155,7 +155,7 @@ std::vector<BrelmMeshElement*> trianglesAtEdge(const BrelmMesh& mesh, int a, int
     return found;
 }
 
-std::uint64_t edgeKey(int a, int b)
+std::uint64_t swapEdgeKey(int a, int b)
 {
     if (a > b)
         std::swap(a, b);
@@ -174,7 +174,7 @@ bool edgeSwapSweep(BrelmMeshGenerator& generator, BrelmMesh& mesh)
     auto addTri = [&tris, &byEdge](BrelmMeshElement* e) {
         const std::vector<int>& n = e->getNodeIds();
         for (int k = 0; k < 3; ++k)
-            byEdge[edgeKey(n[k], n[(k + 1) % 3])].push_back(tris.size());
+            byEdge[swapEdgeKey(n[k], n[(k + 1) % 3])].push_back(tris.size());
         tris.push_back({e, true});
     };
     for (BrelmMeshElement* e : mesh.getElements())
@@ -190,11 +190,11 @@ bool edgeSwapSweep(BrelmMeshGenerator& generator, BrelmMesh& mesh)
             const std::vector<int>& n = tris[i].element->getNodeIds();
             const int a = std::min(n[k], n[(k + 1) % 3]);
             const int b = std::max(n[k], n[(k + 1) % 3]);
-            if (!processed.insert(edgeKey(a, b)).second)
+            if (!processed.insert(swapEdgeKey(a, b)).second)
                 continue;
             std::size_t pair[2];
             int count = 0;
-            for (std::size_t t : byEdge[edgeKey(a, b)])
+            for (std::size_t t : byEdge[swapEdgeKey(a, b)])
                 if (tris[t].alive) {
                     if (count < 2)
                         pair[count] = t;

@@ -18,7 +18,7 @@ namespace {
 constexpr int kTetEdges[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
 constexpr int kTetFaces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
 
-uint64_t edgeKey(int a, int b)
+uint64_t constraintEdgeKey(int a, int b)
 {
     return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
 }
@@ -92,7 +92,7 @@ void BrelmOctreeTetrahedralizor::extractBoundaryConstraints(BrelmMeshGeomSolidIn
                 continue;
             const int a = std::min(ids[static_cast<size_t>(e[0])], ids[static_cast<size_t>(e[1])]);
             const int b = std::max(ids[static_cast<size_t>(e[0])], ids[static_cast<size_t>(e[1])]);
-            if (seenEdges.insert(edgeKey(a, b)).second)
+            if (seenEdges.insert(constraintEdgeKey(a, b)).second)
                 edges.emplace_back(a, b);
         }
         for (const auto& f : kTetFaces) {

@@ -5,17 +5,7 @@
 // coplanar fallback's answer comes without the conformal step's error.
 #include "BooleanCgalChecks.h"
 #include "BooleanTestMeshes.h"
-
-#include <BRepMesh_IncrementalMesh.hxx>
-#include <BRepTools.hxx>
-#include <BRep_Builder.hxx>
-#include <BRep_Tool.hxx>
-#include <Poly_Triangulation.hxx>
-#include <STEPControl_Reader.hxx>
-#include <Standard_Failure.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
-#include <TopoDS_Face.hxx>
+#include "RealPartTessellation.h"
 
 #include <gtest/gtest.h>
 
@@ -40,59 +30,16 @@ const char* const kPartFolder = "/usr/share/opencascade/data/";
 // position shared, reversed faces turned.
 std::unique_ptr<BrelmMesh> tessellatedPart(const std::string& path, int solid)
 {
-    if (!std::ifstream(path).good())
+    real_parts::Soup soup;
+    if (!std::ifstream(path).good() || !real_parts::tessellate(path, solid, soup))
         return nullptr;
     auto mesh = std::make_unique<BrelmMesh>();
-    try {
-        TopoDS_Shape shape;
-        if (path.size() > 5 && path.compare(path.size() - 5, 5, ".step") == 0) {
-            STEPControl_Reader reader;
-            if (reader.ReadFile(path.c_str()) != IFSelect_RetDone)
-                return nullptr;
-            reader.TransferRoots();
-            shape = reader.OneShape();
-        } else {
-            BRep_Builder builder;
-            if (!BRepTools::Read(shape, path.c_str(), builder))
-                return nullptr;
-        }
-        if (solid >= 0) {
-            TopExp_Explorer e(shape, TopAbs_SOLID);
-            for (int i = 0; i < solid && e.More(); ++i)
-                e.Next();
-            if (!e.More())
-                return nullptr;
-            shape = e.Current();
-        }
-        BRepMesh_IncrementalMesh mesher(shape, 0.05, Standard_True);
-        std::map<std::array<double, 3>, int> nodeAt;
-        for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
-            const TopoDS_Face& face = TopoDS::Face(e.Current());
-            TopLoc_Location location;
-            const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, location);
-            if (t.IsNull())
-                continue;
-            std::vector<int> ids(t->NbNodes() + 1);
-            for (int i = 1; i <= t->NbNodes(); ++i) {
-                const gp_Pnt p = t->Node(i).Transformed(location.Transformation());
-                const auto entry = nodeAt.emplace(std::array<double, 3>{p.X(), p.Y(), p.Z()}, -1);
-                if (entry.second)
-                    entry.first->second = addNode(*mesh, p.X(), p.Y(), p.Z());
-                ids[i] = entry.first->second;
-            }
-            const bool reversed = face.Orientation() == TopAbs_REVERSED;
-            for (int i = 1; i <= t->NbTriangles(); ++i) {
-                int n1 = 0, n2 = 0, n3 = 0;
-                t->Triangle(i).Get(n1, n2, n3);
-                if (reversed)
-                    std::swap(n2, n3);
-                if (ids[n1] != ids[n2] && ids[n2] != ids[n3] && ids[n1] != ids[n3])
-                    addTriangle(*mesh, ids[n1], ids[n2], ids[n3]);
-            }
-        }
-    } catch (const Standard_Failure&) {
-        return nullptr;
-    }
+    std::vector<int> ids;
+    ids.reserve(soup.points.size());
+    for (const auto& p : soup.points)
+        ids.push_back(addNode(*mesh, p[0], p[1], p[2]));
+    for (const auto& t : soup.triangles)
+        addTriangle(*mesh, ids[t[0]], ids[t[1]], ids[t[2]]);
     mesh->buildEdges();
     return mesh;
 }

@@ -79,6 +79,12 @@ function(ovra_add_gtest NAME)
     # from those helpers, which only that file can name anyway.
     target_compile_options(${NAME} PRIVATE -Wno-subobject-linkage)
   endif()
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    # A failing case needs its backtrace with files and lines, which line tables give; full
+    # debug information for every test batch would cost about a third of their compile time
+    # and most of their link time. The libraries under test keep the build type's full -g.
+    target_compile_options(${NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+  endif()
   foreach(_lib ${ARG_INTERNAL})
     get_target_property(_inc ${_lib}_obj OVRA_PRIVATE_INCLUDE)
     if(_inc)

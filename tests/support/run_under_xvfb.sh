@@ -38,20 +38,18 @@ cookie=$(mcookie)
 touch "$workdir/server" "$workdir/client"
 xauth -q -f "$workdir/server" add :0 MIT-MAGIC-COOKIE-1 "$cookie" || exit 1
 
+# The server writes its display number to a pipe once it listens; a blocking read waits for it
+# (or for the end of the pipe if the server dies first) without polling, which would fork a few
+# hundred processes per run while the server starts.
+mkfifo "$workdir/display" || exit 1
 # shellcheck disable=SC2086 # the server arguments are words
 Xvfb -displayfd 3 -nolisten tcp -auth "$workdir/server" $server_args 3>"$workdir/display" \
   2>"$workdir/server.log" &
 server_pid=$!
 
 display=
-for _ in $(seq 1 3000); do
-  display=$(tr -dc '0-9' <"$workdir/display")
-  [ -n "$display" ] && break
-  if ! kill -0 "$server_pid" 2>/dev/null; then
-    break
-  fi
-  sleep 0.01
-done
+read -r display <"$workdir/display"
+display=${display//[^0-9]/}
 if [ -z "$display" ]; then
   echo "$0: Xvfb did not start" >&2
   cat "$workdir/server.log" >&2

@@ -169,10 +169,15 @@ TopoDS_Shape OvraSatToOccConverter::secondPass(std::ifstream& in)
             setError(error);
             return TopoDS_Shape();
         }
-        if (shape.IsNull())
+        if (shape.IsNull() || shape.ShapeType() != TopAbs_FACE || sat::isModelFace(TopoDS::Face(shape))) {
+            if (shape.IsNull())
+                noteSkippedRecord(record);
+            else
+                builder.Add(result, shape);
+        } else if (sat::hasFiniteBoundary(TopoDS::Face(shape))) {
+            // Bounded by itself, yet rejected by the kernel's check (a sphere of radius zero).
             noteSkippedRecord(record);
-        else if (shape.ShapeType() != TopAbs_FACE || sat::hasFiniteBoundary(TopoDS::Face(shape)))
-            builder.Add(result, shape);
+        }
         // A surface record's face on a whole plane, cylinder or cone stays in the cache for
         // the face records that bound it: returned, it would be a face without boundary.
     }

@@ -1,5 +1,6 @@
 #include "SatFaceBoundary.h"
 
+#include <BRepCheck_Analyzer.hxx>
 #include <BRep_Tool.hxx>
 #include <Precision.hxx>
 #include <ShapeFix_Face.hxx>
@@ -26,6 +27,11 @@ bool edgesAreFinite(const TopoDS_Shape& shape)
 bool hasFiniteBoundary(const TopoDS_Face& face)
 {
     return !face.IsNull() && TopExp_Explorer(face, TopAbs_EDGE).More() && edgesAreFinite(face);
+}
+
+bool isModelFace(const TopoDS_Face& face)
+{
+    return hasFiniteBoundary(face) && BRepCheck_Analyzer(face).IsValid();
 }
 
 TopoDS_Face layEdgeCurvesOnSurface(const TopoDS_Face& face, double tolerance,

@@ -17,6 +17,10 @@ bool edgesAreFinite(const TopoDS_Shape& shape);
 // has none (or an endless seam), a face on a whole sphere or torus is bounded by itself.
 bool hasFiniteBoundary(const TopoDS_Face& face);
 
+// Whether the face may be returned as a face of a model: a finite boundary, and the kernel's
+// check passes it (a sphere of radius zero bounds itself but is no face).
+bool isModelFace(const TopoDS_Face& face);
+
 // The face with the curves of its edges laid on its surface and the seam a periodic surface
 // needs where the loops have none; the edges themselves stay those the neighbouring faces
 // share, and an edge the kernel has to replace is recorded in context. A null face when the

@@ -114,8 +114,11 @@ TopoDS_Shape OvraTopologyConverter::gatherShapes(const std::string& record, std:
         if (!hasType(child, childType))
             continue;
         // A surface record's face covers the whole surface: it is no face of a model.
-        if (child.ShapeType() == TopAbs_FACE && !sat::hasFiniteBoundary(TopoDS::Face(child)))
-            return refuseRecord(type, id, describeRecord(ref) + " is a face without boundary");
+        if (child.ShapeType() == TopAbs_FACE && !sat::isModelFace(TopoDS::Face(child))) {
+            if (!sat::hasFiniteBoundary(TopoDS::Face(child)))
+                return refuseRecord(type, id, describeRecord(ref) + " is a face without boundary");
+            return refuseRecord(type, id, describeRecord(ref) + " is a face the kernel's check rejects");
+        }
         builder.Add(container, child);
     }
     storeShape(id, container);

@@ -121,4 +121,44 @@ TEST(SatRefusals, WhatIsReturnedHasNoFaceWithoutBoundary)
     }
 }
 
+TEST(SatRefusals, ASphereOfRadiusZeroIsNoFace)
+{
+    // The input the fuzz target stopped on: the sphere's record reads centre (1, -1, 0) and
+    // radius 0, and its face, bounded by itself, came back though the kernel's check rejects it.
+    const std::string found = "700 0 1 0\n8 Tirv[l 7 ACIS 7.0 NT 24 Mon Jan 01 2024\n1.0 1e-06 1e-09\nT @7 unknown\n"
+                              "# A ball of radius 4 about (1, 2, 3).\n"
+                              "sphere-surface $61 $-1 1 -1 0 0 #\n"
+                              "edge $208 $108 $105 straight-curve $308 0 2 3 0 -1 0 #\n"
+                              "e -1 $-1 5 0 10 #\n"
+                              "transfoE $71 #\n"
+                              "lump$$(2 $81 #\n"
+                              "body $83 $82 #\n"
+                              "plane-nd-oforwardf-ACIsurfaceatS-daata\n";
+    const std::string sphere = "sphere-surface $61 1 -1 0 0 #\n";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        bool result;
+        const char* error;
+    } cases[] = {
+        {"found by the fuzz target", found, true, "Invalid reference: 82"},
+        {"alone", std::string(kHeader) + sphere + "End-of-ACIS-data\n", true, "Skipped sphere-surface record $61"},
+        {"under a face", std::string(kHeader) + sphere + "face $71 $61 #\nEnd-of-ACIS-data\n", false,
+         "Refused face record $71: the face built from it is not valid (the 2nd record of the data section)"},
+        {"in a shell", std::string(kHeader) + sphere + "shell $81 $61 #\nEnd-of-ACIS-data\n", false,
+         "Refused shell record $81: sphere-surface $61 is a face the kernel's check rejects (the 2nd record of the data "
+         "section)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ovra::OvraSatToOccConverter converter;
+        const TopoDS_Shape shape = converter.convertFile(writeText(c.text));
+        EXPECT_EQ(!shape.IsNull(), c.result);
+        EXPECT_EQ(converter.getLastError(), c.error);
+        if (!shape.IsNull())
+            EXPECT_EQ(countDistinct(shape, TopAbs_FACE), 0);
+    }
+}
+
 } // namespace test_sat_refusals_cpp

@@ -4,18 +4,23 @@
 // shapes until it closes), and a shell of a hundred thousand faces takes a sixth of its build
 // time to release against next to nothing for a triangulation.
 //
-// The host this runs on is shared and drifts by a third for seconds at a time, so the two run
-// back to back in rounds, the order swapped every round, and a file's figures are the medians
-// of its rounds'. The process keeps the memory it frees (trimming off, large blocks from the
-// heap), as a long-running program's heap does, and every file is read once of each kind
-// before the rounds: on a virtual host under load a page touched for the first time costs tens
-// of microseconds, so the first import of a large file spends most of its time on those
-// faults. That first import's time is printed beside the rounds' medians, and the faults of
-// each side in the rounds. The goals: the import's time per triangle on the largest file at most 1.5
-// times that on the smallest, and the import at most 20 times the plain read on every file.
+// Warm figures: the host this runs on is shared and drifts by a third for seconds at a time,
+// so the two run back to back in rounds, the order swapped every round, and a file's figures
+// are the medians of its rounds'. The process keeps the memory it frees (trimming off, large
+// blocks from the heap), as a long-running program's heap does, and every file is read once of
+// each kind before the rounds. The goals: the import's time per triangle on the largest file
+// at most 1.5 times that on the smallest, and the import at most 20 times the plain read on
+// every file.
+//
+// First-call figures: each side reads the file once in a process of its own, started fresh
+// for that read (the file already in the page cache), three times each, alternating, medians
+// printed. On a virtual host a page of memory touched for the first time costs tens of
+// microseconds (the cost of touching fresh memory is measured and printed too), so a first
+// read costs what it touches: the code of the libraries it runs and the memory it keeps.
 //
 //   import_stl_bench              the STL files of Debian's occt-misc package
 //   import_stl_bench <folder>     every *.stl file of the folder instead
+//   import_stl_bench --first import|plain <file>   one read in this process (used by the above)
 
 #include "GeometryFileReaders.h"
 
@@ -29,12 +34,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
-#include <malloc.h>
-#include <sys/resource.h>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <malloc.h>
 #include <string>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -113,17 +121,79 @@ struct Row {
     std::string name;
     int triangles = 0;
     int faces = 0;
-    Times firstImport;
+    Times firstImport; // medians of the fresh processes
+    Times firstPlain;
+    double firstRatio = 0.0;
     Times import;
     Times plain;
     double wallRatio = 0.0;
     double cpuRatio = 0.0;
 };
 
+// One read of the file in this fresh process, printed as "wall cpu faults".
+int FirstCall(const std::string& kind, const std::string& path)
+{
+    // The file's bytes in the page cache already, as for the other side.
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[1 << 16];
+        while (std::fread(buffer, 1, sizeof buffer, file) == sizeof buffer) {
+        }
+        std::fclose(file);
+    }
+    int count = 0;
+    const Times times = kind == "import" ? Import(path, count) : Plain(path, count);
+    std::printf("%.3f %.3f %.0f\n", times.wallMs, times.cpuMs, times.faults);
+    return 0;
+}
+
+// Runs this program with --first in a child process and reads what it prints.
+bool RunFirstCall(const std::string& kind, const std::string& path, Times& times)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        execl("/proc/self/exe", "import_stl_bench", "--first", kind.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    std::string output;
+    char buffer[256];
+    ssize_t got = 0;
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, static_cast<std::size_t>(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    return std::sscanf(output.c_str(), "%lf %lf %lf", &times.wallMs, &times.cpuMs, &times.faults) == 3;
+}
+
+// Microseconds of processor time a page of fresh memory costs on its first touch here.
+double FreshPageMicroseconds()
+{
+    const std::size_t bytes = std::size_t(32) << 20;
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return 0.0;
+    const double start = ThreadCpuMs();
+    for (std::size_t offset = 0; offset < bytes; offset += 4096)
+        static_cast<volatile char*>(block)[offset] = 1;
+    const double ms = ThreadCpuMs() - start;
+    munmap(block, bytes);
+    return 1e3 * ms / static_cast<double>(bytes / 4096);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--first")
+        return FirstCall(argv[2], argv[3]);
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
@@ -148,7 +218,7 @@ int main(int argc, char** argv)
         Row row;
         row.name = std::filesystem::path(path).filename().string();
         // One of each first, untimed: the file in the page cache, the kernel's first-use setup done.
-        row.firstImport = Import(path, row.faces);
+        Import(path, row.faces);
         Plain(path, row.triangles);
         std::vector<double> importWall, importCpu, importFaults, plainWall, plainCpu, plainFaults, wallRatios,
             cpuRatios;
@@ -174,25 +244,60 @@ int main(int argc, char** argv)
         row.plain = {Median(plainWall), Median(plainCpu), Median(plainFaults)};
         row.wallRatio = Median(wallRatios);
         row.cpuRatio = Median(cpuRatios);
+
+        std::vector<double> firstImportWall, firstImportCpu, firstImportFaults, firstPlainWall, firstPlainCpu,
+            firstPlainFaults, firstRatios;
+        for (int round = 0; round < 3; ++round) {
+            Times import, plain;
+            const bool done = round % 2 ? RunFirstCall("plain", path, plain) && RunFirstCall("import", path, import)
+                                        : RunFirstCall("import", path, import) && RunFirstCall("plain", path, plain);
+            if (!done)
+                continue;
+            firstImportWall.push_back(import.wallMs);
+            firstImportCpu.push_back(import.cpuMs);
+            firstImportFaults.push_back(import.faults);
+            firstPlainWall.push_back(plain.wallMs);
+            firstPlainCpu.push_back(plain.cpuMs);
+            firstPlainFaults.push_back(plain.faults);
+            firstRatios.push_back(import.cpuMs / std::max(plain.cpuMs, 1e-6));
+        }
+        if (!firstRatios.empty()) {
+            row.firstImport = {Median(firstImportWall), Median(firstImportCpu), Median(firstImportFaults)};
+            row.firstPlain = {Median(firstPlainWall), Median(firstPlainCpu), Median(firstPlainFaults)};
+            row.firstRatio = Median(firstRatios);
+        }
         rows.push_back(row);
     }
 
-    std::printf("%-18s %9s %9s | %11s %11s %7s %9s | %11s %11s %7s | %15s | %21s\n", "", "", "", "processor", "",
-                "", "", "wall", "", "", "page faults", "first import");
-    std::printf("%-18s %9s %9s | %11s %11s %7s %9s | %11s %11s %7s | %7s %7s | %10s %10s\n", "file", "triangles",
-                "faces", "import ms", "RWStl ms", "ratio", "us/tri", "import ms", "RWStl ms", "ratio", "import",
-                "RWStl", "wall ms", "faults");
+    std::printf("warm (medians of %d rounds in one process)\n", kRounds);
+    std::printf("%-18s %9s %9s | %11s %11s %7s %9s | %11s %11s %7s | %15s\n", "", "", "", "processor", "", "", "",
+                "wall", "", "", "page faults");
+    std::printf("%-18s %9s %9s | %11s %11s %7s %9s | %11s %11s %7s | %7s %7s\n", "file", "triangles", "faces",
+                "import ms", "RWStl ms", "ratio", "us/tri", "import ms", "RWStl ms", "ratio", "import", "RWStl");
     bool cpuRatioOk = true;
     bool wallRatioOk = true;
     for (const Row& row : rows) {
-        std::printf("%-18s %9d %9d | %11.2f %11.2f %7.2f %9.3f | %11.2f %11.2f %7.2f | %7.0f %7.0f | %10.2f %10.0f\n",
+        std::printf("%-18s %9d %9d | %11.2f %11.2f %7.2f %9.3f | %11.2f %11.2f %7.2f | %7.0f %7.0f\n",
                     row.name.c_str(), row.triangles, row.faces, row.import.cpuMs, row.plain.cpuMs, row.cpuRatio,
                     1e3 * row.import.cpuMs / std::max(row.triangles, 1), row.import.wallMs, row.plain.wallMs,
-                    row.wallRatio, row.import.faults, row.plain.faults, row.firstImport.wallMs,
-                    row.firstImport.faults);
+                    row.wallRatio, row.import.faults, row.plain.faults);
         cpuRatioOk = cpuRatioOk && row.cpuRatio <= 20.0;
         wallRatioOk = wallRatioOk && row.wallRatio <= 20.0;
     }
+
+    std::printf("\nfirst call (one read in a fresh process, medians of 3 each; a fresh page costs %.1f us here)\n",
+                FreshPageMicroseconds());
+    std::printf("%-18s %9s | %11s %11s %7s | %11s %11s | %9s %9s %9s\n", "", "", "processor", "", "", "wall", "",
+                "page faults", "", "");
+    std::printf("%-18s %9s | %11s %11s %7s | %11s %11s | %9s %9s %9s\n", "file", "triangles", "import ms",
+                "RWStl ms", "ratio", "import ms", "RWStl ms", "import", "RWStl", "B/tri");
+    for (const Row& row : rows) {
+        std::printf("%-18s %9d | %11.2f %11.2f %7.2f | %11.2f %11.2f | %9.0f %9.0f %9.0f\n", row.name.c_str(),
+                    row.triangles, row.firstImport.cpuMs, row.firstPlain.cpuMs, row.firstRatio, row.firstImport.wallMs,
+                    row.firstPlain.wallMs, row.firstImport.faults, row.firstPlain.faults,
+                    4096.0 * (row.firstImport.faults - row.firstPlain.faults) / std::max(row.triangles, 1));
+    }
+
     const auto byTriangles = [](const Row& a, const Row& b) { return a.triangles < b.triangles; };
     const Row& smallest = *std::min_element(rows.begin(), rows.end(), byTriangles);
     const Row& largest = *std::max_element(rows.begin(), rows.end(), byTriangles);

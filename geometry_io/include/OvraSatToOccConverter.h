@@ -8,6 +8,11 @@
 //
 // A non-null result can still carry a last error: a reference to an undeclared record, a
 // record that gave no shape, or a data section cut short. No exception leaves convertFile.
+// Every face of a result is bounded by all the loops its record names and passes the kernel's
+// check: a face record that cannot be built so refuses the whole file, with a last error that
+// names it and its place ("Refused face record $701: its loop $501 is not closed (the 57th
+// record of the data section)"), and the face a surface record makes on a whole plane,
+// cylinder or cone is kept for the face records that bound it, never returned.
 //
 // Files whose second line is made of counted strings ("@33 ... @12 ACIS 32.0 NT @24 ...", the
 // form version-7 writers produce, with no tag line) are read differently: records numbered by

@@ -5,8 +5,11 @@
 
 #include "OvraGeometryConverter.h"
 
+#include <ShapeBuild_ReShape.hxx>
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopoDS_Edge.hxx>
+
+#include <unordered_set>
 
 namespace ovra {
 
@@ -19,7 +22,8 @@ public:
     ~OvraTopologyConverter() override;
 
     // The record's shape (also cached under its id), or a null shape. A record that cannot
-    // be read at all sets the error text.
+    // be read at all sets the error text, and so does a face that cannot be built bounded by
+    // all its loops, or that the kernel's check rejects ("Refused face record $7: ...").
     TopoDS_Shape convertEntity(const std::string& record, std::size_t& pos);
 
     // Passes the rest of the type word and reads the record's "$" id.
@@ -58,11 +62,23 @@ private:
     // the id is missing or the record names itself.
     bool readIdAndReferences(const std::string& record, std::size_t& pos, int& id, std::vector<int>& refs);
     // A new container of the given kind holding every cached shape of refs of the given type
-    // (any type when TopAbs_SHAPE).
-    TopoDS_Shape gatherShapes(const std::string& record, std::size_t& pos, TopoDS_Shape container,
+    // (any type when TopAbs_SHAPE); refused when one of them is a face without boundary.
+    TopoDS_Shape gatherShapes(const std::string& record, std::size_t& pos, EntityType type, TopoDS_Shape container,
                               TopAbs_ShapeEnum childType);
+    // Sets the error text that stops the conversion, "Refused face record $7: <reason>", and
+    // returns a null shape.
+    TopoDS_Shape refuseRecord(EntityType type, int id, const std::string& reason);
+    // "loop $7" when the index knows the record's type, "record $7" otherwise.
+    std::string describeRecord(int id) const;
 
     OvraGeometryConverter m_geometry;
+    // Ids of the records converted so far, whether they gave a shape or not.
+    std::unordered_set<int> m_metIds;
+    // The edges that laying curves on a curved face replaced (a new edge on the same curve
+    // between the same vertices, with the curve on that face); later faces and containers take
+    // up the new ones, so that neighbouring faces keep sharing their edges. Copies share the
+    // record, since they share the cached edges it speaks of.
+    Handle(ShapeBuild_ReShape) m_replaced;
 };
 
 } // namespace ovra

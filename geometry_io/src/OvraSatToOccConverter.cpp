@@ -1,6 +1,9 @@
 #include "OvraSatToOccConverter.h"
 #include "SatCountedReader.h"
+#include "SatFaceBoundary.h"
 #include "SatFailureText.h"
+
+#include <TopoDS.hxx>
 
 #include <TopoDS_Builder.hxx>
 #include <TopoDS_Compound.hxx>
@@ -9,6 +12,21 @@
 #include <system_error>
 
 namespace ovra {
+
+namespace {
+
+// "1st", "2nd", "3rd", "4th", "11th", "12th", "13th", "21st" ...
+std::string ordinal(std::size_t number)
+{
+    const std::size_t lastTwo = number % 100;
+    const std::size_t last = number % 10;
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13)
+        suffix = last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+    return std::to_string(number) + suffix;
+}
+
+} // namespace
 
 OvraSatToOccConverter::OvraSatToOccConverter() = default;
 OvraSatToOccConverter::OvraSatToOccConverter(const OvraSatToOccConverter& other) = default;
@@ -139,16 +157,29 @@ TopoDS_Shape OvraSatToOccConverter::secondPass(std::ifstream& in)
 
     std::string record;
     std::size_t pos = 0;
+    std::size_t place = 0;
     while (m_lineReader.readRecord(in, record, pos)) {
+        ++place;
         const TopoDS_Shape shape = m_topology.convertEntity(record, pos);
         if (!m_topology.getErrorText().empty()) {
-            setError(m_topology.getErrorText());
+            std::string error = m_topology.getErrorText();
+            // Ids are the writer's own and need not be unique: the place finds the record.
+            if (error.rfind("Refused ", 0) == 0)
+                error += " (the " + ordinal(place) + " record of the data section)";
+            setError(error);
             return TopoDS_Shape();
         }
-        if (!shape.IsNull())
-            builder.Add(result, shape);
-        else
+        if (shape.IsNull() || shape.ShapeType() != TopAbs_FACE || sat::isModelFace(TopoDS::Face(shape))) {
+            if (shape.IsNull())
+                noteSkippedRecord(record);
+            else
+                builder.Add(result, shape);
+        } else if (sat::hasFiniteBoundary(TopoDS::Face(shape))) {
+            // Bounded by itself, yet rejected by the kernel's check (a sphere of radius zero).
             noteSkippedRecord(record);
+        }
+        // A surface record's face on a whole plane, cylinder or cone stays in the cache for
+        // the face records that bound it: returned, it would be a face without boundary.
     }
     if (!m_lineReader.getErrorText().empty()) {
         setError(m_lineReader.getErrorText());

@@ -8,6 +8,7 @@
 namespace ovra {
 
 OvraTopologyConverter::OvraTopologyConverter()
+    : m_replaced(new ShapeBuild_ReShape)
 {
     // A face record finds the face its surface record made, and an edge's curve lands where
     // later records look: both converters keep their shapes in one cache.
@@ -17,6 +18,8 @@ OvraTopologyConverter::OvraTopologyConverter()
 OvraTopologyConverter::OvraTopologyConverter(const OvraTopologyConverter& other)
     : OvraParserBase(other)
     , m_geometry(other.m_geometry)
+    , m_metIds(other.m_metIds)
+    , m_replaced(other.m_replaced)
 {
     m_geometry.shareShapeCacheWith(*this);
 }
@@ -26,6 +29,8 @@ OvraTopologyConverter& OvraTopologyConverter::operator=(const OvraTopologyConver
     if (this != &other) {
         OvraParserBase::operator=(other);
         m_geometry = other.m_geometry;
+        m_metIds = other.m_metIds;
+        m_replaced = other.m_replaced;
     }
     return *this;
 }
@@ -36,6 +41,8 @@ void OvraTopologyConverter::reset()
 {
     clearParserState();
     m_geometry.clearParserState();
+    m_metIds.clear();
+    m_replaced = new ShapeBuild_ReShape;
 }
 
 bool OvraTopologyConverter::isTopologicalEntity(EntityType type) const
@@ -60,6 +67,12 @@ TopoDS_Shape OvraTopologyConverter::convertEntity(const std::string& record, std
     if (!parseEntityType(record, pos, type)) {
         setErrorText("Unknown entity type");
         return TopoDS_Shape();
+    }
+    if (isTopologicalEntity(type)) {
+        std::size_t idPos = pos;
+        int id = 0;
+        if (parseEntityHeader(record, idPos, id))
+            m_metIds.insert(id);
     }
     try {
         if (isParseOnlyEntity(type)) {

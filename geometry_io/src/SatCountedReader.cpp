@@ -1,6 +1,7 @@
 // SAT text with counted-string headers: tokens, records, geometry and topology.
 #include "SatCountedReader.h"
 
+#include "SatFaceBoundary.h"
 #include "SatFailureText.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -21,8 +22,6 @@
 #include <Geom_ToroidalSurface.hxx>
 #include <Precision.hxx>
 #include <ShapeBuild_ReShape.hxx>
-#include <ShapeFix_Face.hxx>
-#include <ShapeFix_Wire.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
@@ -510,29 +509,12 @@ private:
         return face;
     }
 
-    // The curves of the edges on a curved surface, and the seam a periodic surface needs where
-    // the file has none. The edges themselves stay those the neighbouring faces share.
     TopoDS_Face curvesOnSurface(const TopoDS_Face& face, int index)
     {
-        ShapeFix_Face fix(face);
-        fix.SetContext(m_context);
-        fix.SetPrecision(m_tolerance);
-        fix.FixOrientationMode() = 0;
-        fix.FixSplitFaceMode() = 0;
-        fix.FixSmallAreaWireMode() = 0;
-        fix.FixIntersectingWiresMode() = 0;
-        fix.FixLoopWiresMode() = 0;
-        fix.FixWireTool()->FixSmallMode() = 0;
-        fix.FixWireTool()->FixConnectedMode() = 0;
-        fix.FixWireTool()->FixLackingMode() = 0;
-        fix.FixWireTool()->FixSelfIntersectionMode() = 0;
-        fix.FixWireTool()->FixDegeneratedMode() = 1;
-        fix.FixWireTool()->FixEdgeCurvesMode() = 1;
-        fix.Perform();
-        const TopoDS_Shape fixed = fix.Face();
-        if (fixed.IsNull() || fixed.ShapeType() != TopAbs_FACE)
+        const TopoDS_Face fixed = layEdgeCurvesOnSurface(face, m_tolerance, m_context);
+        if (fixed.IsNull())
             refuse("face", index, "the curves of its edges cannot be laid on its surface");
-        return TopoDS::Face(fixed);
+        return fixed;
     }
 
     Handle(Geom_Surface) surface(int index, int face, bool& isPlane, bool& closedSurface)

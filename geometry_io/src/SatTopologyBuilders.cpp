@@ -1,12 +1,16 @@
 // Topology records: each builds from the shapes that earlier records left in the cache.
 #include "OvraTopologyConverter.h"
+#include "SatFaceBoundary.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopoDS.hxx>
@@ -32,11 +36,15 @@ bool hasType(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
 // A face on the surface of surfaceFace bounded by the wires, the first one outermost. A SAT
 // loop runs counter-clockwise about the face's own normal, which a reversed face turns over;
 // the face is built forward on the surface, so its wires turn with it.
-TopoDS_Shape boundedFace(const TopoDS_Face& surfaceFace, const std::vector<TopoDS_Wire>& wires, bool reversed)
+TopoDS_Shape boundedFace(const TopoDS_Face& surfaceFace, const std::vector<TopoDS_Wire>& wires, bool reversed,
+                         const Handle(ShapeBuild_ReShape)& replaced)
 {
-    const Handle(Geom_Surface) surface = BRep_Tool::Surface(surfaceFace);
+    Handle(Geom_Surface) surface = BRep_Tool::Surface(surfaceFace);
     if (surface.IsNull())
         return TopoDS_Shape();
+    // The kernel trims a whole cylinder or cone to a finite height; the loops bound it now.
+    if (const Handle(Geom_RectangularTrimmedSurface) trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface))
+        surface = trimmed->BasisSurface();
     const auto oriented = [reversed](TopoDS_Wire wire) {
         if (reversed)
             wire.Reverse();
@@ -50,7 +58,9 @@ TopoDS_Shape boundedFace(const TopoDS_Face& surfaceFace, const std::vector<TopoD
         maker.Add(oriented(wires[i]));
     if (!maker.IsDone())
         return TopoDS_Shape();
-    return maker.Face();
+    if (planar)
+        return maker.Face();
+    return sat::layEdgeCurvesOnSurface(maker.Face(), Precision::Confusion(), replaced);
 }
 
 // The edge from start to end when both vertices lie on the curve; otherwise the curve's edge.
@@ -90,7 +100,7 @@ bool OvraTopologyConverter::readIdAndReferences(const std::string& record, std::
     return std::find(refs.begin(), refs.end(), id) == refs.end();
 }
 
-TopoDS_Shape OvraTopologyConverter::gatherShapes(const std::string& record, std::size_t& pos,
+TopoDS_Shape OvraTopologyConverter::gatherShapes(const std::string& record, std::size_t& pos, EntityType type,
                                                  TopoDS_Shape container, TopAbs_ShapeEnum childType)
 {
     int id = 0;
@@ -99,9 +109,17 @@ TopoDS_Shape OvraTopologyConverter::gatherShapes(const std::string& record, std:
         return TopoDS_Shape();
     TopoDS_Builder builder;
     for (const int ref : refs) {
-        const TopoDS_Shape child = findShape(ref);
-        if (hasType(child, childType))
-            builder.Add(container, child);
+        // A face built before a curved face that replaced its edges takes up the new ones.
+        const TopoDS_Shape child = m_replaced->Apply(findShape(ref));
+        if (!hasType(child, childType))
+            continue;
+        // A surface record's face covers the whole surface: it is no face of a model.
+        if (child.ShapeType() == TopAbs_FACE && !sat::isModelFace(TopoDS::Face(child))) {
+            if (!sat::hasFiniteBoundary(TopoDS::Face(child)))
+                return refuseRecord(type, id, describeRecord(ref) + " is a face without boundary");
+            return refuseRecord(type, id, describeRecord(ref) + " is a face the kernel's check rejects");
+        }
+        builder.Add(container, child);
     }
     storeShape(id, container);
     return container;
@@ -111,50 +129,102 @@ TopoDS_Shape OvraTopologyConverter::convertBody(const std::string& record, std::
 {
     TopoDS_Compound compound;
     TopoDS_Builder().MakeCompound(compound);
-    return gatherShapes(record, pos, compound, TopAbs_SHAPE);
+    return gatherShapes(record, pos, Body, compound, TopAbs_SHAPE);
 }
 
 TopoDS_Shape OvraTopologyConverter::convertLump(const std::string& record, std::size_t& pos)
 {
     TopoDS_Solid solid;
     TopoDS_Builder().MakeSolid(solid);
-    return gatherShapes(record, pos, solid, TopAbs_SHELL);
+    return gatherShapes(record, pos, Lump, solid, TopAbs_SHELL);
 }
 
 TopoDS_Shape OvraTopologyConverter::convertShell(const std::string& record, std::size_t& pos)
 {
     TopoDS_Shell shell;
     TopoDS_Builder().MakeShell(shell);
-    return gatherShapes(record, pos, shell, TopAbs_FACE);
+    return gatherShapes(record, pos, Shell, shell, TopAbs_FACE);
+}
+
+TopoDS_Shape OvraTopologyConverter::refuseRecord(EntityType type, int id, const std::string& reason)
+{
+    setErrorText(std::string("Refused ") + entityTypeName(type) + " record $" + std::to_string(id) + ": " + reason);
+    return TopoDS_Shape();
+}
+
+std::string OvraTopologyConverter::describeRecord(int id) const
+{
+    const auto found = entityIndex().find(id);
+    const EntityType type = found == entityIndex().end() ? Unknown : found->second.type;
+    return std::string(type == Unknown ? "record" : entityTypeName(type)) + " $" + std::to_string(id);
 }
 
 TopoDS_Shape OvraTopologyConverter::convertFace(const std::string& record, std::size_t& pos)
 {
     int id = 0;
-    std::vector<int> refs;
-    if (!readIdAndReferences(record, pos, id, refs))
+    if (!parseEntityHeader(record, pos, id))
         return TopoDS_Shape();
+    const std::vector<int> refs = parseReferences(record, pos);
+    if (std::find(refs.begin(), refs.end(), id) != refs.end())
+        return refuseRecord(Face, id, "it names itself");
 
+    // A face is returned bounded by all its loops or not at all: a loop left out would leave
+    // the face larger than the file says, one without any loop would cover its whole surface.
     TopoDS_Face surfaceFace;
+    int surfaceRef = -1;
     std::vector<TopoDS_Wire> wires;
     for (const int ref : refs) {
         const TopoDS_Shape shape = findShape(ref);
-        if (surfaceFace.IsNull() && hasType(shape, TopAbs_FACE))
+        if (surfaceFace.IsNull() && hasType(shape, TopAbs_FACE)) {
             surfaceFace = TopoDS::Face(shape);
-        else if (hasType(shape, TopAbs_WIRE))
-            wires.push_back(TopoDS::Wire(shape));
+            surfaceRef = ref;
+        } else if (hasType(shape, TopAbs_WIRE)) {
+            // With the edges that curved faces built before this one have replaced.
+            const TopoDS_Wire wire = TopoDS::Wire(m_replaced->Apply(shape));
+            if (!sat::edgesAreFinite(wire))
+                return refuseRecord(Face, id, "its loop $" + std::to_string(ref)
+                                                  + " holds an edge that its vertices do not bound");
+            if (!BRep_Tool::IsClosed(wire))
+                return refuseRecord(Face, id, "its loop $" + std::to_string(ref) + " is not closed");
+            wires.push_back(wire);
+        } else if (shape.IsNull()) {
+            const auto indexed = entityIndex().find(ref);
+            if (indexed == entityIndex().end() || indexed->second.type != Loop)
+                continue;
+            if (m_metIds.count(ref) == 0)
+                return refuseRecord(Face, id, "its loop $" + std::to_string(ref) + " stands after it in the file");
+            return refuseRecord(Face, id, "its loop $" + std::to_string(ref)
+                                              + " gives no wire: its coedges do not join end to end");
+        }
     }
-    if (surfaceFace.IsNull())
-        return TopoDS_Shape();
+    if (surfaceFace.IsNull()) {
+        for (const int ref : refs) {
+            const auto indexed = entityIndex().find(ref);
+            if (indexed != entityIndex().end() && isGeometricEntity(indexed->second.type))
+                return refuseRecord(Face, id, "its surface, " + describeRecord(ref) + ", gives no surface");
+        }
+        return refuseRecord(Face, id, "no surface among its references");
+    }
 
     // The face's sense: anywhere in its own record, since every other record starts anew.
     const bool reversed = record.find("reversed") != std::string::npos;
-    // The cached face stays as it is: other records and the result already hold it.
-    TopoDS_Shape face = wires.empty() ? TopoDS_Shape(surfaceFace) : boundedFace(surfaceFace, wires, reversed);
-    if (face.IsNull())
-        return TopoDS_Shape();
+    TopoDS_Shape face;
+    if (wires.empty()) {
+        // A sphere or a torus bounds itself; on any other surface the face needs a loop.
+        if (!sat::hasFiniteBoundary(surfaceFace))
+            return refuseRecord(Face, id, "it has no loop, and its surface, " + describeRecord(surfaceRef)
+                                              + ", is unbounded");
+        // The cached face stays as it is: other records and the result already hold it.
+        face = surfaceFace;
+    } else {
+        face = boundedFace(surfaceFace, wires, reversed, m_replaced);
+        if (face.IsNull())
+            return refuseRecord(Face, id, "its loops bound no face on its surface");
+    }
     if (reversed)
         face.Reverse();
+    if (!BRepCheck_Analyzer(face).IsValid())
+        return refuseRecord(Face, id, "the face built from it is not valid");
     storeShape(id, face);
     return face;
 }

@@ -74,8 +74,12 @@ TEST(SatConverter, FailuresAndWarningsOfWholeFiles)
          "Skipped cone-surface record $4", 0},
         {"skipped edge", std::string(kHeader) + "vertex $1 0 0 0 #\nedge $2 $1 $3 straight-curve $4 0 0 0 1 0 0 #\n"
                          "vertex $3 1 0 0 #\nEnd-of-ACIS-data\n", true, "Skipped edge record $2", 2},
-        {"self reference", std::string(kHeader) + "plane-surface $4 0 0 0 0 0 1 #\nface $5 $5 $4 #\nEnd-of-ACIS-data\n", true,
-         "Skipped face record $5", 1},
+        {"self reference", std::string(kHeader) + "plane-surface $4 0 0 0 0 0 1 #\nface $5 $5 $4 #\nEnd-of-ACIS-data\n", false,
+         "Refused face record $5: it names itself (the 2nd record of the data section)", 0},
+        // A surface's face on the whole plane bounds nothing: it is left out. One on a whole
+        // sphere bounds itself.
+        {"plane surface alone", std::string(kHeader) + "plane-surface $4 0 0 0 0 0 1 #\nEnd-of-ACIS-data\n", true, "", 0},
+        {"sphere surface alone", std::string(kHeader) + "sphere-surface $4 0 0 0 1 #\nEnd-of-ACIS-data\n", true, "", 1},
         {"cyclic references", std::string(kHeader) + "coedge $5 $6 #\ncoedge $6 $5 #\nEnd-of-ACIS-data\n", true,
          "Skipped coedge record $5", 0},
         // The first warning stays; a stopping error replaces it.

@@ -6,6 +6,7 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
@@ -64,24 +65,39 @@ TEST(SatFixtures, BlockBecomesAClosedSolidOfSixBoundedPlanarFaces)
     EXPECT_TRUE(BRepCheck_Analyzer(solid).IsValid());
 }
 
-TEST(SatFixtures, CylinderFaceHasTheFileAxisAndRadius)
+TEST(SatFixtures, CappedCylinderBecomesAClosedSolidWithTheFileAxisAndRadius)
 {
     ovra::OvraSatToOccConverter converter;
     const TopoDS_Shape result = convertFixture("cylinder.sat", converter);
     ASSERT_FALSE(result.IsNull());
-    const TopoDS_Face face = solidFace(result);
-    ASSERT_FALSE(face.IsNull());
-    const Handle(Geom_CylindricalSurface) cylinder =
-        Handle(Geom_CylindricalSurface)::DownCast(BRep_Tool::Surface(face));
+    ASSERT_EQ(countDistinct(result, TopAbs_SOLID), 1);
+    const TopoDS_Shape solid = firstOf(result, TopAbs_SOLID);
+    EXPECT_TRUE(BRepCheck_Analyzer(solid).IsValid());
+    ASSERT_EQ(countDistinct(solid, TopAbs_FACE), 3);
+    // The side and the caps share the two circles: the seam is the only other edge.
+    EXPECT_EQ(countDistinct(solid, TopAbs_EDGE), 3);
+    EXPECT_NEAR(area(solid), 2 * M_PI * 5 * 10 + 2 * M_PI * 25, 1e-6);
+    EXPECT_NEAR(volume(solid), M_PI * 25 * 10, 1e-6);
+
+    Handle(Geom_CylindricalSurface) cylinder;
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(solid, TopAbs_FACE, faces);
+    for (int i = 1; i <= faces.Extent() && cylinder.IsNull(); ++i) {
+        Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(faces(i)));
+        // The seam's placing may trim the whole cylinder to the side's height.
+        if (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface))
+            surface = trimmed->BasisSurface();
+        cylinder = Handle(Geom_CylindricalSurface)::DownCast(surface);
+    }
     ASSERT_FALSE(cylinder.IsNull());
     EXPECT_DOUBLE_EQ(cylinder->Radius(), 5.0);
     EXPECT_TRUE(cylinder->Location().IsEqual(gp_Pnt(1, 2, 3), 1e-12));
     EXPECT_TRUE(cylinder->Axis().Direction().IsEqual(gp_Dir(0, 0.6, 0.8), 1e-12));
 
-    // The circle edges (beside the seams of the surface faces) are closed on their one vertex.
+    // The circle edges are closed on their one vertex.
     int circles = 0;
     TopTools_IndexedMapOfShape edges;
-    TopExp::MapShapes(result, TopAbs_EDGE, edges);
+    TopExp::MapShapes(solid, TopAbs_EDGE, edges);
     for (int i = 1; i <= edges.Extent(); ++i) {
         const TopoDS_Edge edge = TopoDS::Edge(edges(i));
         double first = 0;

@@ -3,6 +3,7 @@
 #include "SatTestSupport.h"
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRep_Tool.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
@@ -203,10 +204,6 @@ TEST(SatTopology, FaceIsANewFaceOnItsSurfaceBoundedByItsLoops)
     EXPECT_TRUE(converter.findShape(51).IsEqual(surface));
     EXPECT_EQ(countDistinct(surface, TopAbs_WIRE), 0);
 
-    // Without a loop, the face is the surface's face itself.
-    const TopoDS_Shape whole = convertAll(converter, {"face $62 $51 #"});
-    EXPECT_TRUE(whole.IsEqual(surface));
-
     // "reversed" anywhere in the record, a continuation line included, reverses the face
     // without changing the region it bounds.
     const TopoDS_Shape reversed = convertAll(converter, {"face $63 $51 $41 #\n next line says reversed #"});
@@ -243,19 +240,111 @@ TEST(SatTopology, FaceWithAHoleKeepsTheRingBetweenItsLoops)
 
 TEST(SatTopology, FaceNeedsAFaceAmongItsReferences)
 {
-    OvraTopologyConverter converter;
-    convertSquare(converter);
-    for (const char* face : {"face $61 $41 #", "face $61 $99 #", "face $61 #", "face $61 $61 $51 #", "face $61 $41 $51 $51 #"}) {
-        const TopoDS_Shape shape = convertAll(converter, {face});
-        if (std::string(face) == "face $61 $41 $51 $51 #") {
-            // The first face found is the surface, wherever it stands.
+    const struct
+    {
+        const char* face;
+        const char* error; // empty: the face is built
+    } cases[] = {
+        {"face $61 $41 #", "Refused face record $61: no surface among its references"},
+        {"face $61 $99 #", "Refused face record $61: no surface among its references"},
+        {"face $61 #", "Refused face record $61: no surface among its references"},
+        {"face $61 $61 $51 #", "Refused face record $61: it names itself"},
+        // The first face found is the surface, wherever it stands.
+        {"face $61 $41 $51 $51 #", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
+        OvraTopologyConverter converter;
+        convertSquare(converter);
+        const TopoDS_Shape shape = convertAll(converter, {c.face});
+        EXPECT_EQ(converter.getErrorText(), c.error);
+        if (*c.error == '\0') {
             EXPECT_NEAR(sat_test::area(shape), 1.0, 1e-9);
             continue;
         }
-        EXPECT_TRUE(shape.IsNull()) << face;
-        EXPECT_TRUE(converter.findShape(61).IsNull()) << face;
+        EXPECT_TRUE(shape.IsNull());
+        EXPECT_TRUE(converter.findShape(61).IsNull());
     }
-    EXPECT_EQ(converter.getErrorText(), "");
+}
+
+TEST(SatTopology, FaceThatCannotBeBoundedByAllItsLoopsIsRefusedNamingTheRecord)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<const char*> records; // after the unit square of kSquare, the face last
+        std::vector<std::pair<int, ovra::EntityType>> indexed; // what a first pass would have indexed
+        const char* error;
+    } cases[] = {
+        {"no loop on a plane", {"face $62 $51 #"}, {}, "Refused face record $62: it has no loop, and its surface, record $51, is unbounded"},
+        {"no loop on an indexed plane", {"face $62 $51 #"}, {{51, ovra::PlaneSurface}},
+         "Refused face record $62: it has no loop, and its surface, plane-surface $51, is unbounded"},
+        {"no loop on a cylinder", {"cylinder-surface $52 0 0 0 0 0 1 1 #", "face $62 $52 #"}, {},
+         "Refused face record $62: it has no loop, and its surface, record $52, is unbounded"},
+        {"open loop", {"loop $42 $31 $32 #", "face $62 $51 $42 #"}, {}, "Refused face record $62: its loop $42 is not closed"},
+        // Vertex 3 is off the X axis, so the edge keeps the whole line.
+        {"endless edge", {"edge $19 $1 $3 straight-curve $29 0 0 0 1 0 0 #", "coedge $39 $19 #", "loop $49 $39 #", "face $62 $51 $49 #"},
+         {}, "Refused face record $62: its loop $49 holds an edge that its vertices do not bound"},
+        {"loop of coedges that do not join", {"loop $42 $31 $33 #", "face $62 $51 $41 $42 #"}, {{42, ovra::Loop}},
+         "Refused face record $62: its loop $42 gives no wire: its coedges do not join end to end"},
+        {"loop after its face", {"face $62 $51 $41 $43 #"}, {{43, ovra::Loop}},
+         "Refused face record $62: its loop $43 stands after it in the file"},
+        {"surface that gave nothing", {"cone-surface $55 0 0 0 0 0 1 0 1 #", "face $62 $55 $41 #"}, {{55, ovra::ConeSurface}},
+         "Refused face record $62: its surface, cone-surface $55, gives no surface"},
+        // The square lies on z = 0, the plane five units above it.
+        {"loop off its surface", {"plane-surface $56 0 0 5 0 0 1 #", "face $62 $56 $41 #"}, {},
+         "Refused face record $62: the face built from it is not valid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OvraTopologyConverter converter;
+        for (const auto& [id, type] : c.indexed)
+            converter.registerEntity(id, type);
+        convertSquare(converter);
+        TopoDS_Shape last;
+        for (const char* record : c.records) {
+            std::size_t pos = 0;
+            last = converter.convertEntity(record, pos);
+        }
+        EXPECT_TRUE(last.IsNull());
+        EXPECT_TRUE(converter.findShape(62).IsNull());
+        EXPECT_EQ(converter.getErrorText(), c.error);
+    }
+}
+
+TEST(SatTopology, SphereAndTorusFacesNeedNoLoop)
+{
+    for (const char* surface : {"sphere-surface $52 1 2 3 4 #", "torus-surface $52 0 0 0 0 0 1 5 2 #"}) {
+        SCOPED_TRACE(surface);
+        OvraTopologyConverter converter;
+        const TopoDS_Shape face = convertAll(converter, {surface, "face $62 $52 #"});
+        ASSERT_FALSE(face.IsNull()) << converter.getErrorText();
+        EXPECT_TRUE(face.IsSame(converter.findShape(52)));
+        EXPECT_EQ(converter.getErrorText(), "");
+        EXPECT_TRUE(BRepCheck_Analyzer(face).IsValid());
+        EXPECT_GT(sat_test::area(face), 1.0);
+        EXPECT_LT(sat_test::area(face), 1e4);
+    }
+}
+
+TEST(SatTopology, ContainersRefuseAFaceWithoutBoundary)
+{
+    for (const char* container : {"shell $71 $51 #", "lump $71 $51 #", "body $71 $51 #"}) {
+        SCOPED_TRACE(container);
+        OvraTopologyConverter converter;
+        convertSquare(converter);
+        const TopoDS_Shape shape = convertAll(converter, {container});
+        const std::string type(container, std::string(container).find(' '));
+        if (type == "lump") {
+            // A lump holds shells only: the face is passed over.
+            EXPECT_FALSE(shape.IsNull());
+            EXPECT_EQ(childCount(shape), 0);
+            EXPECT_EQ(converter.getErrorText(), "");
+            continue;
+        }
+        EXPECT_TRUE(shape.IsNull());
+        EXPECT_EQ(converter.getErrorText(), "Refused " + type + " record $71: record $51 is a face without boundary");
+    }
 }
 
 TEST(SatTopology, ContainersHoldTheCachedShapesOfTheirKind)
@@ -332,7 +421,7 @@ TEST(SatTopology, AttributesAreIndexedUnderOneType)
 TEST(SatTopology, BothConvertersShareOneCacheAndCopiesOwnTheirs)
 {
     OvraTopologyConverter original;
-    convertAll(original, {"plane-surface $4 0 0 0 0 0 1 #"});
+    convertAll(original, {"sphere-surface $4 0 0 0 1 #"});
     ASSERT_FALSE(original.findShape(4).IsNull());
 
     OvraTopologyConverter copy(original);

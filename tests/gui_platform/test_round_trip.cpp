@@ -24,10 +24,12 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_Plane.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
@@ -98,9 +100,8 @@ TopoDS_Shape RevolvedProfile()
     return BRepPrimAPI_MakeRevol(face, gp_Ax1(gp_Pnt(0.0, 0.0, 0.0), gp_Dir(0.0, 0.0, 1.0))).Shape();
 }
 
-// A B-spline flank between two flat caps: the revolution puts each cap on a plane whose frame
-// may be left-handed, which the payload does not name.
-TopoDS_Shape RevolvedCappedProfile(const gp_Dir& axis)
+// A B-spline flank between two flat caps, in the XZ half-plane x >= 0.
+TopoDS_Face CappedProfile()
 {
     const Handle(Geom_BSplineCurve) spline =
         Interpolated({gp_Pnt(4.0, 0.0, 0.0), gp_Pnt(6.0, 0.0, 3.0), gp_Pnt(5.0, 0.0, 6.0), gp_Pnt(3.0, 0.0, 10.0)},
@@ -110,8 +111,28 @@ TopoDS_Shape RevolvedCappedProfile(const gp_Dir& axis)
     wire.Add(BRepBuilderAPI_MakeEdge(spline).Edge());
     wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(3.0, 0.0, 10.0), gp_Pnt(0.0, 0.0, 10.0)).Edge());
     wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0.0, 0.0, 10.0), gp_Pnt(0.0, 0.0, 0.0)).Edge());
-    const TopoDS_Face face = BRepBuilderAPI_MakeFace(wire.Wire(), Standard_True).Face();
-    return BRepPrimAPI_MakeRevol(face, gp_Ax1(gp_Pnt(0.0, 0.0, 0.0), axis)).Shape();
+    return BRepBuilderAPI_MakeFace(wire.Wire(), Standard_True).Face();
+}
+
+// The same flank standing off the axis: a ring with flat annular caps and a straight bore.
+TopoDS_Face CappedRingProfile()
+{
+    const Handle(Geom_BSplineCurve) spline =
+        Interpolated({gp_Pnt(5.0, 0.0, 0.0), gp_Pnt(7.0, 0.0, 2.0), gp_Pnt(6.0, 0.0, 4.0), gp_Pnt(4.0, 0.0, 6.0)},
+                     false);
+    BRepBuilderAPI_MakeWire wire;
+    wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(2.0, 0.0, 0.0), gp_Pnt(5.0, 0.0, 0.0)).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(spline).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(4.0, 0.0, 6.0), gp_Pnt(2.0, 0.0, 6.0)).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(2.0, 0.0, 6.0), gp_Pnt(2.0, 0.0, 0.0)).Edge());
+    return BRepBuilderAPI_MakeFace(wire.Wire(), Standard_True).Face();
+}
+
+// The revolution puts each cap on a plane whose frame may be left-handed, which the payload
+// does not name.
+TopoDS_Shape RevolvedCappedProfile(const gp_Dir& axis)
+{
+    return BRepPrimAPI_MakeRevol(CappedProfile(), gp_Ax1(gp_Pnt(0.0, 0.0, 0.0), axis)).Shape();
 }
 
 TopoDS_Shape Loft()
@@ -294,6 +315,64 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"PlateThroughStep", PlateThroughStep},
                       RoundTripCase{"MirroredPartialCylinder", MirroredCylinder}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+
+struct RevolutionCase
+{
+    const char* name;
+    std::function<TopoDS_Face()> profile;
+    gp_Dir axis;
+};
+
+class RoundTripRevolution : public ::testing::TestWithParam<RevolutionCase>
+{
+};
+
+// Pappus: a profile in the half-plane x >= 0 turned a full turn about Z sweeps the area times
+// the path of its centroid. It knows nothing of how the revolution lays out its faces.
+double PappusVolume(const TopoDS_Face& profile)
+{
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(profile, props, 1e-10);
+    return 2.0 * M_PI * props.CentreOfMass().X() * props.Mass();
+}
+
+bool HasLeftHandedPlane(const TopoDS_Shape& shape)
+{
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(TopoDS::Face(it.Current())));
+        if (!plane.IsNull() && !plane->Position().Direct())
+            return true;
+    }
+    return false;
+}
+
+// A cap on a left-handed plane once came back facing into the solid: the rebuilt solid was
+// invalid and far too large, and still reported as built. The ring's caps are bounded by full
+// circles alone, and its bore by them and a seam, so no vertex tells the two frames apart.
+TEST_P(RoundTripRevolution, CapsOnLeftHandedFramesKeepTheVolume)
+{
+    const TopoDS_Face profile = GetParam().profile();
+    const double expected = PappusVolume(profile);
+    const TopoDS_Shape revolved =
+        BRepPrimAPI_MakeRevol(profile, gp_Ax1(gp_Pnt(0.0, 0.0, 0.0), GetParam().axis)).Shape();
+    ASSERT_TRUE(BRepCheck_Analyzer(revolved).IsValid());
+    ASSERT_NEAR(Volume(revolved), expected, 1e-6 * expected);
+    ASSERT_TRUE(HasLeftHandedPlane(revolved));
+
+    TopoDS_Shape rebuilt;
+    ASSERT_TRUE(_buildReplayShapeFromFacePayloads(FacesOf(SolidPayload(revolved)), 1e-7, rebuilt));
+    EXPECT_EQ(rebuilt.ShapeType(), TopAbs_SOLID);
+    EXPECT_TRUE(BRepCheck_Analyzer(rebuilt).IsValid());
+    EXPECT_NEAR(Volume(rebuilt), expected, 1e-6 * expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, RoundTripRevolution,
+    ::testing::Values(RevolutionCase{"OnTheAxis", CappedProfile, gp_Dir(0.0, 0.0, 1.0)},
+                      RevolutionCase{"OnTheAxisTurnedBack", CappedProfile, gp_Dir(0.0, 0.0, -1.0)},
+                      RevolutionCase{"Ring", CappedRingProfile, gp_Dir(0.0, 0.0, 1.0)},
+                      RevolutionCase{"RingTurnedBack", CappedRingProfile, gp_Dir(0.0, 0.0, -1.0)}),
+    [](const ::testing::TestParamInfo<RevolutionCase>& info) { return std::string(info.param.name); });
 
 TEST(RoundTripShells, FiveBoxFacesGiveAnOpenShellAndNoSewnSolid)
 {

@@ -24,6 +24,7 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_Interpolate.hxx>
@@ -38,6 +39,7 @@
 #include <TopAbs.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Trsf.hxx>
 
@@ -396,18 +398,42 @@ TEST(RoundTripShells, FiveBoxFacesGiveAnOpenShellAndNoSewnSolid)
     EXPECT_TRUE(sewn.IsNull());
 }
 
+// Both boxes are written by one payload index, so that their edges have ids of their own.
 TEST(RoundTripShells, TwoDisjointBoxesGiveACompoundOfTwoSolids)
 {
-    const TopoDS_Shape first = BRepPrimAPI_MakeBox(10.0, 10.0, 10.0).Shape();
-    const TopoDS_Shape second = BRepPrimAPI_MakeBox(gp_Pnt(30.0, 0.0, 0.0), 5.0, 5.0, 5.0).Shape();
-    QVariantList faces = FacesOf(SolidPayload(first));
-    faces.append(FacesOf(SolidPayload(second)));
+    TopoDS_Compound boxes;
+    BRep_Builder builder;
+    builder.MakeCompound(boxes);
+    builder.Add(boxes, BRepPrimAPI_MakeBox(10.0, 10.0, 10.0).Shape());
+    builder.Add(boxes, BRepPrimAPI_MakeBox(gp_Pnt(30.0, 0.0, 0.0), 5.0, 5.0, 5.0).Shape());
+    QVariantList faces = FacesOf(SolidPayload(boxes, 1));
+    faces.append(FacesOf(SolidPayload(boxes, 2)));
+    ASSERT_EQ(faces.size(), 12);
 
     TopoDS_Shape rebuilt;
     ASSERT_TRUE(_buildReplayShapeFromFacePayloads(faces, 1e-7, rebuilt));
     EXPECT_EQ(rebuilt.ShapeType(), TopAbs_COMPOUND);
     EXPECT_EQ(countSubShapes(rebuilt, TopAbs_SOLID), 2);
+    EXPECT_TRUE(BRepCheck_Analyzer(rebuilt, Standard_True).IsValid());
     EXPECT_NEAR(Volume(rebuilt), 1000.0 + 125.0, 1e-6);
+}
+
+// Payloads written apart number their edges from 1 each, so the one edge cache hands the second
+// box the first box's edges: its trims cannot close, its faces fall back to their parameter
+// boxes and close into a solid whose faces run against their wires. That solid once came back
+// as a success beside the sound one (volume 1125, as if nothing were wrong).
+TEST(RoundTripShells, ASolidTheKernelRejectsIsRefused)
+{
+    QVariantList faces = FacesOf(SolidPayload(BRepPrimAPI_MakeBox(10.0, 10.0, 10.0).Shape()));
+    faces.append(FacesOf(SolidPayload(BRepPrimAPI_MakeBox(gp_Pnt(30.0, 0.0, 0.0), 5.0, 5.0, 5.0).Shape())));
+
+    DebugLines lines;
+    TopoDS_Shape rebuilt;
+    EXPECT_FALSE(_buildReplayShapeFromFacePayloads(faces, 1e-7, rebuilt));
+    EXPECT_TRUE(rebuilt.IsNull());
+    EXPECT_EQ(lines.StartingWith(QStringLiteral("_buildReplayShapeFromFacePayloads: a rebuilt solid is not valid"))
+                  .size(),
+              1);
 }
 
 TEST(RoundTripShells, SewnBoxFacesBecomeAnOutwardSolid)

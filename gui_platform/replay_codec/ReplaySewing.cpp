@@ -9,6 +9,7 @@
 #include <ShapeFix_Shape.hxx>
 #include <ShapeFix_Solid.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
 #include <QDebug>
@@ -105,6 +106,17 @@ bool _buildReplayShapeFromFacePayloads(const QVariantList& faces, double toleran
         const TopoDS_Shape sewn = sewing.SewedShape();
         if (!sewn.IsNull())
             tryPromoteToSolid(sewn, out);
+        // A solid the kernel rejects (a face turned into it, a trim on the mirror image) has a
+        // volume and a shape type like any other; handed on, it would be taken for the part.
+        // Each solid is checked on its own: what else the sewing left beside it is handed on
+        // as it is.
+        for (TopExp_Explorer solids(out, TopAbs_SOLID); solids.More(); solids.Next()) {
+            if (!BRepCheck_Analyzer(solids.Current(), Standard_True).IsValid()) {
+                qDebug() << "_buildReplayShapeFromFacePayloads: a rebuilt solid is not valid";
+                out.Nullify();
+                break;
+            }
+        }
     } catch (const Standard_Failure&) {
         out.Nullify();
     } catch (...) {

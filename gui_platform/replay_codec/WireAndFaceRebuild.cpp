@@ -1,12 +1,15 @@
 #include "ReplayCodec.h"
 #include "ReplayCodecSupport.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepLib.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom_Curve.hxx>
 #include <Geom_ElementarySurface.hxx>
 #include <Geom_Plane.hxx>
 #include <ShapeFix_Face.hxx>
@@ -15,6 +18,7 @@
 #include <TopoDS.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace Ovra {
@@ -86,12 +90,105 @@ QVariantMap loopInSurfaceSense(const QVariantMap& loop)
     return turned;
 }
 
+// Twice the area the loops enclose, as a vector along the normal they run counter-clockwise
+// about (Newell's sum over points along every coedge, in loop order). An outer loop runs
+// counter-clockwise about the face's normal and its holes the other way, so the sum points
+// along the face's normal for any face that encloses an area.
+gp_XYZ loopsAreaNormal(const QVariantList& loops, const gp_Pnt& origin)
+{
+    constexpr int kSamplesPerEdge = 16;
+    gp_XYZ sum(0.0, 0.0, 0.0);
+    for (const QVariant& loop : loops) {
+        std::vector<gp_XYZ> points;
+        for (const QVariant& entry : loop.toMap().value(QStringLiteral("coedges")).toList()) {
+            const QVariantMap coedge = entry.toMap();
+            TopoDS_Edge edge;
+            if (!rebuildEdgeFromCurve3d(coedge, edge) || edge.IsNull() || BRep_Tool::Degenerated(edge))
+                continue;
+            const BRepAdaptor_Curve curve(edge);
+            const bool forward =
+                readFlag(coedge, "orientation", true) == (edge.Orientation() != TopAbs_REVERSED);
+            const double first = curve.FirstParameter();
+            const double last = curve.LastParameter();
+            for (int i = 0; i < kSamplesPerEdge; ++i) {
+                const double t = static_cast<double>(i) / kSamplesPerEdge;
+                const double parameter = forward ? first + (last - first) * t : last - (last - first) * t;
+                points.push_back(curve.Value(parameter).XYZ() - origin.XYZ());
+            }
+        }
+        for (std::size_t i = 0; i < points.size(); ++i)
+            sum += points[i].Crossed(points[(i + 1) % points.size()]);
+    }
+    return sum;
+}
+
+// Whether a left-handed plane was meant. A plane's payload gives its location and axis only,
+// so the decoded frame's X direction is arbitrary and the written parameters say nothing; its
+// p-curves are projected afresh. What the frame decides is the normal: a left-handed plane's
+// normal is its axis reversed. The loops run about the face's normal, which is the surface's
+// unless the face runs against it.
+bool planeWasLeftHanded(const gp_Ax3& frame, const QVariantList& loops, bool sameSense)
+{
+    const double along = loopsAreaNormal(loops, frame.Location()).Dot(frame.Direction().XYZ());
+    return (sameSense ? along : -along) < 0.0;
+}
+
+// Distances from the written 3-D points of a coedge to the points its written parameters give
+// on the two frames: its end vertices, and points inside it, where the p-curve and the 3-D
+// curve share their parameter (needed where every vertex lies on the frames' common X axis: a
+// seam and two full circles bound the bore of a revolution).
+void addFrameDistances(const QVariantMap& coedge, const Handle(Geom_Surface)& asDecoded,
+                       const Handle(Geom_Surface)& asMirrored, double& decodedSum, double& mirroredSum)
+{
+    static const char* const keys[2][4] = {
+        {"hasStartVertexPoint", "hasStartVertexUv", "startVertexPoint", "startVertexUv"},
+        {"hasEndVertexPoint", "hasEndVertexUv", "endVertexPoint", "endVertexUv"}};
+    const auto add = [&](const gp_Pnt2d& uv, const gp_Pnt& point) {
+        decodedSum += asDecoded->Value(uv.X(), uv.Y()).Distance(point);
+        mirroredSum += asMirrored->Value(uv.X(), uv.Y()).Distance(point);
+    };
+    for (const auto& key : keys) {
+        gp_Pnt point;
+        gp_Pnt2d uv;
+        if (!coedge.value(QLatin1String(key[0])).toBool() || !coedge.value(QLatin1String(key[1])).toBool() ||
+            !variantToPoint(coedge.value(QLatin1String(key[2])), point) ||
+            !variantToUv(coedge.value(QLatin1String(key[3])), uv))
+            continue;
+        add(uv, point);
+    }
+    if (!coedge.value(QStringLiteral("hasPcurve")).toBool())
+        return;
+    const QVariantMap pcurveMap = coedge.value(QStringLiteral("pcurve")).toMap();
+    const QVariantMap curveMap = coedge.value(QStringLiteral("curve3d")).toMap();
+    // A line is decoded from its end points, not from the origin its parameters count from.
+    if (kindOf(curveMap) == QLatin1String("line"))
+        return;
+    const double first = pcurveMap.value(QStringLiteral("firstParameter")).toDouble();
+    const double last = pcurveMap.value(QStringLiteral("lastParameter")).toDouble();
+    // Only a coedge whose two curves were written over one range share their parameter.
+    const double scale = std::max({1.0, std::abs(first), std::abs(last)});
+    if (!(first < last) ||
+        std::abs(curveMap.value(QStringLiteral("firstParameter")).toDouble() - first) > 1e-9 * scale ||
+        std::abs(curveMap.value(QStringLiteral("lastParameter")).toDouble() - last) > 1e-9 * scale)
+        return;
+    Handle(Geom2d_Curve) pcurve;
+    Handle(Geom_Curve) curve;
+    if (!buildPcurveFromPayload(pcurveMap, pcurve) || pcurve.IsNull() || !buildBasisCurveFromPayload(curveMap, curve) ||
+        curve.IsNull())
+        return;
+    for (const double fraction : {0.25, 0.5, 0.75}) {
+        const double t = first + (last - first) * fraction;
+        add(pcurve->Value(t), curve->Value(t));
+    }
+}
+
 // The payload gives an elementary surface's frame by location, axis and X direction only, so it
 // is decoded right-handed. A surface on a left-handed frame (fillets make them, and so do the
-// caps of a revolution) has its Y direction the other way round: its p-curves and vertex
-// parameters then lie on the mirror image. Planes are no exception. The vertices tell which of
-// the two frames the payload was written in.
-Handle(Geom_Surface) matchFrameHandedness(const Handle(Geom_Surface)& surface, const QVariantList& loops)
+// revolutions) has its Y direction the other way round: its p-curves and vertex parameters
+// then lie on the mirror image, and a plane's normal is reversed. Its written points tell
+// which of the two frames the payload was written in.
+Handle(Geom_Surface) matchFrameHandedness(const Handle(Geom_Surface)& surface, const QVariantList& loops,
+                                          bool sameSense)
 {
     const Handle(Geom_ElementarySurface) elementary = Handle(Geom_ElementarySurface)::DownCast(surface);
     if (elementary.IsNull())
@@ -100,28 +197,16 @@ Handle(Geom_Surface) matchFrameHandedness(const Handle(Geom_Surface)& surface, c
     mirroredFrame.YReverse();
     const Handle(Geom_ElementarySurface) mirrored = Handle(Geom_ElementarySurface)::DownCast(elementary->Copy());
     mirrored->SetPosition(mirroredFrame);
+    if (!Handle(Geom_Plane)::DownCast(surface).IsNull())
+        return planeWasLeftHanded(elementary->Position(), loops, sameSense) ? Handle(Geom_Surface)(mirrored) : surface;
     double asDecoded = 0.0;
     double asMirrored = 0.0;
     for (const QVariant& loop : loops) {
-        for (const QVariant& entry : loop.toMap().value(QStringLiteral("coedges")).toList()) {
-            const QVariantMap coedge = entry.toMap();
-            static const char* const keys[2][4] = {
-                {"hasStartVertexPoint", "hasStartVertexUv", "startVertexPoint", "startVertexUv"},
-                {"hasEndVertexPoint", "hasEndVertexUv", "endVertexPoint", "endVertexUv"}};
-            for (const auto& key : keys) {
-                gp_Pnt point;
-                gp_Pnt2d uv;
-                if (!coedge.value(QLatin1String(key[0])).toBool() || !coedge.value(QLatin1String(key[1])).toBool() ||
-                    !variantToPoint(coedge.value(QLatin1String(key[2])), point) ||
-                    !variantToUv(coedge.value(QLatin1String(key[3])), uv))
-                    continue;
-                asDecoded += surface->Value(uv.X(), uv.Y()).Distance(point);
-                asMirrored += mirrored->Value(uv.X(), uv.Y()).Distance(point);
-            }
-        }
+        for (const QVariant& entry : loop.toMap().value(QStringLiteral("coedges")).toList())
+            addFrameDistances(entry.toMap(), surface, mirrored, asDecoded, asMirrored);
     }
-    // Vertices that lie where both frames agree (a torus's seams meet on its X axis) say
-    // nothing; rounding then must not pick the mirror, whose p-curves run the other way.
+    // Points that lie where both frames agree (a torus's seams meet on its X axis) say nothing;
+    // rounding then must not pick the mirror, whose p-curves run the other way.
     return asDecoded - asMirrored > kReplayTolerance ? Handle(Geom_Surface)(mirrored) : surface;
 }
 
@@ -175,7 +260,7 @@ bool _buildTrimmedFaceFromPayload(const QVariantMap& face, TopoDS_Face& out, Rep
         return false;
     const bool sameSense = readFlag(trim, "sameSense", true);
     try {
-        surface = matchFrameHandedness(surface, loops);
+        surface = matchFrameHandedness(surface, loops, sameSense);
     } catch (const Standard_Failure&) {
     }
 

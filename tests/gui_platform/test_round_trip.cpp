@@ -24,10 +24,13 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_Plane.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
@@ -36,6 +39,7 @@
 #include <TopAbs.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Trsf.hxx>
 
@@ -98,9 +102,8 @@ TopoDS_Shape RevolvedProfile()
     return BRepPrimAPI_MakeRevol(face, gp_Ax1(gp_Pnt(0.0, 0.0, 0.0), gp_Dir(0.0, 0.0, 1.0))).Shape();
 }
 
-// A B-spline flank between two flat caps: the revolution puts each cap on a plane whose frame
-// may be left-handed, which the payload does not name.
-TopoDS_Shape RevolvedCappedProfile(const gp_Dir& axis)
+// A B-spline flank between two flat caps, in the XZ half-plane x >= 0.
+TopoDS_Face CappedProfile()
 {
     const Handle(Geom_BSplineCurve) spline =
         Interpolated({gp_Pnt(4.0, 0.0, 0.0), gp_Pnt(6.0, 0.0, 3.0), gp_Pnt(5.0, 0.0, 6.0), gp_Pnt(3.0, 0.0, 10.0)},
@@ -110,8 +113,28 @@ TopoDS_Shape RevolvedCappedProfile(const gp_Dir& axis)
     wire.Add(BRepBuilderAPI_MakeEdge(spline).Edge());
     wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(3.0, 0.0, 10.0), gp_Pnt(0.0, 0.0, 10.0)).Edge());
     wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0.0, 0.0, 10.0), gp_Pnt(0.0, 0.0, 0.0)).Edge());
-    const TopoDS_Face face = BRepBuilderAPI_MakeFace(wire.Wire(), Standard_True).Face();
-    return BRepPrimAPI_MakeRevol(face, gp_Ax1(gp_Pnt(0.0, 0.0, 0.0), axis)).Shape();
+    return BRepBuilderAPI_MakeFace(wire.Wire(), Standard_True).Face();
+}
+
+// The same flank standing off the axis: a ring with flat annular caps and a straight bore.
+TopoDS_Face CappedRingProfile()
+{
+    const Handle(Geom_BSplineCurve) spline =
+        Interpolated({gp_Pnt(5.0, 0.0, 0.0), gp_Pnt(7.0, 0.0, 2.0), gp_Pnt(6.0, 0.0, 4.0), gp_Pnt(4.0, 0.0, 6.0)},
+                     false);
+    BRepBuilderAPI_MakeWire wire;
+    wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(2.0, 0.0, 0.0), gp_Pnt(5.0, 0.0, 0.0)).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(spline).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(4.0, 0.0, 6.0), gp_Pnt(2.0, 0.0, 6.0)).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(2.0, 0.0, 6.0), gp_Pnt(2.0, 0.0, 0.0)).Edge());
+    return BRepBuilderAPI_MakeFace(wire.Wire(), Standard_True).Face();
+}
+
+// The revolution puts each cap on a plane whose frame may be left-handed, which the payload
+// does not name.
+TopoDS_Shape RevolvedCappedProfile(const gp_Dir& axis)
+{
+    return BRepPrimAPI_MakeRevol(CappedProfile(), gp_Ax1(gp_Pnt(0.0, 0.0, 0.0), axis)).Shape();
 }
 
 TopoDS_Shape Loft()
@@ -295,6 +318,64 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"MirroredPartialCylinder", MirroredCylinder}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
+struct RevolutionCase
+{
+    const char* name;
+    std::function<TopoDS_Face()> profile;
+    gp_Dir axis;
+};
+
+class RoundTripRevolution : public ::testing::TestWithParam<RevolutionCase>
+{
+};
+
+// Pappus: a profile in the half-plane x >= 0 turned a full turn about Z sweeps the area times
+// the path of its centroid. It knows nothing of how the revolution lays out its faces.
+double PappusVolume(const TopoDS_Face& profile)
+{
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(profile, props, 1e-10);
+    return 2.0 * M_PI * props.CentreOfMass().X() * props.Mass();
+}
+
+bool HasLeftHandedPlane(const TopoDS_Shape& shape)
+{
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(TopoDS::Face(it.Current())));
+        if (!plane.IsNull() && !plane->Position().Direct())
+            return true;
+    }
+    return false;
+}
+
+// A cap on a left-handed plane once came back facing into the solid: the rebuilt solid was
+// invalid and far too large, and still reported as built. The ring's caps are bounded by full
+// circles alone, and its bore by them and a seam, so no vertex tells the two frames apart.
+TEST_P(RoundTripRevolution, CapsOnLeftHandedFramesKeepTheVolume)
+{
+    const TopoDS_Face profile = GetParam().profile();
+    const double expected = PappusVolume(profile);
+    const TopoDS_Shape revolved =
+        BRepPrimAPI_MakeRevol(profile, gp_Ax1(gp_Pnt(0.0, 0.0, 0.0), GetParam().axis)).Shape();
+    ASSERT_TRUE(BRepCheck_Analyzer(revolved).IsValid());
+    ASSERT_NEAR(Volume(revolved), expected, 1e-6 * expected);
+    ASSERT_TRUE(HasLeftHandedPlane(revolved));
+
+    TopoDS_Shape rebuilt;
+    ASSERT_TRUE(_buildReplayShapeFromFacePayloads(FacesOf(SolidPayload(revolved)), 1e-7, rebuilt));
+    EXPECT_EQ(rebuilt.ShapeType(), TopAbs_SOLID);
+    EXPECT_TRUE(BRepCheck_Analyzer(rebuilt).IsValid());
+    EXPECT_NEAR(Volume(rebuilt), expected, 1e-6 * expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, RoundTripRevolution,
+    ::testing::Values(RevolutionCase{"OnTheAxis", CappedProfile, gp_Dir(0.0, 0.0, 1.0)},
+                      RevolutionCase{"OnTheAxisTurnedBack", CappedProfile, gp_Dir(0.0, 0.0, -1.0)},
+                      RevolutionCase{"Ring", CappedRingProfile, gp_Dir(0.0, 0.0, 1.0)},
+                      RevolutionCase{"RingTurnedBack", CappedRingProfile, gp_Dir(0.0, 0.0, -1.0)}),
+    [](const ::testing::TestParamInfo<RevolutionCase>& info) { return std::string(info.param.name); });
+
 TEST(RoundTripShells, FiveBoxFacesGiveAnOpenShellAndNoSewnSolid)
 {
     QVariantList faces = FacesOf(SolidPayload(BRepPrimAPI_MakeBox(10.0, 20.0, 30.0).Shape()));
@@ -317,18 +398,42 @@ TEST(RoundTripShells, FiveBoxFacesGiveAnOpenShellAndNoSewnSolid)
     EXPECT_TRUE(sewn.IsNull());
 }
 
+// Both boxes are written by one payload index, so that their edges have ids of their own.
 TEST(RoundTripShells, TwoDisjointBoxesGiveACompoundOfTwoSolids)
 {
-    const TopoDS_Shape first = BRepPrimAPI_MakeBox(10.0, 10.0, 10.0).Shape();
-    const TopoDS_Shape second = BRepPrimAPI_MakeBox(gp_Pnt(30.0, 0.0, 0.0), 5.0, 5.0, 5.0).Shape();
-    QVariantList faces = FacesOf(SolidPayload(first));
-    faces.append(FacesOf(SolidPayload(second)));
+    TopoDS_Compound boxes;
+    BRep_Builder builder;
+    builder.MakeCompound(boxes);
+    builder.Add(boxes, BRepPrimAPI_MakeBox(10.0, 10.0, 10.0).Shape());
+    builder.Add(boxes, BRepPrimAPI_MakeBox(gp_Pnt(30.0, 0.0, 0.0), 5.0, 5.0, 5.0).Shape());
+    QVariantList faces = FacesOf(SolidPayload(boxes, 1));
+    faces.append(FacesOf(SolidPayload(boxes, 2)));
+    ASSERT_EQ(faces.size(), 12);
 
     TopoDS_Shape rebuilt;
     ASSERT_TRUE(_buildReplayShapeFromFacePayloads(faces, 1e-7, rebuilt));
     EXPECT_EQ(rebuilt.ShapeType(), TopAbs_COMPOUND);
     EXPECT_EQ(countSubShapes(rebuilt, TopAbs_SOLID), 2);
+    EXPECT_TRUE(BRepCheck_Analyzer(rebuilt, Standard_True).IsValid());
     EXPECT_NEAR(Volume(rebuilt), 1000.0 + 125.0, 1e-6);
+}
+
+// Payloads written apart number their edges from 1 each, so the one edge cache hands the second
+// box the first box's edges: its trims cannot close, its faces fall back to their parameter
+// boxes and close into a solid whose faces run against their wires. That solid once came back
+// as a success beside the sound one (volume 1125, as if nothing were wrong).
+TEST(RoundTripShells, ASolidTheKernelRejectsIsRefused)
+{
+    QVariantList faces = FacesOf(SolidPayload(BRepPrimAPI_MakeBox(10.0, 10.0, 10.0).Shape()));
+    faces.append(FacesOf(SolidPayload(BRepPrimAPI_MakeBox(gp_Pnt(30.0, 0.0, 0.0), 5.0, 5.0, 5.0).Shape())));
+
+    DebugLines lines;
+    TopoDS_Shape rebuilt;
+    EXPECT_FALSE(_buildReplayShapeFromFacePayloads(faces, 1e-7, rebuilt));
+    EXPECT_TRUE(rebuilt.IsNull());
+    EXPECT_EQ(lines.StartingWith(QStringLiteral("_buildReplayShapeFromFacePayloads: a rebuilt solid is not valid"))
+                  .size(),
+              1);
 }
 
 TEST(RoundTripShells, SewnBoxFacesBecomeAnOutwardSolid)

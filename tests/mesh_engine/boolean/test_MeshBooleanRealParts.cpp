@@ -82,9 +82,6 @@ struct PartCase {
     const char* file;
     int solid; // -1: the whole file
     Pair pair;
-    // Curve points of coplanar copies rounded onto the wrong side of a neighbouring triangle
-    // still make a few crossing triangles here (as in CGAL's own result).
-    bool mayCrossItself = false;
 };
 
 std::string caseName(const testing::TestParamInfo<PartCase>& info)
@@ -151,8 +148,7 @@ TEST_P(MeshBooleanRealParts, ClosedWithoutSelfIntersectionAndCgalVolume)
             continue;
         }
         EXPECT_TRUE(v.closed);
-        if (!c.mayCrossItself)
-            EXPECT_FALSE(v.selfIntersects);
+        EXPECT_FALSE(v.selfIntersects);
         EXPECT_NEAR(v.volume, expected, 1e-6 * std::fabs(expected));
     }
 }
@@ -166,9 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PartCase{"occ/Pump_Nut.brep", -1, Pair::CopyAlongX},
                     PartCase{"step/linkrods.step", -1, Pair::MovedCopy},
                     PartCase{"occ/bottle.brep", -1, Pair::BoxThrough}, PartCase{"occ/bottle.brep", -1, Pair::MovedCopy},
-                    PartCase{"occ/bottle.brep", -1, Pair::CopyAlongX, true},
+                    PartCase{"occ/bottle.brep", -1, Pair::CopyAlongX},
                     PartCase{"occ/Axis_of_bearing.brep", 1, Pair::MovedCopy},
-                    PartCase{"occ/Axis_of_bearing.brep", 1, Pair::CopyAlongX, true},
+                    PartCase{"occ/Axis_of_bearing.brep", 1, Pair::CopyAlongX},
                     PartCase{"occ/MODERN_Cooker_1.brep", 2, Pair::BoxThrough},
                     PartCase{"occ/MODERN_Cooker_1.brep", 2, Pair::CopyAlongX}),
     caseName);

@@ -319,12 +319,13 @@ void snapSecondOntoFirst(const TriangleSoup& first, TriangleSoup& second)
 // The refinement computes each crossing once and exactly, but where an edge of one surface
 // crosses the other within a hair of where an edge of the other crosses the first (a part
 // and its mirror image or moved copy, a curve through a vertex), it makes two points that
-// rounding leaves a unit or two in the last place apart, joined by needle triangles that
-// cross their rounded neighbours. Such points become one (an input vertex among them gives
-// its position; two input vertices are never joined) and the triangles between them,
-// collapsed, are dropped from both soups, which keep sharing every curve point bit for bit.
-// A group is left apart when joining it would leave either surface with a side used other
-// than once each way around the joined point.
+// rounding leaves a unit or two in the last place apart, joined by a side and by needle
+// triangles that cross their rounded neighbours. The two ends of such a side, one of them a
+// point the refinement made, become one (an input vertex among them gives its position; two
+// input vertices are never joined) and the triangles between them, collapsed, are dropped
+// from both soups, which keep sharing every curve point bit for bit. A group is left apart
+// when joining it would leave either surface with a side used other than once each way
+// around the joined point.
 void joinRoundedApartPoints(TriangleSoup& first, TriangleSoup& second)
 {
     // A few units in the last place of the largest coordinate: what rounding the two points of
@@ -333,100 +334,120 @@ void joinRoundedApartPoints(TriangleSoup& first, TriangleSoup& second)
     if (!(reach > 0.0))
         return;
     TriangleSoup* const soups[2] = {&first, &second};
-    // The distinct positions of both soups, and whether an input vertex lies at each.
+    auto near = [reach](const BrelmPoint3D& p, const BrelmPoint3D& q) {
+        return std::fabs(p.getX() - q.getX()) <= reach && std::fabs(p.getY() - q.getY()) <= reach &&
+               std::fabs(p.getZ() - q.getZ()) <= reach;
+    };
+    // The short sides, by their end positions; few or none, so the positions involved are
+    // numbered in a small table.
     std::vector<BrelmPoint3D> positions;
-    std::vector<char> isInput;
-    FlatTable<ExactKey, ExactKeyHash> numbers(first.points.size() + second.points.size());
+    FlatTable<ExactKey, ExactKeyHash> numbers;
+    auto numberOf = [&](const BrelmPoint3D& p) {
+        const auto entry = numbers.emplace(exactKey(p), static_cast<int>(positions.size()));
+        if (entry.second)
+            positions.push_back(p);
+        return *entry.first;
+    };
+    std::vector<std::pair<int, int>> shortSides;
+    for (const TriangleSoup* soup : soups) {
+        for (const auto& t : soup->triangles)
+            for (int k = 0; k < 3; ++k) {
+                const int a = t[k], b = t[(k + 1) % 3];
+                if ((soup->pointOrigin[a] >= 0 && soup->pointOrigin[b] >= 0) ||
+                    !near(soup->points[a], soup->points[b]))
+                    continue;
+                const int pa = numberOf(soup->points[a]);
+                const int pb = numberOf(soup->points[b]);
+                if (pa != pb)
+                    shortSides.emplace_back(pa, pb);
+            }
+    }
+    if (shortSides.empty())
+        return;
+
+    // Every point of either soup at one of those positions, and whether an input vertex lies there.
+    const std::size_t n = positions.size();
+    std::vector<char> isInput(n, 0);
     std::vector<int> number[2];
     for (int s = 0; s < 2; ++s) {
         const TriangleSoup& soup = *soups[s];
-        number[s].resize(soup.points.size());
-        for (std::size_t i = 0; i < soup.points.size(); ++i) {
-            const auto entry = numbers.emplace(exactKey(soup.points[i]), static_cast<int>(positions.size()));
-            if (entry.second) {
-                positions.push_back(soup.points[i]);
-                isInput.push_back(0);
+        number[s].assign(soup.points.size(), -1);
+        for (std::size_t i = 0; i < soup.points.size(); ++i)
+            if (const int* found = numbers.find(exactKey(soup.points[i]))) {
+                number[s][i] = *found;
+                if (soup.pointOrigin[i] >= 0)
+                    isInput[*found] = 1;
             }
-            number[s][i] = *entry.first;
-            if (soup.pointOrigin[i] >= 0)
-                isInput[*entry.first] = 1;
-        }
     }
-    const std::size_t n = positions.size();
     std::vector<int> parent(n);
     std::iota(parent.begin(), parent.end(), 0);
-    bool joined = false;
-    {
-        const NearPointGrid grid(positions, reach);
-        for (std::size_t i = 0; i < n; ++i) {
-            grid.forEachNear(positions[i], [&](int j) {
-                if (static_cast<std::size_t>(j) <= i)
-                    return;
-                const int ri = findRoot(parent, static_cast<int>(i));
-                const int rj = findRoot(parent, j);
-                if (ri == rj || (isInput[ri] && isInput[rj]))
-                    return;
-                // The root keeps the input vertex, else the smaller position number.
-                const bool iWins = isInput[ri] || (!isInput[rj] && ri < rj);
-                parent[iWins ? rj : ri] = iWins ? ri : rj;
-                joined = true;
-            });
-        }
+    for (const auto& [i, j] : shortSides) {
+        const int ri = findRoot(parent, i);
+        const int rj = findRoot(parent, j);
+        if (ri == rj || (isInput[ri] && isInput[rj]))
+            continue;
+        // The root keeps the input vertex, else the smaller position number.
+        const bool iWins = isInput[ri] || (!isInput[rj] && ri < rj);
+        parent[iWins ? rj : ri] = iWins ? ri : rj;
     }
-    if (!joined)
-        return;
 
     // The groups, and the triangles of each soup that touch one.
-    std::vector<int> root(n);
     std::vector<int> groupOf(n, -1);
     std::vector<int> groupRoot;
-    for (std::size_t i = 0; i < n; ++i)
-        root[i] = findRoot(parent, static_cast<int>(i));
-    for (std::size_t i = 0; i < n; ++i)
-        if (root[i] != static_cast<int>(i) && groupOf[root[i]] < 0) {
-            groupOf[root[i]] = static_cast<int>(groupRoot.size());
-            groupRoot.push_back(root[i]);
+    for (std::size_t i = 0; i < n; ++i) {
+        const int root = findRoot(parent, static_cast<int>(i));
+        if (root != static_cast<int>(i) && groupOf[root] < 0) {
+            groupOf[root] = static_cast<int>(groupRoot.size());
+            groupRoot.push_back(root);
         }
+    }
+    if (groupRoot.empty())
+        return;
     for (std::size_t i = 0; i < n; ++i)
-        groupOf[i] = groupOf[root[i]];
+        groupOf[i] = groupOf[findRoot(parent, static_cast<int>(i))];
     const std::size_t groups = groupRoot.size();
-    // Triangles by position number, and (soup, triangle) pairs per group.
-    std::vector<std::array<int, 3>> byNumber[2];
-    std::vector<std::vector<std::pair<int, int>>> touching(groups);
+    // Per group, its touching triangles as (soup, corner position numbers, -1 for the others).
+    struct Touching {
+        int soup;
+        std::array<int, 3> corners;
+        std::array<int, 3> points;
+    };
+    std::vector<std::vector<Touching>> touching(groups);
     for (int s = 0; s < 2; ++s) {
         const TriangleSoup& soup = *soups[s];
-        byNumber[s].resize(soup.triangles.size());
-        for (std::size_t t = 0; t < soup.triangles.size(); ++t) {
+        for (const auto& t : soup.triangles) {
             int seen[3];
             int count = 0;
             for (int k = 0; k < 3; ++k) {
-                const int position = number[s][soup.triangles[t][k]];
-                byNumber[s][t][k] = position;
-                const int g = groupOf[position];
+                const int position = number[s][t[k]];
+                const int g = position >= 0 ? groupOf[position] : -1;
                 // A triangle is listed once per group, also with two corners in it.
                 if (g < 0 || std::find(seen, seen + count, g) != seen + count)
                     continue;
                 seen[count++] = g;
-                touching[g].emplace_back(s, static_cast<int>(t));
+                touching[g].push_back({s, {number[s][t[0]], number[s][t[1]], number[s][t[2]]}, t});
             }
         }
     }
     std::vector<char> accepted(groups, 1);
-    auto mapped = [&](int position) {
+    // A corner as a key: the joined group's root, the position number, or the soup's point
+    // (offset past the position numbers) for a corner at no listed position.
+    auto mapped = [&](const Touching& t, int k) {
+        const int position = t.corners[k];
+        if (position < 0)
+            return static_cast<int>(n) + t.points[k];
         const int g = groupOf[position];
         return g >= 0 && accepted[g] ? groupRoot[g] : position;
     };
-    // Every side at the joined point used once each way in each soup.
     std::vector<std::pair<int, int>> sides;
     auto sound = [&](std::size_t g) {
         const int centre = groupRoot[g];
         for (int s = 0; s < 2; ++s) {
             sides.clear();
-            for (const auto& [soup, t] : touching[g]) {
-                if (soup != s)
+            for (const Touching& t : touching[g]) {
+                if (t.soup != s)
                     continue;
-                const std::array<int, 3> m{mapped(byNumber[s][t][0]), mapped(byNumber[s][t][1]),
-                                           mapped(byNumber[s][t][2])};
+                const std::array<int, 3> m{mapped(t, 0), mapped(t, 1), mapped(t, 2)};
                 if (m[0] == m[1] || m[1] == m[2] || m[0] == m[2])
                     continue;
                 for (int k = 0; k < 3; ++k)
@@ -454,25 +475,31 @@ void joinRoundedApartPoints(TriangleSoup& first, TriangleSoup& second)
 
     for (int s = 0; s < 2; ++s) {
         TriangleSoup& soup = *soups[s];
+        auto groupOfPoint = [&](std::size_t i) {
+            const int position = number[s][i];
+            const int g = position >= 0 ? groupOf[position] : -1;
+            return g >= 0 && accepted[g] ? g : -1;
+        };
         // One point of the soup per joined group: an input vertex of the soup if there is one.
         std::vector<int> pointOfGroup(groups, -1);
+        bool any = false;
         for (std::size_t i = 0; i < soup.points.size(); ++i) {
-            const int g = groupOf[number[s][i]];
-            if (g < 0 || !accepted[g])
+            const int g = groupOfPoint(i);
+            if (g < 0)
                 continue;
+            any = true;
             int& chosen = pointOfGroup[g];
             if (chosen < 0 || (soup.pointOrigin[chosen] < 0 && soup.pointOrigin[i] >= 0))
                 chosen = static_cast<int>(i);
         }
+        if (!any)
+            continue;
         std::vector<int> rename(soup.points.size());
         for (std::size_t i = 0; i < soup.points.size(); ++i) {
-            const int g = groupOf[number[s][i]];
-            if (g < 0 || !accepted[g]) {
-                rename[i] = static_cast<int>(i);
-                continue;
-            }
-            rename[i] = pointOfGroup[g];
-            soup.points[i] = positions[groupRoot[g]];
+            const int g = groupOfPoint(i);
+            rename[i] = g < 0 ? static_cast<int>(i) : pointOfGroup[g];
+            if (g >= 0)
+                soup.points[i] = positions[groupRoot[g]];
         }
         std::size_t kept = 0;
         for (std::size_t t = 0; t < soup.triangles.size(); ++t) {

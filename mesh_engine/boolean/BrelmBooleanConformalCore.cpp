@@ -227,13 +227,10 @@ std::vector<TriangleSoup> splitSurfaces(TriangleSoup& soup)
     return surfaces;
 }
 
-// Points of the second soup a few units in the last place from a point of the first take
-// that point's position exactly. Such pairs are one point of the two parts (a vertex of one
-// copy of a moved part landing on the other's, rounded apart); left distinct, the refinement
-// keeps both and joins them by needle triangles that cross their neighbours once the curve
-// points around them are rounded. Points of one soup lie far further apart than this (input
-// sanitising merges nodes closer than the engine's tolerance), so no triangle collapses.
-void snapSecondOntoFirst(const TriangleSoup& first, TriangleSoup& second)
+// How far apart two points of the fused soups may lie and still be one point: a few units in
+// the last place of the largest coordinate. Points of one input lie far further apart than
+// this (input sanitising merges nodes closer than the engine's tolerance).
+double samePointReach(const TriangleSoup& first, const TriangleSoup& second)
 {
     double scale = 0.0;
     for (const TriangleSoup* soup :
@@ -241,37 +238,281 @@ void snapSecondOntoFirst(const TriangleSoup& first, TriangleSoup& second)
         for (const BrelmPoint3D& p : soup->points)
             scale = std::max({scale, std::fabs(p.getX()), std::fabs(p.getY()), std::fabs(p.getZ())});
     const double reach = 64.0 * std::numeric_limits<double>::epsilon() * scale;
-    if (!(reach > 0.0) || !std::isfinite(reach) || first.points.empty() || second.points.empty())
-        return;
-    const double inverse = 1.0 / (2.0 * reach);
-    auto cell = [inverse](double x, double y, double z) {
-        return PointKey{static_cast<std::int64_t>(std::floor(x * inverse)),
-                        static_cast<std::int64_t>(std::floor(y * inverse)),
-                        static_cast<std::int64_t>(std::floor(z * inverse))};
-    };
-    FlatTable<PointKey, PointKeyHash> cells(first.points.size());
-    for (std::size_t i = 0; i < first.points.size(); ++i) {
-        const BrelmPoint3D& p = first.points[i];
-        cells.emplace(cell(p.getX(), p.getY(), p.getZ()), static_cast<int>(i));
+    return reach > 0.0 && std::isfinite(reach) ? reach : 0.0;
+}
+
+// Points in cells of twice the reach; each cell lists its points through `next`. The cells a
+// box of half-width `reach` around a point touches hold every point within that reach (by
+// coordinate), almost always one cell.
+class NearPointGrid {
+public:
+    NearPointGrid(const std::vector<BrelmPoint3D>& points, double reach)
+        : m_points(points), m_reach(reach), m_inverse(1.0 / (2.0 * reach)), m_heads(points.size()),
+          m_next(points.size(), -1)
+    {
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const auto entry = m_heads.emplace(cellOf(points[i], 0.0), static_cast<int>(i));
+            if (!entry.second) {
+                m_next[i] = *entry.first;
+                *entry.first = static_cast<int>(i);
+            }
+        }
     }
-    for (BrelmPoint3D& q : second.points) {
-        // The cells the box of half-width `reach` around q touches: one in almost every case.
-        const PointKey lo = cell(q.getX() - reach, q.getY() - reach, q.getZ() - reach);
-        const PointKey hi = cell(q.getX() + reach, q.getY() + reach, q.getZ() + reach);
-        int found = -1;
-        for (std::int64_t x = lo[0]; x <= hi[0] && found < 0; ++x)
-            for (std::int64_t y = lo[1]; y <= hi[1] && found < 0; ++y)
-                for (std::int64_t z = lo[2]; z <= hi[2] && found < 0; ++z) {
-                    const int* index = cells.find(PointKey{x, y, z});
-                    if (!index)
-                        continue;
-                    const BrelmPoint3D& p = first.points[*index];
-                    if (std::fabs(p.getX() - q.getX()) <= reach && std::fabs(p.getY() - q.getY()) <= reach &&
-                        std::fabs(p.getZ() - q.getZ()) <= reach)
-                        found = *index;
+
+    // Calls visit(j) for every point j within the reach of q along each axis.
+    template <typename Visit>
+    void forEachNear(const BrelmPoint3D& q, Visit&& visit) const
+    {
+        const PointKey lo = cellOf(q, -m_reach);
+        const PointKey hi = cellOf(q, m_reach);
+        for (std::int64_t x = lo[0]; x <= hi[0]; ++x)
+            for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
+                for (std::int64_t z = lo[2]; z <= hi[2]; ++z) {
+                    const int* head = m_heads.find(PointKey{x, y, z});
+                    for (int j = head ? *head : -1; j >= 0; j = m_next[j]) {
+                        const BrelmPoint3D& p = m_points[j];
+                        if (std::fabs(p.getX() - q.getX()) <= m_reach && std::fabs(p.getY() - q.getY()) <= m_reach &&
+                            std::fabs(p.getZ() - q.getZ()) <= m_reach)
+                            visit(j);
+                    }
                 }
+    }
+
+private:
+    PointKey cellOf(const BrelmPoint3D& p, double shift) const
+    {
+        return PointKey{static_cast<std::int64_t>(std::floor((p.getX() + shift) * m_inverse)),
+                        static_cast<std::int64_t>(std::floor((p.getY() + shift) * m_inverse)),
+                        static_cast<std::int64_t>(std::floor((p.getZ() + shift) * m_inverse))};
+    }
+
+    const std::vector<BrelmPoint3D>& m_points;
+    double m_reach;
+    double m_inverse;
+    FlatTable<PointKey, PointKeyHash> m_heads;
+    std::vector<int> m_next;
+};
+
+// Points of the second soup a few units in the last place from a point of the first take
+// that point's position exactly. Such pairs are one point of the two parts (a vertex of one
+// copy of a moved part landing on the other's, rounded apart); left distinct, the refinement
+// keeps both and joins them by needle triangles that cross their neighbours once the curve
+// points around them are rounded.
+void snapSecondOntoFirst(const TriangleSoup& first, TriangleSoup& second)
+{
+    const double reach = samePointReach(first, second);
+    if (!(reach > 0.0) || first.points.empty() || second.points.empty())
+        return;
+    const NearPointGrid grid(first.points, reach);
+    for (BrelmPoint3D& q : second.points) {
+        int found = -1;
+        grid.forEachNear(q, [&found](int j) {
+            if (found < 0)
+                found = j;
+        });
         if (found >= 0)
             q = first.points[found];
+    }
+}
+
+// Points of the refined soups that rounding alone could have set apart take one position.
+// The refinement computes each crossing once and exactly, but where an edge of one surface
+// crosses the other within a hair of where an edge of the other crosses the first (a part
+// and its mirror image or moved copy, a curve through a vertex), it makes two points that
+// rounding leaves a unit or two in the last place apart, joined by a side and by needle
+// triangles that cross their rounded neighbours. The two ends of such a side, one of them a
+// point the refinement made, become one (an input vertex among them gives its position; two
+// input vertices are never joined) and the triangles between them, collapsed, are dropped
+// from both soups, which keep sharing every curve point bit for bit. A group is left apart
+// when joining it would leave either surface with a side used other than once each way
+// around the joined point.
+void joinRoundedApartPoints(TriangleSoup& first, TriangleSoup& second)
+{
+    // A few units in the last place of the largest coordinate: what rounding the two points of
+    // one crossing can set apart, far less than the distances the refinement resolves.
+    const double reach = samePointReach(first, second) / 16.0;
+    if (!(reach > 0.0))
+        return;
+    TriangleSoup* const soups[2] = {&first, &second};
+    auto near = [reach](const BrelmPoint3D& p, const BrelmPoint3D& q) {
+        return std::fabs(p.getX() - q.getX()) <= reach && std::fabs(p.getY() - q.getY()) <= reach &&
+               std::fabs(p.getZ() - q.getZ()) <= reach;
+    };
+    // The short sides, by their end positions; few or none, so the positions involved are
+    // numbered in a small table.
+    std::vector<BrelmPoint3D> positions;
+    FlatTable<ExactKey, ExactKeyHash> numbers;
+    auto numberOf = [&](const BrelmPoint3D& p) {
+        const auto entry = numbers.emplace(exactKey(p), static_cast<int>(positions.size()));
+        if (entry.second)
+            positions.push_back(p);
+        return *entry.first;
+    };
+    std::vector<std::pair<int, int>> shortSides;
+    for (const TriangleSoup* soup : soups) {
+        for (const auto& t : soup->triangles)
+            for (int k = 0; k < 3; ++k) {
+                const int a = t[k], b = t[(k + 1) % 3];
+                if ((soup->pointOrigin[a] >= 0 && soup->pointOrigin[b] >= 0) ||
+                    !near(soup->points[a], soup->points[b]))
+                    continue;
+                const int pa = numberOf(soup->points[a]);
+                const int pb = numberOf(soup->points[b]);
+                if (pa != pb)
+                    shortSides.emplace_back(pa, pb);
+            }
+    }
+    if (shortSides.empty())
+        return;
+
+    // Every point of either soup at one of those positions, and whether an input vertex lies there.
+    const std::size_t n = positions.size();
+    std::vector<char> isInput(n, 0);
+    std::vector<int> number[2];
+    for (int s = 0; s < 2; ++s) {
+        const TriangleSoup& soup = *soups[s];
+        number[s].assign(soup.points.size(), -1);
+        for (std::size_t i = 0; i < soup.points.size(); ++i)
+            if (const int* found = numbers.find(exactKey(soup.points[i]))) {
+                number[s][i] = *found;
+                if (soup.pointOrigin[i] >= 0)
+                    isInput[*found] = 1;
+            }
+    }
+    std::vector<int> parent(n);
+    std::iota(parent.begin(), parent.end(), 0);
+    for (const auto& [i, j] : shortSides) {
+        const int ri = findRoot(parent, i);
+        const int rj = findRoot(parent, j);
+        if (ri == rj || (isInput[ri] && isInput[rj]))
+            continue;
+        // The root keeps the input vertex, else the smaller position number.
+        const bool iWins = isInput[ri] || (!isInput[rj] && ri < rj);
+        parent[iWins ? rj : ri] = iWins ? ri : rj;
+    }
+
+    // The groups, and the triangles of each soup that touch one.
+    std::vector<int> groupOf(n, -1);
+    std::vector<int> groupRoot;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int root = findRoot(parent, static_cast<int>(i));
+        if (root != static_cast<int>(i) && groupOf[root] < 0) {
+            groupOf[root] = static_cast<int>(groupRoot.size());
+            groupRoot.push_back(root);
+        }
+    }
+    if (groupRoot.empty())
+        return;
+    for (std::size_t i = 0; i < n; ++i)
+        groupOf[i] = groupOf[findRoot(parent, static_cast<int>(i))];
+    const std::size_t groups = groupRoot.size();
+    // Per group, its touching triangles as (soup, corner position numbers, -1 for the others).
+    struct Touching {
+        int soup;
+        std::array<int, 3> corners;
+        std::array<int, 3> points;
+    };
+    std::vector<std::vector<Touching>> touching(groups);
+    for (int s = 0; s < 2; ++s) {
+        const TriangleSoup& soup = *soups[s];
+        for (const auto& t : soup.triangles) {
+            int seen[3];
+            int count = 0;
+            for (int k = 0; k < 3; ++k) {
+                const int position = number[s][t[k]];
+                const int g = position >= 0 ? groupOf[position] : -1;
+                // A triangle is listed once per group, also with two corners in it.
+                if (g < 0 || std::find(seen, seen + count, g) != seen + count)
+                    continue;
+                seen[count++] = g;
+                touching[g].push_back({s, {number[s][t[0]], number[s][t[1]], number[s][t[2]]}, t});
+            }
+        }
+    }
+    std::vector<char> accepted(groups, 1);
+    // A corner as a key: the joined group's root, the position number, or the soup's point
+    // (offset past the position numbers) for a corner at no listed position.
+    auto mapped = [&](const Touching& t, int k) {
+        const int position = t.corners[k];
+        if (position < 0)
+            return static_cast<int>(n) + t.points[k];
+        const int g = groupOf[position];
+        return g >= 0 && accepted[g] ? groupRoot[g] : position;
+    };
+    std::vector<std::pair<int, int>> sides;
+    auto sound = [&](std::size_t g) {
+        const int centre = groupRoot[g];
+        for (int s = 0; s < 2; ++s) {
+            sides.clear();
+            for (const Touching& t : touching[g]) {
+                if (t.soup != s)
+                    continue;
+                const std::array<int, 3> m{mapped(t, 0), mapped(t, 1), mapped(t, 2)};
+                if (m[0] == m[1] || m[1] == m[2] || m[0] == m[2])
+                    continue;
+                for (int k = 0; k < 3; ++k)
+                    if (m[k] == centre || m[(k + 1) % 3] == centre)
+                        sides.emplace_back(m[k], m[(k + 1) % 3]);
+            }
+            std::sort(sides.begin(), sides.end());
+            for (std::size_t k = 0; k < sides.size(); ++k) {
+                if (k + 1 < sides.size() && sides[k] == sides[k + 1])
+                    return false;
+                if (!std::binary_search(sides.begin(), sides.end(), std::make_pair(sides[k].second, sides[k].first)))
+                    return false;
+            }
+        }
+        return true;
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t g = 0; g < groups; ++g)
+            if (accepted[g] && !sound(g)) {
+                accepted[g] = 0;
+                changed = true;
+            }
+    }
+
+    for (int s = 0; s < 2; ++s) {
+        TriangleSoup& soup = *soups[s];
+        auto groupOfPoint = [&](std::size_t i) {
+            const int position = number[s][i];
+            const int g = position >= 0 ? groupOf[position] : -1;
+            return g >= 0 && accepted[g] ? g : -1;
+        };
+        // One point of the soup per joined group: an input vertex of the soup if there is one.
+        std::vector<int> pointOfGroup(groups, -1);
+        bool any = false;
+        for (std::size_t i = 0; i < soup.points.size(); ++i) {
+            const int g = groupOfPoint(i);
+            if (g < 0)
+                continue;
+            any = true;
+            int& chosen = pointOfGroup[g];
+            if (chosen < 0 || (soup.pointOrigin[chosen] < 0 && soup.pointOrigin[i] >= 0))
+                chosen = static_cast<int>(i);
+        }
+        if (!any)
+            continue;
+        std::vector<int> rename(soup.points.size());
+        for (std::size_t i = 0; i < soup.points.size(); ++i) {
+            const int g = groupOfPoint(i);
+            rename[i] = g < 0 ? static_cast<int>(i) : pointOfGroup[g];
+            if (g >= 0)
+                soup.points[i] = positions[groupRoot[g]];
+        }
+        std::size_t kept = 0;
+        for (std::size_t t = 0; t < soup.triangles.size(); ++t) {
+            const std::array<int, 3> tri{rename[soup.triangles[t][0]], rename[soup.triangles[t][1]],
+                                         rename[soup.triangles[t][2]]};
+            if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2])
+                continue;
+            soup.triangles[kept] = tri;
+            soup.triangleOrigin[kept] = soup.triangleOrigin[t];
+            ++kept;
+        }
+        soup.triangles.resize(kept);
+        soup.triangleOrigin.resize(kept);
     }
 }
 
@@ -344,6 +585,7 @@ FusionOutcome fuseSoups(TriangleSoup& first, TriangleSoup& second)
             appendSurfaceMesh(a, first);
         for (const Mesh& b : meshesB)
             appendSurfaceMesh(b, second);
+        joinRoundedApartPoints(first, second);
         outcome.curveEdgeCount = curveEdges;
         outcome.success = true;
     } catch (const std::exception& e) {

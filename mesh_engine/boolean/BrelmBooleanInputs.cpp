@@ -74,6 +74,65 @@ bool hasSideOfOneElement(const BrelmMesh& mesh)
     return false;
 }
 
+// How much of the space around points just behind its triangles the surface wraps: the
+// median over a few such points of the generalised winding number (the signed solid angles
+// of all triangles over 4 pi, taken without sign). About 1 for a closed surface with a few
+// gaps, which stays a solid with holes; at most about one half behind a sheet, and below
+// that over most of an open shell or bowl.
+double medianWrapping(const BrelmMesh& mesh)
+{
+    struct Face {
+        BrelmVector3D a, b, c;
+    };
+    std::vector<Face> faces;
+    std::vector<std::pair<double, std::size_t>> byArea;
+    faces.reserve(mesh.getElements().size());
+    for (const BrelmMeshElement* element : mesh.getElements()) {
+        if (!element || element->getNodeCount() < 3)
+            continue;
+        const std::vector<int>& ids = element->getNodeIds();
+        const BrelmMeshNode* n0 = mesh.getNode(ids[0]);
+        for (std::size_t k = 2; k < ids.size(); ++k) {
+            const BrelmMeshNode* n1 = mesh.getNode(ids[k - 1]);
+            const BrelmMeshNode* n2 = mesh.getNode(ids[k]);
+            if (!n0 || !n1 || !n2)
+                continue;
+            const BrelmPoint3D p0 = n0->getPosition(), p1 = n1->getPosition(), p2 = n2->getPosition();
+            faces.push_back({BrelmVector3D(p0.getX(), p0.getY(), p0.getZ()), BrelmVector3D(p1.getX(), p1.getY(), p1.getZ()),
+                             BrelmVector3D(p2.getX(), p2.getY(), p2.getZ())});
+        }
+    }
+    if (faces.empty())
+        return 0.0;
+    // Probes behind triangles spread over the element list, a small fraction of each
+    // triangle's size behind its centroid.
+    constexpr std::size_t kProbes = 9;
+    std::vector<double> wrapping;
+    const std::size_t step = std::max<std::size_t>(1, faces.size() / kProbes);
+    for (std::size_t f = step / 2; f < faces.size() && wrapping.size() < kProbes; f += step) {
+        const Face& t = faces[f];
+        const BrelmVector3D normal = (t.b - t.a).cross(t.c - t.a);
+        const double twiceArea = normal.magnitude();
+        if (!(twiceArea > 0.0))
+            continue;
+        const BrelmVector3D q = (t.a + t.b + t.c) * (1.0 / 3.0) - normal * (1e-3 * std::sqrt(twiceArea) / twiceArea);
+        double solidAngle = 0.0;
+        for (const Face& g : faces) {
+            // Van Oosterom and Strackee's formula for the solid angle of a triangle.
+            const BrelmVector3D a = g.a - q, b = g.b - q, c = g.c - q;
+            const double la = a.magnitude(), lb = b.magnitude(), lc = c.magnitude();
+            const double numerator = a.dot(b.cross(c));
+            const double denominator = la * lb * lc + a.dot(b) * lc + b.dot(c) * la + c.dot(a) * lb;
+            solidAngle += 2.0 * std::atan2(numerator, denominator);
+        }
+        wrapping.push_back(std::fabs(solidAngle) / (4.0 * 3.14159265358979323846));
+    }
+    if (wrapping.empty())
+        return 0.0;
+    std::nth_element(wrapping.begin(), wrapping.begin() + wrapping.size() / 2, wrapping.end());
+    return wrapping[wrapping.size() / 2];
+}
+
 } // namespace
 
 bool brelm_boolean::edgesAreElementSides(const BrelmMesh& mesh)
@@ -224,6 +283,10 @@ bool BrelmMeshBooleanEngine::isLikelyOpenSurfaceMesh(const BrelmMesh* mesh) cons
     const_cast<BrelmMesh*>(mesh)->buildEdges();
     if (edgesAreElementSides(*mesh) ? !hasSideOfOneElement(*mesh) : mesh->getBoundaryEdges().empty())
         return false;
+    // A solid with gaps (faces missing, seams that do not meet) is no open surface: a Boolean
+    // with it has no inside to go by, and the solid road refuses it.
+    if (medianWrapping(*mesh) > 0.9)
+        return false;
     std::vector<BrelmPoint3D> probes;
     const BrelmBoundingBox box = mesh->getBoundingBox();
     if (!box.isEmpty()) {
@@ -337,17 +400,38 @@ BrelmMesh* BrelmMeshBooleanEngine::sanitizeMeshForBoolean(const BrelmMesh* mesh)
     }
     copy->removeElements(dropped);
     std::set<std::pair<int, int>> pairs;
-    std::vector<int> droppedEdges;
+    std::vector<const BrelmMeshEdge*> keptEdges;
+    bool edgeDropped = false;
     for (const BrelmMeshEdge* edge : copy->getEdges()) {
         if (!edge)
             continue;
         const int a = edge->getNode1Id();
         const int b = edge->getNode2Id();
         if (a == b || !copy->getNode(a) || !copy->getNode(b) || !pairs.insert(sideKey(a, b)).second)
-            droppedEdges.push_back(edge->getId());
+            edgeDropped = true;
+        else
+            keptEdges.push_back(edge);
     }
-    for (int id : droppedEdges)
-        copy->removeEdge(id);
+    // The edges are listed anew (finalising rebuilds them from the elements and these pairs
+    // anyway): removing them one at a time renumbers the whole mesh each time.
+    if (edgeDropped) {
+        struct Kept {
+            int a, b;
+            bool onBoundary;
+            int boundaryId;
+        };
+        std::vector<Kept> kept;
+        kept.reserve(keptEdges.size());
+        for (const BrelmMeshEdge* edge : keptEdges)
+            kept.push_back({edge->getNode1Id(), edge->getNode2Id(), edge->isOnBoundary(), edge->getBoundaryId()});
+        copy->clearEdges();
+        for (const Kept& k : kept) {
+            auto* edge = new BrelmMeshEdge(copy->getNode(k.a), copy->getNode(k.b));
+            edge->setOnBoundary(k.onBoundary);
+            edge->setBoundaryId(k.boundaryId);
+            copy->addEdge(edge);
+        }
+    }
     self->cleanTopology(copy);
     finalizeResultMesh(copy);
     if (!hasMeaningfulGeometry(copy)) {

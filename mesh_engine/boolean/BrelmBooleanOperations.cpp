@@ -144,14 +144,21 @@ BrelmMesh* BrelmMeshBooleanEngine::computeInternal(const BrelmMesh* first, const
         setError("Input mesh is null");
         return nullptr;
     }
-    if (isLowDimensional(first) || isLowDimensional(second) || isLikelyOpenSurfaceMesh(first) ||
-        isLikelyOpenSurfaceMesh(second))
+    if (isLowDimensional(first) || isLowDimensional(second))
+        return handleOpenSurfaceBoolean(first, second, op);
+    // A surface whose sides all pair up, each used as often one way as the other, has no side
+    // of one element, so it is no open surface; only the others need the full look.
+    const std::size_t unmatchedSides[2] = {unmatchedSideCount(*first), unmatchedSideCount(*second)};
+    auto open = [this](const BrelmMesh* operand, std::size_t unmatched) {
+        return (unmatched > 0 || !edgesAreElementSides(*operand)) && isLikelyOpenSurfaceMesh(operand);
+    };
+    if (open(first, unmatchedSides[0]) || open(second, unmatchedSides[1]))
         return handleOpenSurfaceBoolean(first, second, op);
 
     // A solid Boolean needs both operands closed and consistently oriented: across a hole or a
     // flipped patch inside and outside are undefined, and the pieces kept would not close.
     for (const BrelmMesh* operand : {first, second}) {
-        const std::size_t unmatched = unmatchedSideCount(*operand);
+        const std::size_t unmatched = unmatchedSides[operand == first ? 0 : 1];
         if (unmatched > 0) {
             setError(std::string(operand == first ? "First" : "Second") +
                      " input mesh is not a closed, consistently oriented surface (" + std::to_string(unmatched) +

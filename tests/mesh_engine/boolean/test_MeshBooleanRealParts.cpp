@@ -82,9 +82,6 @@ struct PartCase {
     const char* file;
     int solid; // -1: the whole file
     Pair pair;
-    // Curve points of coplanar copies rounded onto the wrong side of a neighbouring triangle
-    // still make a few crossing triangles here (as in CGAL's own result).
-    bool mayCrossItself = false;
 };
 
 std::string caseName(const testing::TestParamInfo<PartCase>& info)
@@ -151,8 +148,7 @@ TEST_P(MeshBooleanRealParts, ClosedWithoutSelfIntersectionAndCgalVolume)
             continue;
         }
         EXPECT_TRUE(v.closed);
-        if (!c.mayCrossItself)
-            EXPECT_FALSE(v.selfIntersects);
+        EXPECT_FALSE(v.selfIntersects);
         EXPECT_NEAR(v.volume, expected, 1e-6 * std::fabs(expected));
     }
 }
@@ -166,12 +162,64 @@ INSTANTIATE_TEST_SUITE_P(
                     PartCase{"occ/Pump_Nut.brep", -1, Pair::CopyAlongX},
                     PartCase{"step/linkrods.step", -1, Pair::MovedCopy},
                     PartCase{"occ/bottle.brep", -1, Pair::BoxThrough}, PartCase{"occ/bottle.brep", -1, Pair::MovedCopy},
-                    PartCase{"occ/bottle.brep", -1, Pair::CopyAlongX, true},
+                    PartCase{"occ/bottle.brep", -1, Pair::CopyAlongX},
                     PartCase{"occ/Axis_of_bearing.brep", 1, Pair::MovedCopy},
-                    PartCase{"occ/Axis_of_bearing.brep", 1, Pair::CopyAlongX, true},
+                    PartCase{"occ/Axis_of_bearing.brep", 1, Pair::CopyAlongX},
                     PartCase{"occ/MODERN_Cooker_1.brep", 2, Pair::BoxThrough},
                     PartCase{"occ/MODERN_Cooker_1.brep", 2, Pair::CopyAlongX}),
     caseName);
+
+// Top.brep tessellates with seams whose nodes on either side lie a hair apart: input
+// sanitising joins them, and the part is a solid like any other (the Booleans with a box and
+// a moved copy add up). With faces missing it is a solid with holes, which has no inside:
+// it is refused, not taken for an open sheet whose pieces would come back as an open result.
+TEST(MeshBooleanInputs, APartWithGapsIsASolidOrRefused)
+{
+    const auto part = tessellatedPart(std::string(kPartFolder) + "occ/Top.brep", -1);
+    if (!part)
+        GTEST_SKIP() << "occ/Top.brep is not installed (package occt-misc)";
+    ASSERT_FALSE(closedAndOriented(*part));
+    const double d = diagonal(*part);
+    const auto box = boxThrough(*part);
+    const auto copy = movedCopy(*part, 0.073 * d, 0.051 * d, 0.037 * d);
+    const double vp = volume(*part);
+    for (const BrelmMesh* other : {box.get(), copy.get()}) {
+        SCOPED_TRACE(other == box.get() ? "box through" : "moved copy");
+        std::map<Op, double> v;
+        for (Op op : {Op::Union, Op::Subtraction, Op::Intersection}) {
+            BrelmMeshBooleanEngine engine;
+            const std::unique_ptr<BrelmMesh> r(engine.performBoolean(part.get(), other, op));
+            ASSERT_TRUE(r) << engine.getLastError();
+            EXPECT_FALSE(engine.hasError()) << engine.getLastError();
+            EXPECT_TRUE(closedAndOriented(*r));
+            v[op] = volume(*r);
+        }
+        const double vo = volume(*other);
+        EXPECT_GT(v[Op::Intersection], 0.01 * vp);
+        EXPECT_NEAR(v[Op::Union] + v[Op::Intersection], vp + vo, 1e-6 * (vp + vo));
+        EXPECT_NEAR(v[Op::Subtraction] + v[Op::Intersection], vp, 1e-6 * vp);
+    }
+
+    auto holed = std::make_unique<BrelmMesh>(*part);
+    holed->removeElements({holed->getElements()[100]->getId(), holed->getElements()[5000]->getId(),
+                           holed->getElements()[9000]->getId()});
+    holed->buildEdges();
+    for (const BrelmMesh* other : {box.get(), copy.get()}) {
+        for (Op op : {Op::Union, Op::Subtraction, Op::Intersection}) {
+            for (bool first : {true, false}) {
+                SCOPED_TRACE(std::string(other == box.get() ? "box through" : "moved copy") +
+                             (first ? ", first operand " : ", second operand ") + std::to_string(static_cast<int>(op)));
+                BrelmMeshBooleanEngine engine;
+                const std::unique_ptr<BrelmMesh> r(first ? engine.performBoolean(holed.get(), other, op)
+                                                         : engine.performBoolean(other, holed.get(), op));
+                EXPECT_FALSE(r);
+                EXPECT_TRUE(engine.hasError());
+                EXPECT_NE(engine.getLastError().find("not a closed, consistently oriented surface"), std::string::npos)
+                    << engine.getLastError();
+            }
+        }
+    }
+}
 
 // An operand with a hole or with a patch facing the wrong way has no inside; the Boolean says
 // so instead of returning the open pieces it would keep.

@@ -44,6 +44,11 @@ suites=(
   'AgentSession[A-Za-z]*'
 )
 regex="^($(IFS='|'; echo "${suites[*]}"))\\."
+# Left out: the collision slots' cases paint a progress and a result dialog, and Qt's raster
+# engine hands that painting to Qt's own thread pool, whose queue (behind Qt's futex mutex, in
+# frames without symbols) is reported racing with itself. The engine and the command those slots
+# call are run above.
+exclude='^MainWindowCollisionSlots(DeathTest)?\.'
 
 # Archer tells the sanitizer about the OpenMP runtime's barriers (cmake/Dependencies.cmake finds it).
 archer=$(sed -n 's/^OVRA_ARCHER_LIBRARY:FILEPATH=//p' "$BUILD_DIR/CMakeCache.txt")
@@ -62,7 +67,7 @@ export TSAN_OPTIONS="halt_on_error=0 die_after_fork=0 second_deadlock_stack=1 \
 suppressions=$PWD/tests/support/tsan.supp log_path=$logs/tsan ${TSAN_OPTIONS:-}"
 
 status=0
-ctest --test-dir "$BUILD_DIR" -R "$regex" -j "$JOBS" --no-tests=error --output-on-failure "$@" \
+ctest --test-dir "$BUILD_DIR" -R "$regex" -E "$exclude" -j "$JOBS" --no-tests=error --output-on-failure "$@" \
   | tee "$logs/ctest.txt" || status=1
 
 reports=$(cat "$logs"/tsan.* 2>/dev/null | grep -c '^WARNING: ThreadSanitizer' || true)

@@ -75,6 +75,16 @@ set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
 # OpenMP (GCC's libgomp): the parallel loops of the collision engine.
 find_package(OpenMP REQUIRED COMPONENTS CXX)
+# Archer, the tool through which clang's OpenMP runtime tells ThreadSanitizer about its barriers
+# (loaded by the runtime when OMP_TOOL_LIBRARIES names it: scripts/tsan.sh sets it from here).
+if(OVRA_SANITIZE STREQUAL "thread" AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  get_filename_component(_ovra_clang_bin "${CMAKE_CXX_COMPILER}" REALPATH)
+  get_filename_component(_ovra_clang_bin "${_ovra_clang_bin}" DIRECTORY)
+  find_library(OVRA_ARCHER_LIBRARY archer HINTS "${_ovra_clang_bin}/../lib")
+  if(NOT OVRA_ARCHER_LIBRARY)
+    message(WARNING "libarcher not found: the OpenMP loops will be reported as races under ThreadSanitizer")
+  endif()
+endif()
 
 # --- Outside programs --------------------------------------------------------------
 find_program(OVRA_GMSH_EXECUTABLE gmsh)

@@ -66,6 +66,11 @@ QJsonObject pointSchema()
     return oneOfSchema({pointObjectSchema(), numberArraySchema(2, 3)});
 }
 
+QJsonObject spatialPointSchema()
+{
+    return oneOfSchema({pointObjectSchema(), numberArraySchema(3, 3)});
+}
+
 QJsonObject pointArraySchema(int minimum, int maximum)
 {
     return arraySchema(pointSchema(), minimum, maximum);
@@ -73,7 +78,7 @@ QJsonObject pointArraySchema(int minimum, int maximum)
 
 QJsonObject pointGridSchema(int minimumRows, int minimumColumns)
 {
-    return arraySchema(pointArraySchema(minimumColumns), minimumRows);
+    return arraySchema(arraySchema(spatialPointSchema(), minimumColumns), minimumRows);
 }
 
 QJsonObject openObjectSchema()

@@ -28,7 +28,10 @@ QJsonObject numberArraySchema(int minimum = 0, int maximum = -1);
 QJsonObject pointObjectSchema();
 // An {x, y, z} object or an array of two or three numbers, the object first.
 QJsonObject pointSchema();
+// An {x, y, z} object or an array of exactly three numbers: a point that needs its z.
+QJsonObject spatialPointSchema();
 QJsonObject pointArraySchema(int minimum = 0, int maximum = -1);
+// Rows of spatial points: a surface's control point has no default height.
 QJsonObject pointGridSchema(int minimumRows, int minimumColumns);
 QJsonObject openObjectSchema();
 // Properties as (name, schema) pairs; "required" written only when `required` is not empty.

@@ -105,13 +105,21 @@ INSTANTIATE_TEST_SUITE_P(
         ValidationCase{"tirvel_create_bezier", "{\"name\":\"c\",\"points\":[[0,0]]}",
                        "arguments.points needs at least 2 items."},
         ValidationCase{"tirvel_create_nurbs_surface_from_control_grid",
-                       "{\"name\":\"n\",\"control_grid\":[[[0,0],[1,0]],[[0,1],{\"x\":1,\"y\":1}]]}",
+                       "{\"name\":\"n\",\"control_grid\":[[[0,0,0],[1,0,0]],[[0,1,0],{\"x\":1,\"y\":1}]]}",
                        "Missing required argument: arguments.control_grid[1][1].z"},
         ValidationCase{"tirvel_create_nurbs_surface_from_control_grid",
-                       "{\"name\":\"n\",\"control_grid\":[[[0,0],[1,0]],[[0,1]]]}",
+                       "{\"name\":\"n\",\"control_grid\":[[[0,0,0],[1,0,0]],[[0,1,0]]]}",
                        "arguments.control_grid[1] needs at least 2 items."},
         ValidationCase{"tirvel_create_nurbs_surface_from_control_grid",
-                       "{\"name\":\"n\",\"control_grid\":[[[0,0],[1,0],[2,0]],[[0,1],[1,1]]]}", ""},
+                       "{\"name\":\"n\",\"control_grid\":[[[0,0,0],[1,0,0],[2,0,0]],[[0,1,0],{\"x\":1,\"y\":1,\"z\":0}]]}",
+                       ""},
+        // A control point has no default height: [x, y] is refused, as are four numbers.
+        ValidationCase{"tirvel_create_nurbs_surface_from_control_grid",
+                       "{\"name\":\"n\",\"control_grid\":[[[0,0,0],[1,0,0]],[[0,1,0],[1,1]]]}",
+                       "arguments.control_grid[1][1] has wrong type. Expected object."},
+        ValidationCase{"tirvel_create_nurbs_surface_from_control_grid",
+                       "{\"name\":\"n\",\"control_grid\":[[[0,0,0,1],[1,0,0]],[[0,1,0],[1,1,0]]]}",
+                       "arguments.control_grid[0][0] has wrong type. Expected object."},
         // The three forms of a sweep's scale.
         ValidationCase{"tirvel_transform_sweep", "{\"name\":\"s\",\"section\":\"a\",\"path\":\"p\",\"scale_law\":\"2\"}",
                        "arguments.scale_law has wrong type. Expected number."},
@@ -206,8 +214,8 @@ TEST(ArgumentValidation, EveryToolAcceptsItsRequiredArgumentsAndRejectsAMissingO
             if (name.toString() == QLatin1String("points"))
                 value = QJsonArray{QJsonArray{0, 0}, QJsonArray{1, 1}};
             if (name.toString() == QLatin1String("control_grid"))
-                value = QJsonArray{QJsonArray{QJsonArray{0, 0}, QJsonArray{1, 0}},
-                                   QJsonArray{QJsonArray{0, 1}, QJsonArray{1, 1}}};
+                value = QJsonArray{QJsonArray{QJsonArray{0, 0, 0}, QJsonArray{1, 0, 0}},
+                                   QJsonArray{QJsonArray{0, 1, 0}, QJsonArray{1, 1, 0}}};
             arguments.insert(name.toString(), value);
         }
         QString error;

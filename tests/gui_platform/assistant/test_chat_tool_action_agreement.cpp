@@ -104,11 +104,13 @@ int Alternatives(const QJsonObject& schema)
 
 // A value the schema allows, every optional member given, the alternative `pick` taken at each
 // choice, its numbers and texts inside the action's limits where the schema leaves them open.
-QJsonValue Sample(const QJsonObject& schema, const KeyRule* rule, int pick)
+// Arrays get as many entries as allowed up to three, or with `fewest` the fewest the schema
+// allows: a schema that is looser than its action shows at its lower bounds.
+QJsonValue Sample(const QJsonObject& schema, const KeyRule* rule, int pick, bool fewest)
 {
     const QJsonArray oneOf = schema.value(QStringLiteral("oneOf")).toArray();
     if (!oneOf.isEmpty())
-        return Sample(oneOf.at(pick % oneOf.size()).toObject(), rule, pick);
+        return Sample(oneOf.at(pick % oneOf.size()).toObject(), rule, pick, fewest);
     const QString type = schema.value(QStringLiteral("type")).toString();
     if (type == QLatin1String("string")) {
         if (rule && !rule->choices.isEmpty())
@@ -120,20 +122,22 @@ QJsonValue Sample(const QJsonObject& schema, const KeyRule* rule, int pick)
     if (type == QLatin1String("boolean"))
         return true;
     if (type == QLatin1String("array")) {
-        // As many entries as allowed up to three: a point given as numbers is then spatial.
+        // The action's own least count is kept: what only the action checks is not the point.
         const int minimum = schema.value(QStringLiteral("minItems")).toInt(0);
         const int maximum = schema.value(QStringLiteral("maxItems")).toInt(3);
-        const int count = std::max<int>({1, minimum, std::min(3, maximum), rule ? int(rule->minItems) : 0});
+        const int ruleMinimum = rule ? int(rule->minItems) : 0;
+        const int count = fewest ? std::max<int>({1, minimum, ruleMinimum})
+                                 : std::max<int>({1, minimum, std::min(3, maximum), ruleMinimum});
         QJsonArray array;
         for (int i = 0; i < count; ++i)
-            array.append(Sample(schema.value(QStringLiteral("items")).toObject(), ElementRule(rule), pick));
+            array.append(Sample(schema.value(QStringLiteral("items")).toObject(), ElementRule(rule), pick, fewest));
         return array;
     }
     if (type == QLatin1String("object")) {
         QJsonObject object;
         const QJsonObject properties = schema.value(QStringLiteral("properties")).toObject();
         for (auto it = properties.begin(); it != properties.end(); ++it)
-            object.insert(it.key(), Sample(it.value().toObject(), MemberRule(rule, it.key()), pick));
+            object.insert(it.key(), Sample(it.value().toObject(), MemberRule(rule, it.key()), pick, fewest));
         return object;
     }
     return 1.0;
@@ -149,8 +153,10 @@ TEST(ChatToolActionAgreement, EveryArgumentTheSchemaAllowsPassesTheActionsCheck)
         KeyRule top = object(QString());
         if (row)
             top.members = row->keys;
-        for (int pick = 0; pick < Alternatives(tool.inputSchema); ++pick) {
-            const QJsonObject arguments = Sample(tool.inputSchema, row ? &top : nullptr, pick).toObject();
+        for (int variant = 0; variant < 2 * Alternatives(tool.inputSchema); ++variant) {
+            const int pick = variant / 2;
+            const bool fewest = variant % 2 == 1;
+            const QJsonObject arguments = Sample(tool.inputSchema, row ? &top : nullptr, pick, fewest).toObject();
             SCOPED_TRACE(tool.name.toStdString() + " " + Compact(arguments).toStdString());
             QString schemaError;
             ASSERT_TRUE(TirvelChatToolCatalog::validateArguments(tool, arguments, &schemaError))

@@ -342,7 +342,14 @@ TEST(ChatToolCatalog, BuildersWriteOnlyTheBoundsGiven)
     EXPECT_EQ(grid.value(QStringLiteral("minItems")).toInt(), 2);
     EXPECT_FALSE(grid.contains(QStringLiteral("maxItems")));
     EXPECT_EQ(grid[QStringLiteral("items")][QStringLiteral("minItems")].toInt(), 2);
-    EXPECT_EQ(grid[QStringLiteral("items")][QStringLiteral("items")].toObject(), pointSchema());
+    // A control point is spatial: the array alternative takes exactly three numbers.
+    EXPECT_EQ(grid[QStringLiteral("items")][QStringLiteral("items")].toObject(), spatialPointSchema());
+    EXPECT_EQ(Compact(spatialPointSchema()),
+              QStringLiteral("{\"oneOf\":[{\"additionalProperties\":false,\"properties\":{\"x\":"
+                             "{\"type\":\"number\"},\"y\":{\"type\":\"number\"},\"z\":{\"type\":"
+                             "\"number\"}},\"required\":[\"x\",\"y\",\"z\"],\"type\":\"object\"},"
+                             "{\"items\":{\"type\":\"number\"},\"maxItems\":3,\"minItems\":3,"
+                             "\"type\":\"array\"}]}"));
     // The required list keeps the order of the row, the properties are sorted.
     EXPECT_EQ(Tool("tirvel_create_box_at").inputSchema.value(QStringLiteral("required")).toArray(),
               assistant_test::Array("[\"name\",\"x\",\"y\",\"z\",\"length\",\"width\",\"height\"]"));

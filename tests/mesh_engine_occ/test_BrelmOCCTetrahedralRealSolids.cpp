@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(OcctSamples, RealSolidTetrahedra,
                                            RealSolid{"step/linkrods.step", {0.15, 0.25}},
                                            RealSolid{"occ/CrankArm.brep", {12.0, 20.0}},
                                            RealSolid{"occ/Pump_Nut.brep", {6.0, 10.0}},
-                                           RealSolid{"occ/Axis_of_bearing.brep", {10.0, 16.0}},
+                                           RealSolid{"occ/Axis_of_bearing.brep", {8.0, 14.0}},
                                            RealSolid{"occ/Pump_TopCover.brep", {6.0, 10.0}}),
                          [](const ::testing::TestParamInfo<RealSolid>& info) {
                              std::string name = std::filesystem::path(info.param.file).stem().string();

@@ -2,10 +2,12 @@
 // a polyhedral domain: the solid's sharp curves are protected first, then boundary triangles
 // and tetrahedra are refined together, so the boundary of the tetrahedra is a closed surface
 // made of their own faces (every inner triangle shared by two tetrahedra) that stays within
-// the given distance of the input surface. Slivers are then perturbed and exuded. CGAL's
+// the given distance of the input surface. Slivers are then perturbed and exuded, and those
+// left at the boundary cleaned up by the mesh's own pass. CGAL's
 // templates stay in this one unit.
 
 #include "BrelmConformingVolume.h"
+#include "BrelmSliverCleanup.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Mesh_complex_3_in_triangulation_3.h>
@@ -37,6 +39,9 @@ using Domain = CGAL::Polyhedral_mesh_domain_with_features_3<Kernel, SurfaceMesh>
 using Triangulation = CGAL::Mesh_triangulation_3<Domain, CGAL::Default, CGAL::Sequential_tag>::type;
 using Complex = CGAL::Mesh_complex_3_in_triangulation_3<Triangulation, Domain::Corner_index, Domain::Curve_index>;
 using Criteria = CGAL::Mesh_criteria_3<Triangulation>;
+
+// Tetrahedra flatter than this are worked on after the refinement.
+constexpr double kSliverTargetDegrees = 15.0;
 
 uint64_t edgeKey(uint32_t a, uint32_t b)
 {
@@ -191,6 +196,11 @@ ConformingVolumeOutput meshClosedSurface(const ConformingVolumeInput& input)
             out.reason = "the refinement made no tetrahedron inside the surface";
             return out;
         }
+        // The refinement's perturbation and exudation leave the slivers whose corners lie on
+        // the boundary (neither may change a boundary triangle or move a point protecting a
+        // sharp edge); the mesh's own pass takes the flat ones off the boundary and moves
+        // inner points around the others.
+        cleanUpSlivers(out.points, out.tetrahedra, out.onBoundary, kSliverTargetDegrees);
         out.success = true;
     } catch (const std::exception& e) {
         out = ConformingVolumeOutput();

@@ -9,16 +9,22 @@
 #include "BrelmOCCTolerance.h"
 #include "BrelmOCCWeld.h"
 #include "BrelmMesh.h"
+#include "BrelmMeshElement.h"
 #include "BrelmMeshRepair.h"
 
+#include <BRep_Tool.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopoDS.hxx>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <unordered_map>
 
 using namespace brelmocc_internal;
 
@@ -27,6 +33,44 @@ namespace {
 double distance(const BrelmPoint3D& a, const BrelmPoint3D& b)
 {
     return a.distanceTo(b);
+}
+
+// True when every edge of the shape that is not degenerate lies between two faces (a seam
+// counts its face twice): the shape bounds a volume, and its mesh must be closed too.
+bool shapeSurfaceIsClosed(const TopoDS_Shape& shape)
+{
+    TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
+    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
+    if (facesOfEdge.IsEmpty())
+        return false;
+    for (int i = 1; i <= facesOfEdge.Extent(); ++i) {
+        if (BRep_Tool::Degenerated(TopoDS::Edge(facesOfEdge.FindKey(i))))
+            continue;
+        if (facesOfEdge.FindFromIndex(i).Extent() != 2)
+            return false;
+    }
+    return true;
+}
+
+// Edges of the mesh's triangles and quadrangles used by one element only.
+std::size_t openMeshEdgeCount(const BrelmMesh& mesh)
+{
+    std::unordered_map<uint64_t, int> uses;
+    for (const BrelmMeshElement* e : mesh.getElements()) {
+        if (!e)
+            continue;
+        const std::vector<int>& ids = e->getNodeIds();
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            uint32_t a = static_cast<uint32_t>(ids[k]), b = static_cast<uint32_t>(ids[(k + 1) % ids.size()]);
+            if (a > b)
+                std::swap(a, b);
+            ++uses[(static_cast<uint64_t>(a) << 32) | b];
+        }
+    }
+    std::size_t open = 0;
+    for (const auto& [edge, count] : uses)
+        open += count == 1 ? 1 : 0;
+    return open;
 }
 
 TopoDS_Shape unifySameDomain(const TopoDS_Shape& shape)
@@ -241,6 +285,18 @@ BrelmMeshGenerationResult BrelmOCCMeshGenerator::generateSurfaceMesh(const TopoD
     if (p.useShapeTolerance && p.enableRepair)
         result.warnings.push_back("Tolerant repair request rejected in strict mode, tolerance " +
                                   fixedDouble(refusedRepairTolerance(p, shapeTolerance, diagonal)));
+
+    // A face that failed, or a boundary loop left open (a plate's hole), leaves a gap in the
+    // surface of a closed shape: that mesh is not the shape's surface.
+    if (weld && shapeSurfaceIsClosed(working)) {
+        const std::size_t open = openMeshEdgeCount(*merged);
+        if (open > 0) {
+            result.status = 1;
+            result.message = "Surface mesh generation failed: the surface of the closed shape is not closed (" +
+                             std::to_string(open) + " open edge(s))";
+            return result;
+        }
+    }
 
     result.status = 0;
     result.message = countsMessage(faceCount, *merged);

@@ -8,6 +8,9 @@
 
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRep_Builder.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
 #include <Poly_Triangulation.hxx>
 #include <gtest/gtest.h>
 
@@ -127,16 +130,72 @@ TEST(BrelmOCCMeshGenerator, CurvedSolidsAreClosedToo)
     }
 }
 
-TEST(BrelmOCCMeshGenerator, BoxWithAHoleMeshesEveryFace)
+TEST(BrelmOCCMeshGenerator, BoxWithAHoleMeshesEveryFaceButIsNotClosedAlongTheHole)
 {
+    // Every face meshes, but the plates' triangles do not meet the bore's along the hole's
+    // circles: that surface has gaps, so the road says it failed rather than return it.
     Meshed run = Surface(occ_test::BoxWithHole(), Coarse(1.0));
-    ASSERT_EQ(run.result.status, 0) << run.result.message;
-    EXPECT_EQ(run.result.message.rfind("Surface mesh generated from 7 faces, ", 0), 0u);
+    EXPECT_EQ(run.result.status, 1);
+    EXPECT_FALSE(run.mesh);
+    EXPECT_EQ(run.result.message.rfind("Surface mesh generation failed: the surface of the closed shape is not closed (", 0),
+              0u)
+        << run.result.message;
     EXPECT_FALSE(HasWarningStarting(run.result, "OCC face "));
-    std::set<std::string> kinds;
-    for (const BrelmMeshElement* e : run.mesh->getElements())
-        kinds.insert(e->getAttribute("occ.face.surface_type"));
-    EXPECT_EQ(kinds, (std::set<std::string>{"plane", "cylinder"}));
+}
+
+TEST(BrelmOCCMeshGenerator, AClosedSolidGivesAClosedSurfaceOrFails)
+{
+    // A box whose face has no surface cannot give a closed mesh, and a mesh with a hole is
+    // no success; the closed solids that mesh whole still succeed.
+    TopoDS_Shape brokenBox;
+    {
+        BRep_Builder builder;
+        TopoDS_Shell shell;
+        builder.MakeShell(shell);
+        bool replaced = false;
+        for (TopExp_Explorer it(occ_test::Box(4.0), TopAbs_FACE); it.More(); it.Next()) {
+            if (!replaced) {
+                TopoDS_Face bare;
+                builder.MakeFace(bare);
+                for (TopExp_Explorer wires(it.Current(), TopAbs_WIRE); wires.More(); wires.Next())
+                    builder.Add(bare, wires.Current());
+                builder.Add(shell, bare.Oriented(it.Current().Orientation()));
+                replaced = true;
+                continue;
+            }
+            builder.Add(shell, it.Current());
+        }
+        TopoDS_Solid solid;
+        builder.MakeSolid(solid);
+        builder.Add(solid, shell);
+        brokenBox = solid;
+    }
+    struct Case {
+        const char* name;
+        TopoDS_Shape shape;
+        bool meshable;
+    };
+    for (const Case& c : {Case{"box", occ_test::Box(4.0), true}, Case{"cylinder", occ_test::Cylinder(2.0, 5.0), true},
+                          Case{"box with a bare face", brokenBox, false}}) {
+        SCOPED_TRACE(c.name);
+        Meshed run = Surface(c.shape, Coarse(1.0));
+        if (!c.meshable) {
+            EXPECT_EQ(run.result.status, 1);
+            EXPECT_FALSE(run.mesh);
+            EXPECT_EQ(run.result.message.rfind("Surface mesh generation failed: the surface of the closed shape is "
+                                               "not closed (",
+                                               0),
+                      0u)
+                << run.result.message;
+            EXPECT_TRUE(HasWarningStarting(run.result, "OCC face 0 meshing failed: "));
+            continue;
+        }
+        ASSERT_EQ(run.result.status, 0) << run.result.message;
+        int open = 0;
+        for (const auto& use : EdgeUses(*run.mesh))
+            open += use.second != 2;
+        EXPECT_EQ(open, 0);
+    }
 }
 
 TEST(BrelmOCCMeshGenerator, NullShapeAndShapeWithoutFaces)

@@ -118,8 +118,15 @@ TEST_P(RealSolidTetrahedra, ConformingWithTheSolidsVolumeAtTwoSizes)
     }
 }
 
+// Sizes at which each part takes seconds. Motor-c takes minutes at any size (its fine round
+// features set the surface distance), so it is measured by the benchmark only.
 INSTANTIATE_TEST_SUITE_P(OcctSamples, RealSolidTetrahedra,
-                         ::testing::Values(RealSolid{"step/screw.step", {1.0, 1.5}}),
+                         ::testing::Values(RealSolid{"step/screw.step", {1.0, 1.5}},
+                                           RealSolid{"step/linkrods.step", {0.15, 0.25}},
+                                           RealSolid{"occ/CrankArm.brep", {12.0, 20.0}},
+                                           RealSolid{"occ/Pump_Nut.brep", {6.0, 10.0}},
+                                           RealSolid{"occ/Axis_of_bearing.brep", {8.0, 14.0}},
+                                           RealSolid{"occ/Pump_TopCover.brep", {6.0, 10.0}}),
                          [](const ::testing::TestParamInfo<RealSolid>& info) {
                              std::string name = std::filesystem::path(info.param.file).stem().string();
                              std::replace(name.begin(), name.end(), '-', '_');

@@ -1,0 +1,32 @@
+#pragma once
+// Flat tetrahedra (slivers) that the Delaunay refinement's own sliver removal leaves where
+// all or most of their corners lie on the boundary: it may neither change boundary triangles
+// nor move the points that protect the sharp edges. This pass works on the finished mesh:
+// it peels flat tetrahedra off flat stretches of the boundary and moves inner points where
+// that widens the flattest tetrahedra around them. The boundary keeps its points; it changes
+// only where a peeled tetrahedron's two boundary triangles lay nearly in one plane.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace brelm_internal {
+
+// Smallest dihedral angle of a tetrahedron, in degrees (0 for a degenerate one).
+double smallestDihedralDegrees(const std::array<double, 3>& a, const std::array<double, 3>& b,
+                               const std::array<double, 3>& c, const std::array<double, 3>& d);
+
+struct SliverCleanupCounts {
+    std::size_t peeled = 0; // tetrahedra taken off the boundary
+    std::size_t moved = 0;  // inner points moved
+};
+
+// `tetrahedra` positively oriented, every inner triangle shared by two of them;
+// `onBoundary` marks the points of the boundary triangles (they never move). Works on the
+// tetrahedra whose smallest dihedral angle is below `targetDegrees`; every change keeps the
+// mesh conforming and every tetrahedron positively oriented.
+SliverCleanupCounts cleanUpSlivers(std::vector<std::array<double, 3>>& points,
+                                   std::vector<std::array<uint32_t, 4>>& tetrahedra,
+                                   const std::vector<uint8_t>& onBoundary, double targetDegrees);
+
+} // namespace brelm_internal

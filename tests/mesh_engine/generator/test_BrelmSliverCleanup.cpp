@@ -1,0 +1,136 @@
+// The pass after the volume refinement: a flat tetrahedron lying on a flat stretch of the
+// boundary is peeled (the mesh stays closed and conforming), one across a sharp edge is
+// kept, and an inner point that makes flat tetrahedra is moved to widen them, every
+// tetrahedron staying positively oriented and the boundary points where they were.
+#include "BrelmSliverCleanup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <vector>
+
+namespace test_BrelmSliverCleanup_cpp {
+
+using brelm_internal::cleanUpSlivers;
+using brelm_internal::smallestDihedralDegrees;
+using Points = std::vector<std::array<double, 3>>;
+using Tets = std::vector<std::array<uint32_t, 4>>;
+
+double volume6(const Points& p, const std::array<uint32_t, 4>& t)
+{
+    const auto& a = p[t[0]];
+    const double u[3] = {p[t[1]][0] - a[0], p[t[1]][1] - a[1], p[t[1]][2] - a[2]};
+    const double v[3] = {p[t[2]][0] - a[0], p[t[2]][1] - a[1], p[t[2]][2] - a[2]};
+    const double w[3] = {p[t[3]][0] - a[0], p[t[3]][1] - a[1], p[t[3]][2] - a[2]};
+    return u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0]);
+}
+
+void orient(const Points& p, Tets& tets)
+{
+    for (auto& t : tets)
+        if (volume6(p, t) < 0.0)
+            std::swap(t[1], t[2]);
+}
+
+// Triangles used once must each have every edge met by exactly one other such triangle,
+// and no triangle may be used three times.
+bool closedAndConforming(const Tets& tets)
+{
+    std::map<std::array<uint32_t, 3>, int> uses;
+    const int faces[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
+    for (const auto& t : tets)
+        for (const auto& f : faces) {
+            std::array<uint32_t, 3> k = {t[static_cast<size_t>(f[0])], t[static_cast<size_t>(f[1])],
+                                         t[static_cast<size_t>(f[2])]};
+            std::sort(k.begin(), k.end());
+            ++uses[k];
+        }
+    std::map<std::pair<uint32_t, uint32_t>, int> edges;
+    for (const auto& [k, count] : uses) {
+        if (count > 2)
+            return false;
+        if (count == 1) {
+            ++edges[{k[0], k[1]}];
+            ++edges[{k[1], k[2]}];
+            ++edges[{k[0], k[2]}];
+        }
+    }
+    return std::all_of(edges.begin(), edges.end(), [](const auto& e) { return e.second == 2; });
+}
+
+// A square pyramid (apex below) split along the diagonal 1-3, and on its top a flat
+// tetrahedron whose other two faces meet along the diagonal 0-2, raised by `ridge`.
+struct PyramidWithSliver {
+    Points points;
+    Tets tets;
+    std::vector<uint8_t> onBoundary;
+    explicit PyramidWithSliver(double ridge)
+    {
+        points = {{0, 0, ridge}, {1, 0, 0}, {1, 1, ridge}, {0, 1, 0}, {0.5, 0.5, -1}};
+        tets = {{0, 1, 3, 4}, {1, 2, 3, 4}, {0, 1, 2, 3}};
+        orient(points, tets);
+        onBoundary.assign(points.size(), 1);
+    }
+};
+
+TEST(SliverCleanup, AFlatTetrahedronOnAFlatStretchOfTheBoundaryIsPeeled)
+{
+    PyramidWithSliver m(0.02);
+    ASSERT_LT(smallestDihedralDegrees(m.points[0], m.points[1], m.points[2], m.points[3]), 5.0);
+    ASSERT_TRUE(closedAndConforming(m.tets));
+    const Points before = m.points;
+    const auto counts = cleanUpSlivers(m.points, m.tets, m.onBoundary, 15.0);
+    EXPECT_EQ(counts.peeled, 1u);
+    EXPECT_EQ(counts.moved, 0u);
+    ASSERT_EQ(m.tets.size(), 2u);
+    EXPECT_TRUE(closedAndConforming(m.tets));
+    EXPECT_EQ(m.points, before);
+    for (const auto& t : m.tets)
+        EXPECT_GT(volume6(m.points, t), 0.0);
+}
+
+TEST(SliverCleanup, ATetrahedronAcrossASharpEdgeIsKept)
+{
+    // Raised so far that the top faces meet at a sharp ridge: peeling would cut it off.
+    PyramidWithSliver m(0.6);
+    const auto counts = cleanUpSlivers(m.points, m.tets, m.onBoundary, 90.0);
+    EXPECT_EQ(counts.peeled, 0u);
+    EXPECT_EQ(m.tets.size(), 3u);
+}
+
+TEST(SliverCleanup, AnInnerPointThatFlattensItsTetrahedraIsMoved)
+{
+    // An octahedron filled from an inner point pushed almost onto one of its faces.
+    Points points = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0.3, 0.3, 0.37}};
+    const uint32_t c = 6;
+    Tets tets;
+    for (uint32_t x : {0u, 1u})
+        for (uint32_t y : {2u, 3u})
+            for (uint32_t z : {4u, 5u})
+                tets.push_back({x, y, z, c});
+    orient(points, tets);
+    std::vector<uint8_t> onBoundary = {1, 1, 1, 1, 1, 1, 0};
+    auto worst = [&] {
+        double w = 180.0;
+        for (const auto& t : tets)
+            w = std::min(w, smallestDihedralDegrees(points[t[0]], points[t[1]], points[t[2]], points[t[3]]));
+        return w;
+    };
+    const double start = worst();
+    ASSERT_LT(start, 5.0);
+    const Points before = points;
+    const Tets tetsBefore = tets;
+    const auto counts = cleanUpSlivers(points, tets, onBoundary, 15.0);
+    EXPECT_EQ(counts.peeled, 0u);
+    EXPECT_GE(counts.moved, 1u);
+    EXPECT_EQ(tets, tetsBefore);
+    EXPECT_GT(worst(), start + 10.0);
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(points[i], before[i]);
+    for (const auto& t : tets)
+        EXPECT_GT(volume6(points, t), 0.0);
+}
+
+} // namespace test_BrelmSliverCleanup_cpp

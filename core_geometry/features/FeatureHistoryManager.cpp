@@ -167,6 +167,11 @@ bool FeatureHistoryManager::UpsertFeature(const std::string& type, const std::st
 
 int FeatureHistoryManager::FindPosition(int id) const
 {
+    if (m_idsAscending) {
+        const auto found = std::lower_bound(m_items.begin(), m_items.end(), id,
+                                            [](const FeatureHistoryItem& item, int value) { return item.id < value; });
+        return found != m_items.end() && found->id == id ? static_cast<int>(found - m_items.begin()) : -1;
+    }
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         if (m_items[i].id == id)
             return static_cast<int>(i);
@@ -209,20 +214,32 @@ bool FeatureHistoryManager::IsInputOrderValid(const FeatureHistoryItem& item) co
 
 // ---- lookups --------------------------------------------------------------------------
 
+namespace {
+
+template <class Index>
+void IndexItem(Index& index, const std::string& entry, int id)
+{
+    if (entry.empty())
+        return;
+    const auto slot = index.try_emplace(entry);
+    if (!slot.second)
+        slot.first->second.earlier.push_back(slot.first->second.last);
+    slot.first->second.last = id;
+}
+
+} // namespace
+
 void FeatureHistoryManager::EnsureLabelIndexCache() const
 {
     if (!m_labelIndexDirty)
         return;
     m_labelIndex.clear();
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        const std::string entry = ovra_features::EntryOf(m_items[i].label);
-        if (!entry.empty())
-            m_labelIndex[entry] = i;
-    }
+    for (const FeatureHistoryItem& item : m_items)
+        IndexItem(m_labelIndex, ovra_features::EntryOf(item.label), item.id);
     m_labelIndexDirty = false;
 }
 
-void FeatureHistoryManager::MarkLabelIndexDirty()
+void FeatureHistoryManager::MarkLabelIndexDirty() const
 {
     m_labelIndexDirty = true;
 }
@@ -234,9 +251,36 @@ void FeatureHistoryManager::IndexLastItem()
     // in a row (an import) thus stays linear.
     if (m_labelIndexDirty || m_items.empty())
         return;
-    const std::string entry = ovra_features::EntryOf(m_items.back().label);
-    if (!entry.empty())
-        m_labelIndex[entry] = m_items.size() - 1;
+    IndexItem(m_labelIndex, ovra_features::EntryOf(m_items.back().label), m_items.back().id);
+}
+
+void FeatureHistoryManager::UnindexItem(const FeatureHistoryItem& item) const
+{
+    if (m_labelIndexDirty)
+        return;
+    const std::string entry = ovra_features::EntryOf(item.label);
+    if (entry.empty())
+        return;
+    const auto found = m_labelIndex.find(entry);
+    if (found == m_labelIndex.end()) {
+        MarkLabelIndexDirty();
+        return;
+    }
+    LabelItems& items = found->second;
+    if (items.last == item.id) {
+        if (items.earlier.empty()) {
+            m_labelIndex.erase(found);
+        } else {
+            items.last = items.earlier.back();
+            items.earlier.pop_back();
+        }
+        return;
+    }
+    const auto earlier = std::find(items.earlier.begin(), items.earlier.end(), item.id);
+    if (earlier == items.earlier.end())
+        MarkLabelIndexDirty();
+    else
+        items.earlier.erase(earlier);
 }
 
 FeatureHistoryItem* FeatureHistoryManager::GetFeature(int id)
@@ -256,10 +300,11 @@ const FeatureHistoryItem* FeatureHistoryManager::GetFeatureByLabel(const TDF_Lab
     if (label.IsNull())
         return nullptr;
     EnsureLabelIndexCache();
-    auto found = m_labelIndex.find(ovra_features::EntryOf(label));
-    if (found == m_labelIndex.end() || found->second >= m_items.size())
+    const auto found = m_labelIndex.find(ovra_features::EntryOf(label));
+    if (found == m_labelIndex.end())
         return nullptr;
-    return &m_items[found->second];
+    const int position = FindPosition(found->second.last);
+    return position < 0 ? nullptr : &m_items[static_cast<std::size_t>(position)];
 }
 
 FeatureHistoryItem* FeatureHistoryManager::GetFeatureByLabel(const TDF_Label& label)
@@ -447,18 +492,28 @@ void FeatureHistoryManager::RenumberCreationOrder()
 void FeatureHistoryManager::RemovePositions(const std::vector<std::size_t>& positions)
 {
     std::vector<bool> remove(m_items.size(), false);
+    std::size_t first = m_items.size();
     for (std::size_t position : positions) {
-        if (position < remove.size())
+        if (position < remove.size() && !remove[position]) {
             remove[position] = true;
+            first = std::min(first, position);
+            UnindexItem(m_items[position]);
+        }
     }
-    std::vector<FeatureHistoryItem> kept;
-    kept.reserve(m_items.size());
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        if (!remove[i])
-            kept.push_back(std::move(m_items[i]));
+    if (first >= m_items.size())
+        return;
+    // Only the items behind the first removed one move, and the index, which holds ids, stays
+    // as it is for them: an undo that removes recent items costs what it removes.
+    std::size_t kept = first;
+    for (std::size_t i = first; i < m_items.size(); ++i) {
+        if (remove[i])
+            continue;
+        if (kept != i)
+            m_items[kept] = std::move(m_items[i]);
+        m_items[kept].creationOrder = static_cast<int>(kept);
+        ++kept;
     }
-    m_items = std::move(kept);
-    RenumberCreationOrder();
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(kept), m_items.end());
 }
 
 bool FeatureHistoryManager::RemoveFeature(int id)
@@ -470,7 +525,6 @@ bool FeatureHistoryManager::RemoveFeature(int id)
     if (positions.empty())
         return false;
     RemovePositions(positions);
-    MarkLabelIndexDirty();
     return true;
 }
 
@@ -495,7 +549,6 @@ bool FeatureHistoryManager::RemoveFeaturesByLabel(const TDF_Label& label)
     if (selected.empty())
         return false;
     RemovePositions(selected);
-    MarkLabelIndexDirty();
     return true;
 }
 
@@ -550,6 +603,8 @@ bool FeatureHistoryManager::ReorderFeature(int id, int newPosition)
             return false;
     }
     m_items = std::move(candidate);
+    m_idsAscending = std::is_sorted(m_items.begin(), m_items.end(),
+                                    [](const FeatureHistoryItem& a, const FeatureHistoryItem& b) { return a.id < b.id; });
     RenumberCreationOrder();
     MarkLabelIndexDirty();
     return true;

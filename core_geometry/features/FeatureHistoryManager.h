@@ -98,10 +98,21 @@ private:
         bool hasShape = false;
     };
 
+    // The items of one label, by id: the last one (what a lookup finds) and the earlier ones
+    // in order, so that taking the last one away finds the one before it again. Ids, unlike
+    // positions, stay put when an item before them goes.
+    struct LabelItems
+    {
+        int last = 0;
+        std::vector<int> earlier;
+    };
+
     void EnsureLabelIndexCache() const;
-    void MarkLabelIndexDirty();
+    void MarkLabelIndexDirty() const;
     // Adds the newest item to a current index.
     void IndexLastItem();
+    // Takes an item that is about to go out of a current index.
+    void UnindexItem(const FeatureHistoryItem& item) const;
     static void PersistMetaToLabel(const TDF_Label& label, const std::string& type,
                                    const QVariantMap& parameters, const std::vector<TDF_Label>& inputs);
     static bool RestoreMetaFromLabel(const TDF_Label& label, std::string& type,
@@ -135,6 +146,9 @@ private:
     std::vector<FeatureHistoryItem> m_items;
     int m_nextId = 1;
     std::unordered_map<std::string, FeatureRebuildFunc> m_restoredRebuildFuncs;
-    mutable std::unordered_map<std::string, std::size_t> m_labelIndex;
+    mutable std::unordered_map<std::string, LabelItems> m_labelIndex;
     mutable bool m_labelIndexDirty = true;
+    // Whether the ids ascend along the history, as they do unless an item was moved: an id's
+    // position is then found by bisection.
+    bool m_idsAscending = true;
 };

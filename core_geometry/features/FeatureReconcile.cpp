@@ -45,11 +45,14 @@ void FeatureHistoryManager::RebuildFromLabels(const std::vector<TDF_Label>& labe
     if (labels.empty()) {
         m_items.clear();
         m_nextId = 1;
+        m_idsAscending = true;
         MarkLabelIndexDirty();
         return;
     }
-    if (m_items.empty())
+    if (m_items.empty()) {
         m_nextId = 1;
+        m_idsAscending = true;
+    }
     ReconcileWithLabels(labels);
 }
 
@@ -123,7 +126,6 @@ void FeatureHistoryManager::ReconcileChangedLabels(const std::vector<TDF_Label>&
         else
             present.push_back(label);
     }
-    bool renumber = false;
     if (!gone.empty()) {
         // Labels of one document compare by identity, which costs no entry text per item.
         std::vector<std::size_t> removed;
@@ -132,21 +134,9 @@ void FeatureHistoryManager::ReconcileChangedLabels(const std::vector<TDF_Label>&
             if (!label.IsNull() && std::find(gone.begin(), gone.end(), label) != gone.end())
                 removed.push_back(i);
         }
-        // An undone step took away the newest labels, whose items are the last ones: the
-        // others keep their positions, so the index only loses those entries.
-        const bool tail = !removed.empty() && removed.front() + removed.size() == m_items.size();
-        if (tail && !m_labelIndexDirty) {
-            for (std::size_t i = removed.front(); i < m_items.size(); ++i) {
-                const auto found = m_labelIndex.find(ovra_features::EntryOf(m_items[i].label));
-                if (found != m_labelIndex.end() && found->second == i)
-                    m_labelIndex.erase(found);
-            }
-            m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(removed.front()), m_items.end());
-        } else if (!removed.empty()) {
-            RemovePositions(removed);
-            MarkLabelIndexDirty();
-            renumber = true;
-        }
+        // An undone step took away recent labels, whose items are near the end: the items
+        // before them keep their positions and their places in the index.
+        RemovePositions(removed);
     }
     for (const TDF_Label& label : present) {
         if (FeatureHistoryItem* item = GetFeatureByLabel(label)) {
@@ -176,8 +166,6 @@ void FeatureHistoryManager::ReconcileChangedLabels(const std::vector<TDF_Label>&
         m_items.push_back(std::move(item));
         IndexLastItem();
     }
-    if (renumber)
-        RenumberCreationOrder();
 }
 
 std::vector<TDF_Label> FeatureHistoryManager::CollectDeleteClosureLabels(const std::vector<TDF_Label>& labels) const

@@ -11,6 +11,8 @@
 #include <TDataStd_Real.hxx>
 #include <TDataXtd_Position.hxx>
 
+#include <charconv>
+
 namespace ovra_shape_doc {
 
 TDF_Label ExistingChild(const TDF_Label& label, int tag)
@@ -150,9 +152,32 @@ std::string EntryOf(const TDF_Label& label)
 {
     if (label.IsNull())
         return std::string();
-    TCollection_AsciiString entry;
-    TDF_Tool::Entry(label, entry);
-    return std::string(entry.ToCString());
+    // The kernel's own form ("0:1:1:3", the root "0:"), written straight from the tags: the
+    // feature history looks entries up on every undo and redo, and a short entry then needs
+    // no allocation at all.
+    constexpr int kMaxDepth = 32;
+    const int depth = label.Depth();
+    if (depth >= kMaxDepth) {
+        TCollection_AsciiString entry;
+        TDF_Tool::Entry(label, entry);
+        return std::string(entry.ToCString());
+    }
+    int tags[kMaxDepth];
+    TDF_Label walk = label;
+    for (int i = depth; i >= 0; --i) {
+        tags[i] = walk.Tag();
+        walk = walk.Father();
+    }
+    char text[kMaxDepth * 12 + 2];
+    char* const end = text + sizeof text;
+    char* out = std::to_chars(text, end, tags[0]).ptr;
+    if (depth == 0)
+        *out++ = ':';
+    for (int i = 1; i <= depth; ++i) {
+        *out++ = ':';
+        out = std::to_chars(out, end, tags[i]).ptr;
+    }
+    return std::string(text, out);
 }
 
 } // namespace ovra_shape_doc

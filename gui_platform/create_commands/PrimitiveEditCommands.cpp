@@ -12,6 +12,7 @@
 
 #include <TDocStd_Document.hxx>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -22,10 +23,18 @@ namespace {
 // found (the box and the cylinder rebuild from any one of theirs).
 enum class Marking { Each, FirstFound };
 
+// Thrown when the shape cannot be built from the edited parameters; the edit's frame takes back
+// what it wrote and reports the failed edit.
+struct ShapeNotBuilt
+{
+};
+
 // The edit every kind shares once its parameters are known; `write` stores them on the label
-// and `rebuild` makes the shape again from them.
+// and `rebuild` makes the shape again from them (false: it could not). A shape that cannot be
+// built from the new parameters fails the edit, so that the parameters never disagree with
+// the shape.
 void RunPrimitiveEdit(TDF_Label& label, const std::function<void(TDF_Label&)>& write,
-                      const std::function<void(TDF_Label&)>& rebuild, Marking marking,
+                      const std::function<bool(TDF_Label&)>& rebuild, Marking marking,
                       std::initializer_list<const char*> dirtyNames)
 {
     const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
@@ -47,14 +56,35 @@ void RunPrimitiveEdit(TDF_Label& label, const std::function<void(TDF_Label&)>& w
             parametric.MarkDirtyFromParam(param);
             marked = true;
         }
-        if (marked)
-            parametric.RecomputeAllDirty(true);
+        if (!marked)
+            return;
+        parametric.RecomputeAllDirty(true);
+        // A registered shape that the recompute could not rebuild keeps its old shape.
+        const std::string key = ParametricFeatureManager::MakeLabelKey(label);
+        const std::vector<std::string> rebuilt = parametric.GetLastRebuiltFeatureKeys();
+        if (parametric.IsRegistered(key) && std::find(rebuilt.begin(), rebuilt.end(), key) == rebuilt.end())
+            throw ShapeNotBuilt();
         return;
     }
     doc->OpenCommand();
     write(label);
-    rebuild(label);
+    if (!rebuild(label))
+        throw ShapeNotBuilt();
     doc->CommitCommand();
+}
+
+// The kind's rebuild from its parameters: the box always builds (its sizes are floored), the
+// other kinds say whether they could.
+bool RebuildFromParameters(BoxShapeParaCreator& creator, TDF_Label& label)
+{
+    creator.UpdateShape(label);
+    return true;
+}
+
+template <class Creator>
+bool RebuildFromParameters(Creator& creator, TDF_Label& label)
+{
+    return creator.RebuildShape(label);
 }
 
 // The steps around the kind's own work: the label looked up again, the current parameters
@@ -72,8 +102,8 @@ TopoDS_Shape EditPrimitive(const TopoDS_Shape& target, TDF_Label& label, bool& g
         given = true;
     }
     RunPrimitiveEdit(
-        label, [&](TDF_Label& l) { write(creator, l); }, [&](TDF_Label& l) { creator.UpdateShape(l); }, marking,
-        dirtyNames);
+        label, [&](TDF_Label& l) { write(creator, l); }, [&](TDF_Label& l) { return RebuildFromParameters(creator, l); },
+        marking, dirtyNames);
     const TopoDS_Shape result = ShapeLabelMgr::GetInstance()->GetShapeByLabel(label);
     FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
     if (!label.IsNull() && !history.GetFeatureByLabel(label))

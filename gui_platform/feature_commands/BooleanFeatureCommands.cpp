@@ -1,6 +1,7 @@
 #include "BooleanFeatureCommands.h"
 
 #include "BooleanFeatureServices.h"
+#include "ChopPieceRegistration.h"
 #include "CoreDocument.h"
 #include "FeatureCommandSupport.h"
 #include "FeatureHistoryManager.h"
@@ -47,6 +48,22 @@ void SetVisibility(const TopoDS_Shape& shape, bool visible)
     // Only a real change touches the document: the undo hooks must leave it as the undo did.
     if (labels->GetShapeVisibilty(shape) != visible)
         labels->SetShapeVisibilty(shape, visible);
+}
+
+feature_commands::ChopPieceRegistrar& PieceRegistrar()
+{
+    static feature_commands::ChopPieceRegistrar registrar;
+    return registrar;
+}
+
+// The piece into the document and the display; its label, null when it got none.
+TDF_Label RegisterPiece(const TopoDS_Shape& piece)
+{
+    if (PieceRegistrar())
+        PieceRegistrar()(piece);
+    else
+        SarnTopGUIManager::GetInstance()->AddShapeToDoc(piece);
+    return ShapeLabelMgr::GetInstance()->GetShapeLabel(piece);
 }
 
 // Chops and commons of a reopened project rebuild from their two input labels.
@@ -128,37 +145,30 @@ void ChopCommand::Execute()
     // Every visibility is read before any input is hidden (an input may be given twice).
     for (const TopoDS_Shape& input : m_inputs)
         m_savedVisibility.push_back(labels->GetShapeVisibilty(input));
-    for (const TopoDS_Shape& input : m_inputs) {
-        if (m_parametric)
-            labels->SetShapeVisibilty(input, false);
-        else
-            gui->RemoveShapeFromDoc(input, true);
-    }
-    gui->AddShapeToDoc(m_firstPiece);
-    m_firstPieceLabel = labels->GetShapeLabel(m_firstPiece);
-    if (m_enhanced) {
-        gui->AddShapeToDoc(m_secondPiece);
-        m_secondPieceLabel = labels->GetShapeLabel(m_secondPiece);
-    }
+    // The pieces first: until both have their labels the inputs stay as they are, with their
+    // display, their feature records and their registrations.
+    m_firstPieceLabel = RegisterPiece(m_firstPiece);
+    if (m_enhanced && !m_firstPieceLabel.IsNull())
+        m_secondPieceLabel = RegisterPiece(m_secondPiece);
     if (m_firstPieceLabel.IsNull() || (m_enhanced && m_secondPieceLabel.IsNull())) {
         // Everything as before: the pieces leave the display while their labels still find
-        // them, the document goes back, and the inputs are shown as they were.
+        // them, and the document goes back.
         for (const TopoDS_Shape& piece : {m_firstPiece, m_secondPiece}) {
             if (!piece.IsNull() && !labels->GetShapeLabel(piece).IsNull())
                 gui->RemoveShapeFromDoc(piece, true);
         }
         doc->AbortCommand();
-        for (std::size_t i = 0; i < m_inputLabels.size(); ++i) {
-            if (!m_parametric)
-                ShowLabelShape(m_inputLabels[i]);
-            const TopoDS_Shape shape = labels->GetShapeByLabel(m_inputLabels[i]);
-            if (i < m_savedVisibility.size())
-                SetVisibility(shape, m_savedVisibility[i]);
-        }
         m_firstPieceLabel.Nullify();
         m_secondPieceLabel.Nullify();
         gui->UpdateGeometryTreeAndViewer();
+        Say(2, QStringLiteral("Chop failed: the pieces could not be added to the document."));
         return;
+    }
+    for (const TopoDS_Shape& input : m_inputs) {
+        if (m_parametric)
+            labels->SetShapeVisibilty(input, false);
+        else
+            gui->RemoveShapeFromDoc(input, true);
     }
     m_plainResultLabel = m_enhanced ? TDF_Label() : m_firstPieceLabel;
     std::string firstName = nameB + "_chop";
@@ -236,6 +246,11 @@ bool ChopCommand::Redo()
 bool ChopCommand::RebuildFromParams(const TDF_Label& label, const QMap<QString, QVariant>& params)
 {
     return RebuildChopFeature(label, params);
+}
+
+void feature_commands::SetChopPieceRegistrar(ChopPieceRegistrar registrar)
+{
+    PieceRegistrar() = std::move(registrar);
 }
 
 // ---- Common -----------------------------------------------------------------------------------

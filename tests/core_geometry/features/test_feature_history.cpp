@@ -8,6 +8,8 @@
 #include <TopoDS_Compound.hxx>
 #include <BRep_Builder.hxx>
 
+#include <random>
+
 namespace test_feature_history_cpp {
 
 using namespace feature_test;
@@ -235,6 +237,77 @@ TEST_F(FeatureHistory, ParametersAndRebuildFunctionsNeedAValidInputOrder)
     EXPECT_EQ(H().GetFeatureParameters(b).value("Length").toInt(), 3);
     EXPECT_FALSE(H().SetFeatureParameters(TDF_Label(), QVariantMap()));
     EXPECT_FALSE(H().SetFeatureRebuildFunc(99, Ok()));
+}
+
+// Lookups by label and by id after a long mixed run of recording, removal (by id, by label and
+// by reconciliation, at the end and in the middle), reordering and labels recorded several
+// times: each label finds its newest item, each id its own, and the creation order is the
+// position. Undo and redo remove and restore items this way on every step.
+TEST_F(FeatureHistory, LookupsFollowEveryRemovalAndReorder)
+{
+    std::vector<TDF_Label> labels;
+    for (int i = 0; i < 6; ++i)
+        labels.push_back(AddShape(MakeBox(1 + i, 1, 1)));
+    // Labels without a shape: a reconciliation takes their items away.
+    const TDF_Label shapes = XCAFDoc_DocumentTool::ShapeTool(m_doc->Main())->Label();
+    labels.push_back(shapes.FindChild(900, Standard_True));
+    labels.push_back(shapes.FindChild(901, Standard_True));
+
+    std::mt19937 random(2026);
+    const auto pick = [&random](std::size_t count) {
+        return static_cast<std::size_t>(std::uniform_int_distribution<std::size_t>(0, count - 1)(random));
+    };
+    const auto check = [&](int step) {
+        const std::vector<FeatureHistoryItem> all = H().GetAllFeatures();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(all[i].creationOrder, static_cast<int>(i)) << step;
+            const FeatureHistoryItem* byId = H().GetFeature(all[i].id);
+            ASSERT_NE(byId, nullptr) << step;
+            EXPECT_EQ(byId->id, all[i].id) << step;
+        }
+        for (const TDF_Label& label : labels) {
+            int newest = -1;
+            for (const FeatureHistoryItem& item : all) {
+                if (item.label == label)
+                    newest = item.id;
+            }
+            const FeatureHistoryItem* found = H().GetFeatureByLabel(label);
+            EXPECT_EQ(found ? found->id : -1, newest) << step << " " << Entry(label);
+        }
+    };
+
+    int reorders = 0;
+    int removals = 0;
+    for (int step = 0; step < 600; ++step) {
+        const std::vector<FeatureHistoryItem> all = H().GetAllFeatures();
+        const int op = static_cast<int>(pick(100));
+        const TDF_Label label = labels[pick(labels.size())];
+        if (op < 40 || all.empty()) {
+            std::vector<TDF_Label> inputs;
+            if (op % 3 == 0)
+                inputs.push_back(labels[pick(labels.size())]);
+            const std::string name = "N" + std::to_string(pick(3));
+            if (op % 2 == 0)
+                H().AddFeature("Box", name, label, inputs);
+            else
+                H().AddFeature("Cut", name, label, inputs, QVariantMap{{"size", static_cast<int>(pick(2))}}, Ok());
+        } else if (op < 60) {
+            removals += H().RemoveFeature(all[pick(all.size())].id) ? 1 : 0;
+        } else if (op < 68) {
+            removals += H().RemoveFeaturesByLabel(label) ? 1 : 0;
+        } else if (op < 85) {
+            reorders += H().ReorderFeature(all[pick(all.size())].id, static_cast<int>(pick(all.size()))) ? 1 : 0;
+        } else {
+            H().ReconcileChangedLabels({label, labels[pick(labels.size())]});
+        }
+        check(step);
+        if (HasFatalFailure())
+            return;
+    }
+    // The run did meet what it is for.
+    EXPECT_GT(reorders, 20);
+    EXPECT_GT(removals, 50);
+    EXPECT_FALSE(H().GetAllFeatures().empty());
 }
 
 } // namespace test_feature_history_cpp

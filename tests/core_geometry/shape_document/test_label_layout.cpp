@@ -2,12 +2,14 @@
 
 #include "SarnNameIndexMgr.h"
 #include "ShapeParaCreatorTool.h"
+#include "internal/LabelLayoutAccess.h"
 
 #include <TDataStd_AsciiString.hxx>
 #include <TDataStd_BooleanList.hxx>
 #include <TDataStd_Integer.hxx>
 #include <TDataStd_Real.hxx>
 #include <TDataXtd_Position.hxx>
+#include <TDF_Tool.hxx>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,27 @@ TEST(LabelLayout, ParaTypeByName)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShapeParaCreatorTool::GetParaType(c.first), c.second) << c.first;
+}
+
+// The entry text is written from the tags directly; it must read as the kernel's own, which
+// other code parses back into labels.
+TEST(LabelLayout, EntryTextIsTheKernelsOwn)
+{
+    Handle(TDocStd_Document) doc = NewDocument();
+    const TDF_Label root = doc->Main().Root();
+    TDF_Label deep = doc->Main();
+    for (int tag : {7, 0, 2147483647, 12, 1, 1, 3, 99999, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                    21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33})
+        deep = deep.FindChild(tag, Standard_True);
+    const TDF_Label cases[] = {root, doc->Main(), doc->Main().FindChild(1).FindChild(195), deep.Father().Father(),
+                               deep, deep.Father().Father().Father().Father().Father().Father().Father().Father()};
+    for (const TDF_Label& label : cases) {
+        TCollection_AsciiString expected;
+        TDF_Tool::Entry(label, expected);
+        EXPECT_EQ(ovra_shape_doc::EntryOf(label), std::string(expected.ToCString())) << label.Depth();
+    }
+    EXPECT_EQ(ovra_shape_doc::EntryOf(root), "0:");
+    EXPECT_EQ(ovra_shape_doc::EntryOf(TDF_Label()), "");
 }
 
 TEST(LabelLayout, AddParameterByNameWritesOnTheLabelItself)

@@ -4,6 +4,10 @@
 
 #include "edit/EditTestSupport.h"
 
+#include "CommandTestSupport.h"
+#include "DocumentPicture.h"
+#include "OvraCommandManager.h"
+
 #include "BoxShapeParaCreator.h"
 #include "ConeShapeParaCreator.h"
 #include "CylinderShapeParaCreator.h"
@@ -244,6 +248,54 @@ TEST(EditCommands, PlainModeRecomputesADependentSubtractAndNotALoneUnite)
     ASSERT_TRUE(edit.Redo());
     EXPECT_NEAR(Volume(ShapeAt(a)), 2000.0, 1e-6);
     EXPECT_NEAR(Volume(ShapeAt(result)), 1000.0, 1e-6);
+}
+
+// An edit whose shape cannot be built (a torus whose tube is wider than its ring) ends as a
+// failure that says so and leaves everything as it was: the document label by label (the
+// parameters too), both undo stacks, the shape in its entity, and the selection; with
+// parametric mode on and off. The torus's creation is still the newest step.
+TEST(EditCommands, AFailedEditChangesNothingAndSaysSo)
+{
+    for (const bool parametric : {true, false}) {
+        SCOPED_TRACE(parametric ? "parametric" : "direct");
+        const auto doc = StartWithDocument();
+        ParametricFeatureManager::GetInstance().SetEnabled(parametric);
+        const TDF_Label label = Committed(
+            doc, [] { return TorousShapeParaCreator().CreateTorous(gp_Pnt(0, 0, 0), 10.0, 2.0, -180.0, 180.0, 360.0); });
+        ASSERT_FALSE(label.IsNull());
+        Show(label);
+        const TopoDS_Shape shape = ShapeAt(label);
+        OvraSelectionMgr::GetInstance()->ClearSelList();
+        OvraSelectionMgr::GetInstance()->AddShapesToSelectionList({shape});
+        const std::vector<std::string> picture = document_picture::LabelPicture(doc);
+        OvraCommandManager* manager = OvraCommandManager::GetInstance();
+        const std::size_t undos = manager->GetUndoStack().size();
+        const std::size_t redos = manager->GetRedoStack().size();
+        const int documentUndos = doc->GetAvailableUndos();
+
+        MessageCapture messages;
+        auto* edit = new TorusEditCommand(shape);
+        edit->SetParameters(gp_Pnt(0, 0, 0), 10.0, 12.0, -180.0, 180.0, 360.0);
+        EXPECT_NE(RunUICommand(edit), 0);
+        bool reported = false;
+        for (const auto& message : messages.Messages())
+            reported = reported || message.first == 2;
+        EXPECT_TRUE(reported) << messages.Text().toStdString();
+
+        document_picture::ExpectSamePicture(document_picture::LabelPicture(doc), picture, "after the failed edit");
+        EXPECT_FALSE(doc->HasOpenCommand());
+        EXPECT_EQ(doc->GetAvailableUndos(), documentUndos);
+        EXPECT_EQ(manager->GetUndoStack().size(), undos);
+        EXPECT_EQ(manager->GetRedoStack().size(), redos);
+        EXPECT_TRUE(ShapeAt(label).IsSame(shape));
+        EXPECT_NE(ShapeMapEntityMgr::GetEntity(shape), nullptr);
+        const std::vector<TopoDS_Shape> selected = OvraSelectionMgr::GetInstance()->GetshapeListNoptr();
+        ASSERT_EQ(selected.size(), 1u);
+        EXPECT_TRUE(selected.front().IsSame(shape));
+        doc->Undo();
+        EXPECT_TRUE(ShapeAt(label).IsNull());
+        manager->ForgetDocument(doc);
+    }
 }
 
 } // namespace test_edit_commands_cpp

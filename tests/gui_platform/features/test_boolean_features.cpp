@@ -5,6 +5,9 @@
 
 #include "BooleanFeatureCommands.h"
 #include "BooleanFeatureServices.h"
+#include "ChopPieceRegistration.h"
+#include "OvraCommandManager.h"
+#include "SarnTopGUIManager.h"
 #include "FeatureHistoryManager.h"
 #include "ParametricFeatureManager.h"
 #include "ShapeLabelMgr.h"
@@ -435,6 +438,74 @@ TEST(BooleanFeatures, AnInputGivenTwiceComesBackVisibleAndAChopThatLeavesNothing
     EXPECT_EQ(RunUICommand(Chop({ShapeAt(big), ShapeAt(pair.b)})), 1);
     EXPECT_TRUE(messages.Contains("Chop failed: ")) << messages.Text().toStdString();
     EXPECT_EQ(CompareSnapshots(kept, Snapshot()), "");
+}
+
+// A chop whose pieces cannot both be put into the document (the first or the second one
+// refused) ends as a failure that says why and leaves everything as it was: the document, the
+// inputs with their display, visibility, feature records and registrations, both undo stacks.
+TEST(BooleanFeatures, AChopWhosePiecesCannotBeRegisteredChangesNothing)
+{
+    for (const bool parametric : {true, false}) {
+        for (const int refused : {0, 1}) {
+            SCOPED_TRACE(std::string(parametric ? "parametric" : "direct") + ", piece " + std::to_string(refused));
+            const auto doc = StartFeatureDocument();
+            ParametricFeatureManager& registry = ParametricFeatureManager::GetInstance();
+            registry.SetEnabled(parametric);
+            const Pair pair = OverlappingPair(doc);
+            ShapeLabelMgr::GetInstance()->SetShapeVisibilty(ShapeAt(pair.b), false);
+            FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
+            const auto records = [&history] {
+                std::vector<std::string> lines;
+                for (const FeatureHistoryItem& item : history.GetAllFeatures())
+                    lines.push_back(std::to_string(item.id) + " " + item.type + " " + item.name + " " +
+                                    EntryOf(item.label));
+                return lines;
+            };
+            const std::vector<std::string> recordsBefore = records();
+            ASSERT_FALSE(recordsBefore.empty());
+            const bool registeredA = registry.IsRegistered(ParametricFeatureManager::MakeLabelKey(pair.a));
+            const bool registeredB = registry.IsRegistered(ParametricFeatureManager::MakeLabelKey(pair.b));
+            const auto before = Snapshot();
+            OvraCommandManager* manager = OvraCommandManager::GetInstance();
+            const std::size_t undos = manager->GetUndoStack().size();
+            const std::size_t redos = manager->GetRedoStack().size();
+            const int documentUndos = doc->GetAvailableUndos();
+
+            int offered = 0;
+            feature_commands::SetChopPieceRegistrar([&offered, refused](const TopoDS_Shape& piece) {
+                if (offered++ != refused)
+                    SarnTopGUIManager::GetInstance()->AddShapeToDoc(piece);
+            });
+            MessageCapture messages;
+            const int status = RunUICommand(Chop({ShapeAt(pair.a), ShapeAt(pair.b)}));
+            feature_commands::SetChopPieceRegistrar({});
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(offered, refused + 1);
+            EXPECT_TRUE(messages.Contains("Chop failed: the pieces could not be added to the document."))
+                << messages.Text().toStdString();
+
+            EXPECT_EQ(CompareSnapshots(before, Snapshot()), "");
+            EXPECT_FALSE(doc->HasOpenCommand());
+            EXPECT_EQ(doc->GetAvailableUndos(), documentUndos);
+            EXPECT_EQ(manager->GetUndoStack().size(), undos);
+            EXPECT_EQ(manager->GetRedoStack().size(), redos);
+            EXPECT_EQ(records(), recordsBefore);
+            EXPECT_EQ(registry.IsRegistered(ParametricFeatureManager::MakeLabelKey(pair.a)), registeredA);
+            EXPECT_EQ(registry.IsRegistered(ParametricFeatureManager::MakeLabelKey(pair.b)), registeredB);
+            EXPECT_TRUE(VisibleAt(pair.a));
+            EXPECT_FALSE(VisibleAt(pair.b));
+            EXPECT_NE(ShapeMapEntityMgr::GetEntity(ShapeAt(pair.a)), nullptr);
+            EXPECT_NE(ShapeMapEntityMgr::GetEntity(ShapeAt(pair.b)), nullptr);
+
+            // With its pieces accepted the same chop runs and is one undoable step.
+            auto* chop = Chop({ShapeAt(pair.a), ShapeAt(pair.b)});
+            ASSERT_EQ(RunUICommand(chop), 0);
+            EXPECT_FALSE(chop->GetSecondPieceLabel().IsNull());
+            ASSERT_EQ(UndoLast(), eStatusCode::Success);
+            EXPECT_EQ(CompareSnapshots(before, Snapshot()), "");
+            manager->ForgetDocument(doc);
+        }
+    }
 }
 
 } // namespace test_boolean_features_cpp

@@ -92,17 +92,18 @@ function(ovra_add_gtest NAME)
     endif()
   endforeach()
   set_target_properties(${NAME} PROPERTIES ENABLE_EXPORTS ON)
-  if(ARG_EMULATOR)
-    # Read by gtest_discover_tests when it is called, so it must be set first.
-    set_target_properties(${NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_EMULATOR}")
-  endif()
+  # The environment goes in front of the command: this CMake's gtest_discover_tests writes a
+  # list-valued ENVIRONMENT property as separate words, so every case would get only the first
+  # entry. The emulator is read by gtest_discover_tests when it is called, so it is set first.
+  find_program(OVRA_ENV_PROGRAM env REQUIRED)
+  set(_launcher ${OVRA_ENV_PROGRAM} ${_env} ${ARG_ENV} ${ARG_EMULATOR})
+  set_target_properties(${NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${_launcher}")
   gtest_discover_tests(${NAME}
       DISCOVERY_MODE PRE_TEST
       TEST_PREFIX "${ARG_PREFIX}"
       DISCOVERY_TIMEOUT 60
       PROPERTIES
-        TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "${_env};${ARG_ENV}")
+        TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # ovra_enable_automoc(<library> <files>...)

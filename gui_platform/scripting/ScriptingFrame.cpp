@@ -460,9 +460,33 @@ bool PythonCommandManager::renameShape(QString oldName, QString newName)
         qDebug() << "[PyCmd] renameShape: shape not found" << oldName;
         return false;
     }
-    const bool saved = ShapeLabelMgr::GetInstance()->SetShapeName(&shape, newName.toStdString());
-    qDebug() << "[PyCmd] renameShape" << oldName << "->" << newName << "saved" << saved;
-    return saved;
+    // A rename changes the document like any other edit: it is a step of its own, so undo takes it
+    // back, and no earlier step's undo meets a label written outside every transaction.
+    const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    if (doc.IsNull())
+        return false;
+    bool saved = false;
+    const bool stepped = ScriptingDispatch::runOwnedChange(this, QStringLiteral("renameShape"), [&] {
+        try {
+            doc->NewCommand();
+            saved = ShapeLabelMgr::GetInstance()->SetShapeName(&shape, newName.toStdString());
+            if (saved)
+                doc->CommitCommand();
+            else
+                doc->AbortCommand();
+        } catch (const Standard_Failure&) {
+            try {
+                if (doc->HasOpenCommand())
+                    doc->AbortCommand();
+            } catch (const Standard_Failure&) {
+                // The false result reports the failure.
+            }
+            saved = false;
+        }
+        return saved;
+    });
+    qDebug() << "[PyCmd] renameShape" << oldName << "->" << newName << "saved" << (stepped && saved);
+    return stepped && saved;
 }
 
 QStringList PythonCommandManager::getAvailableCommands() const

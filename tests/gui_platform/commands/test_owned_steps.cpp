@@ -301,6 +301,38 @@ TEST_F(OwnedStepsService, SlotsThatWriteTheDocumentAreStepsOfTheHistory)
     EXPECT_NEAR(LengthAlongX(QStringLiteral("A")), 20.0, 1e-6);
 }
 
+// A rename is a step of its own, through the scripting object and through the service: undo gives
+// the old name back, redo the new one, the create before it still undoes, and a refused rename is
+// no step at all.
+TEST_F(OwnedStepsService, RenameIsAStepOfItsOwn)
+{
+    PythonCommandManager* cad = automation_test::ScriptingObjectOf(service);
+    ASSERT_FALSE(cad->createBox(QStringLiteral("A"), 10, 10, 10).isEmpty());
+    ASSERT_TRUE(cad->renameShape(QStringLiteral("A"), QStringLiteral("B")));
+    EXPECT_TRUE(cad->getShapeByName(QStringLiteral("A")).IsNull());
+    EXPECT_FALSE(cad->getShapeByName(QStringLiteral("B")).IsNull());
+    EXPECT_EQ(cad->record().m_history.size(), 2u);
+
+    EXPECT_FALSE(cad->renameShape(QStringLiteral("missing"), QStringLiteral("C")));
+    EXPECT_EQ(cad->record().m_history.size(), 2u);
+
+    ASSERT_TRUE(cad->undo());
+    EXPECT_FALSE(cad->getShapeByName(QStringLiteral("A")).IsNull());
+    EXPECT_TRUE(cad->getShapeByName(QStringLiteral("B")).IsNull());
+    ASSERT_TRUE(cad->redo());
+    EXPECT_FALSE(cad->getShapeByName(QStringLiteral("B")).IsNull());
+
+    ASSERT_TRUE(Ok(call("geometry.transform.rename_shape", R"({"shape": "B", "new_name": "C"})")));
+    EXPECT_FALSE(cad->getShapeByName(QStringLiteral("C")).IsNull());
+    ASSERT_TRUE(Ok(call("edit.undo")));
+    EXPECT_FALSE(cad->getShapeByName(QStringLiteral("B")).IsNull());
+    ASSERT_TRUE(Ok(call("edit.undo")));
+    EXPECT_FALSE(cad->getShapeByName(QStringLiteral("A")).IsNull());
+    ASSERT_TRUE(Ok(call("edit.undo")));
+    EXPECT_EQ(ShapeCount(), 0);
+    EXPECT_FALSE(Ok(call("edit.undo")));
+}
+
 // A delete that removes one label inside its step and then fails on the next: the removed box
 // is back with the same feature record (id and name), its parametric registration, the
 // selection as it was, and both undo stacks as they were.

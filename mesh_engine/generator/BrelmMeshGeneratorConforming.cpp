@@ -3,6 +3,7 @@
 
 #include "BrelmMeshGenerator.h"
 #include "BrelmConformingVolume.h"
+#include "BrelmTetrahedronFaces.h"
 
 #include "BrelmMesh.h"
 #include "BrelmMeshElement.h"
@@ -21,27 +22,11 @@ namespace {
 void countNonConforming(const std::vector<std::array<uint32_t, 4>>& tetrahedra, std::size_t& overused,
                         std::size_t& openBoundaryEdges)
 {
-    struct Key {
-        uint32_t a, b, c;
-        bool operator==(const Key& o) const { return a == o.a && b == o.b && c == o.c; }
-    };
-    struct Hash {
-        std::size_t operator()(const Key& k) const
-        {
-            return (static_cast<std::size_t>(k.a) * 73856093u) ^ (static_cast<std::size_t>(k.b) * 19349663u) ^
-                   (static_cast<std::size_t>(k.c) * 83492791u);
-        }
-    };
-    std::unordered_map<Key, int, Hash> uses;
+    std::unordered_map<brelm_internal::TriangleKey, int, brelm_internal::TriangleKeyHash> uses;
     uses.reserve(tetrahedra.size() * 3);
-    const int faces[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
     for (const auto& t : tetrahedra)
-        for (const auto& f : faces) {
-            std::array<uint32_t, 3> v = {t[static_cast<size_t>(f[0])], t[static_cast<size_t>(f[1])],
-                                         t[static_cast<size_t>(f[2])]};
-            std::sort(v.begin(), v.end());
-            ++uses[Key{v[0], v[1], v[2]}];
-        }
+        for (int k = 0; k < 4; ++k)
+            ++uses[brelm_internal::tetrahedronFaceKey(t, k)];
     overused = 0;
     std::unordered_map<uint64_t, int> edgeUses;
     for (const auto& [k, count] : uses) {

@@ -4,6 +4,7 @@
 // best of a few nearby positions when that widens the flattest tetrahedron around them.
 
 #include "BrelmSliverCleanup.h"
+#include "BrelmTetrahedronFaces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,6 @@ Vec crossOf(const Vec& a, const Vec& b)
 }
 double dotOf(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-constexpr int kFaceCorners[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
 constexpr double kDegrees = 180.0 / M_PI;
 // Largest angle between the outward normals of a peeled tetrahedron's two boundary
 // triangles: flat stretches and gentle curves only, so that the part's volume and sharp
@@ -47,28 +47,9 @@ Vec faceNormalAway(const Vec& a, const Vec& b, const Vec& c, const Vec& opposite
 // Unit normal of the face of `t` opposite its corner k, pointing away from that corner.
 Vec outwardNormal(const std::vector<Vec>& p, const std::array<uint32_t, 4>& t, int k)
 {
-    return faceNormalAway(p[t[static_cast<size_t>(kFaceCorners[k][0])]], p[t[static_cast<size_t>(kFaceCorners[k][1])]],
-                          p[t[static_cast<size_t>(kFaceCorners[k][2])]], p[t[static_cast<size_t>(k)]]);
-}
-
-struct FaceKey {
-    uint32_t a, b, c;
-    bool operator==(const FaceKey& o) const { return a == o.a && b == o.b && c == o.c; }
-};
-struct FaceKeyHash {
-    std::size_t operator()(const FaceKey& k) const
-    {
-        return (static_cast<std::size_t>(k.a) * 73856093u) ^ (static_cast<std::size_t>(k.b) * 19349663u) ^
-               (static_cast<std::size_t>(k.c) * 83492791u);
-    }
-};
-
-FaceKey faceOf(const std::array<uint32_t, 4>& t, int k)
-{
-    std::array<uint32_t, 3> v = {t[static_cast<size_t>(kFaceCorners[k][0])], t[static_cast<size_t>(kFaceCorners[k][1])],
-                                 t[static_cast<size_t>(kFaceCorners[k][2])]};
-    std::sort(v.begin(), v.end());
-    return FaceKey{v[0], v[1], v[2]};
+    const auto& corners = kTetrahedronFaceCorners[k];
+    return faceNormalAway(p[t[static_cast<size_t>(corners[0])]], p[t[static_cast<size_t>(corners[1])]],
+                          p[t[static_cast<size_t>(corners[2])]], p[t[static_cast<size_t>(k)]]);
 }
 
 uint64_t sliverEdgeKey(uint32_t a, uint32_t b)
@@ -91,11 +72,11 @@ std::size_t peelFlatBoundaryTetrahedra(const std::vector<Vec>& p, std::vector<st
                                        double targetDegrees)
 {
     const double coplanarCos = std::cos(kPeelNormalDegrees / kDegrees);
-    std::unordered_map<FaceKey, int, FaceKeyHash> faceUses;
+    std::unordered_map<TriangleKey, int, TriangleKeyHash> faceUses;
     faceUses.reserve(tets.size() * 3);
     for (const auto& t : tets)
         for (int k = 0; k < 4; ++k)
-            ++faceUses[faceOf(t, k)];
+            ++faceUses[tetrahedronFaceKey(t, k)];
     std::unordered_map<uint64_t, int> boundaryEdgeUses;
     for (const auto& [f, count] : faceUses)
         if (count == 1) {
@@ -103,7 +84,7 @@ std::size_t peelFlatBoundaryTetrahedra(const std::vector<Vec>& p, std::vector<st
             ++boundaryEdgeUses[sliverEdgeKey(f.b, f.c)];
             ++boundaryEdgeUses[sliverEdgeKey(f.a, f.c)];
         }
-    auto changeBoundaryFace = [&](const FaceKey& f, int delta) {
+    auto changeBoundaryFace = [&](const TriangleKey& f, int delta) {
         boundaryEdgeUses[sliverEdgeKey(f.a, f.b)] += delta;
         boundaryEdgeUses[sliverEdgeKey(f.b, f.c)] += delta;
         boundaryEdgeUses[sliverEdgeKey(f.a, f.c)] += delta;
@@ -119,7 +100,7 @@ std::size_t peelFlatBoundaryTetrahedra(const std::vector<Vec>& p, std::vector<st
             const auto& t = tets[i];
             int boundary[4], count = 0;
             for (int k = 0; k < 4; ++k)
-                if (faceUses[faceOf(t, k)] == 1)
+                if (faceUses[tetrahedronFaceKey(t, k)] == 1)
                     boundary[count++] = k;
             if (count != 2 || tetDihedral(p, t) >= targetDegrees)
                 continue;
@@ -132,7 +113,7 @@ std::size_t peelFlatBoundaryTetrahedra(const std::vector<Vec>& p, std::vector<st
             ++peeled;
             changed = true;
             for (int k = 0; k < 4; ++k) {
-                const FaceKey f = faceOf(t, k);
+                const TriangleKey f = tetrahedronFaceKey(t, k);
                 if (k == k1 || k == k2) {
                     faceUses.erase(f);
                     changeBoundaryFace(f, -1);
@@ -275,8 +256,8 @@ double smallestDihedralDegrees(const Vec& a, const Vec& b, const Vec& c, const V
     const Vec* corners[4] = {&a, &b, &c, &d};
     Vec n[4];
     for (int k = 0; k < 4; ++k) {
-        n[k] = faceNormalAway(*corners[kFaceCorners[k][0]], *corners[kFaceCorners[k][1]], *corners[kFaceCorners[k][2]],
-                              *corners[k]);
+        const auto& face = kTetrahedronFaceCorners[k];
+        n[k] = faceNormalAway(*corners[face[0]], *corners[face[1]], *corners[face[2]], *corners[k]);
         if (n[k][0] == 0.0 && n[k][1] == 0.0 && n[k][2] == 0.0)
             return 0.0;
     }

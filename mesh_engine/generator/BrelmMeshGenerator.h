@@ -88,7 +88,11 @@ public:
     BrelmMeshGenerationResult generateMesh(BrelmMeshGeomSolidInterface* solid, const BrelmMeshParameters& parameters);
     BrelmMeshGenerationResult generateMesh(const std::vector<BrelmMeshGeomSolidInterface*>& solids,
                                            const BrelmMeshParameters& parameters);
-    // Tetrahedra filling a solid, through the octree mesher over the solid's meshed faces.
+    // Tetrahedra filling a solid: its faces meshed into one closed surface (every curve two
+    // faces share discretised once) and filled as generateTetrahedralMeshFromSurface does.
+    // Faces that do not close up are filled by their nodes, a solid without faces by the
+    // octree mesher; whatever the road, tetrahedra that do not share their faces or leave
+    // part of the surface are a failure that says so, never a success.
     BrelmMeshGenerationResult generateTetrahedralMesh(BrelmMeshGeomSolidInterface* solid,
                                                       const BrelmMeshParameters& parameters);
     // Tetrahedra filling a closed triangle surface (triangles by index into `points`) whose

@@ -3,7 +3,7 @@
 
 #include "BrelmMeshGenerator.h"
 #include "BrelmConformingVolume.h"
-#include "BrelmTetrahedronFaces.h"
+#include "BrelmSolidSurface.h"
 
 #include "BrelmMesh.h"
 #include "BrelmMeshElement.h"
@@ -13,42 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
-
-namespace {
-
-// Faces used by more than two tetrahedra, and edges of the faces used once that are not
-// met by exactly two of them (the boundary is not closed): both 0 for a conforming mesh.
-void countNonConforming(const std::vector<std::array<uint32_t, 4>>& tetrahedra, std::size_t& overused,
-                        std::size_t& openBoundaryEdges)
-{
-    std::unordered_map<brelm_internal::TriangleKey, int, brelm_internal::TriangleKeyHash> uses;
-    uses.reserve(tetrahedra.size() * 3);
-    for (const auto& t : tetrahedra)
-        for (int k = 0; k < 4; ++k)
-            ++uses[brelm_internal::tetrahedronFaceKey(t, k)];
-    overused = 0;
-    std::unordered_map<uint64_t, int> edgeUses;
-    for (const auto& [k, count] : uses) {
-        if (count > 2)
-            ++overused;
-        if (count != 1)
-            continue;
-        const uint32_t v[3] = {k.a, k.b, k.c};
-        for (int i = 0; i < 3; ++i) {
-            uint32_t a = v[i], b = v[(i + 1) % 3];
-            if (a > b)
-                std::swap(a, b);
-            ++edgeUses[(static_cast<uint64_t>(a) << 32) | b];
-        }
-    }
-    openBoundaryEdges = 0;
-    for (const auto& [e, count] : edgeUses)
-        if (count % 2 != 0)
-            ++openBoundaryEdges;
-}
-
-} // namespace
+#include <string>
 
 BrelmMeshGenerationResult BrelmMeshGenerator::generateTetrahedralMeshFromSurface(
     const std::vector<BrelmPoint3D>& points, const std::vector<std::array<int, 3>>& triangles,
@@ -85,13 +50,14 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateTetrahedralMeshFromSurface
         result.errors.push_back(out.reason);
         return result;
     }
-    std::size_t overused = 0, open = 0;
-    countNonConforming(out.tetrahedra, overused, open);
-    if (overused > 0 || open > 0) {
+    // Faces used by more than two tetrahedra, a boundary that does not close up, or an
+    // inverted tetrahedron: not a mesh of the surface, whatever the refinement said.
+    const std::string fault =
+        brelm_internal::nonConformity(brelm_internal::conformityCensus(out.points, out.tetrahedra), 0.0, 0.0);
+    if (!fault.empty()) {
         result.status = 1;
-        result.message = "Tetrahedral mesh generation failed: the tetrahedra do not close up (" +
-                         std::to_string(overused) + " face(s) used by more than two tetrahedra, " +
-                         std::to_string(open) + " open boundary edge(s))";
+        result.message = "Tetrahedral mesh generation failed: the mesh does not conform: " + fault;
+        result.errors.push_back(fault);
         return result;
     }
 

@@ -1,10 +1,13 @@
 // Tetrahedral meshing of a solid: element sizes calibrated against the solid's size field at
-// its boundary samples, the faces meshed into one surface, and the volume handed to the
-// octree mesher.
+// its boundary samples, the faces meshed into one closed surface and filled by the
+// conforming volume mesher; the older roads (the fill of a surface's nodes, the octree
+// mesher) only where no closed surface can be made, and every result counted before it is
+// called a success.
 
 #include "BrelmMeshGenerator.h"
 #include "BrelmGeneratorElementOps.h"
 #include "BrelmGeneratorVolume.h"
+#include "BrelmSolidSurface.h"
 
 #include "BrelmMesh.h"
 #include "BrelmMeshElement.h"
@@ -20,6 +23,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <string>
 #include <unordered_set>
 
 namespace {
@@ -165,6 +169,66 @@ bool BrelmMeshGenerator::extractBoundaryPoints(BrelmMeshGeomSolidInterface* soli
     return true;
 }
 
+namespace {
+
+// Area of a surface mesh's triangles and quadrilaterals (as two triangles each).
+double areaOfSurfaceMesh(const BrelmMesh& surface)
+{
+    double area = 0.0;
+    for (const BrelmMeshElement* e : surface.getElements()) {
+        if (!e)
+            continue;
+        const std::vector<int>& ids = e->getNodeIds();
+        const std::size_t corners = e->getType() == TRIANGLE ? 3 : e->getType() == QUADRILATERAL ? 4 : 0;
+        if (corners == 0 || ids.size() < corners)
+            continue;
+        const BrelmMeshNode* n[4] = {};
+        bool complete = true;
+        for (std::size_t k = 0; k < corners; ++k)
+            complete = complete && (n[k] = surface.getNode(ids[k])) != nullptr;
+        if (!complete)
+            continue;
+        const BrelmPoint3D p0 = n[0]->getPosition();
+        for (std::size_t k = 1; k + 1 < corners; ++k)
+            area += 0.5 * BrelmVector3D(p0, n[k]->getPosition()).cross(BrelmVector3D(p0, n[k + 1]->getPosition())).magnitude();
+    }
+    return area;
+}
+
+void fillFigures(BrelmMeshGenerationResult& result, const BrelmMeshParameters& parameters)
+{
+    const BrelmMesh::MeshStatistics statistics =
+        result.mesh->getStatistics(static_cast<BrelmMeshQualityMetric>(parameters.qualityMetric));
+    result.averageQuality = statistics.averageQuality;
+    result.minimumQuality = statistics.minQuality;
+    result.estimatedMemoryBytes = static_cast<int64_t>(184) * result.mesh->getNodeCount() +
+                                  static_cast<int64_t>(128) * result.mesh->getElementCount();
+}
+
+// The last word before a success: tetrahedra that do not share their faces, or that leave
+// part of the surface or of the solid's volume, are a failure whatever road made them.
+void refuseUnlessConforming(BrelmMeshGenerationResult& result, double surfaceArea, double volume,
+                            const std::string& why = std::string())
+{
+    if (result.status != 0 || !result.mesh)
+        return;
+    const std::string reason =
+        brelm_internal::nonConformity(brelm_internal::conformityCensus(*result.mesh), surfaceArea, volume);
+    if (reason.empty())
+        return;
+    delete result.mesh;
+    result.mesh = nullptr;
+    result.status = 1;
+    result.message = "Tetrahedral mesh generation failed: the mesh does not conform: " + reason;
+    result.errors.push_back(reason);
+    if (!why.empty()) {
+        result.message += "; " + why;
+        result.errors.push_back(why);
+    }
+}
+
+} // namespace
+
 BrelmMeshGenerationResult BrelmMeshGenerator::generateTetrahedralMesh(BrelmMeshGeomSolidInterface* solid,
                                                                       const BrelmMeshParameters& parameters)
 {
@@ -189,23 +253,51 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateTetrahedralMesh(BrelmMeshG
         extractBoundaryPoints(solid, working, samples, &field);
         calibrateSizes(working, field, samples);
 
-        std::vector<std::string> faceErrors;
+        // The faces meshed into one closed surface, every curve two faces share discretised
+        // once, and the surface filled by the conforming volume mesher, whose boundary is
+        // made of the tetrahedra's own faces.
+        std::string openSurface;
         if (!faces.empty()) {
+            brelm_internal::SolidSurface closed = brelm_internal::meshSolidSurface(*this, faces, working);
+            // Tetrahedra bounded by a surface with a face missing do not fill the solid: the
+            // failure is the caller's to see, with every face's reason.
+            if (!closed.faceFailures.empty()) {
+                result.status = 1;
+                result.message = "Tetrahedral mesh generation failed: " + std::to_string(closed.faceFailures.size()) +
+                                 " of " + std::to_string(faces.size()) + " faces were not meshed";
+                result.errors = closed.faceFailures;
+                return result;
+            }
+            if (closed.fault.empty()) {
+                std::vector<BrelmPoint3D> points;
+                points.reserve(closed.points.size());
+                for (const auto& p : closed.points)
+                    points.emplace_back(p[0], p[1], p[2]);
+                std::vector<std::array<int, 3>> triangles;
+                triangles.reserve(closed.triangles.size());
+                for (const auto& t : closed.triangles)
+                    triangles.push_back({static_cast<int>(t[0]), static_cast<int>(t[1]), static_cast<int>(t[2])});
+                std::vector<std::vector<BrelmPoint3D>> lines;
+                lines.reserve(closed.features.size());
+                for (const auto& line : closed.features) {
+                    std::vector<BrelmPoint3D> copy;
+                    copy.reserve(line.size());
+                    for (const auto& p : line)
+                        copy.emplace_back(p[0], p[1], p[2]);
+                    lines.push_back(std::move(copy));
+                }
+                result = generateTetrahedralMeshFromSurface(points, triangles, lines, working);
+                refuseUnlessConforming(result, closed.area, closed.volume);
+                return result;
+            }
+            openSurface = closed.fault;
             BrelmMeshGenerationResult s = generateSurfaceMesh(faces, working);
             surface.reset(s.mesh);
-            faceErrors = s.errors;
         }
-        // Tetrahedra bounded by a surface with a face missing do not fill the solid: the
-        // failure is the caller's to see, with every face's reason.
-        if (!faceErrors.empty()) {
-            result.status = 1;
-            result.message = "Tetrahedral mesh generation failed: " + std::to_string(faceErrors.size()) + " of " +
-                             std::to_string(faces.size()) + " faces were not meshed";
-            result.errors = faceErrors;
-            return result;
-        }
-        // The surface is filled with tetrahedra that keep its nodes; the octree mesher's
-        // cells only follow the solid by steps, and take what the fill cannot tell apart.
+        const double referenceArea = surface ? areaOfSurfaceMesh(*surface) : 0.0;
+        // A surface that does not close up is filled with tetrahedra that keep its nodes;
+        // the octree mesher's cells only follow the solid by steps, and take what the fill
+        // cannot tell apart. Neither recovers the surface: the census decides.
         const auto start = std::chrono::steady_clock::now();
         if (surface) {
             if (std::unique_ptr<BrelmMesh> filled = brelm_internal::fillSurfaceMesh(*surface, working.elementSize, solid)) {
@@ -213,13 +305,8 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateTetrahedralMesh(BrelmMeshG
                 result.message = "Tetrahedral mesh generation completed successfully";
                 result.elapsedSeconds =
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                const BrelmMesh::MeshStatistics statistics =
-                    result.mesh->getStatistics(static_cast<BrelmMeshQualityMetric>(working.qualityMetric));
-                result.averageQuality = statistics.averageQuality;
-                result.minimumQuality = statistics.minQuality;
-                result.estimatedMemoryBytes = static_cast<int64_t>(184) * result.mesh->getNodeCount() +
-                                              static_cast<int64_t>(128) * result.mesh->getElementCount();
-                result.warnings = faceErrors;
+                fillFigures(result, working);
+                refuseUnlessConforming(result, referenceArea, 0.0, openSurface);
                 return result;
             }
         }
@@ -227,14 +314,8 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateTetrahedralMesh(BrelmMeshG
         result = mesher.generateTetrahedralMesh(solid, working, surface.get());
         if (result.mesh) {
             // The octree's boundary cells reach past the solid; only the solid is kept.
-            if (surface && brelm_internal::removeTetrahedraOutside(*result.mesh, *surface) > 0) {
-                const BrelmMesh::MeshStatistics statistics =
-                    result.mesh->getStatistics(static_cast<BrelmMeshQualityMetric>(working.qualityMetric));
-                result.averageQuality = statistics.averageQuality;
-                result.minimumQuality = statistics.minQuality;
-                result.estimatedMemoryBytes = static_cast<int64_t>(184) * result.mesh->getNodeCount() +
-                                              static_cast<int64_t>(128) * result.mesh->getElementCount();
-            }
+            if (surface && brelm_internal::removeTetrahedraOutside(*result.mesh, *surface) > 0)
+                fillFigures(result, working);
             brelm_internal::orientTetrahedraPositive(*result.mesh);
             // The octree's nodes carry no boundary flag, and the cut leaves new surface:
             // flagged as the fill road flags its surface nodes, so that smoothing passes,
@@ -243,8 +324,7 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateTetrahedralMesh(BrelmMeshG
                 if (BrelmMeshNode* node = result.mesh->getNode(id))
                     node->setOnBoundary(true);
         }
-        // Faces the surface mesher could not mesh are named to the caller.
-        result.warnings.insert(result.warnings.end(), faceErrors.begin(), faceErrors.end());
+        refuseUnlessConforming(result, referenceArea, 0.0, openSurface);
     } catch (const std::exception& e) {
         delete result.mesh;
         result = BrelmMeshGenerationResult();

@@ -1,5 +1,6 @@
 #include "BrelmMeshGenerator.h"
 #include "BrelmMeshGeneratorTestAccess.h"
+#include "BrelmSolidSurface.h"
 #include "GeneratorTestShapes.h"
 
 #include "BrelmDelaunayTypes.h"
@@ -59,6 +60,9 @@ struct SolidCase {
     std::function<std::unique_ptr<BrelmMeshGeomSolidInterface>()> make;
     double volume;
     double relativeTolerance;
+    double area;
+    // Element size of the tetrahedral road.
+    double size = 0.5;
 };
 
 // Faces of the tetrahedra that only one tetrahedron has; edges of those faces used an odd
@@ -69,6 +73,9 @@ struct BoundaryFigures {
     std::size_t openEdges = 0;
     std::size_t nonManifoldEdges = 0;
     std::size_t overusedFaces = 0;
+    // Area of the faces only one tetrahedron has: the solid's surface area when the
+    // tetrahedra conform (a crack between them adds both of its sides).
+    double boundaryArea = 0.0;
 };
 
 BoundaryFigures boundaryOf(const BrelmMesh& mesh)
@@ -93,6 +100,10 @@ BoundaryFigures boundaryOf(const BrelmMesh& mesh)
         if (count != 1)
             continue;
         ++b.boundaryFaces;
+        const BrelmPoint3D p0 = mesh.getNode(key[0])->getPosition();
+        b.boundaryArea += 0.5 * BrelmVector3D(p0, mesh.getNode(key[1])->getPosition())
+                                    .cross(BrelmVector3D(p0, mesh.getNode(key[2])->getPosition()))
+                                    .magnitude();
         ++edges[{key[0], key[1]}];
         ++edges[{key[0], key[2]}];
         ++edges[{key[1], key[2]}];
@@ -109,38 +120,66 @@ BoundaryFigures boundaryOf(const BrelmMesh& mesh)
 std::vector<SolidCase> solidCases()
 {
     return {
-        {"box", [] { return std::make_unique<generator_test::BoxSolid>(0, 0, 0, 2, 1, 1); }, 2.0, 0.02},
-        {"cylinder", [] { return std::make_unique<generator_test::AnalyticCylinderSolid>(1.0, 2.0); }, 2.0 * M_PI, 0.06},
+        {"box", [] { return std::make_unique<generator_test::BoxSolid>(0, 0, 0, 2, 1, 1); }, 2.0, 0.02, 10.0},
+        // Its caps are cut by their inside test, their meshes ended in steps short of the
+        // wall's rims (faces used by one tetrahedron: 106 % of the area at size 0.5).
+        {"cylinder", [] { return std::make_unique<generator_test::AnalyticCylinderSolid>(1.0, 2.0); }, 2.0 * M_PI,
+         0.06, 6.0 * M_PI, 0.2},
     };
+}
+
+// The solids above, and the box at a size where its faces sample their shared edges each in
+// their own way: joined by nearness alone, the tetrahedra had 0.4 % of its volume missing
+// (at 0.05, 2.3 % missing and 136 % of its area in triangles used by one tetrahedron).
+std::vector<SolidCase> tetrahedralCases()
+{
+    std::vector<SolidCase> cases = solidCases();
+    cases.push_back({"fine box", [] { return std::make_unique<generator_test::BoxSolid>(0, 0, 0, 2, 1, 1); }, 2.0,
+                     0.01, 10.0, 0.1});
+    return cases;
 }
 
 } // namespace
 
-// The box answers no inside or distance query (the octree goes by the surface mesh); the
-// cylinder answers both (the octree goes by distances).
-TEST(BrelmMeshGeneratorVolume, OctreeRoadFillsBoxAndCylinderWithPositiveTetrahedra)
+// The faces are meshed into one closed surface, every shared curve discretised once, and
+// filled by tetrahedra whose boundary is made of their own faces: every inner triangle in
+// two tetrahedra, the triangles in one covering the solid's area within 1 %.
+TEST(BrelmMeshGeneratorVolume, FacesOfBoxAndCylinderGiveConformingPositiveTetrahedra)
 {
-    for (const SolidCase& c : solidCases()) {
+    for (const SolidCase& c : tetrahedralCases()) {
         SCOPED_TRACE(c.name);
         auto solid = c.make();
         BrelmMeshGenerator generator;
         BrelmMeshParameters p;
-        p.elementSize = 0.5;
-        p.minElementSize = 0.25;
-        p.maxElementSize = 1.0;
+        p.elementSize = c.size;
+        p.minElementSize = c.size / 2;
+        p.maxElementSize = 2 * c.size;
         const BrelmMeshGenerationResult r = generator.generateTetrahedralMesh(solid.get(), p);
         auto mesh = take(r);
         ASSERT_EQ(r.status, 0) << r.message;
         ASSERT_TRUE(mesh);
         EXPECT_GT(mesh->getElementCountByType(TETRAHEDRON), 50);
         EXPECT_NEAR(positiveVolume(*mesh), c.volume, c.relativeTolerance * c.volume);
-        EXPECT_EQ(boundaryOf(*mesh).openEdges, 0u);
+        const BoundaryFigures b = boundaryOf(*mesh);
+        EXPECT_EQ(b.openEdges, 0u);
+        EXPECT_EQ(b.nonManifoldEdges, 0u);
+        EXPECT_EQ(b.overusedFaces, 0u);
+        EXPECT_NEAR(b.boundaryArea, c.area, 0.01 * c.area);
 
-        // The private copy into a caller's mesh keeps ids and elements.
+        // The private copy into a caller's mesh keeps ids and elements. The refinement
+        // orders its work by where its cells lie in memory, so a second run may differ by
+        // a few tetrahedra.
         BrelmMesh target;
         EXPECT_TRUE(Access::volumeMesh(generator, solid.get(), &target, p));
-        EXPECT_EQ(target.getElementCountByType(TETRAHEDRON), mesh->getElementCountByType(TETRAHEDRON));
-        EXPECT_EQ(target.getNodeCount(), mesh->getNodeCount());
+        const int tetrahedra = mesh->getElementCountByType(TETRAHEDRON);
+        EXPECT_NEAR(target.getElementCountByType(TETRAHEDRON), tetrahedra, 0.01 * tetrahedra);
+        for (const BrelmMeshElement* e : target.getElements())
+            for (int id : e->getNodeIds())
+                ASSERT_TRUE(target.getNode(id)) << "element " << e->getId();
+        EXPECT_NEAR(positiveVolume(target), c.volume, c.relativeTolerance * c.volume);
+        const BoundaryFigures copied = boundaryOf(target);
+        EXPECT_EQ(copied.openEdges, 0u);
+        EXPECT_NEAR(copied.boundaryArea, c.area, 0.01 * c.area);
     }
     BrelmMeshGenerator generator;
     const BrelmMeshGenerationResult r = generator.generateTetrahedralMesh(nullptr, BrelmMeshParameters());
@@ -406,8 +445,9 @@ TEST(BrelmMeshGeneratorVolume, IncrementalInsertionOnIndexLists)
     EXPECT_FALSE(Access::build(generator, tet, {}, nullptr));
 }
 
-// The plate answers inside and distance queries; its surface mesh does not close up where
-// the faces meet (the holed faces are cut on their own), and the fill keeps to the solid.
+// The holed faces are cut by their inside test: meshed on their own they ended in steps
+// short of the hole's wall and the surface did not close up where the faces meet. They are
+// meshed again from the boundary their neighbours leave on them.
 TEST(BrelmMeshGeneratorVolume, PlateWithHoleKeepsItsVolumeAndAClosedBoundary)
 {
     generator_test::PlateWithHoleSolid solid(2.0, 1.0, 0.25, 0.25);
@@ -428,6 +468,8 @@ TEST(BrelmMeshGeneratorVolume, PlateWithHoleKeepsItsVolumeAndAClosedBoundary)
     EXPECT_EQ(b.openEdges, 0u);
     EXPECT_EQ(b.nonManifoldEdges, 0u);
     EXPECT_EQ(b.overusedFaces, 0u);
+    const double area = 2.0 * (2.0 * 1.0 - M_PI * 0.25 * 0.25) + 2.0 * (2.0 + 1.0) * 0.25 + 2.0 * M_PI * 0.25 * 0.25;
+    EXPECT_NEAR(b.boundaryArea, area, 0.01 * area);
     // Nothing is left in the hole.
     for (const BrelmMeshElement* e : mesh->getElements()) {
         BrelmPoint3D c(0.0, 0.0, 0.0);
@@ -482,6 +524,84 @@ TEST(BrelmMeshGeneratorVolume, OctreeRoadFlagsItsSurfaceNodes)
     smoothing.maxIterations = 3;
     ASSERT_TRUE(generator.performQualityOrientedSmoothing(mesh.get(), smoothing));
     EXPECT_NEAR(positiveVolume(*mesh), volume, 1e-9);
+}
+
+// A plate too coarse for its hole (element size twice the hole's radius): its faces do not
+// close up, and the tetrahedra filling the surface's nodes have 127 % of its area. Once a
+// success; now a failure that says why.
+TEST(BrelmMeshGeneratorVolume, TetrahedraThatDoNotConformAreAFailure)
+{
+    generator_test::PlateWithHoleSolid solid(2.0, 1.0, 0.25, 0.25);
+    BrelmMeshGenerator generator;
+    BrelmMeshParameters p;
+    p.elementSize = 0.5;
+    p.minElementSize = 0.25;
+    p.maxElementSize = 1.0;
+    const BrelmMeshGenerationResult r = generator.generateTetrahedralMesh(&solid, p);
+    auto mesh = take(r);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(mesh);
+    EXPECT_EQ(r.message.rfind("Tetrahedral mesh generation failed: the mesh does not conform: ", 0), 0u) << r.message;
+    EXPECT_NE(r.message.find("the face meshes do not close up into one surface"), std::string::npos) << r.message;
+    EXPECT_GE(r.errors.size(), 2u);
+    BrelmMesh target;
+    EXPECT_FALSE(Access::volumeMesh(generator, &solid, &target, p));
+}
+
+// The census behind the last check: two tetrahedra on one triangle conform; split that
+// triangle on one side only and the two halves and the whole are each used once, a crack
+// the area gives away.
+TEST(BrelmMeshGeneratorVolume, ConformityCensusTellsACrackFromASharedFace)
+{
+    const std::vector<std::array<double, 3>> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -1}, {0.5, 0.5, 0}};
+    const std::vector<std::array<uint32_t, 4>> shared = {{0, 1, 2, 3}, {0, 2, 1, 4}};
+    const brelm_internal::ConformityCensus good = brelm_internal::conformityCensus(points, shared);
+    EXPECT_EQ(good.usedTwice, 1u);
+    EXPECT_EQ(good.usedOnce, 6u);
+    EXPECT_EQ(good.openBoundaryEdges, 0u);
+    EXPECT_NEAR(good.volume, 1.0 / 3.0, 1e-12);
+    const double hull = good.boundaryArea;
+    EXPECT_EQ(brelm_internal::nonConformity(good, hull, 1.0 / 3.0), "");
+
+    // The lower tetrahedron split at the midpoint of side 1-2: its halves meet the upper one
+    // on two small triangles that are not its face.
+    const std::vector<std::array<uint32_t, 4>> cracked = {{0, 1, 2, 3}, {0, 5, 1, 4}, {0, 2, 5, 4}};
+    const brelm_internal::ConformityCensus bad = brelm_internal::conformityCensus(points, cracked);
+    EXPECT_EQ(bad.usedMore, 0u);
+    EXPECT_EQ(bad.inverted, 0u);
+    EXPECT_NEAR(bad.volume, 1.0 / 3.0, 1e-12);
+    EXPECT_NEAR(bad.boundaryArea, hull + 2 * 0.5, 1e-12);
+    EXPECT_EQ(bad.openBoundaryEdges, 0u);
+    EXPECT_EQ(bad.nonManifoldBoundaryEdges, 2u); // sides 0-1 and 0-2, each in four triangles used once
+    // A pinch is no fault by itself: the area tells the crack.
+    const std::string why = brelm_internal::nonConformity(bad, hull, 1.0 / 3.0);
+    EXPECT_EQ(why.rfind("the triangles used by one tetrahedron have 126.8 % of the surface's area", 0), 0u) << why;
+
+    // Area above the surface's by more than 1 % is a crack; below by more than 5 %, or a
+    // volume 2 % off, leaves part of the solid.
+    brelm_internal::ConformityCensus c = good;
+    c.boundaryArea = 1.02 * hull;
+    EXPECT_EQ(brelm_internal::nonConformity(c, hull, 0.0),
+              "the triangles used by one tetrahedron have 102.0 % of the surface's area (the tetrahedra do not "
+              "share their faces, or leave part of the surface)");
+    c.boundaryArea = 0.97 * hull;
+    EXPECT_EQ(brelm_internal::nonConformity(c, hull, 0.0), "");
+    c.boundaryArea = 0.94 * hull;
+    EXPECT_FALSE(brelm_internal::nonConformity(c, hull, 0.0).empty());
+    c = good;
+    EXPECT_EQ(brelm_internal::nonConformity(c, hull, 1.0 / 3.0 / 0.97),
+              "the tetrahedra hold 97.0 % of the volume the surface encloses");
+
+    // A triangle in three tetrahedra, and an inverted one.
+    const std::vector<std::array<uint32_t, 4>> three = {{0, 1, 2, 3}, {0, 2, 1, 4}, {0, 2, 1, 5}};
+    EXPECT_EQ(brelm_internal::conformityCensus(points, three).usedMore, 1u);
+    EXPECT_EQ(brelm_internal::nonConformity(brelm_internal::conformityCensus(points, three), 0.0, 0.0),
+              "1 triangle(s) are shared by more than two tetrahedra");
+    const brelm_internal::ConformityCensus inverted = brelm_internal::conformityCensus(points, {{0, 2, 1, 3}});
+    EXPECT_EQ(inverted.inverted, 1u);
+    EXPECT_EQ(brelm_internal::nonConformity(inverted, 0.0, 0.0), "1 tetrahedra are inverted or flat");
+    EXPECT_EQ(brelm_internal::nonConformity(brelm_internal::conformityCensus(points, {}), 0.0, 0.0),
+              "no tetrahedron was made");
 }
 
 } // namespace test_BrelmMeshGeneratorVolume_cpp

@@ -206,21 +206,25 @@ void fillFigures(BrelmMeshGenerationResult& result, const BrelmMeshParameters& p
 }
 
 // The last word before a success: tetrahedra that do not share their faces, or that leave
-// part of the surface or of the solid's volume, are a failure whatever road made them.
+// part of the surface or of the solid's volume, are a failure whatever road made them. `why`
+// is what kept the faces from closing up, added to any failure of the roads that follow.
 void refuseUnlessConforming(BrelmMeshGenerationResult& result, double surfaceArea, double volume,
                             const std::string& why = std::string())
 {
-    if (result.status != 0 || !result.mesh)
-        return;
-    const std::string reason =
-        brelm_internal::nonConformity(brelm_internal::conformityCensus(*result.mesh), surfaceArea, volume);
-    if (reason.empty())
-        return;
-    delete result.mesh;
-    result.mesh = nullptr;
-    result.status = 1;
-    result.message = "Tetrahedral mesh generation failed: the mesh does not conform: " + reason;
-    result.errors.push_back(reason);
+    if (result.status == 0 && result.mesh) {
+        const std::string reason =
+            brelm_internal::nonConformity(brelm_internal::conformityCensus(*result.mesh), surfaceArea, volume);
+        if (reason.empty())
+            return;
+        delete result.mesh;
+        result.mesh = nullptr;
+        result.status = 1;
+        result.message = "Tetrahedral mesh generation failed: the mesh does not conform: " + reason;
+        result.errors.push_back(reason);
+    } else if (result.status == 0) {
+        result.status = 1;
+        result.message = "Tetrahedral mesh generation failed: no mesh was made";
+    }
     if (!why.empty()) {
         result.message += "; " + why;
         result.errors.push_back(why);

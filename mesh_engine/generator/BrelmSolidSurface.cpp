@@ -407,11 +407,37 @@ std::array<double, 2> projectOnFace(const BrelmMeshGeomFaceInterface& face, cons
     return uv;
 }
 
-// A face with edge loops given from outside, everything else its own.
+// A face with edge loops given from outside, everything else its own but its inside test:
+// the loops are chords of the curves that bound it, and a point between a chord and its
+// curve must be outside for the face as for its loops (else a flat triangle along a chord
+// is dropped by one and not by the other, and the face opens there).
 class LoopedFace : public BrelmMeshGeomFaceInterface {
 public:
     LoopedFace(const BrelmMeshGeomFaceInterface& face, std::vector<std::vector<BoundaryEdgeSample>> loops)
-        : m_face(face), m_loops(std::move(loops)) {}
+        : m_face(face), m_loops(std::move(loops))
+    {
+        double lo = std::numeric_limits<double>::max(), hi = -lo;
+        for (const auto& loop : m_loops)
+            for (const BoundaryEdgeSample& record : loop)
+                for (std::size_t k = 0; k + 1 < record.uvPoints.size(); ++k) {
+                    m_segments.push_back({record.uvPoints[k].getX(), record.uvPoints[k].getY(),
+                                          record.uvPoints[k + 1].getX(), record.uvPoints[k + 1].getY()});
+                    lo = std::min({lo, record.uvPoints[k].getY(), record.uvPoints[k + 1].getY()});
+                    hi = std::max({hi, record.uvPoints[k].getY(), record.uvPoints[k + 1].getY()});
+                }
+        // The segments binned by the rows of v they span: a line of constant v meets only
+        // those of its row.
+        m_low = lo;
+        m_rows = std::max<std::size_t>(1, m_segments.size() / 2);
+        m_pitch = hi > lo ? (hi - lo) / static_cast<double>(m_rows) : 1.0;
+        m_byRow.assign(m_rows, {});
+        for (uint32_t i = 0; i < m_segments.size(); ++i) {
+            const auto& sgm = m_segments[i];
+            const std::size_t a = row(std::min(sgm[1], sgm[3])), b = row(std::max(sgm[1], sgm[3]));
+            for (std::size_t r = a; r <= b; ++r)
+                m_byRow[r].push_back(i);
+        }
+    }
     void getParameterRangeU(double& lo, double& hi) const override { m_face.getParameterRangeU(lo, hi); }
     void getParameterRangeV(double& lo, double& hi) const override { m_face.getParameterRangeV(lo, hi); }
     void evaluate(double u, double v, BrelmPoint3D* p, BrelmVector3D* du, BrelmVector3D* dv, BrelmVector3D* duu,
@@ -420,7 +446,21 @@ public:
         m_face.evaluate(u, v, p, du, dv, duu, dvv, duv);
     }
     int getLoopCount() const override { return static_cast<int>(m_loops.size()); }
-    bool isInsideParameterSpace(double u, double v) const override { return m_face.isInsideParameterSpace(u, v); }
+    // Even-odd against the loops.
+    bool isInsideParameterSpace(double u, double v) const override
+    {
+        if (m_segments.empty())
+            return m_face.isInsideParameterSpace(u, v);
+        if (v < m_low || v > m_low + m_pitch * static_cast<double>(m_rows))
+            return false;
+        bool inside = false;
+        for (uint32_t i : m_byRow[row(v)]) {
+            const auto& sgm = m_segments[i];
+            if ((sgm[1] <= v) != (sgm[3] <= v) && u < sgm[0] + (sgm[2] - sgm[0]) * (v - sgm[1]) / (sgm[3] - sgm[1]))
+                inside = !inside;
+        }
+        return inside;
+    }
     bool isOrientationReversed() const override { return m_face.isOrientationReversed(); }
     bool isUPeriodic() const override { return m_face.isUPeriodic(); }
     bool isVPeriodic() const override { return m_face.isVPeriodic(); }
@@ -434,8 +474,17 @@ public:
     SurfaceType getSurfaceType() const override { return m_face.getSurfaceType(); }
 
 private:
+    std::size_t row(double v) const
+    {
+        const double r = std::floor((v - m_low) / m_pitch);
+        return static_cast<std::size_t>(std::clamp(r, 0.0, static_cast<double>(m_rows - 1)));
+    }
     const BrelmMeshGeomFaceInterface& m_face;
     std::vector<std::vector<BoundaryEdgeSample>> m_loops;
+    std::vector<std::array<double, 4>> m_segments;
+    std::vector<std::vector<uint32_t>> m_byRow;
+    double m_low = 0.0, m_pitch = 1.0;
+    std::size_t m_rows = 1;
 };
 
 // The open sides that lie on the face, chained into closed loops of parameter points; false

@@ -526,26 +526,72 @@ TEST(BrelmMeshGeneratorVolume, OctreeRoadFlagsItsSurfaceNodes)
     EXPECT_NEAR(positiveVolume(*mesh), volume, 1e-9);
 }
 
-// A plate too coarse for its hole (element size twice the hole's radius): its faces do not
-// close up, and the tetrahedra filling the surface's nodes have 127 % of its area. Once a
-// success; now a failure that says why.
-TEST(BrelmMeshGeneratorVolume, TetrahedraThatDoNotConformAreAFailure)
+// A box whose lid stands above its walls, further than the weld tolerance (0.1): its faces
+// cannot close up into one surface, and whatever fills them is no mesh of a solid. The
+// failure says why.
+TEST(BrelmMeshGeneratorVolume, FacesThatDoNotCloseUpAreAFailureThatSaysSo)
 {
-    generator_test::PlateWithHoleSolid solid(2.0, 1.0, 0.25, 0.25);
+    struct LiftedLidBox : BrelmMeshGeomSolidInterface {
+        generator_test::BoxSolid box{0, 0, 0, 1, 1, 1};
+        generator_test::RectFace lid{BrelmPoint3D(0, 0, 1.3), BrelmVector3D(1, 0, 0), BrelmVector3D(0, 1, 0), 1, 1};
+        int getFaceCount() const override { return 6; }
+        BrelmMeshGeomFaceInterface* getFace(int i) const override
+        {
+            // The box's second face is its lid at z = 1.
+            return i == 1 ? const_cast<generator_test::RectFace*>(&lid) : box.getFace(i);
+        }
+        void getBoundingBox(BrelmPoint3D& a, BrelmPoint3D& b) const override
+        {
+            a = BrelmPoint3D(0, 0, 0);
+            b = BrelmPoint3D(1, 1, 1.3);
+        }
+    };
+    LiftedLidBox solid;
     BrelmMeshGenerator generator;
     BrelmMeshParameters p;
-    p.elementSize = 0.5;
-    p.minElementSize = 0.25;
-    p.maxElementSize = 1.0;
+    p.elementSize = 0.25;
+    p.minElementSize = 0.125;
+    p.maxElementSize = 0.5;
     const BrelmMeshGenerationResult r = generator.generateTetrahedralMesh(&solid, p);
     auto mesh = take(r);
     EXPECT_EQ(r.status, 1);
-    EXPECT_FALSE(mesh);
-    EXPECT_EQ(r.message.rfind("Tetrahedral mesh generation failed: the mesh does not conform: ", 0), 0u) << r.message;
-    EXPECT_NE(r.message.find("the face meshes do not close up into one surface"), std::string::npos) << r.message;
-    EXPECT_GE(r.errors.size(), 2u);
+    EXPECT_EQ(r.message.rfind("Tetrahedral mesh generation failed: ", 0), 0u) << r.message;
+    EXPECT_NE(r.message.find("the face meshes do not close up into one surface: "), std::string::npos) << r.message;
+    EXPECT_EQ(r.message.find("successfully"), std::string::npos) << r.message;
+    EXPECT_FALSE(r.errors.empty());
     BrelmMesh target;
     EXPECT_FALSE(Access::volumeMesh(generator, &solid, &target, p));
+}
+
+// Plates with a round hole at sizes from a fifth of the hole's radius to twice it: the
+// holed faces are meshed from the boundary their neighbours leave on them, and the
+// tetrahedra conform. (Triangles that lay flat along a chord of the hole, their centroid
+// between chord and circle, were dropped from the holed face and opened it.)
+TEST(BrelmMeshGeneratorVolume, PlatesWithAHoleConformAtEverySize)
+{
+    generator_test::PlateWithHoleSolid solid(2.0, 1.0, 0.25, 0.25);
+    for (double size : {0.05, 0.15, 0.3, 0.5}) {
+        SCOPED_TRACE(size);
+        BrelmMeshGenerator generator;
+        BrelmMeshParameters p;
+        p.elementSize = size;
+        p.minElementSize = size / 2;
+        p.maxElementSize = 2 * size;
+        const BrelmMeshGenerationResult r = generator.generateTetrahedralMesh(&solid, p);
+        auto mesh = take(r);
+        ASSERT_EQ(r.status, 0) << r.message;
+        ASSERT_TRUE(mesh);
+        const brelm_internal::ConformityCensus c = brelm_internal::conformityCensus(*mesh);
+        EXPECT_EQ(c.usedMore, 0u);
+        EXPECT_EQ(c.nonManifoldBoundaryEdges, 0u);
+        EXPECT_EQ(c.inverted, 0u);
+        // The hole is a polygon of as many chords as the size allows: the coarser, the
+        // more material is left in it.
+        const double tolerance = size <= 0.05 ? 0.01 : 0.07;
+        EXPECT_NEAR(c.volume, solid.getVolume(), tolerance * solid.getVolume());
+        const double area = 2.0 * (2.0 - M_PI * 0.0625) + 2.0 * 3.0 * 0.25 + 2.0 * M_PI * 0.0625;
+        EXPECT_NEAR(c.boundaryArea, area, (size <= 0.05 ? 0.01 : 0.04) * area);
+    }
 }
 
 // The census behind the last check: two tetrahedra on one triangle conform; split that

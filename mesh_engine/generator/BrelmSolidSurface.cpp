@@ -600,6 +600,36 @@ bool loopsOnFace(const BrelmMeshGeomFaceInterface& face, const FaceMesh& own, co
         record.lastParameter = 1.0;
         loops.push_back({record});
     }
+    // A face bounded by one closed edge is meshed as a fan from its centroid, which folds
+    // over itself when the loop is not star-shaped from there: such a loop is given as two
+    // edges, which the general road triangulates.
+    auto starShaped = [](const std::vector<BrelmPoint2D>& ring) {
+        double uc = 0.0, vc = 0.0;
+        for (const BrelmPoint2D& p : ring) {
+            uc += p.getX();
+            vc += p.getY();
+        }
+        uc /= static_cast<double>(ring.size());
+        vc /= static_cast<double>(ring.size());
+        int positive = 0, negative = 0;
+        for (std::size_t k = 0; k + 1 < ring.size(); ++k) {
+            const double turn = (ring[k].getX() - uc) * (ring[k + 1].getY() - vc) -
+                                (ring[k].getY() - vc) * (ring[k + 1].getX() - uc);
+            positive += turn > 0.0;
+            negative += turn < 0.0;
+        }
+        return positive == 0 || negative == 0;
+    };
+    if (loops.size() == 1 && loops[0].size() == 1 && loops[0][0].uvPoints.size() >= 5 &&
+        !starShaped(loops[0][0].uvPoints)) {
+        BrelmMeshGeomFaceInterface::BoundaryEdgeSample whole = loops[0][0];
+        const std::size_t middle = whole.uvPoints.size() / 2;
+        BrelmMeshGeomFaceInterface::BoundaryEdgeSample first = whole, second = whole;
+        first.uvPoints.assign(whole.uvPoints.begin(), whole.uvPoints.begin() + static_cast<std::ptrdiff_t>(middle) + 1);
+        second.uvPoints.assign(whole.uvPoints.begin() + static_cast<std::ptrdiff_t>(middle), whole.uvPoints.end());
+        second.edgeId = whole.edgeId + 1;
+        loops[0] = {first, second};
+    }
     return true;
 }
 

@@ -594,6 +594,63 @@ TEST(BrelmMeshGeneratorVolume, PlatesWithAHoleConformAtEverySize)
     }
 }
 
+// An L-shaped prism: its lid and floor are cut from a square by their inside test, each
+// bounded by one loop that is not star-shaped from its centroid (a fan from there would fold
+// over itself). Meshed from the walls' boundary, the tetrahedra conform and fill it.
+TEST(BrelmMeshGeneratorVolume, AnLShapedPrismConforms)
+{
+    struct LFace : generator_test::PlaneFace {
+        LFace(double z, bool reversed) : PlaneFace(3, 3, z, reversed) {}
+        bool isInsideParameterSpace(double u, double v) const override
+        {
+            return PlaneFace::isInsideParameterSpace(u, v) && !(u > 1.0 + 1e-12 && v > 1.0 + 1e-12);
+        }
+    };
+    struct LPrism : BrelmMeshGeomSolidInterface {
+        std::vector<std::unique_ptr<BrelmMeshGeomFaceInterface>> faces;
+        LPrism()
+        {
+            const BrelmVector3D X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+            faces.push_back(std::make_unique<LFace>(0.0, true));
+            faces.push_back(std::make_unique<LFace>(1.0, false));
+            auto wall = [&](BrelmPoint3D o, BrelmVector3D along, double length) {
+                faces.push_back(std::make_unique<generator_test::RectFace>(o, along, Z, length, 1.0));
+            };
+            wall(BrelmPoint3D(0, 0, 0), X, 3);
+            wall(BrelmPoint3D(3, 0, 0), Y, 1);
+            wall(BrelmPoint3D(1, 1, 0), X, 2);
+            wall(BrelmPoint3D(1, 1, 0), Y, 2);
+            wall(BrelmPoint3D(0, 3, 0), X, 1);
+            wall(BrelmPoint3D(0, 0, 0), Y, 3);
+        }
+        int getFaceCount() const override { return static_cast<int>(faces.size()); }
+        BrelmMeshGeomFaceInterface* getFace(int i) const override { return faces[static_cast<std::size_t>(i)].get(); }
+        void getBoundingBox(BrelmPoint3D& a, BrelmPoint3D& b) const override
+        {
+            a = BrelmPoint3D(0, 0, 0);
+            b = BrelmPoint3D(3, 3, 1);
+        }
+    };
+    LPrism prism;
+    for (double size : {0.25, 0.4}) {
+        SCOPED_TRACE(size);
+        BrelmMeshGenerator generator;
+        BrelmMeshParameters p;
+        p.elementSize = size;
+        p.minElementSize = size / 2;
+        p.maxElementSize = 2 * size;
+        const BrelmMeshGenerationResult r = generator.generateTetrahedralMesh(&prism, p);
+        auto mesh = take(r);
+        ASSERT_EQ(r.status, 0) << r.message;
+        ASSERT_TRUE(mesh);
+        const brelm_internal::ConformityCensus c = brelm_internal::conformityCensus(*mesh);
+        EXPECT_EQ(c.usedMore, 0u);
+        EXPECT_EQ(c.inverted, 0u);
+        EXPECT_NEAR(c.volume, 5.0, 0.01 * 5.0);
+        EXPECT_NEAR(c.boundaryArea, 22.0, 0.01 * 22.0);
+    }
+}
+
 // The census behind the last check: two tetrahedra on one triangle conform; split that
 // triangle on one side only and the two halves and the whole are each used once, a crack
 // the area gives away.

@@ -137,6 +137,15 @@ void closeSeamStrip(const BrelmMeshGeomFaceInterface& face, FaceMesh& mesh)
                                         : face.isVPeriodic() && face.getVPeriod() > 0.0;
         if (!periodic)
             continue;
+        // Only a face that goes all the way round meets itself across the seam.
+        double lo = 0.0, hi = 0.0;
+        if (axis == 0)
+            face.getParameterRangeU(lo, hi);
+        else
+            face.getParameterRangeV(lo, hi);
+        const double period = axis == 0 ? face.getUPeriod() : face.getVPeriod();
+        if (hi - lo < period * (1.0 - 1e-9))
+            continue;
         const std::size_t along = static_cast<std::size_t>(axis), across = 1 - along;
         double first = std::numeric_limits<double>::max(), last = -first;
         for (const auto& uv : mesh.uv) {

@@ -80,11 +80,13 @@ function(ovra_add_gtest NAME)
     target_compile_options(${NAME} PRIVATE -Wno-subobject-linkage)
   endif()
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    # A failing case needs its backtrace with files and lines, which line tables give; full
-    # debug information for every test batch would cost about a third of their compile time
-    # and most of their link time. The libraries under test keep the build type's full -g.
-    target_compile_options(${NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+    # A failing case needs its backtrace with files and lines, which line tables give. The test
+    # code itself is set-up and checks around calls into the optimised libraries: -O1 runs it
+    # about as fast and compiles it in two thirds of the time. Test sources that run CGAL's
+    # templates themselves keep -O2 (see ovra_compile_cgal_apart).
+    target_compile_options(${NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1 -O1>)
   endif()
+  set_target_properties(${NAME} PROPERTIES UNITY_BUILD_BATCH_SIZE ${OVRA_TEST_UNITY_BATCH_SIZE})
   foreach(_lib ${ARG_INTERNAL})
     get_target_property(_inc ${_lib}_obj OVRA_PRIVATE_INCLUDE)
     if(_inc)
@@ -134,7 +136,11 @@ function(ovra_compile_cgal_apart)
   foreach(_source ${ARGN})
     file(STRINGS ${_source} _cgal_includes REGEX "^#include <CGAL/" LIMIT_COUNT 1)
     if(_cgal_includes)
-      set_source_files_properties(${_source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      # Such a source runs CGAL's exact arithmetic in its own code: it keeps full optimisation
+      # even in a test program.
+      set_source_files_properties(${_source} PROPERTIES
+          SKIP_UNITY_BUILD_INCLUSION ON
+          COMPILE_OPTIONS $<$<CONFIG:RelWithDebInfo>:-O2>)
     endif()
   endforeach()
 endfunction()

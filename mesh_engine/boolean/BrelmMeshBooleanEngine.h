@@ -237,7 +237,7 @@ private:
     // Component groups (BrelmBooleanComponentGroups.cpp).
     BrelmMesh* computeBooleanForComponentGroups(const MeshList& a, const MeshList& b,
                                                 BrelmMeshBooleanOperation operation);
-    void mergeIntersectingComponentResults(MeshList& list);
+    bool mergeIntersectingComponentResults(MeshList& list);
     BrelmMesh* combineComponentResults(const MeshList& list);
     void appendConnectedComponents(MeshList& list, std::unique_ptr<BrelmMesh> mesh);
 

@@ -596,33 +596,36 @@ FusionOutcome fuseSoups(TriangleSoup& first, TriangleSoup& second)
 
 namespace {
 
-// A soup's triangles by position number: every side as (edge code, triangle), sorted, the
-// distinct edge codes, and every triangle as its rotated triple, sorted.
+// A soup's triangles by position number in flat tables: its distinct edge codes, and every
+// triangle as its rotated triple. Tables rather than sorted arrays: sorting three sides and
+// one triple a triangle was most of the classification's time.
+struct EdgeCodeHash {
+    std::size_t operator()(std::uint64_t code) const { return static_cast<std::size_t>(mixBits(code)); }
+};
+struct RotatedTripleHash {
+    std::size_t operator()(const std::array<int, 3>& t) const
+    {
+        return static_cast<std::size_t>(
+            mixBits(mixBits(mixBits(static_cast<std::uint32_t>(t[0])) ^ static_cast<std::uint32_t>(t[1])) ^
+                    static_cast<std::uint32_t>(t[2])));
+    }
+};
 struct SoupByPosition {
-    std::vector<std::pair<std::uint64_t, int>> sides;
-    std::vector<std::uint64_t> edges;
-    std::vector<std::array<int, 3>> triangles;
+    FlatTable<std::uint64_t, EdgeCodeHash> edges;
+    FlatTable<std::array<int, 3>, RotatedTripleHash> triangles;
 };
 
 SoupByPosition byPosition(const TriangleSoup& soup, const std::vector<int>& ids)
 {
-    SoupByPosition out;
-    out.sides.reserve(soup.triangles.size() * 3);
-    out.triangles.reserve(soup.triangles.size());
-    for (std::size_t i = 0; i < soup.triangles.size(); ++i) {
-        const auto& t = soup.triangles[i];
+    SoupByPosition out{FlatTable<std::uint64_t, EdgeCodeHash>(soup.triangles.size() * 3 / 2 + 1),
+                       FlatTable<std::array<int, 3>, RotatedTripleHash>(soup.triangles.size())};
+    for (const auto& t : soup.triangles) {
         const int a = ids[t[0]], b = ids[t[1]], c = ids[t[2]];
-        out.sides.emplace_back(edgeCode(a, b), static_cast<int>(i));
-        out.sides.emplace_back(edgeCode(b, c), static_cast<int>(i));
-        out.sides.emplace_back(edgeCode(c, a), static_cast<int>(i));
-        out.triangles.push_back(rotated(a, b, c));
+        out.edges.emplace(edgeCode(a, b), 0);
+        out.edges.emplace(edgeCode(b, c), 0);
+        out.edges.emplace(edgeCode(c, a), 0);
+        out.triangles.emplace(rotated(a, b, c), 0);
     }
-    std::sort(out.sides.begin(), out.sides.end());
-    out.edges.reserve(out.sides.size() / 2 + 1);
-    for (const auto& side : out.sides)
-        if (out.edges.empty() || out.edges.back() != side.first)
-            out.edges.push_back(side.first);
-    std::sort(out.triangles.begin(), out.triangles.end());
     return out;
 }
 
@@ -710,16 +713,14 @@ private:
     CGAL::Bbox_3 m_box;
 };
 
-std::vector<PatchPlace> classifyAgainst(const TriangleSoup& soup, const std::vector<int>& ids, const SoupByPosition& own,
+std::vector<PatchPlace> classifyAgainst(const TriangleSoup& soup, const std::vector<int>& ids,
                                         const TriangleSoup& other, const SoupByPosition& theirs)
 {
     const std::size_t n = soup.triangles.size();
     std::vector<PatchPlace> places(n, PatchPlace::Outside);
     if (n == 0)
         return places;
-    auto otherHasTriangle = [&theirs](const std::array<int, 3>& t) {
-        return std::binary_search(theirs.triangles.begin(), theirs.triangles.end(), t);
-    };
+    auto otherHasTriangle = [&theirs](const std::array<int, 3>& t) { return theirs.triangles.find(t) != nullptr; };
 
     // Triangles that coincide with one of the other surface lie on it.
     std::vector<char> onSurface(n, 0);
@@ -737,31 +738,43 @@ std::vector<PatchPlace> classifyAgainst(const TriangleSoup& soup, const std::vec
 
     // Patches: triangles joined across edges used by exactly two of them (on-surface
     // triangles left out) that the other surface does not share (every intersection curve
-    // is such a shared edge). Both edge lists are sorted, so one walk finds the shared ones.
+    // is such a shared edge). Each edge gets a slot with its count of triangles and the first
+    // two of them.
     std::vector<int> parent(n);
     std::iota(parent.begin(), parent.end(), 0);
-    auto otherEdge = theirs.edges.begin();
-    for (std::size_t run = 0; run < own.sides.size();) {
-        const std::uint64_t code = own.sides[run].first;
-        std::size_t end = run;
-        int count = 0;
-        int joined[2] = {-1, -1};
-        for (; end < own.sides.size() && own.sides[end].first == code; ++end)
-            if (!onSurface[own.sides[end].second]) {
-                if (count < 2)
-                    joined[count] = own.sides[end].second;
-                ++count;
+    {
+        FlatTable<std::uint64_t, EdgeCodeHash> slots(n * 3 / 2 + 1);
+        std::vector<std::uint64_t> codes;
+        std::vector<int> uses, firstUser, secondUser;
+        codes.reserve(n * 3 / 2 + 1);
+        uses.reserve(n * 3 / 2 + 1);
+        firstUser.reserve(n * 3 / 2 + 1);
+        secondUser.reserve(n * 3 / 2 + 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (onSurface[i])
+                continue;
+            const auto& t = soup.triangles[i];
+            const int a = ids[t[0]], b = ids[t[1]], c = ids[t[2]];
+            for (const std::uint64_t code : {edgeCode(a, b), edgeCode(b, c), edgeCode(c, a)}) {
+                const auto entry = slots.emplace(code, static_cast<int>(codes.size()));
+                if (entry.second) {
+                    codes.push_back(code);
+                    uses.push_back(1);
+                    firstUser.push_back(static_cast<int>(i));
+                    secondUser.push_back(-1);
+                } else if (++uses[static_cast<std::size_t>(*entry.first)] == 2) {
+                    secondUser[static_cast<std::size_t>(*entry.first)] = static_cast<int>(i);
+                }
             }
-        run = end;
-        if (count != 2)
-            continue;
-        otherEdge = std::lower_bound(otherEdge, theirs.edges.end(), code);
-        if (otherEdge != theirs.edges.end() && *otherEdge == code)
-            continue;
-        const int ra = findRoot(parent, joined[0]);
-        const int rb = findRoot(parent, joined[1]);
-        if (ra != rb)
-            parent[ra] = rb;
+        }
+        for (std::size_t k = 0; k < codes.size(); ++k) {
+            if (uses[k] != 2 || theirs.edges.find(codes[k]))
+                continue;
+            const int ra = findRoot(parent, firstUser[k]);
+            const int rb = findRoot(parent, secondUser[k]);
+            if (ra != rb)
+                parent[ra] = rb;
+        }
     }
 
     // One exact side test per patch, at the centroid of its largest triangle (the first
@@ -819,8 +832,8 @@ FusedPlaces classifyFusedSoups(const TriangleSoup& first, const TriangleSoup& se
     out.positionCount = static_cast<int>(ids.size());
     const SoupByPosition a = byPosition(first, out.positionFirst);
     const SoupByPosition b = byPosition(second, out.positionSecond);
-    out.first = classifyAgainst(first, out.positionFirst, a, second, b);
-    out.second = classifyAgainst(second, out.positionSecond, b, first, a);
+    out.first = classifyAgainst(first, out.positionFirst, second, b);
+    out.second = classifyAgainst(second, out.positionSecond, first, a);
     return out;
 }
 

@@ -87,7 +87,7 @@ BrelmMesh* BrelmMeshBooleanEngine::computePairwise(const BrelmMesh* source, cons
         return nullptr;
 
     if (isLowDimensional(s) || isLowDimensional(c) ||
-        (countConnectedComponents(s) <= 1 && countConnectedComponents(c) <= 1))
+        (isAtMostOnePiece(s) && isAtMostOnePiece(c)))
         return computeInternal(s, c, classifyMeshRelationship(s, c), operation);
     const MeshList sourceParts = splitMeshIntoConnectedComponents(s);
     const MeshList cutParts = splitMeshIntoConnectedComponents(c);

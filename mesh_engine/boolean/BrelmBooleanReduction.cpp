@@ -134,7 +134,7 @@ BrelmMesh* BrelmMeshBooleanEngine::reduceBooleanSequence(const std::vector<const
     for (std::size_t i = 1; i < prepared.size(); ++i) {
         const BrelmMesh* next = prepared[i];
         BrelmMesh* r = nullptr;
-        if (countConnectedComponents(current.get()) > 1 || countConnectedComponents(next) > 1) {
+        if (!isAtMostOnePiece(current.get()) || !isAtMostOnePiece(next)) {
             const MeshList currentParts = splitMeshIntoConnectedComponents(current.get());
             const MeshList nextParts = splitMeshIntoConnectedComponents(next);
             bool overlappingWithin = false;

@@ -250,6 +250,7 @@ private:
     };
     ComponentPlan planConnectedComponents(const BrelmMesh* mesh) const;
     int countConnectedComponents(const BrelmMesh* mesh) const;
+    bool isAtMostOnePiece(const BrelmMesh* mesh) const;
     BrelmMesh* extractConnectedComponentMesh(const BrelmMesh* mesh, const std::vector<int>& elementPositions) const;
     BrelmMesh* extractEdgeComponentMesh(const BrelmMesh* mesh, const std::vector<int>& edgePositions) const;
     BrelmMesh* extractPointComponentMesh(const BrelmMesh* mesh, int nodeId) const;

@@ -336,12 +336,14 @@ double diagonal(const Arrays& a)
 int main(int argc, char** argv)
 {
     // Optional: slices per sphere (default 500, giving 200,000 triangles per operand; 0 leaves
-    // the spheres out), runs per side (default 3), the folder of the real parts, and a word the
-    // part files must contain ("-" for none of them).
+    // the spheres out), runs per side (default 3), the folder of the real parts, a word the
+    // part files must contain ("none" for none of them), and one pair ("box", "moved" or
+    // "along").
     const int n = argc > 1 ? std::atoi(argv[1]) : 500;
     const int runs = std::max(1, argc > 2 ? std::atoi(argv[2]) : 3);
     const std::string data = argc > 3 ? argv[3] : "/usr/share/opencascade/data";
     const std::string only = argc > 4 ? argv[4] : "";
+    const std::string pair = argc > 5 ? argv[5] : "";
     std::printf("Booleans of closed meshes: BrelmMeshBooleanEngine beside CGAL corefine_and_compute_* "
                 "(Surface_mesh, EPICK); median of %d turns each\n", runs);
     std::printf("%-30s %s %7s %7s\n", "case", "op   ", "tris A", "tris B");
@@ -379,9 +381,12 @@ int main(int argc, char** argv)
         if (part.second >= 0)
             name += "#" + std::to_string(part.second);
         for (Op op : {Op::Union, Op::Subtraction, Op::Intersection}) {
-            runCase((name + " & box").c_str(), a, box, runs, op, totals);
-            runCase((name + " & moved").c_str(), a, shifted, runs, op, totals);
-            runCase((name + " & along x").c_str(), a, along, runs, op, totals);
+            if (pair.empty() || pair == "box")
+                runCase((name + " & box").c_str(), a, box, runs, op, totals);
+            if (pair.empty() || pair == "moved")
+                runCase((name + " & moved").c_str(), a, shifted, runs, op, totals);
+            if (pair.empty() || pair == "along")
+                runCase((name + " & along x").c_str(), a, along, runs, op, totals);
         }
     }
     std::printf("%d cases, %d wrong results reported as success, worst processor-time ratio %.2f\n", totals.cases,

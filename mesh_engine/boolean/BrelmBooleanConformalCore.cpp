@@ -315,6 +315,23 @@ void snapSecondOntoFirst(const TriangleSoup& first, TriangleSoup& second)
     }
 }
 
+// Whether a triangle is a needle: all three corners within `reach` of one line.
+bool needleTriangle(const TriangleSoup& soup, const std::array<int, 3>& t, double reach)
+{
+    const BrelmPoint3D& a = soup.points[t[0]];
+    const BrelmPoint3D& b = soup.points[t[1]];
+    const BrelmPoint3D& c = soup.points[t[2]];
+    const double u[3] = {b.getX() - a.getX(), b.getY() - a.getY(), b.getZ() - a.getZ()};
+    const double v[3] = {c.getX() - a.getX(), c.getY() - a.getY(), c.getZ() - a.getZ()};
+    const double w[3] = {c.getX() - b.getX(), c.getY() - b.getY(), c.getZ() - b.getZ()};
+    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double twiceArea = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    const double longest = std::sqrt(std::max({u[0] * u[0] + u[1] * u[1] + u[2] * u[2],
+                                               v[0] * v[0] + v[1] * v[1] + v[2] * v[2],
+                                               w[0] * w[0] + w[1] * w[1] + w[2] * w[2]}));
+    return twiceArea <= reach * longest;
+}
+
 // Points of the refined soups that rounding alone could have set apart take one position.
 // The refinement computes each crossing once and exactly, but where an edge of one surface
 // crosses the other within a hair of where an edge of the other crosses the first (a part
@@ -326,11 +343,8 @@ void snapSecondOntoFirst(const TriangleSoup& first, TriangleSoup& second)
 // from both soups, which keep sharing every curve point bit for bit. A group is left apart
 // when joining it would leave either surface with a side used other than once each way
 // around the joined point.
-void joinRoundedApartPoints(TriangleSoup& first, TriangleSoup& second)
+void joinRoundedApartPoints(TriangleSoup& first, TriangleSoup& second, double reach, bool needlesOnly)
 {
-    // A few units in the last place of the largest coordinate: what rounding the two points of
-    // one crossing can set apart, far less than the distances the refinement resolves.
-    const double reach = samePointReach(first, second) / 16.0;
     if (!(reach > 0.0))
         return;
     TriangleSoup* const soups[2] = {&first, &second};
@@ -354,7 +368,8 @@ void joinRoundedApartPoints(TriangleSoup& first, TriangleSoup& second)
             for (int k = 0; k < 3; ++k) {
                 const int a = t[k], b = t[(k + 1) % 3];
                 if ((soup->pointOrigin[a] >= 0 && soup->pointOrigin[b] >= 0) ||
-                    !near(soup->points[a], soup->points[b]))
+                    (needlesOnly && (soup->pointOrigin[a] >= 0 || soup->pointOrigin[b] >= 0)) ||
+                    !near(soup->points[a], soup->points[b]) || (needlesOnly && !needleTriangle(*soup, t, reach)))
                     continue;
                 const int pa = numberOf(soup->points[a]);
                 const int pb = numberOf(soup->points[b]);
@@ -585,7 +600,18 @@ FusionOutcome fuseSoups(TriangleSoup& first, TriangleSoup& second)
             appendSurfaceMesh(a, first);
         for (const Mesh& b : meshesB)
             appendSurfaceMesh(b, second);
-        joinRoundedApartPoints(first, second);
+        // A few units in the last place of the largest coordinate: what rounding the two
+        // points of one crossing can set apart, far less than the distances the refinement
+        // resolves. Where faces of the two sides lie in one plane up to the noise of their
+        // tessellation, curve points made from different crossings can land further apart on
+        // one line, leaving needles of no area that cross their neighbours; their short sides
+        // are joined in a second pass of wider reach. That pass joins only points the
+        // refinement made, and only across the short side of a needle: joining every side that
+        // short, or an input vertex to a curve point, opens the surface where fine features
+        // meet the curve.
+        const double reach = samePointReach(first, second);
+        joinRoundedApartPoints(first, second, reach / 16.0, false);
+        joinRoundedApartPoints(first, second, reach, true);
         outcome.curveEdgeCount = curveEdges;
         outcome.success = true;
     } catch (const std::exception& e) {

@@ -172,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PartCase{"occ/CrankArm.brep", -1, Pair::MovedCopy},
                     PartCase{"occ/CrankArm.brep", -1, Pair::CopyAlongX},
                     PartCase{"occ/Motor-c.brep", 8, Pair::BoxThrough},
-                    PartCase{"occ/Motor-c.brep", 8, Pair::MovedCopy}),
+                    PartCase{"occ/Motor-c.brep", 8, Pair::MovedCopy},
+                    PartCase{"occ/Motor-c.brep", 8, Pair::CopyAlongX}),
     caseName);
 
 // Top.brep tessellates with seams whose nodes on either side lie a hair apart: input

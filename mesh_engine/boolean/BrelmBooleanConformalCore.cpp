@@ -10,6 +10,8 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/bbox.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Polygon_mesh_processing/intersection.h>
+#include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/Surface_mesh.h>
@@ -539,6 +541,55 @@ bool boxesMeet(const Mesh& a, const Mesh& b)
 }
 
 } // namespace
+
+bool volumesMeet(const BrelmMesh& a, const BrelmMesh& b)
+{
+    try {
+        Mesh ma, mb;
+        if (!toSurfaceMesh(triangleSoupOf(a), ma) || !toSurfaceMesh(triangleSoupOf(b), mb))
+            return true;
+        return PMP::do_intersect(ma, mb, CGAL::parameters::do_overlap_test_of_bounded_sides(true),
+                                 CGAL::parameters::do_overlap_test_of_bounded_sides(true));
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+bool needlesCrossNeighbours(const BrelmMesh& mesh)
+{
+    const TriangleSoup soup = triangleSoupOf(mesh);
+    double scale = 0.0;
+    for (const BrelmPoint3D& p : soup.points)
+        scale = std::max({scale, std::fabs(p.getX()), std::fabs(p.getY()), std::fabs(p.getZ())});
+    const double reach = 64.0 * std::numeric_limits<double>::epsilon() * scale;
+    std::vector<char> nearNeedle(soup.points.size(), 0);
+    bool any = false;
+    for (const auto& t : soup.triangles)
+        if (needleTriangle(soup, t, reach)) {
+            any = true;
+            nearNeedle[t[0]] = nearNeedle[t[1]] = nearNeedle[t[2]] = 1;
+        }
+    if (!any)
+        return false;
+    try {
+        Mesh m;
+        if (!toSurfaceMesh(soup, m))
+            return true;
+        // The faces around the needles, in the soup's order.
+        std::vector<FaceIndex> around;
+        std::size_t f = 0;
+        for (FaceIndex face : m.faces()) {
+            const auto& t = soup.triangles[f++];
+            if (nearNeedle[t[0]] || nearNeedle[t[1]] || nearNeedle[t[2]])
+                around.push_back(face);
+        }
+        std::vector<std::pair<FaceIndex, FaceIndex>> pairs;
+        PMP::self_intersections(around, m, std::back_inserter(pairs));
+        return !pairs.empty();
+    } catch (const std::exception&) {
+        return true;
+    }
+}
 
 // Each surface of one side is refined against each surface of the other whose box it meets.
 // The surfaces of one side are taken as conformal with each other already (the pieces of an

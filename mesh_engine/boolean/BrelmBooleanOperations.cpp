@@ -197,14 +197,15 @@ BrelmMesh* BrelmMeshBooleanEngine::computePairwise(const BrelmMesh* source, cons
                     return false;
         return true;
     };
-    if (operation != BrelmMeshBooleanOperation::Conformal && allClosed(sourceParts) && allClosed(cutParts) &&
-        separateSolids(sourceParts) && separateSolids(cutParts) && !sharePlanes(*s, *c)) {
+    const bool separate = operation != BrelmMeshBooleanOperation::Conformal && allClosed(sourceParts) &&
+                          allClosed(cutParts) && separateSolids(sourceParts) && separateSolids(cutParts);
+    if (separate && !sharePlanes(*s, *c)) {
         std::unique_ptr<BrelmMesh> whole(computeInternal(s, c, classifyMeshRelationship(s, c), operation));
         if (whole && !needlesCrossNeighbours(*whole))
             return whole.release();
         resetState();
     }
-    BrelmMesh* result = computeBooleanForComponentGroups(sourceParts, cutParts, operation);
+    BrelmMesh* result = computeBooleanForComponentGroups(sourceParts, cutParts, operation, separate);
     if (result && result->getElementCount() > 0 && allClosed(sourceParts) && allClosed(cutParts)) {
         const std::size_t unmatched = unmatchedSideCount(*result);
         if (unmatched > 0) {

@@ -313,7 +313,8 @@ bool BrelmMeshBooleanEngine::mergeIntersectingComponentResults(MeshList& list)
 }
 
 BrelmMesh* BrelmMeshBooleanEngine::computeBooleanForComponentGroups(const MeshList& a, const MeshList& b,
-                                                                    BrelmMeshBooleanOperation operation)
+                                                                    BrelmMeshBooleanOperation operation,
+                                                                    bool separateSolids)
 {
     auto usable = [](const std::unique_ptr<BrelmMesh>& m) { return hasMeaningfulGeometry(m.get()); };
     auto dedupJoin = [this](const MeshList& list) { return combineComponentResults(list); };
@@ -341,7 +342,9 @@ BrelmMesh* BrelmMeshBooleanEngine::computeBooleanForComponentGroups(const MeshLi
                 if (hasMeaningfulGeometry(r.get()))
                     appendConnectedComponents(list, std::move(r));
             }
-        if (!mergeIntersectingComponentResults(list))
+        // The common parts of solids that keep apart on either side keep apart as well: none
+        // to unite.
+        if (!separateSolids && !mergeIntersectingComponentResults(list))
             return nullptr;
         result = combineComponentResults(list);
         break;

@@ -235,8 +235,9 @@ private:
     BrelmMesh* openSurfaceConformalRoad(const BrelmMesh* a, const BrelmMesh* b, BrelmMeshBooleanOperation op);
 
     // Component groups (BrelmBooleanComponentGroups.cpp).
+    // `separateSolids`: the components of each side neither touch nor enclose each other.
     BrelmMesh* computeBooleanForComponentGroups(const MeshList& a, const MeshList& b,
-                                                BrelmMeshBooleanOperation operation);
+                                                BrelmMeshBooleanOperation operation, bool separateSolids = false);
     bool mergeIntersectingComponentResults(MeshList& list);
     BrelmMesh* combineComponentResults(const MeshList& list);
     void appendConnectedComponents(MeshList& list, std::unique_ptr<BrelmMesh> mesh);

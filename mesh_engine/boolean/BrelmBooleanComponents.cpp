@@ -305,6 +305,80 @@ int BrelmMeshBooleanEngine::countConnectedComponents(const BrelmMesh* mesh) cons
     return static_cast<int>(plan.elementGroups.size() + plan.edgeGroups.size() + plan.pointNodes.size());
 }
 
+namespace {
+
+struct PieceCodeHash {
+    std::size_t operator()(std::uint64_t code) const { return static_cast<std::size_t>(mixBits(code)); }
+};
+
+} // namespace
+
+// countConnectedComponents(mesh) <= 1, answered without planning the split where the mesh is
+// of the plain kind every Boolean operand is: elements of three nodes or more, every edge a
+// side of one, every node used by one. Its pieces are then the groups of elements joined
+// across sides that exactly two of them name, found by one pass over a flat table of sides
+// (planning sorts every side with its element, which was a tenth of a small Boolean's time).
+bool BrelmMeshBooleanEngine::isAtMostOnePiece(const BrelmMesh* mesh) const
+{
+    if (!mesh)
+        return true;
+    const auto& elements = mesh->getElements();
+    if (elements.empty() || !edgesAreElementSides(*mesh))
+        return countConnectedComponents(mesh) <= 1;
+    const std::size_t expectedSides = elements.size() * 3 / 2 + 1;
+    FlatTable<std::uint64_t, PieceCodeHash> sides(expectedSides);
+    FlatTable<std::uint64_t, PieceCodeHash> usedNodes(elements.size() / 2 + 1);
+    std::vector<int> uses, firstUser, secondUser;
+    uses.reserve(expectedSides);
+    firstUser.reserve(expectedSides);
+    secondUser.reserve(expectedSides);
+    for (std::size_t e = 0; e < elements.size(); ++e) {
+        const BrelmMeshElement* element = elements[e];
+        if (!element || element->getNodeCount() < 3)
+            return countConnectedComponents(mesh) <= 1;
+        for (int id : element->getNodeIds())
+            if (usedNodes.emplace(static_cast<std::uint32_t>(id), 0).second && !mesh->getNode(id))
+                return countConnectedComponents(mesh) <= 1;
+        forEachElementSide(element->getNodeIds(), [&](const std::pair<int, int>& side) {
+            const auto entry = sides.emplace(sideCode(side), static_cast<int>(uses.size()));
+            if (entry.second) {
+                uses.push_back(1);
+                firstUser.push_back(static_cast<int>(e));
+                secondUser.push_back(-1);
+            } else if (++uses[static_cast<std::size_t>(*entry.first)] == 2) {
+                secondUser[static_cast<std::size_t>(*entry.first)] = static_cast<int>(e);
+            }
+        });
+    }
+    std::size_t nodeCount = 0;
+    for (const BrelmMeshNode* node : mesh->getNodes())
+        nodeCount += node ? 1 : 0;
+    if (nodeCount != usedNodes.size())
+        return countConnectedComponents(mesh) <= 1;
+    std::vector<int> parent(elements.size());
+    for (std::size_t i = 0; i < parent.size(); ++i)
+        parent[i] = static_cast<int>(i);
+    auto root = [&parent](int i) {
+        while (parent[static_cast<std::size_t>(i)] != i) {
+            parent[static_cast<std::size_t>(i)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
+            i = parent[static_cast<std::size_t>(i)];
+        }
+        return i;
+    };
+    std::size_t groups = elements.size();
+    for (std::size_t k = 0; k < uses.size(); ++k) {
+        if (uses[k] != 2)
+            continue;
+        const int a = root(firstUser[k]);
+        const int b = root(secondUser[k]);
+        if (a != b) {
+            parent[static_cast<std::size_t>(a)] = b;
+            --groups;
+        }
+    }
+    return groups <= 1;
+}
+
 BrelmMesh* BrelmMeshBooleanEngine::extractConnectedComponentMesh(const BrelmMesh* mesh,
                                                                  const std::vector<int>& elementPositions) const
 {

@@ -10,6 +10,8 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/bbox.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Polygon_mesh_processing/intersection.h>
+#include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/Surface_mesh.h>
@@ -315,6 +317,23 @@ void snapSecondOntoFirst(const TriangleSoup& first, TriangleSoup& second)
     }
 }
 
+// Whether a triangle is a needle: all three corners within `reach` of one line.
+bool needleTriangle(const TriangleSoup& soup, const std::array<int, 3>& t, double reach)
+{
+    const BrelmPoint3D& a = soup.points[t[0]];
+    const BrelmPoint3D& b = soup.points[t[1]];
+    const BrelmPoint3D& c = soup.points[t[2]];
+    const double u[3] = {b.getX() - a.getX(), b.getY() - a.getY(), b.getZ() - a.getZ()};
+    const double v[3] = {c.getX() - a.getX(), c.getY() - a.getY(), c.getZ() - a.getZ()};
+    const double w[3] = {c.getX() - b.getX(), c.getY() - b.getY(), c.getZ() - b.getZ()};
+    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double twiceArea = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    const double longest = std::sqrt(std::max({u[0] * u[0] + u[1] * u[1] + u[2] * u[2],
+                                               v[0] * v[0] + v[1] * v[1] + v[2] * v[2],
+                                               w[0] * w[0] + w[1] * w[1] + w[2] * w[2]}));
+    return twiceArea <= reach * longest;
+}
+
 // Points of the refined soups that rounding alone could have set apart take one position.
 // The refinement computes each crossing once and exactly, but where an edge of one surface
 // crosses the other within a hair of where an edge of the other crosses the first (a part
@@ -326,11 +345,8 @@ void snapSecondOntoFirst(const TriangleSoup& first, TriangleSoup& second)
 // from both soups, which keep sharing every curve point bit for bit. A group is left apart
 // when joining it would leave either surface with a side used other than once each way
 // around the joined point.
-void joinRoundedApartPoints(TriangleSoup& first, TriangleSoup& second)
+void joinRoundedApartPoints(TriangleSoup& first, TriangleSoup& second, double reach, bool needlesOnly)
 {
-    // A few units in the last place of the largest coordinate: what rounding the two points of
-    // one crossing can set apart, far less than the distances the refinement resolves.
-    const double reach = samePointReach(first, second) / 16.0;
     if (!(reach > 0.0))
         return;
     TriangleSoup* const soups[2] = {&first, &second};
@@ -354,7 +370,8 @@ void joinRoundedApartPoints(TriangleSoup& first, TriangleSoup& second)
             for (int k = 0; k < 3; ++k) {
                 const int a = t[k], b = t[(k + 1) % 3];
                 if ((soup->pointOrigin[a] >= 0 && soup->pointOrigin[b] >= 0) ||
-                    !near(soup->points[a], soup->points[b]))
+                    (needlesOnly && (soup->pointOrigin[a] >= 0 || soup->pointOrigin[b] >= 0)) ||
+                    !near(soup->points[a], soup->points[b]) || (needlesOnly && !needleTriangle(*soup, t, reach)))
                     continue;
                 const int pa = numberOf(soup->points[a]);
                 const int pb = numberOf(soup->points[b]);
@@ -525,6 +542,55 @@ bool boxesMeet(const Mesh& a, const Mesh& b)
 
 } // namespace
 
+bool volumesMeet(const BrelmMesh& a, const BrelmMesh& b)
+{
+    try {
+        Mesh ma, mb;
+        if (!toSurfaceMesh(triangleSoupOf(a), ma) || !toSurfaceMesh(triangleSoupOf(b), mb))
+            return true;
+        return PMP::do_intersect(ma, mb, CGAL::parameters::do_overlap_test_of_bounded_sides(true),
+                                 CGAL::parameters::do_overlap_test_of_bounded_sides(true));
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+bool needlesCrossNeighbours(const BrelmMesh& mesh)
+{
+    const TriangleSoup soup = triangleSoupOf(mesh);
+    double scale = 0.0;
+    for (const BrelmPoint3D& p : soup.points)
+        scale = std::max({scale, std::fabs(p.getX()), std::fabs(p.getY()), std::fabs(p.getZ())});
+    const double reach = 64.0 * std::numeric_limits<double>::epsilon() * scale;
+    std::vector<char> nearNeedle(soup.points.size(), 0);
+    bool any = false;
+    for (const auto& t : soup.triangles)
+        if (needleTriangle(soup, t, reach)) {
+            any = true;
+            nearNeedle[t[0]] = nearNeedle[t[1]] = nearNeedle[t[2]] = 1;
+        }
+    if (!any)
+        return false;
+    try {
+        Mesh m;
+        if (!toSurfaceMesh(soup, m))
+            return true;
+        // The faces around the needles, in the soup's order.
+        std::vector<FaceIndex> around;
+        std::size_t f = 0;
+        for (FaceIndex face : m.faces()) {
+            const auto& t = soup.triangles[f++];
+            if (nearNeedle[t[0]] || nearNeedle[t[1]] || nearNeedle[t[2]])
+                around.push_back(face);
+        }
+        std::vector<std::pair<FaceIndex, FaceIndex>> pairs;
+        PMP::self_intersections(around, m, std::back_inserter(pairs));
+        return !pairs.empty();
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
 // Each surface of one side is refined against each surface of the other whose box it meets.
 // The surfaces of one side are taken as conformal with each other already (the pieces of an
 // earlier fusion touch along their shared curves, which the refinement must not see as one
@@ -585,7 +651,18 @@ FusionOutcome fuseSoups(TriangleSoup& first, TriangleSoup& second)
             appendSurfaceMesh(a, first);
         for (const Mesh& b : meshesB)
             appendSurfaceMesh(b, second);
-        joinRoundedApartPoints(first, second);
+        // A few units in the last place of the largest coordinate: what rounding the two
+        // points of one crossing can set apart, far less than the distances the refinement
+        // resolves. Where faces of the two sides lie in one plane up to the noise of their
+        // tessellation, curve points made from different crossings can land further apart on
+        // one line, leaving needles of no area that cross their neighbours; their short sides
+        // are joined in a second pass of wider reach. That pass joins only points the
+        // refinement made, and only across the short side of a needle: joining every side that
+        // short, or an input vertex to a curve point, opens the surface where fine features
+        // meet the curve.
+        const double reach = samePointReach(first, second);
+        joinRoundedApartPoints(first, second, reach / 16.0, false);
+        joinRoundedApartPoints(first, second, reach, true);
         outcome.curveEdgeCount = curveEdges;
         outcome.success = true;
     } catch (const std::exception& e) {
@@ -596,33 +673,36 @@ FusionOutcome fuseSoups(TriangleSoup& first, TriangleSoup& second)
 
 namespace {
 
-// A soup's triangles by position number: every side as (edge code, triangle), sorted, the
-// distinct edge codes, and every triangle as its rotated triple, sorted.
+// A soup's triangles by position number in flat tables: its distinct edge codes, and every
+// triangle as its rotated triple. Tables rather than sorted arrays: sorting three sides and
+// one triple a triangle was most of the classification's time.
+struct EdgeCodeHash {
+    std::size_t operator()(std::uint64_t code) const { return static_cast<std::size_t>(mixBits(code)); }
+};
+struct RotatedTripleHash {
+    std::size_t operator()(const std::array<int, 3>& t) const
+    {
+        return static_cast<std::size_t>(
+            mixBits(mixBits(mixBits(static_cast<std::uint32_t>(t[0])) ^ static_cast<std::uint32_t>(t[1])) ^
+                    static_cast<std::uint32_t>(t[2])));
+    }
+};
 struct SoupByPosition {
-    std::vector<std::pair<std::uint64_t, int>> sides;
-    std::vector<std::uint64_t> edges;
-    std::vector<std::array<int, 3>> triangles;
+    FlatTable<std::uint64_t, EdgeCodeHash> edges;
+    FlatTable<std::array<int, 3>, RotatedTripleHash> triangles;
 };
 
 SoupByPosition byPosition(const TriangleSoup& soup, const std::vector<int>& ids)
 {
-    SoupByPosition out;
-    out.sides.reserve(soup.triangles.size() * 3);
-    out.triangles.reserve(soup.triangles.size());
-    for (std::size_t i = 0; i < soup.triangles.size(); ++i) {
-        const auto& t = soup.triangles[i];
+    SoupByPosition out{FlatTable<std::uint64_t, EdgeCodeHash>(soup.triangles.size() * 3 / 2 + 1),
+                       FlatTable<std::array<int, 3>, RotatedTripleHash>(soup.triangles.size())};
+    for (const auto& t : soup.triangles) {
         const int a = ids[t[0]], b = ids[t[1]], c = ids[t[2]];
-        out.sides.emplace_back(edgeCode(a, b), static_cast<int>(i));
-        out.sides.emplace_back(edgeCode(b, c), static_cast<int>(i));
-        out.sides.emplace_back(edgeCode(c, a), static_cast<int>(i));
-        out.triangles.push_back(rotated(a, b, c));
+        out.edges.emplace(edgeCode(a, b), 0);
+        out.edges.emplace(edgeCode(b, c), 0);
+        out.edges.emplace(edgeCode(c, a), 0);
+        out.triangles.emplace(rotated(a, b, c), 0);
     }
-    std::sort(out.sides.begin(), out.sides.end());
-    out.edges.reserve(out.sides.size() / 2 + 1);
-    for (const auto& side : out.sides)
-        if (out.edges.empty() || out.edges.back() != side.first)
-            out.edges.push_back(side.first);
-    std::sort(out.triangles.begin(), out.triangles.end());
     return out;
 }
 
@@ -710,16 +790,14 @@ private:
     CGAL::Bbox_3 m_box;
 };
 
-std::vector<PatchPlace> classifyAgainst(const TriangleSoup& soup, const std::vector<int>& ids, const SoupByPosition& own,
+std::vector<PatchPlace> classifyAgainst(const TriangleSoup& soup, const std::vector<int>& ids,
                                         const TriangleSoup& other, const SoupByPosition& theirs)
 {
     const std::size_t n = soup.triangles.size();
     std::vector<PatchPlace> places(n, PatchPlace::Outside);
     if (n == 0)
         return places;
-    auto otherHasTriangle = [&theirs](const std::array<int, 3>& t) {
-        return std::binary_search(theirs.triangles.begin(), theirs.triangles.end(), t);
-    };
+    auto otherHasTriangle = [&theirs](const std::array<int, 3>& t) { return theirs.triangles.find(t) != nullptr; };
 
     // Triangles that coincide with one of the other surface lie on it.
     std::vector<char> onSurface(n, 0);
@@ -737,31 +815,43 @@ std::vector<PatchPlace> classifyAgainst(const TriangleSoup& soup, const std::vec
 
     // Patches: triangles joined across edges used by exactly two of them (on-surface
     // triangles left out) that the other surface does not share (every intersection curve
-    // is such a shared edge). Both edge lists are sorted, so one walk finds the shared ones.
+    // is such a shared edge). Each edge gets a slot with its count of triangles and the first
+    // two of them.
     std::vector<int> parent(n);
     std::iota(parent.begin(), parent.end(), 0);
-    auto otherEdge = theirs.edges.begin();
-    for (std::size_t run = 0; run < own.sides.size();) {
-        const std::uint64_t code = own.sides[run].first;
-        std::size_t end = run;
-        int count = 0;
-        int joined[2] = {-1, -1};
-        for (; end < own.sides.size() && own.sides[end].first == code; ++end)
-            if (!onSurface[own.sides[end].second]) {
-                if (count < 2)
-                    joined[count] = own.sides[end].second;
-                ++count;
+    {
+        FlatTable<std::uint64_t, EdgeCodeHash> slots(n * 3 / 2 + 1);
+        std::vector<std::uint64_t> codes;
+        std::vector<int> uses, firstUser, secondUser;
+        codes.reserve(n * 3 / 2 + 1);
+        uses.reserve(n * 3 / 2 + 1);
+        firstUser.reserve(n * 3 / 2 + 1);
+        secondUser.reserve(n * 3 / 2 + 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (onSurface[i])
+                continue;
+            const auto& t = soup.triangles[i];
+            const int a = ids[t[0]], b = ids[t[1]], c = ids[t[2]];
+            for (const std::uint64_t code : {edgeCode(a, b), edgeCode(b, c), edgeCode(c, a)}) {
+                const auto entry = slots.emplace(code, static_cast<int>(codes.size()));
+                if (entry.second) {
+                    codes.push_back(code);
+                    uses.push_back(1);
+                    firstUser.push_back(static_cast<int>(i));
+                    secondUser.push_back(-1);
+                } else if (++uses[static_cast<std::size_t>(*entry.first)] == 2) {
+                    secondUser[static_cast<std::size_t>(*entry.first)] = static_cast<int>(i);
+                }
             }
-        run = end;
-        if (count != 2)
-            continue;
-        otherEdge = std::lower_bound(otherEdge, theirs.edges.end(), code);
-        if (otherEdge != theirs.edges.end() && *otherEdge == code)
-            continue;
-        const int ra = findRoot(parent, joined[0]);
-        const int rb = findRoot(parent, joined[1]);
-        if (ra != rb)
-            parent[ra] = rb;
+        }
+        for (std::size_t k = 0; k < codes.size(); ++k) {
+            if (uses[k] != 2 || theirs.edges.find(codes[k]))
+                continue;
+            const int ra = findRoot(parent, firstUser[k]);
+            const int rb = findRoot(parent, secondUser[k]);
+            if (ra != rb)
+                parent[ra] = rb;
+        }
     }
 
     // One exact side test per patch, at the centroid of its largest triangle (the first
@@ -819,8 +909,8 @@ FusedPlaces classifyFusedSoups(const TriangleSoup& first, const TriangleSoup& se
     out.positionCount = static_cast<int>(ids.size());
     const SoupByPosition a = byPosition(first, out.positionFirst);
     const SoupByPosition b = byPosition(second, out.positionSecond);
-    out.first = classifyAgainst(first, out.positionFirst, a, second, b);
-    out.second = classifyAgainst(second, out.positionSecond, b, first, a);
+    out.first = classifyAgainst(first, out.positionFirst, second, b);
+    out.second = classifyAgainst(second, out.positionSecond, first, a);
     return out;
 }
 

@@ -20,6 +20,16 @@ using namespace brelm_boolean;
 
 namespace {
 
+// Node ids of a triangle, sorted, spread over the low bits a flat table indexes by.
+struct SortedIdTripleHash {
+    std::size_t operator()(const std::array<int, 3>& t) const
+    {
+        return static_cast<std::size_t>(
+            mixBits(mixBits(mixBits(static_cast<std::uint32_t>(t[0])) ^ static_cast<std::uint32_t>(t[1])) ^
+                    static_cast<std::uint32_t>(t[2])));
+    }
+};
+
 // The element check of the mesh core, with nodes found through the mesh's id index.
 bool elementIsValid(const BrelmMeshElement& element, const BrelmMesh& mesh)
 {
@@ -188,6 +198,31 @@ std::vector<const BrelmMeshEdge*> BrelmMeshBooleanEngine::embeddedFreeEdges(cons
     return found;
 }
 
+namespace {
+
+// Whether the mesh's edges need sanitising: an edge of one node or of a missing node, or
+// one named twice.
+bool edgesNeedSanitization(const BrelmMesh& mesh)
+{
+    // Edges that still wait to be built from these elements (each of three or more
+    // distinct, existing nodes) will be distinct pairs of distinct, existing nodes.
+    if (brelm_internal::LazyEdges::waiting(mesh))
+        return false;
+    // An edge named twice: the codes are sorted and compared.
+    std::vector<std::uint64_t> edges;
+    edges.reserve(mesh.getEdges().size());
+    for (const BrelmMeshEdge* edge : mesh.getEdges()) {
+        if (!edge || edge->getNode1Id() == edge->getNode2Id() || !mesh.getNode(edge->getNode1Id()) ||
+            !mesh.getNode(edge->getNode2Id()))
+            return true;
+        edges.push_back(sideCode(sideKey(edge->getNode1Id(), edge->getNode2Id())));
+    }
+    std::sort(edges.begin(), edges.end());
+    return std::adjacent_find(edges.begin(), edges.end()) != edges.end();
+}
+
+} // namespace
+
 bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh) const
 {
     if (!mesh)
@@ -203,6 +238,7 @@ bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh)
     std::vector<int> nextInCell;
     nextInCell.reserve(nodeCount);
     FlatTable<PointKey, PointKeyHash> cells(nodeCount);
+    bool cellShared = false;
     for (const BrelmMeshNode* node : mesh->getNodes()) {
         if (!node)
             return true;
@@ -211,15 +247,42 @@ bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh)
         const auto entry = cells.emplace(makePointKey(p, inverse), index);
         int other = entry.second ? -1 : *entry.first;
         nextInCell.push_back(other);
-        if (!entry.second)
+        if (!entry.second) {
             *entry.first = index;
+            cellShared = true;
+        }
         for (; other >= 0; other = nextInCell[static_cast<std::size_t>(other)])
             if (positions[static_cast<std::size_t>(other)].distanceTo(p) <= e)
                 return true;
         positions.push_back(p);
     }
-    // A triangle named twice (in any orientation): the keys' hashes are sorted with their
-    // index (16 bytes an entry rather than the 72 of a key), and keys of equal hash compared.
+    // A triangle named twice (in any orientation). When every node has a cell of its own and
+    // the triangles' keys are made on the same grid, two triangles have equal keys exactly
+    // when they name the same nodes: their sorted node ids are looked up in a flat table,
+    // without making a key of nine rounded coordinates per triangle.
+    if (!cellShared && e == std::max(1e-9, m_tolerance)) {
+        const auto& elements = mesh->getElements();
+        FlatTable<std::array<int, 3>, SortedIdTripleHash> seen(elements.size());
+        for (const BrelmMeshElement* element : elements) {
+            if (!element || element->getNodeCount() < 3 || hasRepeatedId(element->getNodeIds()) ||
+                !elementIsValid(*element, *mesh))
+                return true;
+            const std::vector<int>& ids = element->getNodeIds();
+            if (!mesh->getNode(ids[0]))
+                return true;
+            for (std::size_t k = 2; k < ids.size(); ++k) {
+                if (!mesh->getNode(ids[k - 1]) || !mesh->getNode(ids[k]))
+                    return true;
+                std::array<int, 3> triple{ids[0], ids[k - 1], ids[k]};
+                std::sort(triple.begin(), triple.end());
+                if (!seen.emplace(triple, 0).second)
+                    return true;
+            }
+        }
+        return edgesNeedSanitization(*mesh);
+    }
+    // Otherwise the keys' hashes are sorted with their index (16 bytes an entry rather than
+    // the 72 of a key), and keys of equal hash compared.
     std::vector<TriangleKey> triangles;
     triangles.reserve(mesh->getElements().size());
     for (const BrelmMeshElement* element : mesh->getElements()) {
@@ -253,21 +316,7 @@ bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh)
                     return true;
         start = end;
     }
-    // Edges that still wait to be built from these elements (each of three or more
-    // distinct, existing nodes) will be distinct pairs of distinct, existing nodes.
-    if (brelm_internal::LazyEdges::waiting(*mesh))
-        return false;
-    // An edge named twice: the codes are sorted and compared.
-    std::vector<std::uint64_t> edges;
-    edges.reserve(mesh->getEdges().size());
-    for (const BrelmMeshEdge* edge : mesh->getEdges()) {
-        if (!edge || edge->getNode1Id() == edge->getNode2Id() || !mesh->getNode(edge->getNode1Id()) ||
-            !mesh->getNode(edge->getNode2Id()))
-            return true;
-        edges.push_back(sideCode(sideKey(edge->getNode1Id(), edge->getNode2Id())));
-    }
-    std::sort(edges.begin(), edges.end());
-    return std::adjacent_find(edges.begin(), edges.end()) != edges.end();
+    return edgesNeedSanitization(*mesh);
 }
 
 bool BrelmMeshBooleanEngine::meshHasEmbeddedLowDimensionalGeometry(const BrelmMesh* mesh) const

@@ -4,7 +4,13 @@
 
 #include "BrelmBooleanInternal.h"
 #include "BrelmMesh.h"
+#include "BrelmMeshNode.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -21,6 +27,81 @@ bool brelm_boolean::isPointMesh(const BrelmMesh* m)
 }
 
 namespace {
+
+// Whether nodes of two different components lie within a few dozen units in the last place
+// of each other: components that touch there up to rounding, which a Boolean of the whole
+// operand would see as two surfaces a hair apart.
+bool componentsNearlyTouch(const std::vector<std::unique_ptr<BrelmMesh>>& parts)
+{
+    struct Entry {
+        BrelmPoint3D p;
+        std::size_t part;
+    };
+    std::vector<Entry> entries;
+    double scale = 0.0;
+    for (std::size_t k = 0; k < parts.size(); ++k)
+        for (const BrelmMeshNode* node : parts[k]->getNodes())
+            if (node) {
+                entries.push_back({node->getPosition(), k});
+                const BrelmPoint3D& p = entries.back().p;
+                scale = std::max({scale, std::fabs(p.getX()), std::fabs(p.getY()), std::fabs(p.getZ())});
+            }
+    const double reach = 64.0 * std::numeric_limits<double>::epsilon() * scale;
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.p.getX() < b.p.getX(); });
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        for (std::size_t j = i + 1; j < entries.size() && entries[j].p.getX() - entries[i].p.getX() <= reach; ++j)
+            if (entries[j].part != entries[i].part && std::fabs(entries[j].p.getY() - entries[i].p.getY()) <= reach &&
+                std::fabs(entries[j].p.getZ() - entries[i].p.getZ()) <= reach)
+                return true;
+    return false;
+}
+
+// Whether a triangle of one mesh lies in the plane of a triangle of the other (to a millionth
+// of the size, either facing): faces in contact, where a Boolean of operands made of several
+// solids leaves needles that a Boolean per pair of solids does not.
+bool sharePlanes(const BrelmMesh& first, const BrelmMesh& second)
+{
+    const TriangleSoup soups[2] = {triangleSoupOf(first), triangleSoupOf(second)};
+    double scale = 0.0;
+    for (const TriangleSoup& soup : soups)
+        for (const BrelmPoint3D& p : soup.points)
+            scale = std::max({scale, std::fabs(p.getX()), std::fabs(p.getY()), std::fabs(p.getZ())});
+    if (!(scale > 0.0))
+        return false;
+    auto planeKey = [scale](const TriangleSoup& soup, const std::array<int, 3>& t, std::array<std::int64_t, 4>& key) {
+        const BrelmPoint3D& a = soup.points[t[0]];
+        const BrelmPoint3D& b = soup.points[t[1]];
+        const BrelmPoint3D& c = soup.points[t[2]];
+        const double u[3] = {b.getX() - a.getX(), b.getY() - a.getY(), b.getZ() - a.getZ()};
+        const double v[3] = {c.getX() - a.getX(), c.getY() - a.getY(), c.getZ() - a.getZ()};
+        double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (!(length > 0.0))
+            return false;
+        double d = (n[0] * a.getX() + n[1] * a.getY() + n[2] * a.getZ()) / (length * scale);
+        for (double& x : n)
+            x /= length;
+        const int lead = std::fabs(n[0]) >= std::fabs(n[1]) && std::fabs(n[0]) >= std::fabs(n[2]) ? 0
+                         : std::fabs(n[1]) >= std::fabs(n[2])                                         ? 1
+                                                                                                      : 2;
+        const double sign = n[lead] < 0.0 ? -1.0 : 1.0;
+        for (int k = 0; k < 3; ++k)
+            key[k] = std::llround(sign * n[k] * 1e6);
+        key[3] = std::llround(sign * d * 1e6);
+        return true;
+    };
+    std::vector<std::array<std::int64_t, 4>> planes;
+    planes.reserve(soups[0].triangles.size());
+    std::array<std::int64_t, 4> key{};
+    for (const auto& t : soups[0].triangles)
+        if (planeKey(soups[0], t, key))
+            planes.push_back(key);
+    std::sort(planes.begin(), planes.end());
+    for (const auto& t : soups[1].triangles)
+        if (planeKey(soups[1], t, key) && std::binary_search(planes.begin(), planes.end(), key))
+            return true;
+    return false;
+}
 
 bool isLowDimensional(const BrelmMesh* m)
 {
@@ -87,11 +168,10 @@ BrelmMesh* BrelmMeshBooleanEngine::computePairwise(const BrelmMesh* source, cons
         return nullptr;
 
     if (isLowDimensional(s) || isLowDimensional(c) ||
-        (countConnectedComponents(s) <= 1 && countConnectedComponents(c) <= 1))
+        (isAtMostOnePiece(s) && isAtMostOnePiece(c)))
         return computeInternal(s, c, classifyMeshRelationship(s, c), operation);
     const MeshList sourceParts = splitMeshIntoConnectedComponents(s);
     const MeshList cutParts = splitMeshIntoConnectedComponents(c);
-    BrelmMesh* result = computeBooleanForComponentGroups(sourceParts, cutParts, operation);
     // Components that are all closed give a closed result; an open one (answered by the
     // open-surface road) may leave sides unmatched, which is its answer.
     auto allClosed = [](const MeshList& parts) {
@@ -100,6 +180,32 @@ BrelmMesh* BrelmMeshBooleanEngine::computePairwise(const BrelmMesh* source, cons
                 return false;
         return true;
     };
+    // Closed components of one operand that neither touch nor enclose each other bound one
+    // solid together, so a single Boolean of the whole operands answers, instead of one per
+    // pair of components and the unions that join their results. When it fails, the
+    // component road is still there.
+    auto separateSolids = [this](const MeshList& parts) {
+        for (const auto& part : parts)
+            if (!part)
+                return false;
+        if (componentsNearlyTouch(parts))
+            return false;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                if (!parts[i] || !parts[j] ||
+                    (!areBoundingBoxesDisjoint(parts[i].get(), parts[j].get()) && volumesMeet(*parts[i], *parts[j])))
+                    return false;
+        return true;
+    };
+    const bool separate = operation != BrelmMeshBooleanOperation::Conformal && allClosed(sourceParts) &&
+                          allClosed(cutParts) && separateSolids(sourceParts) && separateSolids(cutParts);
+    if (separate && !sharePlanes(*s, *c)) {
+        std::unique_ptr<BrelmMesh> whole(computeInternal(s, c, classifyMeshRelationship(s, c), operation));
+        if (whole && !needlesCrossNeighbours(*whole))
+            return whole.release();
+        resetState();
+    }
+    BrelmMesh* result = computeBooleanForComponentGroups(sourceParts, cutParts, operation, separate);
     if (result && result->getElementCount() > 0 && allClosed(sourceParts) && allClosed(cutParts)) {
         const std::size_t unmatched = unmatchedSideCount(*result);
         if (unmatched > 0) {

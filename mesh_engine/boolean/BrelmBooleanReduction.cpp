@@ -134,7 +134,7 @@ BrelmMesh* BrelmMeshBooleanEngine::reduceBooleanSequence(const std::vector<const
     for (std::size_t i = 1; i < prepared.size(); ++i) {
         const BrelmMesh* next = prepared[i];
         BrelmMesh* r = nullptr;
-        if (countConnectedComponents(current.get()) > 1 || countConnectedComponents(next) > 1) {
+        if (!isAtMostOnePiece(current.get()) || !isAtMostOnePiece(next)) {
             const MeshList currentParts = splitMeshIntoConnectedComponents(current.get());
             const MeshList nextParts = splitMeshIntoConnectedComponents(next);
             bool overlappingWithin = false;
@@ -270,7 +270,12 @@ BrelmMesh* BrelmMeshBooleanEngine::combineComponentResults(const MeshList& list)
     return result;
 }
 
-void BrelmMeshBooleanEngine::mergeIntersectingComponentResults(MeshList& list)
+// Pieces that meet are replaced by their union until no two meet. The union of two pieces
+// that overlap is kept as one entry even when several surfaces bound it (a cavity closed in
+// by the two): split, its surfaces would look like separate pieces again, and overlapping
+// pieces left side by side make a self-intersecting result with their common part counted
+// twice. False (with the error) when such a union fails.
+bool BrelmMeshBooleanEngine::mergeIntersectingComponentResults(MeshList& list)
 {
     bool merged = true;
     while (merged) {
@@ -281,34 +286,35 @@ void BrelmMeshBooleanEngine::mergeIntersectingComponentResults(MeshList& list)
             for (std::size_t j = i + 1; j < list.size() && !merged; ++j) {
                 if (!hasMeaningfulGeometry(list[j].get()) || areBoundingBoxesDisjoint(list[i].get(), list[j].get()))
                     continue;
-                const bool hadError = m_hasError;
-                const std::string error = m_lastError;
-                std::unique_ptr<BrelmMesh> u(computeUnionInternal(
-                    list[i].get(), list[j].get(), classifyMeshRelationship(list[i].get(), list[j].get())));
-                MeshList parts;
-                if (u)
-                    parts = splitMeshIntoConnectedComponents(u.get());
-                if (u && parts.size() < 2) {
-                    list.erase(list.begin() + static_cast<std::ptrdiff_t>(j));
-                    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-                    if (parts.empty()) {
-                        if (hasMeaningfulGeometry(u.get()))
-                            list.push_back(std::move(u));
-                    } else if (hasMeaningfulGeometry(parts[0].get())) {
-                        list.push_back(std::move(parts[0]));
-                    }
-                    merged = true;
-                } else {
-                    m_hasError = hadError;
-                    m_lastError = error;
+                const MeshRelationship relationship = classifyMeshRelationship(list[i].get(), list[j].get());
+                if (relationship == Disjoint)
+                    continue;
+                std::unique_ptr<BrelmMesh> u(computeUnionInternal(list[i].get(), list[j].get(), relationship));
+                if (!u) {
+                    if (m_lastError.empty())
+                        setError("The union of two overlapping pieces failed");
+                    m_hasError = true;
+                    return false;
                 }
+                MeshList parts = splitMeshIntoConnectedComponents(u.get());
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(j));
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                if (parts.size() == 1) {
+                    if (hasMeaningfulGeometry(parts[0].get()))
+                        list.push_back(std::move(parts[0]));
+                } else if (hasMeaningfulGeometry(u.get())) {
+                    list.push_back(std::move(u));
+                }
+                merged = true;
             }
         }
     }
+    return true;
 }
 
 BrelmMesh* BrelmMeshBooleanEngine::computeBooleanForComponentGroups(const MeshList& a, const MeshList& b,
-                                                                    BrelmMeshBooleanOperation operation)
+                                                                    BrelmMeshBooleanOperation operation,
+                                                                    bool separateSolids)
 {
     auto usable = [](const std::unique_ptr<BrelmMesh>& m) { return hasMeaningfulGeometry(m.get()); };
     auto dedupJoin = [this](const MeshList& list) { return combineComponentResults(list); };
@@ -320,7 +326,8 @@ BrelmMesh* BrelmMeshBooleanEngine::computeBooleanForComponentGroups(const MeshLi
             for (const auto& m : *side)
                 if (usable(m))
                     list.emplace_back(cloneMesh(m.get()));
-        mergeIntersectingComponentResults(list);
+        if (!mergeIntersectingComponentResults(list))
+            return nullptr;
         result = dedupJoin(list);
         break;
     }
@@ -335,7 +342,10 @@ BrelmMesh* BrelmMeshBooleanEngine::computeBooleanForComponentGroups(const MeshLi
                 if (hasMeaningfulGeometry(r.get()))
                     appendConnectedComponents(list, std::move(r));
             }
-        mergeIntersectingComponentResults(list);
+        // The common parts of solids that keep apart on either side keep apart as well: none
+        // to unite.
+        if (!separateSolids && !mergeIntersectingComponentResults(list))
+            return nullptr;
         result = combineComponentResults(list);
         break;
     }
@@ -383,7 +393,8 @@ BrelmMesh* BrelmMeshBooleanEngine::computeBooleanForComponentGroups(const MeshLi
         for (auto& part : splitMeshIntoConnectedComponents(y.get()))
             if (usable(part))
                 list.push_back(std::move(part));
-        mergeIntersectingComponentResults(list);
+        if (!mergeIntersectingComponentResults(list))
+            return nullptr;
         result = dedupJoin(list);
         break;
     }

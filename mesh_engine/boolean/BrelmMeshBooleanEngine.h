@@ -235,9 +235,10 @@ private:
     BrelmMesh* openSurfaceConformalRoad(const BrelmMesh* a, const BrelmMesh* b, BrelmMeshBooleanOperation op);
 
     // Component groups (BrelmBooleanComponentGroups.cpp).
+    // `separateSolids`: the components of each side neither touch nor enclose each other.
     BrelmMesh* computeBooleanForComponentGroups(const MeshList& a, const MeshList& b,
-                                                BrelmMeshBooleanOperation operation);
-    void mergeIntersectingComponentResults(MeshList& list);
+                                                BrelmMeshBooleanOperation operation, bool separateSolids = false);
+    bool mergeIntersectingComponentResults(MeshList& list);
     BrelmMesh* combineComponentResults(const MeshList& list);
     void appendConnectedComponents(MeshList& list, std::unique_ptr<BrelmMesh> mesh);
 
@@ -250,6 +251,7 @@ private:
     };
     ComponentPlan planConnectedComponents(const BrelmMesh* mesh) const;
     int countConnectedComponents(const BrelmMesh* mesh) const;
+    bool isAtMostOnePiece(const BrelmMesh* mesh) const;
     BrelmMesh* extractConnectedComponentMesh(const BrelmMesh* mesh, const std::vector<int>& elementPositions) const;
     BrelmMesh* extractEdgeComponentMesh(const BrelmMesh* mesh, const std::vector<int>& edgePositions) const;
     BrelmMesh* extractPointComponentMesh(const BrelmMesh* mesh, int nodeId) const;

@@ -10,6 +10,7 @@
 #include "BrelmMeshElement.h"
 #include "BrelmMeshNode.h"
 #include "BrelmCgalSoup.h"
+#include "BooleanTestMeshes.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
@@ -214,29 +215,61 @@ void runCase(const char* name, const Arrays& a, const Arrays& b, int runs, Op op
     }
     const double ourTime = median(ourTimes);
     const double cgalTime = median(cgalTimes);
-    const double cgalVolume = cgalOk ? CGAL::to_double(PMP::volume(cu)) : std::nan("");
+    double cgalVolume = cgalOk ? (cu.number_of_faces() == 0 ? 0.0 : CGAL::to_double(PMP::volume(cu))) : std::nan("");
     const bool cgalSelfIntersecting = cgalOk && PMP::does_self_intersect(cu);
+    // CGAL declines a difference whose surface would pinch (copies touching along a rim): the
+    // expected volume is then the first operand less the intersection, as the tests take it.
+    bool expectedFromIntersection = false;
+    if (!cgalOk && op == Op::Subtraction) {
+        Mesh ca, cb, inter;
+        toCgal(a, ca);
+        toCgal(b, cb);
+        if (PMP::corefine_and_compute_intersection(ca, cb, inter)) {
+            Mesh whole;
+            toCgal(a, whole);
+            cgalVolume = CGAL::to_double(PMP::volume(whole)) -
+                         (inter.number_of_faces() == 0 ? 0.0 : CGAL::to_double(PMP::volume(inter)));
+            expectedFromIntersection = true;
+        }
+    }
 
+    // Judged as the tests judge it: through CGAL's polygon mesh when the result forms one, else
+    // (a surface pinched where copies touch along a rim, which a polygon mesh cannot hold) by
+    // every directed side meeting its reverse once and the signed volume.
     bool closed = false;
     bool selfIntersecting = false;
+    bool pinched = false;
     double ourVolume = std::nan("");
     Mesh check;
-    if (ours && brelmToCgal(*ours, check)) {
-        closed = CGAL::is_closed(check);
-        selfIntersecting = PMP::does_self_intersect(check);
-        if (closed)
-            ourVolume = CGAL::to_double(PMP::volume(check));
+    if (ours && ours->getElementCount() > 0) {
+        if (brelmToCgal(*ours, check)) {
+            closed = CGAL::is_closed(check);
+            selfIntersecting = PMP::does_self_intersect(check);
+            if (closed)
+                ourVolume = CGAL::to_double(PMP::volume(check));
+        } else {
+            pinched = true;
+            closed = boolean_test::closedAndOriented(*ours);
+            if (closed)
+                ourVolume = boolean_test::volume(*ours);
+        }
+    } else if (ours) {
+        closed = true;
+        ourVolume = 0.0;
     }
-    const double relative = std::fabs(ourVolume - cgalVolume) / std::max(std::fabs(cgalVolume), 1e-300);
-    const bool emptyBoth = ours && ours->getElementCount() == 0 && cgalOk && cu.number_of_faces() == 0;
-    const bool right = emptyBoth || (closed && !selfIntersecting && relative <= 1e-6);
+    const double relative = ourVolume == cgalVolume
+                                ? 0.0
+                                : std::fabs(ourVolume - cgalVolume) / std::max(std::fabs(cgalVolume), 1e-300);
+    const bool right = closed && !selfIntersecting && relative <= 1e-6;
     const double ratio = median(ourCpu) / median(cgalCpu);
     std::printf("%-30s %s %7zu %7zu | processor time: ours %7.3f s  cgal %7.3f s  ratio %5.2f | wall ratio %5.2f | "
-                "closed %s  self-intersecting %s (cgal %s)  volume %.9g / %.9g  rel.diff %.1e%s%s\n",
+                "closed %s%s  self-intersecting %s (cgal %s)  volume %.9g / %.9g  rel.diff %.1e  %s%s%s\n",
                 name, opName(op), a.triangles.size(), b.triangles.size(), median(ourCpu), median(cgalCpu), ratio,
-                ourTime / cgalTime, closed ? "yes" : "no", selfIntersecting ? "yes" : "no", cgalSelfIntersecting ? "yes" : "no", ourVolume, cgalVolume,
-                relative, cgalOk ? "" : " (CGAL failed)",
-                ours ? "" : (" no result: " + engine.getLastError()).c_str());
+                ourTime / cgalTime, closed ? "yes" : "no", pinched ? " (pinched)" : "",
+                pinched ? "unchecked" : selfIntersecting ? "yes" : "no", cgalSelfIntersecting ? "yes" : "no",
+                ourVolume, cgalVolume, relative, !ours ? "NO RESULT" : right ? "ok" : "WRONG",
+                cgalOk ? "" : expectedFromIntersection ? " (CGAL declined; A less A&B)" : " (CGAL failed)",
+                ours ? "" : (": " + engine.getLastError()).c_str());
     std::fflush(stdout);
     ++totals.cases;
     if (!right && ours)
@@ -302,11 +335,15 @@ double diagonal(const Arrays& a)
 
 int main(int argc, char** argv)
 {
-    // Optional: slices per sphere (default 500, giving 200,000 triangles per operand), runs per
-    // side (default 3), and the folder of the real parts.
+    // Optional: slices per sphere (default 500, giving 200,000 triangles per operand; 0 leaves
+    // the spheres out), runs per side (default 3), the folder of the real parts, a word the
+    // part files must contain ("none" for none of them), and one pair ("box", "moved" or
+    // "along").
     const int n = argc > 1 ? std::atoi(argv[1]) : 500;
     const int runs = std::max(1, argc > 2 ? std::atoi(argv[2]) : 3);
     const std::string data = argc > 3 ? argv[3] : "/usr/share/opencascade/data";
+    const std::string only = argc > 4 ? argv[4] : "";
+    const std::string pair = argc > 5 ? argv[5] : "";
     std::printf("Booleans of closed meshes: BrelmMeshBooleanEngine beside CGAL corefine_and_compute_* "
                 "(Surface_mesh, EPICK); median of %d turns each\n", runs);
     std::printf("%-30s %s %7s %7s\n", "case", "op   ", "tris A", "tris B");
@@ -324,8 +361,11 @@ int main(int argc, char** argv)
     // multi-solid file where the file as a whole does not tessellate into closed surfaces.
     const std::pair<const char*, int> parts[] = {{"step/screw.step", -1},      {"occ/Pump_Nut.brep", -1},
                                                  {"step/linkrods.step", -1},   {"occ/bottle.brep", -1},
-                                                 {"occ/Axis_of_bearing.brep", 1}, {"occ/MODERN_Cooker_1.brep", 2}};
+                                                 {"occ/Axis_of_bearing.brep", 1}, {"occ/MODERN_Cooker_1.brep", 2},
+                                                 {"occ/CrankArm.brep", -1},    {"occ/Motor-c.brep", 8}};
     for (const auto& part : parts) {
+        if (std::string(part.first).find(only) == std::string::npos)
+            continue;
         Arrays a;
         if (!tessellate(data + "/" + part.first, part.second, a)) {
             std::printf("%-30s not read\n", part.first);
@@ -341,9 +381,12 @@ int main(int argc, char** argv)
         if (part.second >= 0)
             name += "#" + std::to_string(part.second);
         for (Op op : {Op::Union, Op::Subtraction, Op::Intersection}) {
-            runCase((name + " & box").c_str(), a, box, runs, op, totals);
-            runCase((name + " & moved").c_str(), a, shifted, runs, op, totals);
-            runCase((name + " & along x").c_str(), a, along, runs, op, totals);
+            if (pair.empty() || pair == "box")
+                runCase((name + " & box").c_str(), a, box, runs, op, totals);
+            if (pair.empty() || pair == "moved")
+                runCase((name + " & moved").c_str(), a, shifted, runs, op, totals);
+            if (pair.empty() || pair == "along")
+                runCase((name + " & along x").c_str(), a, along, runs, op, totals);
         }
     }
     std::printf("%d cases, %d wrong results reported as success, worst processor-time ratio %.2f\n", totals.cases,

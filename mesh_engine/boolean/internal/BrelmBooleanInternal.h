@@ -252,6 +252,14 @@ struct TriangleSoup {
 };
 TriangleSoup triangleSoupOf(const BrelmMesh& mesh);
 
+// Whether two closed surfaces cross or touch, or one encloses the other; true also when
+// either cannot be read as a surface.
+bool volumesMeet(const BrelmMesh& a, const BrelmMesh& b);
+
+// Whether triangles of no area, left where points of one curve point were rounded apart,
+// cross the triangles around them (true also when the surface cannot be checked).
+bool needlesCrossNeighbours(const BrelmMesh& mesh);
+
 // Conformal fusion of two triangle soups: both copies gain every intersection curve as
 // edges, the curve points computed once and shared. Returns false with a message when the
 // soups do not cross or the fusion fails; the soups are then not kept.

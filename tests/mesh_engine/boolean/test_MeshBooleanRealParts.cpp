@@ -26,12 +26,13 @@ namespace {
 
 const char* const kPartFolder = "/usr/share/opencascade/data/";
 
-// The part's faces (those of its solid of the given index) tessellated, nodes of equal
-// position shared, reversed faces turned.
-std::unique_ptr<BrelmMesh> tessellatedPart(const std::string& path, int solid)
+// The part's faces (those of its solid of the given index) tessellated, nodes welded as
+// RealPartTessellation.h describes (a weld factor of 0: only nodes of equal position shared),
+// reversed faces turned.
+std::unique_ptr<BrelmMesh> tessellatedPart(const std::string& path, int solid, double weldFactor = 1e-10)
 {
     real_parts::Soup soup;
-    if (!std::ifstream(path).good() || !real_parts::tessellate(path, solid, soup))
+    if (!std::ifstream(path).good() || !real_parts::tessellate(path, solid, soup, weldFactor))
         return nullptr;
     auto mesh = std::make_unique<BrelmMesh>();
     std::vector<int> ids;
@@ -166,7 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
                     PartCase{"occ/Axis_of_bearing.brep", 1, Pair::MovedCopy},
                     PartCase{"occ/Axis_of_bearing.brep", 1, Pair::CopyAlongX},
                     PartCase{"occ/MODERN_Cooker_1.brep", 2, Pair::BoxThrough},
-                    PartCase{"occ/MODERN_Cooker_1.brep", 2, Pair::CopyAlongX}),
+                    PartCase{"occ/MODERN_Cooker_1.brep", 2, Pair::CopyAlongX},
+                    PartCase{"occ/CrankArm.brep", -1, Pair::BoxThrough},
+                    PartCase{"occ/CrankArm.brep", -1, Pair::MovedCopy},
+                    PartCase{"occ/CrankArm.brep", -1, Pair::CopyAlongX},
+                    PartCase{"occ/Motor-c.brep", 8, Pair::BoxThrough},
+                    PartCase{"occ/Motor-c.brep", 8, Pair::MovedCopy},
+                    PartCase{"occ/Motor-c.brep", 8, Pair::CopyAlongX}),
     caseName);
 
 // Top.brep tessellates with seams whose nodes on either side lie a hair apart: input
@@ -175,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
 // it is refused, not taken for an open sheet whose pieces would come back as an open result.
 TEST(MeshBooleanInputs, APartWithGapsIsASolidOrRefused)
 {
-    const auto part = tessellatedPart(std::string(kPartFolder) + "occ/Top.brep", -1);
+    const auto part = tessellatedPart(std::string(kPartFolder) + "occ/Top.brep", -1, 0.0);
     if (!part)
         GTEST_SKIP() << "occ/Top.brep is not installed (package occt-misc)";
     ASSERT_FALSE(closedAndOriented(*part));

@@ -2,9 +2,8 @@
 // a polyhedral domain: the solid's sharp curves are protected first, then boundary triangles
 // and tetrahedra are refined together, so the boundary of the tetrahedra is a closed surface
 // made of their own faces (every inner triangle shared by two tetrahedra) that stays within
-// the given distance of the input surface. Slivers are then perturbed and exuded, and those
-// left at the boundary cleaned up by the mesh's own pass. CGAL's
-// templates stay in this one unit.
+// the given distance of the input surface. Slivers are then taken out by the mesh's own pass
+// (peeling, flips, moved and added inner points). CGAL's templates stay in this one unit.
 
 #include "BrelmConformingVolume.h"
 #include "BrelmSliverCleanup.h"
@@ -150,8 +149,11 @@ ConformingVolumeOutput meshClosedSurface(const ConformingVolumeInput& input)
         namespace P = CGAL::parameters;
         Criteria criteria(P::edge_size = h, P::facet_angle = 25.0, P::facet_size = h, P::facet_distance = distance,
                           P::cell_radius_edge_ratio = 3.0, P::cell_size = h);
-        Complex complex = CGAL::make_mesh_3<Complex>(domain, criteria, P::no_lloyd(), P::no_odt(),
-                                                     P::perturb(P::sliver_bound = 10.0), P::exude(P::sliver_bound = 10.0));
+        // No perturbation or exudation: their time varied from a fraction of the refinement's to
+        // several times it from one part to the next, and the mesh's own sliver pass below
+        // (flips, moved and added inner points) reaches further, boundary slivers included.
+        Complex complex = CGAL::make_mesh_3<Complex>(domain, criteria, P::no_lloyd(), P::no_odt(), P::no_perturb(),
+                                                     P::no_exude());
 
         const Triangulation& tr = complex.triangulation();
         std::unordered_map<Triangulation::Vertex_handle, uint32_t> index;
@@ -196,10 +198,9 @@ ConformingVolumeOutput meshClosedSurface(const ConformingVolumeInput& input)
             out.reason = "the refinement made no tetrahedron inside the surface";
             return out;
         }
-        // The refinement's perturbation and exudation leave the slivers whose corners lie on
-        // the boundary (neither may change a boundary triangle or move a point protecting a
-        // sharp edge); the mesh's own pass takes the flat ones off the boundary and moves
-        // inner points around the others.
+        // The refinement leaves slivers, many with every corner on the boundary where no inner
+        // point can be moved; the mesh's own pass flips them away or adds inner points, never
+        // changing a boundary triangle except where it peels one off a flat stretch.
         cleanUpSlivers(out.points, out.tetrahedra, out.onBoundary, kSliverTargetDegrees);
         out.success = true;
     } catch (const std::exception& e) {

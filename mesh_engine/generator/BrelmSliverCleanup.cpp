@@ -1,10 +1,12 @@
 // Removal of the slivers left on and near the boundary after the Delaunay refinement: flat
 // boundary tetrahedra are peeled where their two boundary triangles lie nearly in one plane
-// (the boundary there gets the quadrilateral's other diagonal), and inner points are moved to the
-// best of a few nearby positions when that widens the flattest tetrahedron around them.
+// (the boundary there gets the quadrilateral's other diagonal), inner points are moved to the
+// best of a few nearby positions when that widens the flattest tetrahedron around them, and what
+// is left goes to the flips and new inner points of the repair pass.
 
 #include "BrelmSliverCleanup.h"
 #include "BrelmTetrahedronFaces.h"
+#include "BrelmTetrahedronFlips.h"
 
 #include <algorithm>
 #include <cmath>
@@ -261,21 +263,25 @@ double smallestDihedralDegrees(const Vec& a, const Vec& b, const Vec& c, const V
         if (n[k][0] == 0.0 && n[k][1] == 0.0 && n[k][2] == 0.0)
             return 0.0;
     }
-    double smallest = 180.0;
+    // The smallest angle has the largest cosine: one arc cosine instead of six.
+    double largestCosine = -1.0;
     for (int i = 0; i < 4; ++i)
-        for (int j = i + 1; j < 4; ++j) {
-            const double cosine = std::max(-1.0, std::min(1.0, -dotOf(n[i], n[j])));
-            smallest = std::min(smallest, std::acos(cosine) * kDegrees);
-        }
-    return smallest;
+        for (int j = i + 1; j < 4; ++j)
+            largestCosine = std::max(largestCosine, -dotOf(n[i], n[j]));
+    return std::acos(std::min(1.0, largestCosine)) * kDegrees;
 }
 
 SliverCleanupCounts cleanUpSlivers(std::vector<Vec>& points, std::vector<std::array<uint32_t, 4>>& tetrahedra,
-                                   const std::vector<uint8_t>& onBoundary, double targetDegrees)
+                                   std::vector<uint8_t>& onBoundary, double targetDegrees)
 {
     SliverCleanupCounts counts;
     counts.peeled = peelFlatBoundaryTetrahedra(points, tetrahedra, targetDegrees);
     counts.moved = moveInnerPoints(points, tetrahedra, onBoundary, targetDegrees);
+    const SliverRepairCounts repair = repairSlivers(points, tetrahedra, onBoundary, targetDegrees);
+    counts.faceFlips = repair.flips.faceFlips;
+    counts.edgeRemovals = repair.flips.edgeRemovals;
+    counts.inserted = repair.inserted;
+    counts.moved += repair.moved;
     return counts;
 }
 

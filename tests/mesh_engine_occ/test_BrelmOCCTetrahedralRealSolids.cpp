@@ -1,7 +1,7 @@
 // Tetrahedra of real parts (the solids OpenCASCADE's sample data installs): the mesh must be
 // conforming (the faces used by one tetrahedron make up the solid's surface), keep the
-// solid's volume, hold no inverted tetrahedron, and say success; an input with a face that
-// cannot be triangulated must say failure, with the face and its reason.
+// solid's volume, hold no inverted tetrahedron and no sliver, and say success; an input with a
+// face that cannot be triangulated must say failure, with the face and its reason.
 #include "BrelmOCCMeshGenerator.h"
 #include "BrelmOCCShapeIO.h"
 #include "OccTestShapes.h"
@@ -36,7 +36,28 @@ struct TetrahedraFigures {
     double boundaryArea = 0.0; // of the triangles used by one tetrahedron
     int inverted = 0;
     int overused = 0; // triangles used by three tetrahedra or more
+    double smallestDihedral = 180.0; // degrees
 };
+
+double smallestDihedralOf(const BrelmPoint3D* p[4])
+{
+    const int faces[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
+    BrelmVector3D n[4];
+    for (int k = 0; k < 4; ++k) {
+        n[k] = BrelmVector3D(*p[faces[k][0]], *p[faces[k][1]]).cross(BrelmVector3D(*p[faces[k][0]], *p[faces[k][2]]));
+        if (n[k].dot(BrelmVector3D(*p[k], *p[faces[k][0]])) < 0.0)
+            n[k] = n[k] * -1.0;
+        const double l = n[k].length();
+        if (!(l > 0.0))
+            return 0.0;
+        n[k] = n[k] * (1.0 / l);
+    }
+    double smallest = 180.0;
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            smallest = std::min(smallest, std::acos(std::max(-1.0, std::min(1.0, -n[i].dot(n[j])))) * 180.0 / M_PI);
+    return smallest;
+}
 
 TetrahedraFigures measure(const BrelmMesh& mesh)
 {
@@ -54,6 +75,13 @@ TetrahedraFigures measure(const BrelmMesh& mesh)
                          6.0;
         f.volume += v;
         f.inverted += v > 0.0 ? 0 : 1;
+        BrelmPoint3D corners[4];
+        const BrelmPoint3D* c[4];
+        for (int k = 0; k < 4; ++k) {
+            corners[k] = mesh.getNode(ids[static_cast<size_t>(k)])->getPosition();
+            c[k] = &corners[k];
+        }
+        f.smallestDihedral = std::min(f.smallestDihedral, smallestDihedralOf(c));
         for (const auto& face : faces) {
             std::array<int, 3> key = {ids[static_cast<size_t>(face[0])], ids[static_cast<size_t>(face[1])],
                                       ids[static_cast<size_t>(face[2])]};
@@ -115,6 +143,9 @@ TEST_P(RealSolidTetrahedra, ConformingWithTheSolidsVolumeAtTwoSizes)
         EXPECT_EQ(f.overused, 0);
         EXPECT_NEAR(f.volume, volume, 0.01 * volume);
         EXPECT_NEAR(f.boundaryArea, area, 0.01 * area);
+        // The sliver pass takes out the flat tetrahedra the refinement leaves along the
+        // boundary (before it, these parts held tetrahedra flatter than a tenth of a degree).
+        EXPECT_GE(f.smallestDihedral, 8.0);
     }
 }
 

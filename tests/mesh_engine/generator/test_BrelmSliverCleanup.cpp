@@ -94,10 +94,38 @@ TEST(SliverCleanup, AFlatTetrahedronOnAFlatStretchOfTheBoundaryIsPeeled)
 TEST(SliverCleanup, ATetrahedronAcrossASharpEdgeIsKept)
 {
     // Raised so far that the top faces meet at a sharp ridge: peeling would cut it off.
+    // Flips may rebuild the inside (a 3-2 flip here), but the ridge's boundary triangles and
+    // the volume stay.
     PyramidWithSliver m(0.6);
+    auto boundary = [](const Tets& tets) {
+        std::map<std::array<uint32_t, 3>, int> uses;
+        const int faces[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
+        for (const auto& t : tets)
+            for (const auto& f : faces) {
+                std::array<uint32_t, 3> k = {t[static_cast<size_t>(f[0])], t[static_cast<size_t>(f[1])],
+                                             t[static_cast<size_t>(f[2])]};
+                std::sort(k.begin(), k.end());
+                ++uses[k];
+            }
+        std::vector<std::array<uint32_t, 3>> once;
+        for (const auto& [k, count] : uses)
+            if (count == 1)
+                once.push_back(k);
+        return once;
+    };
+    auto volume = [&] {
+        double v = 0.0;
+        for (const auto& t : m.tets)
+            v += volume6(m.points, t);
+        return v;
+    };
+    const auto boundaryBefore = boundary(m.tets);
+    const double volumeBefore = volume();
     const auto counts = cleanUpSlivers(m.points, m.tets, m.onBoundary, 90.0);
     EXPECT_EQ(counts.peeled, 0u);
-    EXPECT_EQ(m.tets.size(), 3u);
+    EXPECT_EQ(boundary(m.tets), boundaryBefore);
+    EXPECT_NEAR(volume(), volumeBefore, 1e-12);
+    EXPECT_TRUE(closedAndConforming(m.tets));
 }
 
 TEST(SliverCleanup, AnInnerPointThatFlattensItsTetrahedraIsMoved)

@@ -1,0 +1,170 @@
+// The flips that take slivers whose four corners all lie on the boundary out of a finished mesh:
+// the sliver goes, the smallest angle rises, and the boundary triangles, the points, the volume
+// and the orientation of every tetrahedron stay as they were; where neither a flip nor a new
+// inner point widens a sliver, the mesh is left exactly as it was.
+#include "BrelmSliverCleanup.h"
+#include "BrelmTetrahedronFlips.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace test_BrelmTetrahedronFlips_cpp {
+
+using brelm_internal::flipAroundSlivers;
+using brelm_internal::repairSlivers;
+using brelm_internal::smallestDihedralDegrees;
+using Points = std::vector<std::array<double, 3>>;
+using Tets = std::vector<std::array<uint32_t, 4>>;
+using Triangle = std::array<uint32_t, 3>;
+
+double volume6(const Points& p, const std::array<uint32_t, 4>& t)
+{
+    const auto& a = p[t[0]];
+    const double u[3] = {p[t[1]][0] - a[0], p[t[1]][1] - a[1], p[t[1]][2] - a[2]};
+    const double v[3] = {p[t[2]][0] - a[0], p[t[2]][1] - a[1], p[t[2]][2] - a[2]};
+    const double w[3] = {p[t[3]][0] - a[0], p[t[3]][1] - a[1], p[t[3]][2] - a[2]};
+    return u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0]);
+}
+
+void orient(const Points& p, Tets& tets)
+{
+    for (auto& t : tets)
+        if (volume6(p, t) < 0.0)
+            std::swap(t[1], t[2]);
+}
+
+// Triangles by how many tetrahedra use them.
+std::map<Triangle, int> triangleUses(const Tets& tets)
+{
+    std::map<Triangle, int> uses;
+    const int faces[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
+    for (const auto& t : tets)
+        for (const auto& f : faces) {
+            Triangle k = {t[static_cast<size_t>(f[0])], t[static_cast<size_t>(f[1])], t[static_cast<size_t>(f[2])]};
+            std::sort(k.begin(), k.end());
+            ++uses[k];
+        }
+    return uses;
+}
+
+std::set<Triangle> boundaryTriangles(const Tets& tets)
+{
+    std::set<Triangle> boundary;
+    for (const auto& [k, count] : triangleUses(tets))
+        if (count == 1)
+            boundary.insert(k);
+    return boundary;
+}
+
+bool noTriangleUsedThrice(const Tets& tets)
+{
+    const auto uses = triangleUses(tets);
+    return std::all_of(uses.begin(), uses.end(), [](const auto& u) { return u.second <= 2; });
+}
+
+double worstAngle(const Points& p, const Tets& tets)
+{
+    double worst = 180.0;
+    for (const auto& t : tets)
+        worst = std::min(worst, smallestDihedralDegrees(p[t[0]], p[t[1]], p[t[2]], p[t[3]]));
+    return worst;
+}
+
+double totalVolume(const Points& p, const Tets& tets)
+{
+    double v = 0.0;
+    for (const auto& t : tets)
+        v += volume6(p, t) / 6.0;
+    return v;
+}
+
+struct SliverCase {
+    std::string name;
+    Points points;
+    Tets tets;
+};
+
+// Every corner of every case lies on the boundary, so moving points cannot help.
+std::vector<SliverCase> sliverCases()
+{
+    std::vector<SliverCase> cases;
+    {
+        // A flat square (corners 1 and 3 raised a little) between two apexes: the sliver's faces
+        // are all inner, only the square's sides are boundary edges. Removing the raised
+        // diagonal's edge (a 3-2 flip) takes it out.
+        SliverCase c{"SliverBetweenTwoApexes",
+                     {{0, 0, 0}, {1, 0, 0.03}, {1, 1, 0}, {0, 1, 0.03}, {0.5, 0.5, 0.8}, {0.5, 0.5, -0.8}},
+                     {{0, 1, 2, 3}, {4, 0, 1, 3}, {4, 1, 2, 3}, {5, 0, 1, 2}, {5, 0, 2, 3}}};
+        cases.push_back(c);
+    }
+    {
+        // A roof: a sliver whose two upper triangles are boundary triangles meeting at a ridge
+        // too sharp to peel, over a square pyramid split along the other diagonal.
+        SliverCase c{"RoofOverAPyramid",
+                     {{0, 0, 0.04}, {1, 0, 0}, {1, 1, 0.04}, {0, 1, 0}, {0.5, 0.5, -1}},
+                     {{0, 1, 3, 4}, {1, 2, 3, 4}, {0, 1, 2, 3}}};
+        cases.push_back(c);
+    }
+    {
+        // Two tetrahedra across a triangle, one of them almost flat against it: the 2-3 flip
+        // around the segment joining the two far corners.
+        SliverCase c{"FlatCapOnATriangle",
+                     {{0, 0, 0}, {1, 0, 0}, {0.5, 0.9, 0}, {0.5, 0.3, 0.02}, {0.5, 0.3, -0.9}},
+                     {{0, 1, 2, 3}, {0, 1, 2, 4}}};
+        cases.push_back(c);
+    }
+    for (auto& c : cases)
+        orient(c.points, c.tets);
+    return cases;
+}
+
+TEST(TetrahedronFlips, SliversWithEveryCornerOnTheBoundaryAreFlippedAwayAndTheBoundaryStaysExact)
+{
+    for (SliverCase c : sliverCases()) {
+        SCOPED_TRACE(c.name);
+        const double before = worstAngle(c.points, c.tets);
+        ASSERT_LT(before, 5.0);
+        const auto boundary = boundaryTriangles(c.tets);
+        const double volume = totalVolume(c.points, c.tets);
+        const Points points = c.points;
+        const auto counts = flipAroundSlivers(c.points, c.tets, 15.0);
+        EXPECT_GE(counts.faceFlips + counts.edgeRemovals, 1u);
+        EXPECT_EQ(c.points, points);
+        EXPECT_EQ(boundaryTriangles(c.tets), boundary);
+        EXPECT_TRUE(noTriangleUsedThrice(c.tets));
+        for (const auto& t : c.tets)
+            EXPECT_GT(volume6(c.points, t), 0.0);
+        EXPECT_NEAR(totalVolume(c.points, c.tets), volume, 1e-12);
+        EXPECT_GT(worstAngle(c.points, c.tets), before + 10.0);
+    }
+}
+
+TEST(TetrahedronFlips, ASliverNothingCanWidenIsLeftAsItWas)
+{
+    // A roof sliver with a tetrahedron under each half of its floor: the segments joining far
+    // corners miss the shared triangles (no 2-3 flip), every edge lies on the boundary (no edge
+    // removal), and a new point would have to sit between the roof and the crease below it. The
+    // repair must then change nothing rather than trade the sliver for worse tetrahedra.
+    Points points = {{0, 0, 0.06}, {1, 0, 0}, {1, 1, 0.06}, {0, 1, 0}, {0.3, 0.3, -0.8}, {0.7, 0.7, -0.8}};
+    Tets tets = {{0, 1, 2, 3}, {0, 1, 3, 4}, {1, 2, 3, 5}};
+    orient(points, tets);
+    ASSERT_LT(worstAngle(points, tets), 10.0);
+    const Points pointsBefore = points;
+    const Tets tetsBefore = tets;
+    std::vector<uint8_t> onBoundary(points.size(), 1);
+    const auto counts = repairSlivers(points, tets, onBoundary, 15.0);
+    EXPECT_EQ(counts.flips.faceFlips + counts.flips.edgeRemovals, 0u);
+    EXPECT_EQ(counts.inserted, 0u);
+    EXPECT_EQ(points, pointsBefore);
+    EXPECT_EQ(tets, tetsBefore);
+    EXPECT_EQ(onBoundary.size(), points.size());
+}
+
+} // namespace test_BrelmTetrahedronFlips_cpp

@@ -4,6 +4,7 @@
 // everything before it, and never crash.
 
 #include "CommandTestSupport.h"
+#include "DocumentPicture.h"
 #include "DeleteCommand.h"
 #include "FeatureHistoryManager.h"
 #include "OvraSelectionMgr.h"
@@ -11,6 +12,7 @@
 
 #include "DocumentStepCommand.h"
 #include "OvraCommandManager.h"
+#include "OvraPropertyGrid.h"
 #include "ParameterDisplayNames.h"
 #include "ParameterUpdateCommands.h"
 #include "ParametricFeatureManager.h"
@@ -19,11 +21,13 @@
 #include "PythonCommandManagerPrivate.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
+#include "SliceSplitCommands.h"
 #include "TirvelAutomationService.h"
 #include "automation/AutomationTestSupport.h"
 #include "scripting/ScriptingTestSupport.h"
 
 #include <QJsonObject>
+#include <QVector3D>
 
 #include <Standard_Failure.hxx>
 
@@ -206,6 +210,67 @@ TEST(OwnedSteps, DocumentStepCommandOwnsItsChange)
     ASSERT_EQ(Manager()->Redo(), eStatusCode::Success);
     ASSERT_EQ(Manager()->Redo(), eStatusCode::Success);
     EXPECT_EQ(ShapeCount(), 3);
+}
+
+// A feature edited in the property grid through the runner the main window installs: one step
+// of the command manager, whose undo and redo give back the feature's parameters with its
+// shape; an edit whose rebuild fails changes nothing.
+TEST(OwnedSteps, FeatureEditInThePropertyGridIsOneStepWithItsParameters)
+{
+    const Handle(TDocStd_Document) doc = StartWithDocument();
+    const TDF_Label box = MakeBox(doc, gp_Pnt(0, 0, 0), 10, 10, 10);
+    Show(box);
+    auto* slice = new SliceObjectCommand();
+    slice->SetShapes({ShapeAt(box)});
+    slice->SetSlicePlane(gp_Pnt(0, 0, 4), gp_Dir(0, 0, 1));
+    ASSERT_EQ(RunUICommand(slice), 0);
+    FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
+    ASSERT_NE(history.GetFeatureByLabel(box), nullptr);
+    ASSERT_EQ(history.GetFeatureByLabel(box)->type, "Slice");
+    const int id = history.GetFeatureByLabel(box)->id;
+    const auto baseZ = [&] { return history.GetFeature(id)->parameters.value("baseZ").toDouble(); };
+    const auto height = [&] {
+        gp_Pnt low, high;
+        Bounds(ShapeAt(box), low, high);
+        return high.Z() - low.Z();
+    };
+    ASSERT_NEAR(height(), 6.0, 1e-6);
+
+    OvraPropertyGrid grid;
+    grid.setFeatureRebuildRunner(&RunFeatureRebuildStep);
+    const auto editBase = [&](double z) {
+        grid.setFeatureObject(id, ShapeAt(box));
+        grid.updateProperty(ParameterDisplayNames::SliceBase, QVector3D(0.0f, 0.0f, float(z)));
+    };
+
+    // A plane above the box leaves nothing of it: the rebuild fails.
+    const int undos = doc->GetAvailableUndos();
+    editBase(50.0);
+    EXPECT_EQ(doc->GetAvailableUndos(), undos);
+    EXPECT_FALSE(doc->HasOpenCommand());
+    EXPECT_NEAR(height(), 6.0, 1e-6);
+    EXPECT_EQ(baseZ(), 4.0);
+    const std::vector<std::string> sliced = document_picture::LabelPicture(doc);
+
+    editBase(7.0);
+    EXPECT_NEAR(height(), 3.0, 1e-6);
+    EXPECT_EQ(baseZ(), 7.0);
+    const std::vector<std::string> edited = document_picture::LabelPicture(doc);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(Manager()->Undo(), eStatusCode::Success);
+        EXPECT_NEAR(height(), 6.0, 1e-6);
+        EXPECT_EQ(baseZ(), 4.0);
+        document_picture::ExpectSamePicture(document_picture::LabelPicture(doc), sliced, "after the undo");
+        ASSERT_EQ(Manager()->Redo(), eStatusCode::Success);
+        EXPECT_NEAR(height(), 3.0, 1e-6);
+        EXPECT_EQ(baseZ(), 7.0);
+        document_picture::ExpectSamePicture(document_picture::LabelPicture(doc), edited, "after the redo");
+    }
+    // The slice itself is the step before.
+    ASSERT_EQ(Manager()->Undo(), eStatusCode::Success);
+    ASSERT_EQ(Manager()->Undo(), eStatusCode::Success);
+    EXPECT_NEAR(height(), 10.0, 1e-6);
 }
 
 // ---- through the automation service --------------------------------------------------------------

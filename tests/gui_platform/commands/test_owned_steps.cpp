@@ -288,6 +288,31 @@ protected:
     TirvelAutomationService service;
 };
 
+// A call of the service (the assistant's answer, say) arriving while a command of the window
+// runs its local event loop, as a STEP import does: refused as busy, nothing made, and the
+// command's undo takes only the command's own change. Once the command has ended the same call
+// runs.
+TEST_F(OwnedStepsService, AnActionDuringARunningCommandIsRefusedAsBusy)
+{
+    const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    const char* const box = R"({"name": "Inside", "length": 1, "width": 1, "height": 1})";
+    QJsonObject inside;
+    auto* command = new ScriptedCommand();
+    command->onExecute = [&] { inside = call("geometry.create_box", box); };
+    ASSERT_EQ(RunUICommand(command), 0);
+    EXPECT_FALSE(Ok(inside));
+    EXPECT_EQ(inside.value("code").toString(), "SERVICE_BUSY");
+    EXPECT_TRUE(inside.value("retryable").toBool());
+    EXPECT_EQ(ShapeCount(), 1);
+    EXPECT_EQ(LengthAlongX(QStringLiteral("Inside")), -1.0);
+
+    ASSERT_TRUE(Ok(call("geometry.create_box", box)));
+    EXPECT_EQ(ShapeCount(), 2);
+    ASSERT_TRUE(Ok(call("edit.undo")));
+    ASSERT_EQ(Manager()->Undo(), eStatusCode::Success);
+    EXPECT_EQ(ShapeCount(), 0);
+}
+
 // The crash: with parametric mode on, a box's length edited, undone, and undone once more.
 TEST_F(OwnedStepsService, EditBoxUndoneAndUndoneAgain)
 {

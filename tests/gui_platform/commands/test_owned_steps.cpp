@@ -273,6 +273,37 @@ TEST(OwnedSteps, FeatureEditInThePropertyGridIsOneStepWithItsParameters)
     EXPECT_NEAR(height(), 10.0, 1e-6);
 }
 
+// A torus made while parametric mode was off has no registration, so an edit made with the
+// mode on marks no feature dirty and the recompute rebuilds nothing. The edit changes the shape
+// itself all the same, and the document counts as modified; undo and redo bring back either
+// shape.
+TEST(OwnedSteps, UnregisteredPrimitiveEditedInParametricModeChangesAndMarksTheDocument)
+{
+    const Handle(TDocStd_Document) doc = StartWithDocument();
+    ParametricFeatureManager& parametric = ParametricFeatureManager::GetInstance();
+    parametric.SetEnabled(false);
+    auto* torus = new TorusCommand();
+    const double values[8] = {10, 2, 0, 0, 0, -180, 180, 360};
+    torus->SetParameters(values);
+    ASSERT_EQ(RunUICommand(torus), 0);
+    const TDF_Label label = torus->GetResultLabel();
+    ASSERT_NEAR(LengthAlongX(label), 24.0, 1e-6);
+    parametric.SetEnabled(true);
+    doc->SetSaved();
+    ASSERT_FALSE(doc->IsChanged());
+
+    ASSERT_EQ(RunUICommand(new UpdatePrimitiveParameterCommand(ShapeAt(label),
+                                                               ParameterDisplayNames::TorusMajorRadius, 20.0)),
+              0);
+    EXPECT_NEAR(LengthAlongX(label), 44.0, 1e-6);
+    EXPECT_TRUE(doc->IsChanged());
+    ASSERT_EQ(Manager()->Undo(), eStatusCode::Success);
+    EXPECT_NEAR(LengthAlongX(label), 24.0, 1e-6);
+    ASSERT_EQ(Manager()->Redo(), eStatusCode::Success);
+    EXPECT_NEAR(LengthAlongX(label), 44.0, 1e-6);
+    EXPECT_TRUE(doc->IsChanged());
+}
+
 // ---- through the automation service --------------------------------------------------------------
 
 class OwnedStepsService : public ::testing::Test

@@ -1,6 +1,7 @@
 #include "AgentActionSessionServer.h"
 #include "AgentSessionRequest.h"
 
+#include "OvraCommandManager.h"
 #include "TirvelAutomationService.h"
 
 #include <QFile>
@@ -17,6 +18,11 @@ void AgentActionSessionServer::pollRequests()
     // An action that runs a local event loop lets the timer call in again while its request
     // file is still in place: that file must not be handled a second time.
     if (m_polling || !m_started || m_stopFinished)
+        return;
+    // A command of the window is running its local event loop (a STEP import): the requests
+    // wait in their folder until it has ended, as the window's clicks and keys wait, so that no
+    // action runs inside the command's step. The next pass after it takes them.
+    if (OvraCommandManager::GetInstance()->IsRunningCommand())
         return;
     m_polling = true;
     retryPendingResponses();

@@ -107,10 +107,13 @@ int FeatureHistoryManager::AddFeature(const std::string& type, const std::string
 
 int FeatureHistoryManager::RestoreRedoneFeature(const std::string& type, const std::string& name,
                                                 const TDF_Label& label, const std::vector<TDF_Label>& inputs,
-                                                const QVariantMap& parameters, FeatureRebuildFunc rebuildFunc)
+                                                const QVariantMap& parameters, FeatureRebuildFunc rebuildFunc,
+                                                bool sharesLabel)
 {
-    if (!label.IsNull()) {
+    if (!label.IsNull() && !sharesLabel) {
         // The reconciliation after the step may already have made an item from the stored record.
+        // It never does for a label that kept items of its own through the undo: the item found
+        // there is another feature's (the box's own under its slice), not this one's.
         if (FeatureHistoryItem* existing = GetFeatureByLabel(label)) {
             existing->type = type;
             existing->name = name;
@@ -313,6 +316,20 @@ FeatureHistoryItem* FeatureHistoryManager::GetFeatureByLabel(const TDF_Label& la
     return const_cast<FeatureHistoryItem*>(item);
 }
 
+std::vector<int> FeatureHistoryManager::FeatureIdsOfLabel(const TDF_Label& label) const
+{
+    std::vector<int> ids;
+    if (label.IsNull())
+        return ids;
+    EnsureLabelIndexCache();
+    const auto found = m_labelIndex.find(ovra_features::EntryOf(label));
+    if (found == m_labelIndex.end())
+        return ids;
+    ids = found->second.earlier;
+    ids.push_back(found->second.last);
+    return ids;
+}
+
 std::vector<FeatureHistoryItem> FeatureHistoryManager::GetAllFeatures()
 {
     std::vector<FeatureHistoryItem> copies = m_items;
@@ -357,6 +374,16 @@ bool FeatureHistoryManager::SetParametersOf(FeatureHistoryItem* item, const QVar
     item->parameters = FeatureDressingRefs::RefreshDressingReferences(item->type, parameters);
     item->shapeKind = ovra_features::ShapeKindOfLabel(item->label);
     PersistMetaToLabel(item->label, item->type, item->parameters, item->inputs);
+    return true;
+}
+
+bool FeatureHistoryManager::RestoreFeatureParameters(int id, const QVariantMap& parameters)
+{
+    FeatureHistoryItem* item = GetFeature(id);
+    if (!item)
+        return false;
+    item->parameters = parameters;
+    item->shapeKind = ovra_features::ShapeKindOfLabel(item->label);
     return true;
 }
 

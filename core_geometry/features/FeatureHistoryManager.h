@@ -33,10 +33,12 @@ public:
                        const std::vector<TDF_Label>& inputs);
     // A feature whose label a redo has just given back, record included: the item comes back
     // with its name, parameters and rebuild function, and the document is left as the redo made
-    // it (no write outside the step). Its id.
+    // it (no write outside the step). Its id. A feature that shares its label with items made
+    // before it (made in place: a slice or a fillet of a box) always comes back as an item of its
+    // own, the other items untouched.
     int RestoreRedoneFeature(const std::string& type, const std::string& name, const TDF_Label& label,
                              const std::vector<TDF_Label>& inputs, const QVariantMap& parameters,
-                             FeatureRebuildFunc rebuildFunc);
+                             FeatureRebuildFunc rebuildFunc, bool sharesLabel = false);
 
     // Removal and order.
     bool RemoveFeature(int id);
@@ -57,10 +59,17 @@ public:
     FeatureHistoryItem* GetFeatureByLabel(const TDF_Label& label);
     const FeatureHistoryItem* GetFeatureByLabel(const TDF_Label& label) const;
     std::vector<FeatureHistoryItem> GetAllFeatures();
+    // The ids of the label's items, in the order they were recorded (the last is what
+    // GetFeatureByLabel finds). Ids change when an undo and a redo record an item anew; the
+    // place of an item among its label's items of the same type does not.
+    std::vector<int> FeatureIdsOfLabel(const TDF_Label& label) const;
     QVariantMap GetFeatureParameters(const TDF_Label& label);
     QVariantMap GetFeatureParameters(int id);
     bool SetFeatureParameters(const TDF_Label& label, const QVariantMap& parameters);
     bool SetFeatureParameters(int id, const QVariantMap& parameters);
+    // The parameters an undo or redo gave back together with the document's record: the item
+    // takes them, the document is not written. False when no item has the id.
+    bool RestoreFeatureParameters(int id, const QVariantMap& parameters);
     bool SetFeatureRebuildFunc(const TDF_Label& label, FeatureRebuildFunc rebuildFunc);
     bool SetFeatureRebuildFunc(int id, FeatureRebuildFunc rebuildFunc);
 

@@ -2,6 +2,7 @@
 // and the small routines every handler shares.
 #include "TirvelAutomationService.h"
 
+#include "OvraCommandManager.h"
 #include "PythonCommandManager.h"
 #include "PythonFileManager.h"
 #include "TirvelActionResult.h"
@@ -83,6 +84,15 @@ QVariantMap TirvelAutomationService::runGuarded(const QString& action, const std
     if (m_busy) {
         return TirvelActionResult::failure(action, QStringLiteral("SERVICE_BUSY"),
                                            QStringLiteral("Automation service is busy with another action."), true)
+            .toVariantMap();
+    }
+    // The same for a call made while a command of the window runs its local event loop (the
+    // assistant's answer arriving during a STEP import): the action would run inside the
+    // command's step and go with its undo.
+    if (OvraCommandManager::GetInstance()->IsRunningCommand()) {
+        return TirvelActionResult::failure(action, QStringLiteral("SERVICE_BUSY"),
+                                           QStringLiteral("A command is still running; try again when it has ended."),
+                                           true)
             .toVariantMap();
     }
     const BusyScope busy(*this);

@@ -13,6 +13,7 @@
 #include "IUICommand.h"
 
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -38,3 +39,10 @@ private:
     QString m_name;
     Change m_change;
 };
+
+// The property grid's feature edit as the main window runs it: the feature history's rebuild
+// inside one step of the command manager, named "RebuildFeature". The rebuild also changes the
+// history's records (the feature's parameters and those of the features rebuilt after it): they
+// go back with the step's undo and come again with its redo. True when the rebuild succeeded; a
+// failed one leaves document, records and stacks as they were.
+OVRA_GUI_PLATFORM_EXPORT bool RunFeatureRebuildStep(int featureId, const QVariantMap& parameters);

@@ -3,6 +3,7 @@
 #include "CStepFileReader.h"
 #include "CommandMessages.h"
 #include "CoreDocument.h"
+#include "FeatureHistoryManager.h"
 #include "GeometryFileReaders.h"
 #include "GeometryImport.h"
 #include "OvraFaceTriangulationPicker.h"
@@ -82,7 +83,17 @@ bool ImportGeometryCommand::Undo()
 
 bool ImportGeometryCommand::Redo()
 {
-    return RunDocumentRedo(this, {}, {}, true);
+    return RunDocumentRedo(
+        this, {},
+        [this] {
+            FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
+            ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
+            for (const auto& imported : m_imported) {
+                if (!labels->GetShapeByLabel(imported.first).IsNull() && !history.GetFeatureByLabel(imported.first))
+                    history.AddFeature("Import", imported.second, imported.first, {});
+            }
+        },
+        true);
 }
 
 QSettings& ImportGeometryCommand::Settings()
@@ -320,6 +331,7 @@ void ImportGeometryCommand::AddShape(const Handle(TDocStd_Document)& doc, const 
     TDF_Label label = ovra_import::AddImportedShape(doc, shape, name, red, green, blue, useGivenColour);
     if (label.IsNull())
         return;
+    m_imported.emplace_back(label, name);
     SarnBasicViewer* viewer = GeometryViewer();
     if (!viewer)
         return;

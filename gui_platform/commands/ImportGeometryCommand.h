@@ -14,8 +14,12 @@
 #include <TDocStd_Document.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <TDF_Label.hxx>
+
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CStepFileReader;
 class QSettings;
@@ -73,5 +77,8 @@ private:
     // The path of the running import (for the slot).
     QString m_importPath;
     std::unique_ptr<ovra_import::ImportTransaction> m_transaction;
+    // The labels the import made and their names: a redo gives them their "Import" records
+    // back, which live beside the document.
+    std::vector<std::pair<TDF_Label, std::string>> m_imported;
     std::unique_ptr<QSettings> m_settings;
 };

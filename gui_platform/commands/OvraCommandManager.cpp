@@ -108,6 +108,12 @@ int OvraCommandManager::ExecuteCommand(IUICommand* command)
 
     // The document stays alive even when the command replaces it.
     const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    struct Running
+    {
+        explicit Running(int& count) : m_count(count) { ++m_count; }
+        ~Running() { --m_count; }
+        int& m_count;
+    } running(m_running);
 
     command->ResetStatus();
     bool accepted = false;

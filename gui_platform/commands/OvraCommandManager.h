@@ -56,6 +56,11 @@ public:
     const std::vector<IUICommand*>& GetUndoStack() const { return m_undoStack; }
     const std::vector<IUICommand*>& GetRedoStack() const { return m_redoStack; }
     bool IsLastUndoThroughDocument() const { return m_bLastUndoThroughDocument; }
+    // True while a command is being checked or run. A command that keeps the window alive with
+    // a local event loop (the STEP import) lets timers and sockets in meanwhile: what they would
+    // start must wait until it has ended, as the window's own clicks and keys do, or it would run
+    // inside the command's step.
+    bool IsRunningCommand() const { return m_running > 0; }
 
 private:
     // Tests place empty stack entries, which no public call can.
@@ -74,6 +79,7 @@ private:
     std::vector<IUICommand*> m_undoStack;
     std::vector<IUICommand*> m_redoStack;
     bool m_bLastUndoThroughDocument = false;
+    int m_running = 0;
 };
 
 // Hands a newly built command to the process-wide manager; its result.

@@ -189,13 +189,17 @@ bool WriteBackBooleanResults(const std::vector<BooleanWriteBackEntry>& entries)
     SarnTopGUIManager* gui = SarnTopGUIManager::GetInstance();
     const bool viewer = gui->GetDEDOzadad() != nullptr || gui->GetGeometryViewer() != nullptr;
     ShapeLabelMgr* labels = ShapeLabelMgr::GetInstance();
-    doc->NewCommand();
+    // Inside a caller's open command (a step that holds the whole rebuild) the writes join it:
+    // a new command here would commit the caller's before its end.
+    const bool ownCommand = !doc->HasOpenCommand();
+    for (const BooleanWriteBackEntry& entry : entries) {
+        if (entry.label.IsNull() || entry.shape.IsNull())
+            return false;
+    }
+    if (ownCommand)
+        doc->NewCommand();
     try {
         for (const BooleanWriteBackEntry& entry : entries) {
-            if (entry.label.IsNull() || entry.shape.IsNull()) {
-                doc->AbortCommand();
-                return false;
-            }
             const TopoDS_Shape current = labels->GetShapeByLabel(entry.label);
             if (viewer && !current.IsNull())
                 gui->UpdateShapeToDocNoUpdateTree(current, entry.shape);
@@ -203,11 +207,12 @@ bool WriteBackBooleanResults(const std::vector<BooleanWriteBackEntry>& entries)
                 labels->ConnectShapeAndLable(entry.shape, entry.label);
         }
     } catch (...) {
-        if (doc->HasOpenCommand())
+        if (ownCommand && doc->HasOpenCommand())
             doc->AbortCommand();
         return false;
     }
-    doc->CommitCommand();
+    if (ownCommand)
+        doc->CommitCommand();
     if (viewer)
         gui->UpdateGeometryTreeAndViewer();
     return true;

@@ -132,8 +132,13 @@ std::string DefaultName(const std::string& prefix)
 int FeatureRecords::Add(const std::string& type, const std::string& name, const TDF_Label& label,
                         const std::vector<TDF_Label>& inputs, const FeatureParams& params, FeatureRebuildFunc rebuild)
 {
-    Record record{type, name, label, inputs, params, rebuild, -1};
-    record.id = FeatureHistoryManager::GetInstance().AddFeature(type, name, label, inputs, params, rebuild);
+    FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
+    Record record{type, name, label, inputs, params, rebuild, -1, false, true};
+    const FeatureHistoryItem* last = label.IsNull() ? nullptr : history.GetFeatureByLabel(label);
+    record.sharesLabel = last != nullptr;
+    const int lastId = last ? last->id : -1;
+    record.id = history.AddFeature(type, name, label, inputs, params, rebuild);
+    record.owned = record.id != lastId;
     m_records.push_back(std::move(record));
     return m_records.back().id;
 }
@@ -141,7 +146,7 @@ int FeatureRecords::Add(const std::string& type, const std::string& name, const 
 void FeatureRecords::Forget()
 {
     for (Record& record : m_records) {
-        if (record.id > 0)
+        if (record.owned && record.id > 0)
             FeatureHistoryManager::GetInstance().RemoveFeature(record.id);
         record.id = -1;
     }
@@ -149,9 +154,12 @@ void FeatureRecords::Forget()
 
 void FeatureRecords::RecordAgain()
 {
-    for (Record& record : m_records)
+    for (Record& record : m_records) {
+        if (!record.owned)
+            continue;
         record.id = FeatureHistoryManager::GetInstance().RestoreRedoneFeature(
-            record.type, record.name, record.label, record.inputs, record.params, record.rebuild);
+            record.type, record.name, record.label, record.inputs, record.params, record.rebuild, record.sharesLabel);
+    }
 }
 
 bool RunInTransaction(const std::function<bool(const Handle(TDocStd_Document)&)>& body, const char* occText,
@@ -224,14 +232,18 @@ bool WriteBackRebuiltShape(const TDF_Label& label, const TopoDS_Shape& shape)
     if (current.IsNull())
         return false;
     const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    // Inside a caller's open command (a step that holds the whole rebuild) the write joins it:
+    // a new command here would commit the caller's before its end.
+    const bool ownCommand = !doc.IsNull() && !doc->HasOpenCommand();
     try {
-        if (!doc.IsNull())
+        if (ownCommand)
             doc->NewCommand();
         SarnTopGUIManager::GetInstance()->UpdateShapeToDoc(current, shape);
-        if (!doc.IsNull())
+        if (ownCommand)
             doc->CommitCommand();
     } catch (...) {
-        AbortOpen(doc);
+        if (ownCommand)
+            AbortOpen(doc);
         return false;
     }
     SarnTopGUIManager::GetInstance()->UpdateGeometryTreeAndViewer();

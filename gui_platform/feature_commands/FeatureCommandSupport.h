@@ -96,6 +96,11 @@ private:
         FeatureParams params;
         FeatureRebuildFunc rebuild;
         int id = -1;
+        // The label carried other items when the feature was made (a feature made in place).
+        bool sharesLabel = false;
+        // The history made an item for it; false when it took the record for the label's last
+        // item, which then belongs to the step that made that one.
+        bool owned = true;
     };
     std::vector<Record> m_records;
 };

@@ -144,21 +144,27 @@ bool StoreRebuiltShape(const TDF_Label& label, const TopoDS_Shape& shape)
     if (doc.IsNull())
         return false;
     SarnTopGUIManager* gui = SarnTopGUIManager::GetInstance();
+    // Inside a caller's open command (a step that holds the whole rebuild) the write joins it:
+    // a new command here would commit the caller's before its end.
+    const bool ownCommand = !doc->HasOpenCommand();
     try {
         const TopoDS_Shape old = ShapeLabelMgr::GetInstance()->GetShapeByLabel(label);
-        doc->NewCommand();
+        if (ownCommand)
+            doc->NewCommand();
         const bool viewer = gui->GetDEDOzadad() != nullptr;
         if (viewer && !old.IsNull())
             gui->UpdateShapeToDoc(old, shape);
         else
             ShapeLabelMgr::GetInstance()->ConnectShapeAndLable(shape, label);
-        doc->CommitCommand();
+        if (ownCommand)
+            doc->CommitCommand();
         if (viewer)
             gui->UpdateGeometryTreeAndViewer();
     } catch (...) {
-        // A rebuild reports by its answer alone; the document is left as it was.
+        // A rebuild reports by its answer alone; the document is left as it was (the caller's
+        // command, when there is one, is the caller's to take back).
         try {
-            if (doc->HasOpenCommand())
+            if (ownCommand && doc->HasOpenCommand())
                 doc->AbortCommand();
         } catch (const Standard_Failure&) {
         }

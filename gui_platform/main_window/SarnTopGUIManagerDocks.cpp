@@ -9,7 +9,6 @@
 #include "OvraFeatureTreeMgr.h"
 #include "OvraProjectTreeMgr.h"
 #include "DocumentStepCommand.h"
-#include "FeatureHistoryManager.h"
 #include "OvraCommandManager.h"
 #include "OvraPropertyGrid.h"
 #include "OvraPythonBridge.h"
@@ -81,11 +80,7 @@ void SarnTopGUIManager::CreateDockWindows()
             &SarnTopGUIManager::UpdateGeometryTreeAndViewer, Qt::UniqueConnection);
     // A feature edited in the grid is one step of the command manager's undo, like every
     // other change of the document.
-    grid->setFeatureRebuildRunner([](int featureId, const QMap<QString, QVariant>& parameters) {
-        return RunUICommand(new DocumentStepCommand(QStringLiteral("RebuildFeature"), [featureId, parameters] {
-                   return FeatureHistoryManager::GetInstance().RebuildFeature(featureId, parameters);
-               })) == 0;
-    });
+    grid->setFeatureRebuildRunner(&RunFeatureRebuildStep);
     grid->setFrameStyle(QFrame::Box);
     m_pPropertyDock->setWidget(grid);
     m_pPropertyDock->setBaseSize(300, 300);

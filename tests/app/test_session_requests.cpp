@@ -3,7 +3,17 @@
 
 #include "SessionTestSupport.h"
 
+#include "IUICommand.h"
+#include "OvraCommandManager.h"
+#include "ShapeDocMgr.h"
+#include "ShapeLabelMgr.h"
+
 #include <gtest/gtest.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include <QEventLoop>
+#include <QTimer>
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +24,73 @@
 namespace test_session_requests_cpp {
 
 using namespace session_test;
+
+namespace {
+
+// A command of the window that keeps it alive with a local event loop while it works, as the
+// STEP import does: it adds its own box, then runs the loop for a while.
+class LoopingCommand : public IUICommand
+{
+public:
+    explicit LoopingCommand(std::function<void()> duringLoop) : m_duringLoop(std::move(duringLoop)) {}
+
+    bool CanExecute() override { return true; }
+    void Execute() override
+    {
+        const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+        doc->NewCommand();
+        const TopoDS_Shape box = BRepPrimAPI_MakeBox(2, 2, 2).Shape();
+        ShapeLabelMgr::GetInstance()->AddNewShapeToDoc(doc, box);
+        ShapeLabelMgr::GetInstance()->SetShapeName(&box, "Mine");
+        doc->CommitCommand();
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [this] { m_duringLoop(); });
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        SetStatusCode(0);
+    }
+    bool Undo() override { return RunDocumentUndo(this, {}, {}, false); }
+    bool Redo() override { return RunDocumentRedo(this, {}, {}, false); }
+
+private:
+    std::function<void()> m_duringLoop;
+};
+
+bool HasShape(const char* name)
+{
+    return !ShapeLabelMgr::GetInstance()->GetShapeByName(name).IsNull();
+}
+
+} // namespace
+
+// A request that comes while such a command runs waits in its folder (the timer and the
+// watcher call in from the command's loop): its action must not run inside the command's step,
+// where the command's undo would take it along. It is answered once the command has ended.
+TEST(AgentSessionRequests, ARequestWaitsWhileACommandOfTheWindowRuns)
+{
+    const QString root = SessionRoot();
+    auto server = StartedServer(root);
+    ShapeDocMgr::GetInstance()->GetDoc()->SetUndoLimit(10);
+    bool waited = false;
+    auto* command = new LoopingCommand([&] {
+        WriteRequest(root, "r-1.json",
+                     Request("r-1", server->sessionId(), "geometry.create_box", "client-a",
+                             R"({"name": "Theirs", "length": 1, "width": 1, "height": 1})"));
+        server->pollRequests();
+        PumpUntil([] { return false; }, 250);
+        waited = QFileInfo::exists(root + "/requests/r-1.json") && !QFileInfo::exists(root + "/responses/r-1.json");
+    });
+    ASSERT_EQ(RunUICommand(command), 0);
+    EXPECT_TRUE(waited);
+    EXPECT_FALSE(HasShape("Theirs"));
+
+    ASSERT_TRUE(PumpUntil([&] { return QFileInfo::exists(root + "/responses/r-1.json"); }));
+    EXPECT_EQ(Response(root, "r-1.json").value("ok"), QJsonValue(true));
+    EXPECT_TRUE(HasShape("Theirs"));
+    // The command's step holds its own transaction alone.
+    ASSERT_FALSE(OvraCommandManager::GetInstance()->GetUndoStack().empty());
+    EXPECT_EQ(OvraCommandManager::GetInstance()->GetUndoStack().back()->GetDocumentStepCount(), 1);
+}
 
 TEST(AgentSessionRequests, AValidRequestIsAnsweredCountedAndRemoved)
 {

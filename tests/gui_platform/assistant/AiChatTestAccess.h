@@ -33,6 +33,8 @@ public:
     static QLabel* statusLabel(Panel& panel) { return panel.m_statusLabel; }
     static const QList<QLabel*>& formLabels(Panel& panel) { return panel.m_formLabels; }
     static QList<Panel::AiProviderConfig> providers(Panel& panel) { return panel.m_providers; }
+    // The service the panel's tool calls run on (its history is what "edit.undo" reaches).
+    static TirvelAutomationService* service(Panel& panel) { return panel.m_automationService; }
 
     static QString resolvedApiKey(Panel& panel) { return panel.resolvedApiKey(); }
     static QString apiKeyEnv(Panel& panel) { return panel.currentProviderApiKeyEnv(); }

@@ -4,6 +4,7 @@
 // everything before it, and never crash.
 
 #include "CommandTestSupport.h"
+#include "DocumentPicture.h"
 #include "DeleteCommand.h"
 #include "FeatureHistoryManager.h"
 #include "OvraSelectionMgr.h"
@@ -11,6 +12,7 @@
 
 #include "DocumentStepCommand.h"
 #include "OvraCommandManager.h"
+#include "OvraPropertyGrid.h"
 #include "ParameterDisplayNames.h"
 #include "ParameterUpdateCommands.h"
 #include "ParametricFeatureManager.h"
@@ -19,11 +21,13 @@
 #include "PythonCommandManagerPrivate.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
+#include "SliceSplitCommands.h"
 #include "TirvelAutomationService.h"
 #include "automation/AutomationTestSupport.h"
 #include "scripting/ScriptingTestSupport.h"
 
 #include <QJsonObject>
+#include <QVector3D>
 
 #include <Standard_Failure.hxx>
 
@@ -208,6 +212,98 @@ TEST(OwnedSteps, DocumentStepCommandOwnsItsChange)
     EXPECT_EQ(ShapeCount(), 3);
 }
 
+// A feature edited in the property grid through the runner the main window installs: one step
+// of the command manager, whose undo and redo give back the feature's parameters with its
+// shape; an edit whose rebuild fails changes nothing.
+TEST(OwnedSteps, FeatureEditInThePropertyGridIsOneStepWithItsParameters)
+{
+    const Handle(TDocStd_Document) doc = StartWithDocument();
+    const TDF_Label box = MakeBox(doc, gp_Pnt(0, 0, 0), 10, 10, 10);
+    Show(box);
+    auto* slice = new SliceObjectCommand();
+    slice->SetShapes({ShapeAt(box)});
+    slice->SetSlicePlane(gp_Pnt(0, 0, 4), gp_Dir(0, 0, 1));
+    ASSERT_EQ(RunUICommand(slice), 0);
+    FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
+    ASSERT_NE(history.GetFeatureByLabel(box), nullptr);
+    ASSERT_EQ(history.GetFeatureByLabel(box)->type, "Slice");
+    const int id = history.GetFeatureByLabel(box)->id;
+    const auto baseZ = [&] { return history.GetFeature(id)->parameters.value("baseZ").toDouble(); };
+    const auto height = [&] {
+        gp_Pnt low, high;
+        Bounds(ShapeAt(box), low, high);
+        return high.Z() - low.Z();
+    };
+    ASSERT_NEAR(height(), 6.0, 1e-6);
+
+    OvraPropertyGrid grid;
+    grid.setFeatureRebuildRunner(&RunFeatureRebuildStep);
+    const auto editBase = [&](double z) {
+        grid.setFeatureObject(id, ShapeAt(box));
+        grid.updateProperty(ParameterDisplayNames::SliceBase, QVector3D(0.0f, 0.0f, float(z)));
+    };
+
+    // A plane above the box leaves nothing of it: the rebuild fails.
+    const int undos = doc->GetAvailableUndos();
+    editBase(50.0);
+    EXPECT_EQ(doc->GetAvailableUndos(), undos);
+    EXPECT_FALSE(doc->HasOpenCommand());
+    EXPECT_NEAR(height(), 6.0, 1e-6);
+    EXPECT_EQ(baseZ(), 4.0);
+    const std::vector<std::string> sliced = document_picture::LabelPicture(doc);
+
+    editBase(7.0);
+    EXPECT_NEAR(height(), 3.0, 1e-6);
+    EXPECT_EQ(baseZ(), 7.0);
+    const std::vector<std::string> edited = document_picture::LabelPicture(doc);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(Manager()->Undo(), eStatusCode::Success);
+        EXPECT_NEAR(height(), 6.0, 1e-6);
+        EXPECT_EQ(baseZ(), 4.0);
+        document_picture::ExpectSamePicture(document_picture::LabelPicture(doc), sliced, "after the undo");
+        ASSERT_EQ(Manager()->Redo(), eStatusCode::Success);
+        EXPECT_NEAR(height(), 3.0, 1e-6);
+        EXPECT_EQ(baseZ(), 7.0);
+        document_picture::ExpectSamePicture(document_picture::LabelPicture(doc), edited, "after the redo");
+    }
+    // The slice itself is the step before.
+    ASSERT_EQ(Manager()->Undo(), eStatusCode::Success);
+    ASSERT_EQ(Manager()->Undo(), eStatusCode::Success);
+    EXPECT_NEAR(height(), 10.0, 1e-6);
+}
+
+// A torus made while parametric mode was off has no registration, so an edit made with the
+// mode on marks no feature dirty and the recompute rebuilds nothing. The edit changes the shape
+// itself all the same, and the document counts as modified; undo and redo bring back either
+// shape.
+TEST(OwnedSteps, UnregisteredPrimitiveEditedInParametricModeChangesAndMarksTheDocument)
+{
+    const Handle(TDocStd_Document) doc = StartWithDocument();
+    ParametricFeatureManager& parametric = ParametricFeatureManager::GetInstance();
+    parametric.SetEnabled(false);
+    auto* torus = new TorusCommand();
+    const double values[8] = {10, 2, 0, 0, 0, -180, 180, 360};
+    torus->SetParameters(values);
+    ASSERT_EQ(RunUICommand(torus), 0);
+    const TDF_Label label = torus->GetResultLabel();
+    ASSERT_NEAR(LengthAlongX(label), 24.0, 1e-6);
+    parametric.SetEnabled(true);
+    doc->SetSaved();
+    ASSERT_FALSE(doc->IsChanged());
+
+    ASSERT_EQ(RunUICommand(new UpdatePrimitiveParameterCommand(ShapeAt(label),
+                                                               ParameterDisplayNames::TorusMajorRadius, 20.0)),
+              0);
+    EXPECT_NEAR(LengthAlongX(label), 44.0, 1e-6);
+    EXPECT_TRUE(doc->IsChanged());
+    ASSERT_EQ(Manager()->Undo(), eStatusCode::Success);
+    EXPECT_NEAR(LengthAlongX(label), 24.0, 1e-6);
+    ASSERT_EQ(Manager()->Redo(), eStatusCode::Success);
+    EXPECT_NEAR(LengthAlongX(label), 44.0, 1e-6);
+    EXPECT_TRUE(doc->IsChanged());
+}
+
 // ---- through the automation service --------------------------------------------------------------
 
 class OwnedStepsService : public ::testing::Test
@@ -222,6 +318,31 @@ protected:
 
     TirvelAutomationService service;
 };
+
+// A call of the service (the assistant's answer, say) arriving while a command of the window
+// runs its local event loop, as a STEP import does: refused as busy, nothing made, and the
+// command's undo takes only the command's own change. Once the command has ended the same call
+// runs.
+TEST_F(OwnedStepsService, AnActionDuringARunningCommandIsRefusedAsBusy)
+{
+    const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    const char* const box = R"({"name": "Inside", "length": 1, "width": 1, "height": 1})";
+    QJsonObject inside;
+    auto* command = new ScriptedCommand();
+    command->onExecute = [&] { inside = call("geometry.create_box", box); };
+    ASSERT_EQ(RunUICommand(command), 0);
+    EXPECT_FALSE(Ok(inside));
+    EXPECT_EQ(inside.value("code").toString(), "SERVICE_BUSY");
+    EXPECT_TRUE(inside.value("retryable").toBool());
+    EXPECT_EQ(ShapeCount(), 1);
+    EXPECT_EQ(LengthAlongX(QStringLiteral("Inside")), -1.0);
+
+    ASSERT_TRUE(Ok(call("geometry.create_box", box)));
+    EXPECT_EQ(ShapeCount(), 2);
+    ASSERT_TRUE(Ok(call("edit.undo")));
+    ASSERT_EQ(Manager()->Undo(), eStatusCode::Success);
+    EXPECT_EQ(ShapeCount(), 0);
+}
 
 // The crash: with parametric mode on, a box's length edited, undone, and undone once more.
 TEST_F(OwnedStepsService, EditBoxUndoneAndUndoneAgain)

@@ -1,17 +1,24 @@
 // A seeded random session of 500 steps over every route that writes the document (menu
-// commands through the command manager, parameter edits, the scripting object's named
-// commands, its transform slots and the slots that add shapes themselves, owned steps without
-// a command), parametric mode switched on and off on the way, and steps made to fail or to
-// throw after committing. Then everything is undone and everything redone, each step through
+// commands through the command manager, parameter edits, slices and their edits in the property
+// grid, STEP and STL imports, the scripting object's named commands, its transform slots and the
+// slots that add shapes themselves, the assistant's tool calls, owned steps without a command),
+// parametric mode switched on and off on the way, and steps made to fail or to throw after
+// committing. Then everything is undone and everything redone, each step through
 // the history that owns it: the document must come back label by label to its first and to its
 // last state, without a crash and without a refusal.
 
 #include "CommandTestSupport.h"
 #include "DocumentPicture.h"
+#include "assistant/AiChatTestAccess.h"
+#include "assistant/AiChatTestSupport.h"
 #include "edit/EditTestSupport.h"
 
 #include "DocumentStepCommand.h"
+#include "FeatureHistoryManager.h"
+#include "GeometryExport.h"
+#include "ImportGeometryCommand.h"
 #include "OvraCommandManager.h"
+#include "OvraPropertyGrid.h"
 #include "ParameterDisplayNames.h"
 #include "ParameterUpdateCommands.h"
 #include "ParametricFeatureManager.h"
@@ -21,13 +28,21 @@
 #include "ScriptingDispatch.h"
 #include "ShapeDocMgr.h"
 #include "ShapeLabelMgr.h"
+#include "SliceSplitCommands.h"
+#include "TirvelAutomationService.h"
 #include "TransformCommands.h"
 #include "scripting/ScriptingTestSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QVector3D>
+
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -45,18 +60,34 @@ namespace {
 constexpr int kSteps = 500;
 
 // Which history owns a step.
-enum class Owner { Manager, Scripting };
+enum class Owner { Manager, Scripting, Assistant };
 
 class RandomUndoSequence : public ::testing::TestWithParam<unsigned>
 {
 protected:
     void SetUp() override
     {
+        // The panel and the import keep their settings in the case's own folder.
+        ::setenv("HOME", ovra_test::CaseFolder().c_str(), 1);
         scripting_test::StartScripting();
         m_doc = ShapeDocMgr::GetInstance()->GetDoc();
         m_doc->SetUndoLimit(4 * kSteps);
         m_cad = std::make_unique<PythonCommandManager>();
+        m_panel = std::make_unique<TirvelAiChatDockWidget>();
         m_random.seed(GetParam());
+
+        // The files the imports read: a STEP part, an STL mesh, a damaged STEP file and a
+        // path with no file.
+        const QDir folder(QString::fromStdString(ovra_test::CaseFolder()));
+        m_importFiles = {folder.filePath(QStringLiteral("part.step")), folder.filePath(QStringLiteral("mesh.stl")),
+                         folder.filePath(QStringLiteral("damaged.step")), folder.filePath(QStringLiteral("gone.stl"))};
+        ASSERT_EQ(ovra_export::WriteStepShapes({BRepPrimAPI_MakeBox(gp_Pnt(-30, 0, 0), 6, 4, 3).Shape()},
+                                               m_importFiles[0], {"Part"}),
+                  ovra_export::StepShapesResult::Written);
+        ASSERT_TRUE(ovra_export::WriteStl({BRepPrimAPI_MakeSphere(gp_Pnt(0, -30, 0), 3).Shape()}, m_importFiles[1]));
+        QFile damaged(m_importFiles[2]);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n#1=CARTESIAN_POINT('',(0.,0.,\n");
     }
 
     int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(m_random); }
@@ -197,9 +228,171 @@ protected:
             m_owners.push_back(Owner::Scripting);
     }
 
+    // A slice of a manager's box, in place: the feature the property grid edits. A plane that
+    // misses the box makes it fail.
+    void slice()
+    {
+        const TDF_Label label = someBox();
+        if (label.IsNull())
+            return managerBox();
+        auto* command = new SliceObjectCommand();
+        command->SetShapes({ShapeAt(label)});
+        command->SetSlicePlane(gp_Pnt(0.0, 0.0, pick(6) == 0 ? 100.0 : 1.0 + pick(3)),
+                               gp_Dir(0.0, 0.0, pick(2) == 0 ? 1.0 : -1.0));
+        if (RunUICommand(command) == 0)
+            m_owners.push_back(Owner::Manager);
+    }
+
+    // A slice's base or normal edited in the property grid, through the runner the main window
+    // installs. A plane that misses the shape fails and must change nothing.
+    void gridEdit()
+    {
+        std::vector<int> slices;
+        for (const FeatureHistoryItem& item : FeatureHistoryManager::GetInstance().GetAllFeatures()) {
+            if (item.type == "Slice" && !item.suppressed && !ShapeAt(item.label).IsNull())
+                slices.push_back(item.id);
+        }
+        if (slices.empty())
+            return slice();
+        const int id = slices[std::size_t(pick(int(slices.size())))];
+        const TDF_Label label = FeatureHistoryManager::GetInstance().GetFeature(id)->label;
+        OvraPropertyGrid grid;
+        bool rebuilt = false;
+        grid.setFeatureRebuildRunner([&](int feature, const QMap<QString, QVariant>& parameters) {
+            rebuilt = RunFeatureRebuildStep(feature, parameters);
+            return rebuilt;
+        });
+        grid.setFeatureObject(id, ShapeAt(label));
+        const std::vector<std::string> before = LabelPicture(m_doc);
+        const int undos = m_doc->GetAvailableUndos();
+        if (pick(3) == 0)
+            grid.updateProperty(ParameterDisplayNames::SliceNormal, QVector3D(0.0f, 0.0f, pick(2) == 0 ? 1.0f : -1.0f));
+        else
+            grid.updateProperty(ParameterDisplayNames::SliceBase,
+                                QVector3D(0.0f, 0.0f, pick(5) == 0 ? 200.0f : float(1 + pick(3))));
+        // The grid hands on no edit that leaves the value as it is.
+        if (rebuilt) {
+            m_owners.push_back(Owner::Manager);
+            ++m_gridEdits;
+            return;
+        }
+        EXPECT_EQ(m_doc->GetAvailableUndos(), undos) << "step " << m_step;
+        ExpectSamePicture(LabelPicture(m_doc), before, "after a failed edit in the grid");
+    }
+
+    // An import of the STEP part, the STL mesh, the damaged file or the missing one.
+    void import()
+    {
+        auto* command = new ImportGeometryCommand();
+        const int which = pick(int(m_importFiles.size()));
+        command->SetFilePath(m_importFiles[which]);
+        const int undos = m_doc->GetAvailableUndos();
+        const int status = RunUICommand(command);
+        if (status == 0) {
+            EXPECT_LT(which, 2) << "step " << m_step;
+            m_owners.push_back(Owner::Manager);
+            ++m_imports;
+            return;
+        }
+        EXPECT_GE(which, 2) << "step " << m_step;
+        EXPECT_EQ(m_doc->GetAvailableUndos(), undos) << "step " << m_step;
+    }
+
+    QVariantMap runTool(const char* tool, const QJsonObject& arguments)
+    {
+        const QByteArray text = QJsonDocument(arguments).toJson(QJsonDocument::Compact);
+        EXPECT_TRUE(m_panel->processCompletionPayloadForTest(
+            ai_chat_test::Reply(QString(), QJsonArray{ai_chat_test::ToolCall("call", tool, text.constData())})));
+        const QList<QVariant> results = m_panel->toolResultsForTest();
+        return results.isEmpty() ? QVariantMap() : results.back().toMap();
+    }
+
+    QString someAssistantBox()
+    {
+        for (int tries = 0; tries < 4 && !m_assistantBoxes.isEmpty(); ++tries) {
+            const QString name = m_assistantBoxes[pick(int(m_assistantBoxes.size()))];
+            if (!m_cad->getShapeByName(name).IsNull())
+                return name;
+        }
+        return QString();
+    }
+
+    // A tool call of the assistant: a box, its edit, a rotation or a move of one, and calls that
+    // fail (a shape that is not there, an argument of the wrong type).
+    void assistant()
+    {
+        const QString box = someAssistantBox();
+        const int kind = box.isEmpty() ? 0 : pick(6);
+        QVariantMap result;
+        bool mayFail = false;
+        switch (kind) {
+        case 0: {
+            const QString name = QStringLiteral("A%1").arg(m_names++);
+            result = runTool("tirvel_create_box_at", QJsonObject{{"name", name},
+                                                                 {"x", double(pick(50))},
+                                                                 {"y", 60.0},
+                                                                 {"z", double(pick(5))},
+                                                                 {"length", size()},
+                                                                 {"width", size()},
+                                                                 {"height", size()}});
+            if (result.value("ok").toBool())
+                m_assistantBoxes.append(name);
+            break;
+        }
+        case 1:
+            result = runTool("tirvel_edit_box",
+                             QJsonObject{{"shape", box}, {"length", size()}, {"width", size()}, {"height", size()}});
+            break;
+        case 2:
+            result = runTool("tirvel_transform_rotate", QJsonObject{{"shapes", QJsonArray{box}},
+                                                                    {"angle_deg", 30.0 * (1 + pick(3))},
+                                                                    {"axis_x", 0.0},
+                                                                    {"axis_y", 0.0},
+                                                                    {"axis_z", 1.0}});
+            break;
+        case 3:
+            result = runTool("tirvel_transform_move", QJsonObject{{"shapes", QJsonArray{box}},
+                                                                  {"dx", double(pick(5))},
+                                                                  {"dy", 0.0},
+                                                                  {"dz", 1.0}});
+            break;
+        case 4:
+            mayFail = true;
+            result = runTool("tirvel_edit_box", QJsonObject{{"shape", QStringLiteral("NoSuchShape")},
+                                                            {"length", 2.0},
+                                                            {"width", 2.0},
+                                                            {"height", 2.0}});
+            EXPECT_FALSE(result.value("ok").toBool()) << "step " << m_step;
+            break;
+        default:
+            mayFail = true;
+            result = runTool("tirvel_create_box_at", QJsonObject{{"name", QStringLiteral("Never")},
+                                                                 {"x", "ten"},
+                                                                 {"y", 0.0},
+                                                                 {"z", 0.0},
+                                                                 {"length", 1.0},
+                                                                 {"width", 1.0},
+                                                                 {"height", 1.0}});
+            EXPECT_FALSE(result.value("ok").toBool()) << "step " << m_step;
+            break;
+        }
+        if (result.value("ok").toBool()) {
+            m_owners.push_back(Owner::Assistant);
+            ++m_toolCalls;
+        }
+        else
+            EXPECT_TRUE(mayFail) << "step " << m_step << ": " << result.value("message").toString().toStdString();
+    }
+
+    bool assistantHistory(const char* action)
+    {
+        TirvelAutomationService* service = TirvelAiChatDockWidgetTestAccess::service(*m_panel);
+        return service->executeAction(QString::fromLatin1(action), QVariantMap()).value("ok").toBool();
+    }
+
     void step()
     {
-        switch (pick(10)) {
+        switch (pick(15)) {
         case 0:
         case 1:
             managerBox();
@@ -223,8 +416,20 @@ protected:
         case 8:
             scriptedTransform();
             break;
-        default:
+        case 9:
             scriptedAddition();
+            break;
+        case 10:
+            slice();
+            break;
+        case 11:
+            gridEdit();
+            break;
+        case 12:
+            import();
+            break;
+        default:
+            assistant();
             break;
         }
         // Parametric mode is switched now and then, between steps as a user does.
@@ -234,15 +439,41 @@ protected:
         }
     }
 
+    assistant_test::InMemorySecretStore m_secrets;
     Handle(TDocStd_Document) m_doc;
     std::unique_ptr<PythonCommandManager> m_cad;
+    std::unique_ptr<TirvelAiChatDockWidget> m_panel;
+    QStringList m_importFiles;
+    QStringList m_assistantBoxes;
     std::mt19937 m_random;
     std::vector<Owner> m_owners;
     std::vector<TDF_Label> m_boxLabels;
     QStringList m_scriptedBoxes;
     int m_names = 0;
     int m_step = 0;
+    // Steps kept of the routes that need some state first.
+    int m_gridEdits = 0;
+    int m_imports = 0;
+    int m_toolCalls = 0;
 };
+
+// The feature history as (label entry, type, parameters) lines, in label order: what undo and
+// redo must give back along with the document.
+std::vector<std::string> FeaturePicture()
+{
+    std::vector<std::string> lines;
+    for (const FeatureHistoryItem& item : FeatureHistoryManager::GetInstance().GetAllFeatures()) {
+        TCollection_AsciiString entry;
+        if (!item.label.IsNull())
+            TDF_Tool::Entry(item.label, entry);
+        QVariantMap parameters = item.parameters;
+        parameters.remove(QStringLiteral("sourceBrep"));
+        lines.push_back(std::string(entry.ToCString()) + " " + item.type + " " +
+                        QJsonDocument(QJsonObject::fromVariantMap(parameters)).toJson(QJsonDocument::Compact).toStdString());
+    }
+    std::stable_sort(lines.begin(), lines.end());
+    return lines;
+}
 
 } // namespace
 
@@ -257,26 +488,36 @@ TEST_P(RandomUndoSequence, UndoAllAndRedoAllGiveBackFirstAndLastDocument)
     }
     // Every committed transaction of the session belongs to one of the kept steps.
     const std::vector<std::string> last = LabelPicture(m_doc);
+    const std::vector<std::string> lastFeatures = FeaturePicture();
     ASSERT_GT(m_owners.size(), std::size_t(kSteps / 2));
+    EXPECT_GT(m_gridEdits, 0);
+    EXPECT_GT(m_imports, 0);
+    EXPECT_GT(m_toolCalls, 0);
 
     OvraCommandManager* manager = OvraCommandManager::GetInstance();
     for (std::size_t i = m_owners.size(); i-- > 0;) {
         if (m_owners[i] == Owner::Manager)
             ASSERT_EQ(manager->Undo(), eStatusCode::Success) << "undo of step " << i;
+        else if (m_owners[i] == Owner::Assistant)
+            ASSERT_TRUE(assistantHistory("edit.undo")) << "undo of step " << i;
         else
             ASSERT_TRUE(m_cad->undo()) << "undo of step " << i;
     }
     EXPECT_EQ(manager->Undo(), eStatusCode::StackEmpty);
     EXPECT_FALSE(m_cad->undo());
+    EXPECT_FALSE(assistantHistory("edit.undo"));
     ExpectSamePicture(LabelPicture(m_doc), first, "after undoing everything");
 
     for (std::size_t i = 0; i < m_owners.size(); ++i) {
         if (m_owners[i] == Owner::Manager)
             ASSERT_EQ(manager->Redo(), eStatusCode::Success) << "redo of step " << i;
+        else if (m_owners[i] == Owner::Assistant)
+            ASSERT_TRUE(assistantHistory("edit.redo")) << "redo of step " << i;
         else
             ASSERT_TRUE(m_cad->redo()) << "redo of step " << i;
     }
     ExpectSamePicture(LabelPicture(m_doc), last, "after redoing everything");
+    ExpectSamePicture(FeaturePicture(), lastFeatures, "feature records after redoing everything");
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomUndoSequence, ::testing::Values(1u, 7u, 42u, 2026u));

@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace test_slice_split_cpp {
 
@@ -199,6 +202,88 @@ TEST(Slice, RebuildStartsFromTheSourceShape)
     EXPECT_FALSE(SliceObjectCommand::RebuildFromParams(box, away));
     EXPECT_FALSE(doc->HasOpenCommand());
     EXPECT_EQ(CompareSnapshots(kept, Snapshot()), "");
+}
+
+// A slice cuts the box in place, so its item shares the box's label with the box's own item.
+// Undo and redo take away and give back the slice's item only, also for a second slice of the
+// same box: the box's item keeps its id, type and name.
+TEST(Slice, UndoAndRedoLeaveTheOtherItemsOfTheLabelAlone)
+{
+    const auto doc = StartFeatureDocument();
+    const TDF_Label box = ShownBox(doc, 0, 0, 0);
+    FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
+    history.ReconcileChangedLabels({box});
+    ASSERT_NE(FeatureAt(box), nullptr);
+    const FeatureHistoryItem own = *FeatureAt(box);
+    ASSERT_NE(own.type, "Slice");
+
+    // (id or 0 for a slice's, type, base height) of the label's items in history order.
+    const auto items = [&] {
+        std::vector<std::tuple<int, std::string, double>> found;
+        for (const FeatureHistoryItem& item : history.GetAllFeatures()) {
+            if (item.label == box)
+                found.emplace_back(item.type == "Slice" ? 0 : item.id, item.type,
+                                   item.parameters.value("baseZ").toDouble());
+        }
+        return found;
+    };
+    ASSERT_EQ(RunUICommand(Slice({ShapeAt(box)}, gp_Pnt(0, 0, 6), gp_Dir(0, 0, 1))), 0);
+    ASSERT_EQ(RunUICommand(Slice({ShapeAt(box)}, gp_Pnt(0, 0, 8), gp_Dir(0, 0, 1))), 0);
+    const std::vector<std::tuple<int, std::string, double>> sliced{
+        {own.id, own.type, 0.0}, {0, "Slice", 6.0}, {0, "Slice", 8.0}};
+    ASSERT_EQ(items(), sliced);
+    const auto after = Snapshot();
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(UndoLast(), eStatusCode::Success);
+        EXPECT_EQ(items(), (std::vector<std::tuple<int, std::string, double>>{sliced[0], sliced[1]}));
+        ASSERT_EQ(UndoLast(), eStatusCode::Success);
+        EXPECT_EQ(items(), (std::vector<std::tuple<int, std::string, double>>{sliced[0]}));
+        ASSERT_EQ(RedoLast(), eStatusCode::Success);
+        EXPECT_EQ(items(), (std::vector<std::tuple<int, std::string, double>>{sliced[0], sliced[1]}));
+        ASSERT_EQ(RedoLast(), eStatusCode::Success);
+        EXPECT_EQ(items(), sliced);
+        EXPECT_EQ(CompareSnapshots(after, Snapshot()), "");
+        EXPECT_EQ(history.GetFeature(own.id)->name, own.name);
+        EXPECT_TRUE(bool(FeatureAt(box)->rebuildFunc));
+    }
+}
+
+// A plane that keeps the whole box, twice: the second slice's record is the first one's, which
+// the history keeps once. Undoing the second slice leaves the first one's item; undoing both and
+// redoing both gives the items back as they were.
+TEST(Slice, ARepeatedSliceThatCutsNothingLeavesTheFirstItemToTheFirstStep)
+{
+    const auto doc = StartFeatureDocument();
+    const TDF_Label box = ShownBox(doc, 0, 0, 0);
+    FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
+    history.ReconcileChangedLabels({box});
+    const auto types = [&] {
+        std::vector<std::string> found;
+        for (const FeatureHistoryItem& item : history.GetAllFeatures()) {
+            if (item.label == box)
+                found.push_back(item.type);
+        }
+        return found;
+    };
+    const std::vector<std::string> plain = types();
+    ASSERT_EQ(plain.size(), 1u);
+    std::vector<std::string> sliced = plain;
+    sliced.push_back("Slice");
+
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(RunUICommand(Slice({ShapeAt(box)}, gp_Pnt(0, 0, 20), gp_Dir(0, 0, -1))), 0);
+    EXPECT_NEAR(Facts(ShapeAt(box)).volume, 1000, 1e-6);
+    ASSERT_EQ(types(), sliced);
+    ASSERT_EQ(UndoLast(), eStatusCode::Success);
+    EXPECT_EQ(types(), sliced);
+    ASSERT_EQ(UndoLast(), eStatusCode::Success);
+    EXPECT_EQ(types(), plain);
+    ASSERT_EQ(RedoLast(), eStatusCode::Success);
+    EXPECT_EQ(types(), sliced);
+    ASSERT_EQ(RedoLast(), eStatusCode::Success);
+    EXPECT_EQ(types(), sliced);
 }
 
 TEST(Split, PiecesSelectionUndoAndRedo)

@@ -229,8 +229,10 @@ private:
             return false;
         m_label = item->label;
         m_type = item->type;
-        if (FindFeatureOnLabel(m_label, m_type, m_featureId, &m_ordinal) < 0)
-            return false;
+        // An item without a label (or not found on it) keeps its id: the document's undo and
+        // redo record no item anew that has no label of its own.
+        if (m_label.IsNull() || FindFeatureOnLabel(m_label, m_type, m_featureId, &m_ordinal) < 0)
+            m_ordinal = -1;
         // The rebuild of an unsuppress restores the flag itself when it fails; the flag of a
         // change that the step takes back (a throw after the history's part) is put back here.
         bool done = false;
@@ -250,7 +252,7 @@ private:
     // The document's visibility came back with the step; the item's flag follows it.
     bool GiveBack(bool suppressed)
     {
-        const int id = FindFeatureOnLabel(m_label, m_type, m_ordinal);
+        const int id = m_ordinal < 0 ? m_featureId : FindFeatureOnLabel(m_label, m_type, m_ordinal);
         if (id >= 0)
             FeatureHistoryManager::GetInstance().RestoreFeatureSuppression(id, suppressed);
         return true;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <string>
 
 namespace PDN = ParameterDisplayNames;
@@ -33,6 +34,11 @@ constexpr double kDefaultColour[3] = {0.7, 0.2, 0.8};
 bool DefaultRebuild(int featureId, const QMap<QString, QVariant>& parameters)
 {
     return FeatureHistoryManager::GetInstance().RebuildFeature(featureId, parameters);
+}
+
+bool DefaultAttributeChange(const QString&, std::function<bool()> change)
+{
+    return change && change();
 }
 
 // The last cell handled and when: one state for the process (there is one grid).
@@ -101,6 +107,7 @@ OvraPropertyGrid::OvraPropertyGrid(QFrame* parent) : QFrame(parent, Qt::WindowFl
     m_treeView->setItemDelegate(new OvraPropertyItemDelegate(this));
     layout->addWidget(m_treeView);
     m_rebuildRunner = DefaultRebuild;
+    m_attributeRunner = DefaultAttributeChange;
     ForgetLastHandled();
     connect(m_model, &QStandardItemModel::itemChanged, this, &OvraPropertyGrid::onItemChanged,
             Qt::UniqueConnection);
@@ -115,6 +122,11 @@ OvraPropertyGrid::~OvraPropertyGrid()
 void OvraPropertyGrid::setFeatureRebuildRunner(FeatureRebuildRunner runner)
 {
     m_rebuildRunner = runner ? std::move(runner) : FeatureRebuildRunner(DefaultRebuild);
+}
+
+void OvraPropertyGrid::setAttributeChangeRunner(AttributeChangeRunner runner)
+{
+    m_attributeRunner = runner ? std::move(runner) : AttributeChangeRunner(DefaultAttributeChange);
 }
 
 void OvraPropertyGrid::addIndexedRow(const QString& name, const QVariant& value, OvraPropertyType type,
@@ -302,16 +314,28 @@ void OvraPropertyGrid::handleItemChange(QStandardItem* item)
     const QVariant value = item->data(Qt::EditRole);
 
     if (!m_shape.IsNull()) {
+        // The write of an attribute row, made by the runner; none for other rows or a value
+        // that cannot be one.
+        std::function<bool()> write;
+        const TopoDS_Shape shape = m_shape;
         if (name == PDN::Name) {
-            labels->SetShapeName(&m_shape, value.toString().toStdString());
+            write = [labels, shape, text = value.toString().toStdString()] {
+                return labels->SetShapeName(&shape, text);
+            };
         } else if (name == PDN::Color) {
             const QColor colour = value.value<QColor>();
-            double red = colour.red() / 255.0;
-            double green = colour.green() / 255.0;
-            double blue = colour.blue() / 255.0;
-            labels->SetShapeColor(m_shape, red, green, blue);
+            write = [labels, shape, colour] {
+                double red = colour.red() / 255.0;
+                double green = colour.green() / 255.0;
+                double blue = colour.blue() / 255.0;
+                labels->SetShapeColor(shape, red, green, blue);
+                return true;
+            };
         } else if (name == PDN::Visible) {
-            labels->SetShapeVisibilty(m_shape, value.toBool());
+            write = [labels, shape, visible = value.toBool()] {
+                labels->SetShapeVisibilty(shape, visible);
+                return true;
+            };
         } else if (name == PDN::Transparent) {
             bool ok = false;
             double transparency = value.toDouble(&ok);
@@ -320,18 +344,32 @@ void OvraPropertyGrid::handleItemChange(QStandardItem* item)
             if (transparency > 1.0 && transparency <= 100.0)
                 transparency /= 100.0;
             transparency = std::min(1.0, std::max(0.0, transparency));
-            labels->SetShapeTransparent(m_shape, transparency);
+            write = [labels, shape, transparency] {
+                labels->SetShapeTransparent(shape, transparency);
+                return true;
+            };
         } else if (name == PDN::Material) {
-            labels->SetShapeMaterial(m_shape, value.toString().toStdString());
+            write = [labels, shape, material = value.toString().toStdString()] {
+                labels->SetShapeMaterial(shape, material);
+                return true;
+            };
         } else if (name == PDN::DisplayMode) {
             QString mode = value.toString().toLower();
             if (mode != QLatin1String("surface") && mode != QLatin1String("wireframe")
                 && mode != QLatin1String("points"))
                 mode = QStringLiteral("surface");
-            labels->SetShapeDisplayMode(m_shape, mode.toStdString());
+            write = [labels, shape, text = mode.toStdString()] {
+                labels->SetShapeDisplayMode(shape, text);
+                return true;
+            };
         } else if (name == PDN::Enabled) {
-            labels->SetIsShapeEnabled(m_shape, value.toBool());
+            write = [labels, shape, enabled = value.toBool()] {
+                labels->SetIsShapeEnabled(shape, enabled);
+                return true;
+            };
         }
+        if (write)
+            m_attributeRunner(name, std::move(write));
     }
 
     bool rebuilt = false;

@@ -32,6 +32,9 @@ class OVRA_GUI_COMMON_EXPORT OvraPropertyGrid : public QFrame
 public:
     // Rebuilds a feature from edited parameters: its id and the whole new parameter map.
     using FeatureRebuildRunner = std::function<bool(int, const QMap<QString, QVariant>&)>;
+    // Runs the write of an edited attribute row (Name, Color, Visible, ...): the row's name and
+    // the write. True when it was made.
+    using AttributeChangeRunner = std::function<bool(const QString&, std::function<bool()>)>;
 
     explicit OvraPropertyGrid(QFrame* parent = nullptr);
     ~OvraPropertyGrid() override;
@@ -53,6 +56,10 @@ public:
     // Feature edits are handed to this runner; the default is FeatureHistoryManager's
     // RebuildFeature. An empty runner restores the default.
     void setFeatureRebuildRunner(FeatureRebuildRunner runner);
+    // Attribute writes are handed to this runner (the main window makes each one a step of its
+    // undo, named after the row); the default runs the write as it stands. An empty runner
+    // restores the default.
+    void setAttributeChangeRunner(AttributeChangeRunner runner);
 
 Q_SIGNALS:
     void propertyChanged();
@@ -139,5 +146,6 @@ private:
     TDF_Label m_label;
     int m_featureId = -1;
     FeatureRebuildRunner m_rebuildRunner;
+    AttributeChangeRunner m_attributeRunner;
     bool m_reloadPending = false;
 };

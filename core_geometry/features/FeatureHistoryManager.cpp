@@ -488,6 +488,15 @@ bool FeatureHistoryManager::SuppressFeature(int id)
     return true;
 }
 
+bool FeatureHistoryManager::RestoreFeatureSuppression(int id, bool suppressed)
+{
+    FeatureHistoryItem* item = GetFeature(id);
+    if (item == nullptr)
+        return false;
+    item->suppressed = suppressed;
+    return true;
+}
+
 // ---- removal and order ---------------------------------------------------------------
 
 std::vector<std::size_t> FeatureHistoryManager::CollectDependents(std::size_t position) const

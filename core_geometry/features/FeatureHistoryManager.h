@@ -49,6 +49,9 @@ public:
     bool SuppressFeature(int id);
     bool UnsuppressFeature(int id);
     bool IsFeatureDirectlySuppressed(int id) const;
+    // The flag an undo or redo of a suppression gives back: the item takes it, the document
+    // (which came back with the step) is not written. False when no item has the id.
+    bool RestoreFeatureSuppression(int id, bool suppressed);
     bool IsFeatureEffectivelySuppressed(int id) const;
     bool IsInputOfAnyFeature(const TDF_Label& label) const;
 

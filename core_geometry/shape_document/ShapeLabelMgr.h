@@ -86,6 +86,8 @@ public:
     // then stores them.
     void SetShapeColor(TopoDS_Shape shape, double& red, double& green, double& blue);
 
+    // 1.0 (opaque) when the shape has no label or no value; the missing value is also stored
+    // then, inside an open transaction only (or when the document keeps no undo).
     double GetShapeTransparent(const TopoDS_Shape& shape);
     void SetShapeTransparent(const TopoDS_Shape& shape, double value);
 

@@ -12,6 +12,7 @@
 #include <TDataStd_Name.hxx>
 #include <TDataStd_Real.hxx>
 #include <TDataXtd_Position.hxx>
+#include <TDocStd_Document.hxx>
 
 #include <algorithm>
 #include <cctype>
@@ -131,7 +132,12 @@ double ShapeLabelMgr::GetShapeTransparent(const TopoDS_Shape& shape)
     double value = 1.0;
     if (ovra_shape_doc::ReadReal(ExistingChild(label, ShapeLabelTag::Transparent), value))
         return value;
-    SetShapeTransparent(shape, 1.0);
+    // The default is stored only inside an open transaction: a write outside one would belong
+    // to no undo step, and undoing the steps around it would meet an attribute none of them
+    // recorded. A document that keeps no undo has no steps to break.
+    const Handle(TDocStd_Document) doc = TDocStd_Document::Get(label);
+    if (label.Data()->Transaction() > 0 || doc.IsNull() || doc->GetUndoLimit() <= 0)
+        SetShapeTransparent(shape, 1.0);
     return 1.0;
 }
 

@@ -65,6 +65,55 @@ bool DocumentStepCommand::Redo()
 
 namespace {
 
+// The change inside one document command: opened here unless one is open already (the change's
+// own transactions nest in it), committed when the change succeeded, aborted otherwise. With
+// `emptyFails`, a change that wrote nothing counts as failed. What a change without an open
+// command writes would belong to no step of the document's undo list.
+bool ChangeInDocumentCommand(const std::function<bool()>& change, bool emptyFails)
+{
+    const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    const bool opened = !doc.IsNull() && !doc->HasOpenCommand();
+    if (opened)
+        doc->NewCommand();
+    bool done = false;
+    try {
+        done = change();
+    } catch (...) {
+        if (opened && doc->HasOpenCommand())
+            doc->AbortCommand();
+        throw;
+    }
+    if (!opened || !doc->HasOpenCommand())
+        return done;
+    if (!done) {
+        doc->AbortCommand();
+        return false;
+    }
+    const bool committed = doc->CommitCommand();
+    return committed || !emptyFails;
+}
+
+// The id of the ordinal-th item of that type on the label (the ordinal of the item with the id
+// when `ordinal` is given); -1 when there is none. An undo and a redo of the steps before a step
+// record items anew under new ids, never in another place.
+int FindFeatureOnLabel(const TDF_Label& label, const std::string& type, int wanted, int* ordinal = nullptr)
+{
+    const FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
+    int seen = 0;
+    for (const int id : history.FeatureIdsOfLabel(label)) {
+        const FeatureHistoryItem* item = history.GetFeature(id);
+        if (!item || item->type != type)
+            continue;
+        if (ordinal ? id == wanted : seen == wanted) {
+            if (ordinal)
+                *ordinal = seen;
+            return id;
+        }
+        ++seen;
+    }
+    return -1;
+}
+
 class FeatureRebuildStep final : public DocumentStepCommand
 {
 public:
@@ -103,26 +152,6 @@ private:
         QVariantMap after;
     };
 
-    // The id of the ordinal-th item of that type on the label (the ordinal of the item with the
-    // id when `ordinal` is null); -1 when there is none.
-    static int FindOnLabel(const TDF_Label& label, const std::string& type, int wanted, int* ordinal = nullptr)
-    {
-        const FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
-        int seen = 0;
-        for (const int id : history.FeatureIdsOfLabel(label)) {
-            const FeatureHistoryItem* item = history.GetFeature(id);
-            if (!item || item->type != type)
-                continue;
-            if (ordinal ? id == wanted : seen == wanted) {
-                if (ordinal)
-                    *ordinal = seen;
-                return id;
-            }
-            ++seen;
-        }
-        return -1;
-    }
-
     bool Rebuild()
     {
         FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
@@ -139,36 +168,17 @@ private:
             if (found == earlier.end() || *found->second == item.parameters)
                 continue;
             int ordinal = 0;
-            if (FindOnLabel(item.label, item.type, item.id, &ordinal) >= 0)
+            if (FindFeatureOnLabel(item.label, item.type, item.id, &ordinal) >= 0)
                 m_changes.push_back({item.label, item.type, ordinal, *found->second, item.parameters});
         }
         return true;
     }
 
     // The history's rebuild writes inside a transaction of the document's data, which the
-    // document's undo list never sees unless a document command holds it: the command is opened
-    // here (the rebuild's own transaction nests in it) and kept only when the rebuild succeeded.
+    // document's undo list never sees unless a document command holds it.
     bool RebuildInDocumentCommand(FeatureHistoryManager& history)
     {
-        const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
-        const bool opened = !doc.IsNull() && !doc->HasOpenCommand();
-        if (opened)
-            doc->NewCommand();
-        bool rebuilt = false;
-        try {
-            rebuilt = history.RebuildFeature(m_featureId, m_parameters);
-        } catch (...) {
-            if (opened && doc->HasOpenCommand())
-                doc->AbortCommand();
-            throw;
-        }
-        if (opened && doc->HasOpenCommand()) {
-            if (rebuilt)
-                doc->CommitCommand();
-            else
-                doc->AbortCommand();
-        }
-        return rebuilt;
+        return ChangeInDocumentCommand([&] { return history.RebuildFeature(m_featureId, m_parameters); }, false);
     }
 
     // The document's records came back with the step; the items follow them without writing.
@@ -176,7 +186,7 @@ private:
     {
         FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
         for (const RecordChange& change : m_changes) {
-            const int id = FindOnLabel(change.label, change.type, change.ordinal);
+            const int id = FindFeatureOnLabel(change.label, change.type, change.ordinal);
             if (id >= 0)
                 history.RestoreFeatureParameters(id, undone ? change.before : change.after);
         }
@@ -192,4 +202,82 @@ private:
 bool RunFeatureRebuildStep(int featureId, const QVariantMap& parameters)
 {
     return RunUICommand(new FeatureRebuildStep(featureId, parameters)) == 0;
+}
+
+namespace {
+
+class FeatureSuppressionStep final : public DocumentStepCommand
+{
+public:
+    FeatureSuppressionStep(int featureId, bool suppress)
+        : DocumentStepCommand(suppress ? QStringLiteral("Suppress") : QStringLiteral("Unsuppress"),
+                              [this] { return Apply(); })
+        , m_featureId(featureId)
+        , m_suppress(suppress)
+    {
+    }
+
+    bool Undo() override { return DocumentStepCommand::Undo() && GiveBack(!m_suppress); }
+    bool Redo() override { return DocumentStepCommand::Redo() && GiveBack(m_suppress); }
+
+private:
+    bool Apply()
+    {
+        FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
+        const FeatureHistoryItem* item = history.GetFeature(m_featureId);
+        if (item == nullptr || history.IsFeatureDirectlySuppressed(m_featureId) == m_suppress)
+            return false;
+        m_label = item->label;
+        m_type = item->type;
+        // An item without a label (or not found on it) keeps its id: the document's undo and
+        // redo record no item anew that has no label of its own.
+        if (m_label.IsNull() || FindFeatureOnLabel(m_label, m_type, m_featureId, &m_ordinal) < 0)
+            m_ordinal = -1;
+        // The rebuild of an unsuppress restores the flag itself when it fails; the flag of a
+        // change that the step takes back (a throw after the history's part) is put back here.
+        bool done = false;
+        try {
+            done = ChangeInDocumentCommand(
+                [&] { return m_suppress ? history.SuppressFeature(m_featureId) : history.UnsuppressFeature(m_featureId); },
+                false);
+        } catch (...) {
+            history.RestoreFeatureSuppression(m_featureId, !m_suppress);
+            throw;
+        }
+        if (!done)
+            history.RestoreFeatureSuppression(m_featureId, !m_suppress);
+        return done;
+    }
+
+    // The document's visibility came back with the step; the item's flag follows it.
+    bool GiveBack(bool suppressed)
+    {
+        const int id = m_ordinal < 0 ? m_featureId : FindFeatureOnLabel(m_label, m_type, m_ordinal);
+        if (id >= 0)
+            FeatureHistoryManager::GetInstance().RestoreFeatureSuppression(id, suppressed);
+        return true;
+    }
+
+    int m_featureId;
+    bool m_suppress;
+    TDF_Label m_label;
+    std::string m_type;
+    int m_ordinal = 0;
+};
+
+} // namespace
+
+bool RunDocumentChangeStep(const QString& name, std::function<bool()> change)
+{
+    if (!change)
+        return false;
+    return RunUICommand(new DocumentStepCommand(name, [change = std::move(change)] {
+               return ChangeInDocumentCommand(change, true);
+           }))
+           == 0;
+}
+
+bool RunFeatureSuppressionStep(int featureId, bool suppress)
+{
+    return RunUICommand(new FeatureSuppressionStep(featureId, suppress)) == 0;
 }

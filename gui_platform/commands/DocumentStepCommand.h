@@ -46,3 +46,17 @@ private:
 // go back with the step's undo and come again with its redo. True when the rebuild succeeded; a
 // failed one leaves document, records and stacks as they were.
 OVRA_GUI_PLATFORM_EXPORT bool RunFeatureRebuildStep(int featureId, const QVariantMap& parameters);
+
+// A change of the document that a route without a command of its own makes (a row of the
+// property grid, say): one step of the command manager named `name`, the change run inside one
+// document command (opened here unless one is open already), kept when the change reports
+// success and wrote something. True then; a change that fails, throws or writes nothing leaves
+// document and stacks as they were and is no step.
+OVRA_GUI_PLATFORM_EXPORT bool RunDocumentChangeStep(const QString& name, std::function<bool()> change);
+
+// The feature tree's "Suppress" (suppress true) or "Unsuppress" of one feature, as one step of
+// the command manager under that name: the visibility written to the document and the rebuild of
+// an unsuppress go back with the step's undo, together with the feature's flag, and come again
+// with its redo. False, with nothing changed, when there is no such feature, it already is in
+// that state, or the rebuild of the unsuppress failed.
+OVRA_GUI_PLATFORM_EXPORT bool RunFeatureSuppressionStep(int featureId, bool suppress);

@@ -81,6 +81,8 @@ void SarnTopGUIManager::CreateDockWindows()
     // A feature edited in the grid is one step of the command manager's undo, like every
     // other change of the document.
     grid->setFeatureRebuildRunner(&RunFeatureRebuildStep);
+    // So is an edited attribute row, named after the row.
+    grid->setAttributeChangeRunner(&RunDocumentChangeStep);
     grid->setFrameStyle(QFrame::Box);
     m_pPropertyDock->setWidget(grid);
     m_pPropertyDock->setBaseSize(300, 300);

@@ -1,5 +1,6 @@
 #include "OvraFeatureTreeMgr.h"
 
+#include "DocumentStepCommand.h"
 #include "FeatureHistoryManager.h"
 #include "ShapeLabelMgr.h"
 
@@ -120,11 +121,13 @@ void OvraFeatureTreeMgr::OnContextMenuRequested(const QPoint& pos)
     QAction* chosen = menu.exec(m_treeWidget->viewport()->mapToGlobal(pos));
     if (!chosen)
         return;
-    if (chosen == suppress)
-        history.SuppressFeature(id);
-    else if (chosen == unsuppress)
-        history.UnsuppressFeature(id);
-    else
-        return;
+    if (chosen == suppress || chosen == unsuppress)
+        ApplySuppression(id, chosen == suppress);
+}
+
+bool OvraFeatureTreeMgr::ApplySuppression(int featureId, bool suppress)
+{
+    const bool done = RunFeatureSuppressionStep(featureId, suppress);
     Refresh();
+    return done;
 }

@@ -28,6 +28,9 @@ public:
 
     // Rebuilds every row from the feature history (the ids are kept without a widget too).
     void Refresh();
+    // What the context menu's "Suppress" (suppress true) and "Unsuppress" do: one step of the
+    // command manager's undo, then the tree shown anew. False when nothing changed.
+    bool ApplySuppression(int featureId, bool suppress);
 
     // The ids of the features shown after the last Refresh.
     const std::set<int>& GetShownFeatureIds() const { return m_featureIds; }

@@ -8,9 +8,11 @@
 #include <TDF_ChildIterator.hxx>
 #include <TDF_Tool.hxx>
 #include <TDataStd_AsciiString.hxx>
+#include <TDataStd_BooleanList.hxx>
 #include <TDataStd_Integer.hxx>
 #include <TDataStd_Name.hxx>
 #include <TDataStd_Real.hxx>
+#include <TDataXtd_Position.hxx>
 #include <TDocStd_Document.hxx>
 #include <TNaming_NamedShape.hxx>
 #include <TopoDS_TShape.hxx>
@@ -50,6 +52,12 @@ inline std::vector<std::string> LabelPicture(const Handle(TDocStd_Document)& doc
                 line << ' ' << integer->Get();
             } else if (const auto text = Handle(TDataStd_AsciiString)::DownCast(attribute); !text.IsNull()) {
                 line << ' ' << text->Get().ToCString();
+            } else if (const auto flags = Handle(TDataStd_BooleanList)::DownCast(attribute); !flags.IsNull()) {
+                for (TDataStd_ListIteratorOfListOfByte flag(flags->List()); flag.More(); flag.Next())
+                    line << ' ' << int(flag.Value());
+            } else if (const auto point = Handle(TDataXtd_Position)::DownCast(attribute); !point.IsNull()) {
+                const gp_Pnt& at = point->GetPosition();
+                line << ' ' << at.X() << ',' << at.Y() << ',' << at.Z();
             }
         }
         lines.push_back(line.str());

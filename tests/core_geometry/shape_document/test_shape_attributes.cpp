@@ -97,14 +97,27 @@ TEST(LabelAttributes, ColorOfShapeWithoutLabelOrChild)
     EXPECT_EQ(ShapeParaCreatorTool::GetAsciiName(label.FindChild(4)), "Color");
 }
 
+// The missing value is stored inside an open transaction only; read outside one it is the same
+// 1.0, and the document is left as it was (no write that no undo step owns).
 TEST(LabelAttributes, TransparencyWrittenWhenMissing)
 {
-    NewCurrentDocument();
+    const Handle(TDocStd_Document) doc = NewCurrentDocument();
     TDF_Label label;
+    doc->OpenCommand();
     const TopoDS_Shape shape = AddBare(&label);
+    doc->CommitCommand();
+    const int undos = doc->GetAvailableUndos();
     EXPECT_EQ(Mgr()->GetShapeTransparent(shape), 1.0);
     Handle(TDataStd_Real) real;
+    const TDF_Label unwritten = label.FindChild(3, Standard_False);
+    EXPECT_TRUE(unwritten.IsNull() || !unwritten.FindAttribute(TDataStd_Real::GetID(), real));
+
+    doc->OpenCommand();
+    EXPECT_EQ(Mgr()->GetShapeTransparent(shape), 1.0);
+    doc->CommitCommand();
     ASSERT_TRUE(label.FindChild(3).FindAttribute(TDataStd_Real::GetID(), real));
+    EXPECT_EQ(real->Get(), 1.0);
+    EXPECT_EQ(doc->GetAvailableUndos(), undos + 1);
     EXPECT_EQ(ShapeParaCreatorTool::GetAsciiName(label.FindChild(3)), "Transparent");
     Mgr()->SetShapeTransparent(shape, 0.25);
     EXPECT_EQ(Mgr()->GetShapeTransparent(shape), 0.25);

@@ -470,12 +470,26 @@ TEST(BrelmMeshGeneratorVolume, PlateWithHoleKeepsItsVolumeAndAClosedBoundary)
     EXPECT_EQ(b.overusedFaces, 0u);
     const double area = 2.0 * (2.0 * 1.0 - M_PI * 0.25 * 0.25) + 2.0 * (2.0 + 1.0) * 0.25 + 2.0 * M_PI * 0.25 * 0.25;
     EXPECT_NEAR(b.boundaryArea, area, 0.01 * area);
-    // Nothing is left in the hole.
+    // Nothing is left in the hole. Its wall is a polygon of chords between the nodes on the
+    // circle, so a tetrahedron against the wall may reach inside the circle up to the chords,
+    // never nearer the axis than the polygon's inner radius.
+    std::vector<double> angles;
+    for (const BrelmMeshNode* n : mesh->getNodes()) {
+        const BrelmPoint3D q = n->getPosition();
+        if (std::abs(std::hypot(q.getX() - 1.0, q.getY() - 0.5) - 0.25) < 1e-4)
+            angles.push_back(std::atan2(q.getY() - 0.5, q.getX() - 1.0));
+    }
+    std::sort(angles.begin(), angles.end());
+    ASSERT_GE(angles.size(), 3u);
+    double widestGap = angles.front() + 2.0 * M_PI - angles.back();
+    for (std::size_t k = 1; k < angles.size(); ++k)
+        widestGap = std::max(widestGap, angles[k] - angles[k - 1]);
+    const double innerRadius = 0.25 * std::cos(widestGap / 2.0);
     for (const BrelmMeshElement* e : mesh->getElements()) {
         BrelmPoint3D c(0.0, 0.0, 0.0);
         for (int id : e->getNodeIds())
             c = c + mesh->getNode(id)->getPosition() * 0.25;
-        EXPECT_GT(std::hypot(c.getX() - 1.0, c.getY() - 0.5), 0.25 - 1e-9) << "element " << e->getId();
+        EXPECT_GT(std::hypot(c.getX() - 1.0, c.getY() - 0.5), innerRadius - 1e-9) << "element " << e->getId();
     }
 }
 

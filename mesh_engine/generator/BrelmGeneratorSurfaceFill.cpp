@@ -6,6 +6,7 @@
 // the surface needs inside tests. CGAL's templates stay in this one unit.
 
 #include "BrelmGeneratorVolume.h"
+#include "BrelmGeneratorElementOps.h"
 
 #include "BrelmMesh.h"
 #include "BrelmMeshGeomSolidInterface.h"
@@ -292,31 +293,7 @@ std::unique_ptr<BrelmMesh> fillSurfaceMesh(const BrelmMesh& surface, double spac
     }
     std::vector<Triangle> triangles;
     triangles.reserve(surface.getElements().size());
-    for (const BrelmMeshElement* e : surface.getElements()) {
-        if (!e)
-            continue;
-        const std::vector<int>& ids = e->getNodeIds();
-        const std::size_t corners = e->getType() == TRIANGLE ? 3 : e->getType() == QUADRILATERAL ? 4 : 0;
-        if (corners == 0 || ids.size() < corners)
-            continue;
-        std::array<uint32_t, 4> v{};
-        bool known = true;
-        for (std::size_t k = 0; k < corners && known; ++k) {
-            const auto it = place.find(ids[k]);
-            known = it != place.end();
-            if (known)
-                v[k] = it->second;
-        }
-        if (!known)
-            continue;
-        auto add = [&](uint32_t a, uint32_t b, uint32_t c) {
-            if (a != b && b != c && a != c)
-                triangles.push_back({a, b, c});
-        };
-        add(v[0], v[1], v[2]);
-        if (corners == 4)
-            add(v[0], v[2], v[3]);
-    }
+    forEachSurfaceTriangle(surface, place, [&](uint32_t a, uint32_t b, uint32_t c) { triangles.push_back({a, b, c}); });
     if (triangles.size() < 4)
         return nullptr;
     // A surface whose faces do not close up node to node along their shared edges may still

@@ -6,6 +6,7 @@
 // neighbours left open on it as its edge loops, so the curve is discretised once for both.
 
 #include "BrelmSolidSurface.h"
+#include "BrelmGeneratorElementOps.h"
 #include "BrelmGeneratorParallel.h"
 
 #include "BrelmMesh.h"
@@ -79,31 +80,7 @@ FaceMesh takeFaceMesh(const BrelmMesh& mesh)
             f.hasUV = false;
         f.uv.push_back({u, v});
     }
-    for (const BrelmMeshElement* e : mesh.getElements()) {
-        if (!e)
-            continue;
-        const std::vector<int>& ids = e->getNodeIds();
-        const std::size_t corners = e->getType() == TRIANGLE ? 3 : e->getType() == QUADRILATERAL ? 4 : 0;
-        if (corners == 0 || ids.size() < corners)
-            continue;
-        std::array<uint32_t, 4> v{};
-        bool known = true;
-        for (std::size_t k = 0; k < corners && known; ++k) {
-            const auto it = place.find(ids[k]);
-            known = it != place.end();
-            if (known)
-                v[k] = it->second;
-        }
-        if (!known)
-            continue;
-        auto add = [&](uint32_t a, uint32_t b, uint32_t c) {
-            if (a != b && b != c && a != c)
-                f.triangles.push_back({a, b, c});
-        };
-        add(v[0], v[1], v[2]);
-        if (corners == 4)
-            add(v[0], v[2], v[3]);
-    }
+    forEachSurfaceTriangle(mesh, place, [&](uint32_t a, uint32_t b, uint32_t c) { f.triangles.push_back({a, b, c}); });
     return f;
 }
 

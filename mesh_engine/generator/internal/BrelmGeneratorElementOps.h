@@ -8,7 +8,10 @@
 #include "BrelmMeshNode.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -202,5 +205,39 @@ private:
     BrelmMesh& m_mesh;
     std::vector<int> m_held;
 };
+
+// The triangles of a surface mesh as corners numbered by `place` (node id to index), a
+// quadrilateral as two triangles; elements of other types, with a node `place` does not
+// number, or with two equal corners, are left out.
+template <class AddTriangle>
+void forEachSurfaceTriangle(const BrelmMesh& surface, const std::unordered_map<int, uint32_t>& place,
+                            AddTriangle&& addTriangle)
+{
+    for (const BrelmMeshElement* e : surface.getElements()) {
+        if (!e)
+            continue;
+        const std::vector<int>& ids = e->getNodeIds();
+        const std::size_t corners = e->getType() == TRIANGLE ? 3 : e->getType() == QUADRILATERAL ? 4 : 0;
+        if (corners == 0 || ids.size() < corners)
+            continue;
+        std::array<uint32_t, 4> v{};
+        bool known = true;
+        for (std::size_t k = 0; k < corners && known; ++k) {
+            const auto it = place.find(ids[k]);
+            known = it != place.end();
+            if (known)
+                v[k] = it->second;
+        }
+        if (!known)
+            continue;
+        auto add = [&](uint32_t a, uint32_t b, uint32_t c) {
+            if (a != b && b != c && a != c)
+                addTriangle(a, b, c);
+        };
+        add(v[0], v[1], v[2]);
+        if (corners == 4)
+            add(v[0], v[2], v[3]);
+    }
+}
 
 } // namespace brelm_internal

@@ -3,6 +3,7 @@
 // kept, and an inner point that makes flat tetrahedra is moved to widen them, every
 // tetrahedron staying positively oriented and the boundary points where they were.
 #include "BrelmSliverCleanup.h"
+#include "TetrahedraTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +16,10 @@ namespace test_BrelmSliverCleanup_cpp {
 
 using brelm_internal::cleanUpSlivers;
 using brelm_internal::smallestDihedralDegrees;
-using Points = std::vector<std::array<double, 3>>;
-using Tets = std::vector<std::array<uint32_t, 4>>;
-
-double volume6(const Points& p, const std::array<uint32_t, 4>& t)
-{
-    const auto& a = p[t[0]];
-    const double u[3] = {p[t[1]][0] - a[0], p[t[1]][1] - a[1], p[t[1]][2] - a[2]};
-    const double v[3] = {p[t[2]][0] - a[0], p[t[2]][1] - a[1], p[t[2]][2] - a[2]};
-    const double w[3] = {p[t[3]][0] - a[0], p[t[3]][1] - a[1], p[t[3]][2] - a[2]};
-    return u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0]);
-}
-
-void orient(const Points& p, Tets& tets)
-{
-    for (auto& t : tets)
-        if (volume6(p, t) < 0.0)
-            std::swap(t[1], t[2]);
-}
+using tet_test::orient;
+using tet_test::Points;
+using tet_test::Tets;
+using tet_test::volume6;
 
 // Triangles used once must each have every edge met by exactly one other such triangle,
 // and no triangle may be used three times.

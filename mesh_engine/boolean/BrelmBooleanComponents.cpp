@@ -318,8 +318,10 @@ struct PieceCodeHash {
 // side of one, every node used by one. Its pieces are then the groups of elements joined
 // across sides that exactly two of them name, found by one pass over a flat table of sides
 // (planning sorts every side with its element, which was a tenth of a small Boolean's time).
-bool BrelmMeshBooleanEngine::isAtMostOnePiece(const BrelmMesh* mesh) const
+bool BrelmMeshBooleanEngine::isAtMostOnePiece(const BrelmMesh* mesh, std::size_t* unmatchedSides) const
 {
+    if (unmatchedSides)
+        *unmatchedSides = static_cast<std::size_t>(-1);
     if (!mesh)
         return true;
     const auto& elements = mesh->getElements();
@@ -328,8 +330,11 @@ bool BrelmMeshBooleanEngine::isAtMostOnePiece(const BrelmMesh* mesh) const
     const std::size_t expectedSides = elements.size() * 3 / 2 + 1;
     FlatTable<std::uint64_t, PieceCodeHash> sides(expectedSides);
     FlatTable<std::uint64_t, PieceCodeHash> usedNodes(elements.size() / 2 + 1);
-    std::vector<int> uses, firstUser, secondUser;
+    // Each side's balance of uses as unmatchedSideCount counts it (+1 from the smaller id to
+    // the larger, -1 the other way), so that the operands' closedness needs no table of its own.
+    std::vector<int> uses, firstUser, secondUser, balance;
     uses.reserve(expectedSides);
+    balance.reserve(expectedSides);
     firstUser.reserve(expectedSides);
     secondUser.reserve(expectedSides);
     for (std::size_t e = 0; e < elements.size(); ++e) {
@@ -339,20 +344,36 @@ bool BrelmMeshBooleanEngine::isAtMostOnePiece(const BrelmMesh* mesh) const
         for (int id : element->getNodeIds())
             if (usedNodes.emplace(static_cast<std::uint32_t>(id), 0).second && !mesh->getNode(id))
                 return countConnectedComponents(mesh) <= 1;
-        forEachElementSide(element->getNodeIds(), [&](const std::pair<int, int>& side) {
+        // The element's sides in its own order (forEachElementSide would give them without
+        // their direction, which the balance needs).
+        const std::vector<int>& ids = element->getNodeIds();
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            const int from = ids[k];
+            const int to = ids[(k + 1) % ids.size()];
+            if (from == to)
+                continue;
+            const std::pair<int, int> side = sideKey(from, to);
             const auto entry = sides.emplace(sideCode(side), static_cast<int>(uses.size()));
             if (entry.second) {
                 uses.push_back(1);
                 firstUser.push_back(static_cast<int>(e));
                 secondUser.push_back(-1);
+                balance.push_back(0);
             } else if (++uses[static_cast<std::size_t>(*entry.first)] == 2) {
                 secondUser[static_cast<std::size_t>(*entry.first)] = static_cast<int>(e);
             }
-        });
+            balance[static_cast<std::size_t>(*entry.first)] += from < to ? 1 : -1;
+        }
     }
     std::size_t nodeCount = 0;
     for (const BrelmMeshNode* node : mesh->getNodes())
         nodeCount += node ? 1 : 0;
+    if (unmatchedSides) {
+        std::size_t unmatched = 0;
+        for (const int b : balance)
+            unmatched += static_cast<std::size_t>(b < 0 ? -b : b);
+        *unmatchedSides = unmatched;
+    }
     if (nodeCount != usedNodes.size())
         return countConnectedComponents(mesh) <= 1;
     std::vector<int> parent(elements.size());

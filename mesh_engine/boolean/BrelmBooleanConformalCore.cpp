@@ -687,20 +687,34 @@ struct RotatedTripleHash {
                     static_cast<std::uint32_t>(t[2])));
     }
 };
+// Each distinct edge has a slot (its number in `edges`), and each triangle the slots of its
+// three sides, so that the patch search counts the uses of an edge by slot instead of
+// making a second table of the same edges.
 struct SoupByPosition {
     FlatTable<std::uint64_t, EdgeCodeHash> edges;
     FlatTable<std::array<int, 3>, RotatedTripleHash> triangles;
+    std::vector<std::uint64_t> edgeCodes;
+    std::vector<std::array<int, 3>> sideSlots;
 };
 
 SoupByPosition byPosition(const TriangleSoup& soup, const std::vector<int>& ids)
 {
     SoupByPosition out{FlatTable<std::uint64_t, EdgeCodeHash>(soup.triangles.size() * 3 / 2 + 1),
-                       FlatTable<std::array<int, 3>, RotatedTripleHash>(soup.triangles.size())};
-    for (const auto& t : soup.triangles) {
+                       FlatTable<std::array<int, 3>, RotatedTripleHash>(soup.triangles.size()),
+                       {},
+                       {}};
+    out.edgeCodes.reserve(soup.triangles.size() * 3 / 2 + 1);
+    out.sideSlots.resize(soup.triangles.size());
+    for (std::size_t i = 0; i < soup.triangles.size(); ++i) {
+        const auto& t = soup.triangles[i];
         const int a = ids[t[0]], b = ids[t[1]], c = ids[t[2]];
-        out.edges.emplace(edgeCode(a, b), 0);
-        out.edges.emplace(edgeCode(b, c), 0);
-        out.edges.emplace(edgeCode(c, a), 0);
+        const std::uint64_t codes[3] = {edgeCode(a, b), edgeCode(b, c), edgeCode(c, a)};
+        for (int k = 0; k < 3; ++k) {
+            const auto entry = out.edges.emplace(codes[k], static_cast<int>(out.edgeCodes.size()));
+            if (entry.second)
+                out.edgeCodes.push_back(codes[k]);
+            out.sideSlots[i][k] = *entry.first;
+        }
         out.triangles.emplace(rotated(a, b, c), 0);
     }
     return out;
@@ -791,7 +805,8 @@ private:
 };
 
 std::vector<PatchPlace> classifyAgainst(const TriangleSoup& soup, const std::vector<int>& ids,
-                                        const TriangleSoup& other, const SoupByPosition& theirs)
+                                        const SoupByPosition& mine, const TriangleSoup& other,
+                                        const SoupByPosition& theirs)
 {
     const std::size_t n = soup.triangles.size();
     std::vector<PatchPlace> places(n, PatchPlace::Outside);
@@ -815,37 +830,26 @@ std::vector<PatchPlace> classifyAgainst(const TriangleSoup& soup, const std::vec
 
     // Patches: triangles joined across edges used by exactly two of them (on-surface
     // triangles left out) that the other surface does not share (every intersection curve
-    // is such a shared edge). Each edge gets a slot with its count of triangles and the first
-    // two of them.
+    // is such a shared edge). Each edge slot gets its count of triangles and the first two
+    // of them.
     std::vector<int> parent(n);
     std::iota(parent.begin(), parent.end(), 0);
     {
-        FlatTable<std::uint64_t, EdgeCodeHash> slots(n * 3 / 2 + 1);
-        std::vector<std::uint64_t> codes;
-        std::vector<int> uses, firstUser, secondUser;
-        codes.reserve(n * 3 / 2 + 1);
-        uses.reserve(n * 3 / 2 + 1);
-        firstUser.reserve(n * 3 / 2 + 1);
-        secondUser.reserve(n * 3 / 2 + 1);
+        const std::size_t slots = mine.edgeCodes.size();
+        std::vector<int> uses(slots, 0), firstUser(slots, -1), secondUser(slots, -1);
         for (std::size_t i = 0; i < n; ++i) {
             if (onSurface[i])
                 continue;
-            const auto& t = soup.triangles[i];
-            const int a = ids[t[0]], b = ids[t[1]], c = ids[t[2]];
-            for (const std::uint64_t code : {edgeCode(a, b), edgeCode(b, c), edgeCode(c, a)}) {
-                const auto entry = slots.emplace(code, static_cast<int>(codes.size()));
-                if (entry.second) {
-                    codes.push_back(code);
-                    uses.push_back(1);
-                    firstUser.push_back(static_cast<int>(i));
-                    secondUser.push_back(-1);
-                } else if (++uses[static_cast<std::size_t>(*entry.first)] == 2) {
-                    secondUser[static_cast<std::size_t>(*entry.first)] = static_cast<int>(i);
-                }
+            for (const int slot : mine.sideSlots[i]) {
+                const std::size_t k = static_cast<std::size_t>(slot);
+                if (++uses[k] == 1)
+                    firstUser[k] = static_cast<int>(i);
+                else if (uses[k] == 2)
+                    secondUser[k] = static_cast<int>(i);
             }
         }
-        for (std::size_t k = 0; k < codes.size(); ++k) {
-            if (uses[k] != 2 || theirs.edges.find(codes[k]))
+        for (std::size_t k = 0; k < slots; ++k) {
+            if (uses[k] != 2 || theirs.edges.find(mine.edgeCodes[k]))
                 continue;
             const int ra = findRoot(parent, firstUser[k]);
             const int rb = findRoot(parent, secondUser[k]);
@@ -857,17 +861,21 @@ std::vector<PatchPlace> classifyAgainst(const TriangleSoup& soup, const std::vec
     // One exact side test per patch, at the centroid of its largest triangle (the first
     // of the largest).
     std::vector<int> representative(n, -1);
+    std::vector<double> chosenArea(n, 0.0);
     std::vector<int> roots;
     for (std::size_t i = 0; i < n; ++i) {
         if (onSurface[i])
             continue;
         const int root = findRoot(parent, static_cast<int>(i));
         int& chosen = representative[root];
+        const double area = twiceArea(soup, soup.triangles[i]);
         if (chosen < 0) {
             chosen = static_cast<int>(i);
+            chosenArea[root] = area;
             roots.push_back(root);
-        } else if (twiceArea(soup, soup.triangles[i]) > twiceArea(soup, soup.triangles[chosen])) {
+        } else if (area > chosenArea[root]) {
             chosen = static_cast<int>(i);
+            chosenArea[root] = area;
         }
     }
     if (roots.empty())
@@ -909,8 +917,8 @@ FusedPlaces classifyFusedSoups(const TriangleSoup& first, const TriangleSoup& se
     out.positionCount = static_cast<int>(ids.size());
     const SoupByPosition a = byPosition(first, out.positionFirst);
     const SoupByPosition b = byPosition(second, out.positionSecond);
-    out.first = classifyAgainst(first, out.positionFirst, second, b);
-    out.second = classifyAgainst(second, out.positionSecond, first, a);
+    out.first = classifyAgainst(first, out.positionFirst, a, second, b);
+    out.second = classifyAgainst(second, out.positionSecond, b, first, a);
     return out;
 }
 

@@ -167,9 +167,15 @@ BrelmMesh* BrelmMeshBooleanEngine::computePairwise(const BrelmMesh* source, cons
     if (!prepare(s, ownedSource, "Source") || !prepare(c, ownedCut, "Cut"))
         return nullptr;
 
-    if (isLowDimensional(s) || isLowDimensional(c) ||
-        (isAtMostOnePiece(s) && isAtMostOnePiece(c)))
+    if (isLowDimensional(s) || isLowDimensional(c))
         return computeInternal(s, c, classifyMeshRelationship(s, c), operation);
+    // The pieces' table of sides also tells whether each operand is closed, which the solid
+    // road asks next.
+    std::size_t unmatched[2] = {0, 0};
+    if (isAtMostOnePiece(s, &unmatched[0]) && isAtMostOnePiece(c, &unmatched[1])) {
+        const bool known = unmatched[0] != static_cast<std::size_t>(-1) && unmatched[1] != static_cast<std::size_t>(-1);
+        return computeInternal(s, c, classifyMeshRelationship(s, c), operation, known ? unmatched : nullptr);
+    }
     const MeshList sourceParts = splitMeshIntoConnectedComponents(s);
     const MeshList cutParts = splitMeshIntoConnectedComponents(c);
     // Components that are all closed give a closed result; an open one (answered by the
@@ -244,7 +250,8 @@ BrelmMesh* BrelmMeshBooleanEngine::computeSymmetricDifferenceInternal(const Brel
 }
 
 BrelmMesh* BrelmMeshBooleanEngine::computeInternal(const BrelmMesh* first, const BrelmMesh* second,
-                                                   MeshRelationship relationship, BrelmMeshBooleanOperation op)
+                                                   MeshRelationship relationship, BrelmMeshBooleanOperation op,
+                                                   const std::size_t* knownUnmatched)
 {
     if (!first || !second) {
         setError("Input mesh is null");
@@ -254,7 +261,8 @@ BrelmMesh* BrelmMeshBooleanEngine::computeInternal(const BrelmMesh* first, const
         return handleOpenSurfaceBoolean(first, second, op);
     // A surface whose sides all pair up, each used as often one way as the other, has no side
     // of one element, so it is no open surface; only the others need the full look.
-    const std::size_t unmatchedSides[2] = {unmatchedSideCount(*first), unmatchedSideCount(*second)};
+    const std::size_t unmatchedSides[2] = {knownUnmatched ? knownUnmatched[0] : unmatchedSideCount(*first),
+                                           knownUnmatched ? knownUnmatched[1] : unmatchedSideCount(*second)};
     auto open = [this](const BrelmMesh* operand, std::size_t unmatched) {
         return (unmatched > 0 || !edgesAreElementSides(*operand)) && isLikelyOpenSurfaceMesh(operand);
     };

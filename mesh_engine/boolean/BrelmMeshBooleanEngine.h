@@ -195,8 +195,9 @@ private:
 
     // Two operands and lists (BrelmBooleanOperations.cpp, BrelmBooleanReduction.cpp).
     BrelmMesh* computePairwise(const BrelmMesh* source, const BrelmMesh* cut, BrelmMeshBooleanOperation operation);
+    // `unmatchedSides`, when given, holds unmatchedSideCount of both operands, already counted.
     BrelmMesh* computeInternal(const BrelmMesh* first, const BrelmMesh* second, MeshRelationship relationship,
-                               BrelmMeshBooleanOperation operation);
+                               BrelmMeshBooleanOperation operation, const std::size_t* unmatchedSides = nullptr);
     BrelmMesh* computeUnionInternal(const BrelmMesh* first, const BrelmMesh* second, MeshRelationship relationship);
     BrelmMesh* computeIntersectionInternal(const BrelmMesh* first, const BrelmMesh* second,
                                            MeshRelationship relationship);
@@ -251,7 +252,9 @@ private:
     };
     ComponentPlan planConnectedComponents(const BrelmMesh* mesh) const;
     int countConnectedComponents(const BrelmMesh* mesh) const;
-    bool isAtMostOnePiece(const BrelmMesh* mesh) const;
+    // With `unmatchedSides`, also unmatchedSideCount(*mesh) from the same table of sides, or
+    // std::size_t(-1) where the mesh is not of the plain kind that table is made for.
+    bool isAtMostOnePiece(const BrelmMesh* mesh, std::size_t* unmatchedSides = nullptr) const;
     BrelmMesh* extractConnectedComponentMesh(const BrelmMesh* mesh, const std::vector<int>& elementPositions) const;
     BrelmMesh* extractEdgeComponentMesh(const BrelmMesh* mesh, const std::vector<int>& edgePositions) const;
     BrelmMesh* extractPointComponentMesh(const BrelmMesh* mesh, int nodeId) const;

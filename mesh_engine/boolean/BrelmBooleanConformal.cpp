@@ -158,6 +158,14 @@ bool BrelmMeshBooleanEngine::generateConformalMeshes(const BrelmMesh* first, con
                                                      BrelmMesh*& firstOut, BrelmMesh*& secondOut,
                                                      const BrelmConformalMeshOptions& options)
 {
+    return generateConformalMeshes(first, second, firstOut, secondOut, options, nullptr);
+}
+
+bool BrelmMeshBooleanEngine::generateConformalMeshes(const BrelmMesh* first, const BrelmMesh* second,
+                                                     BrelmMesh*& firstOut, BrelmMesh*& secondOut,
+                                                     const BrelmConformalMeshOptions& options,
+                                                     const std::string* knownFusionFailure)
+{
     firstOut = nullptr;
     secondOut = nullptr;
     if (!first || !second) {
@@ -168,7 +176,12 @@ bool BrelmMeshBooleanEngine::generateConformalMeshes(const BrelmMesh* first, con
     const double m = std::max(t, options.mergeNodes ? options.nodeMergeTolerance : t);
     ConformalFusionResult fused;
     try {
-        fused = fuseConformal(*first, *second, t);
+        // The fusion is deterministic: a second run on the same meshes would fail the same way
+        // (for pieces in coplanar contact the second run doubled the time of their Boolean).
+        if (knownFusionFailure)
+            fused.message = *knownFusionFailure;
+        else
+            fused = fuseConformal(*first, *second, t);
     } catch (const std::exception& e) {
         fused = ConformalFusionResult();
         fused.message = std::string("Conformal fusion failed: ") + e.what();
@@ -214,7 +227,7 @@ bool BrelmMeshBooleanEngine::generateConformalMeshes(const BrelmMesh* first, con
 // two large meshes. Null when the fusion does not succeed; the caller then takes the
 // general road with its fallbacks and messages.
 BrelmMesh* BrelmMeshBooleanEngine::fusedBooleanResult(const BrelmMesh* first, const BrelmMesh* second,
-                                                      BrelmMeshBooleanOperation op)
+                                                      BrelmMeshBooleanOperation op, std::string* fusionFailure)
 {
     if (!first || !second)
         return nullptr;
@@ -231,8 +244,11 @@ BrelmMesh* BrelmMeshBooleanEngine::fusedBooleanResult(const BrelmMesh* first, co
         } catch (const std::exception&) {
             return nullptr;
         }
-        if (!outcome.success)
+        if (!outcome.success) {
+            if (fusionFailure)
+                *fusionFailure = outcome.message;
             return nullptr;
+        }
         aligned = countAlignedCurvePoints(a, b, t);
     }
     m_lastStatistics.intersectionCount = aligned;

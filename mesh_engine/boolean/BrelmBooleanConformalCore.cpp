@@ -697,10 +697,12 @@ struct SoupByPosition {
     std::vector<std::array<int, 3>> sideSlots;
 };
 
-SoupByPosition byPosition(const TriangleSoup& soup, const std::vector<int>& ids)
+// Only triangles whose corners are all `shared` (positions both soups use) can coincide with
+// one of the other soup, so only they are listed by triple.
+SoupByPosition byPosition(const TriangleSoup& soup, const std::vector<int>& ids, const std::vector<char>& shared)
 {
     SoupByPosition out{FlatTable<std::uint64_t, EdgeCodeHash>(soup.triangles.size() * 3 / 2 + 1),
-                       FlatTable<std::array<int, 3>, RotatedTripleHash>(soup.triangles.size()),
+                       FlatTable<std::array<int, 3>, RotatedTripleHash>(),
                        {},
                        {}};
     out.edgeCodes.reserve(soup.triangles.size() * 3 / 2 + 1);
@@ -715,7 +717,8 @@ SoupByPosition byPosition(const TriangleSoup& soup, const std::vector<int>& ids)
                 out.edgeCodes.push_back(codes[k]);
             out.sideSlots[i][k] = *entry.first;
         }
-        out.triangles.emplace(rotated(a, b, c), 0);
+        if (shared[a] && shared[b] && shared[c])
+            out.triangles.emplace(rotated(a, b, c), 0);
     }
     return out;
 }
@@ -805,8 +808,8 @@ private:
 };
 
 std::vector<PatchPlace> classifyAgainst(const TriangleSoup& soup, const std::vector<int>& ids,
-                                        const SoupByPosition& mine, const TriangleSoup& other,
-                                        const SoupByPosition& theirs)
+                                        const std::vector<char>& shared, const SoupByPosition& mine,
+                                        const TriangleSoup& other, const SoupByPosition& theirs)
 {
     const std::size_t n = soup.triangles.size();
     std::vector<PatchPlace> places(n, PatchPlace::Outside);
@@ -819,6 +822,8 @@ std::vector<PatchPlace> classifyAgainst(const TriangleSoup& soup, const std::vec
     for (std::size_t i = 0; i < n; ++i) {
         const auto& t = soup.triangles[i];
         const int a = ids[t[0]], b = ids[t[1]], c = ids[t[2]];
+        if (!shared[a] || !shared[b] || !shared[c])
+            continue;
         if (otherHasTriangle(rotated(a, b, c))) {
             places[i] = PatchPlace::OnSameFacing;
             onSurface[i] = 1;
@@ -849,7 +854,12 @@ std::vector<PatchPlace> classifyAgainst(const TriangleSoup& soup, const std::vec
             }
         }
         for (std::size_t k = 0; k < slots; ++k) {
-            if (uses[k] != 2 || theirs.edges.find(mine.edgeCodes[k]))
+            if (uses[k] != 2)
+                continue;
+            // An edge with an end the other soup does not use is none of its edges.
+            const std::uint64_t code = mine.edgeCodes[k];
+            if (shared[static_cast<std::size_t>(code >> 32)] && shared[static_cast<std::size_t>(code & 0xffffffffu)] &&
+                theirs.edges.find(code))
                 continue;
             const int ra = findRoot(parent, firstUser[k]);
             const int rb = findRoot(parent, secondUser[k]);
@@ -915,10 +925,18 @@ FusedPlaces classifyFusedSoups(const TriangleSoup& first, const TriangleSoup& se
     out.positionFirst = number(first);
     out.positionSecond = number(second);
     out.positionCount = static_cast<int>(ids.size());
-    const SoupByPosition a = byPosition(first, out.positionFirst);
-    const SoupByPosition b = byPosition(second, out.positionSecond);
-    out.first = classifyAgainst(first, out.positionFirst, a, second, b);
-    out.second = classifyAgainst(second, out.positionSecond, b, first, a);
+    std::vector<char> usedBy(ids.size(), 0);
+    for (const int p : out.positionFirst)
+        usedBy[static_cast<std::size_t>(p)] |= 1;
+    for (const int p : out.positionSecond)
+        usedBy[static_cast<std::size_t>(p)] |= 2;
+    std::vector<char> shared(ids.size(), 0);
+    for (std::size_t p = 0; p < ids.size(); ++p)
+        shared[p] = usedBy[p] == 3;
+    const SoupByPosition a = byPosition(first, out.positionFirst, shared);
+    const SoupByPosition b = byPosition(second, out.positionSecond, shared);
+    out.first = classifyAgainst(first, out.positionFirst, shared, a, second, b);
+    out.second = classifyAgainst(second, out.positionSecond, shared, b, first, a);
     return out;
 }
 

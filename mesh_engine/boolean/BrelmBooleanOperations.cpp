@@ -263,8 +263,11 @@ BrelmMesh* BrelmMeshBooleanEngine::computeInternal(const BrelmMesh* first, const
     // of one element, so it is no open surface; only the others need the full look.
     const std::size_t unmatchedSides[2] = {knownUnmatched ? knownUnmatched[0] : unmatchedSideCount(*first),
                                            knownUnmatched ? knownUnmatched[1] : unmatchedSideCount(*second)};
-    auto open = [this](const BrelmMesh* operand, std::size_t unmatched) {
-        return (unmatched > 0 || !edgesAreElementSides(*operand)) && isLikelyOpenSurfaceMesh(operand);
+    // Counts handed in come from a table made only for meshes whose edges are their elements'
+    // sides, which need not be looked at again.
+    auto open = [this, knownUnmatched](const BrelmMesh* operand, std::size_t unmatched) {
+        return (unmatched > 0 || (!knownUnmatched && !edgesAreElementSides(*operand))) &&
+               isLikelyOpenSurfaceMesh(operand);
     };
     if (open(first, unmatchedSides[0]) || open(second, unmatchedSides[1]))
         return handleOpenSurfaceBoolean(first, second, op);
@@ -294,7 +297,8 @@ BrelmMesh* BrelmMeshBooleanEngine::computeInternal(const BrelmMesh* first, const
         return mesh;
     };
     auto conformalRoad = [this, first, second, op]() -> BrelmMesh* {
-        if (BrelmMesh* result = fusedBooleanResult(first, second, op))
+        std::string fusionFailure;
+        if (BrelmMesh* result = fusedBooleanResult(first, second, op, &fusionFailure))
             return result;
         BrelmConformalMeshOptions options = getDefaultConformalOptions();
         options.smoothResult = false;
@@ -302,7 +306,8 @@ BrelmMesh* BrelmMeshBooleanEngine::computeInternal(const BrelmMesh* first, const
         options.mergeNodes = false;
         BrelmMesh* conformalFirst = nullptr;
         BrelmMesh* conformalSecond = nullptr;
-        if (generateConformalMeshes(first, second, conformalFirst, conformalSecond, options)) {
+        if (generateConformalMeshes(first, second, conformalFirst, conformalSecond, options,
+                                    fusionFailure.empty() ? nullptr : &fusionFailure)) {
             BrelmMesh* result = assembleBooleanResult(conformalFirst, conformalSecond, op);
             delete conformalFirst;
             delete conformalSecond;

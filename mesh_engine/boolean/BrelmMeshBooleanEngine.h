@@ -330,7 +330,14 @@ private:
                                                    BrelmMesh*& firstOut, BrelmMesh*& secondOut);
     BrelmMesh* computeConformalInternal(const BrelmMesh* first, const BrelmMesh* second);
     BrelmMesh* combineConformalGroupMeshes(const BrelmMesh* a, const BrelmMesh* b) const;
-    BrelmMesh* fusedBooleanResult(const BrelmMesh* first, const BrelmMesh* second, BrelmMeshBooleanOperation op);
+    // `fusionFailure` receives the fusion's message when the fusion ran and failed.
+    BrelmMesh* fusedBooleanResult(const BrelmMesh* first, const BrelmMesh* second, BrelmMeshBooleanOperation op,
+                                  std::string* fusionFailure = nullptr);
+    // generateConformalMeshes after a fusion of the same meshes that failed with
+    // `knownFusionFailure` (null: the fusion is run).
+    bool generateConformalMeshes(const BrelmMesh* first, const BrelmMesh* second, BrelmMesh*& firstOut,
+                                 BrelmMesh*& secondOut, const BrelmConformalMeshOptions& options,
+                                 const std::string* knownFusionFailure);
 
     double m_tolerance = 1e-6;
     bool m_useGPU = false;

@@ -332,11 +332,15 @@ bool BrelmMeshBooleanEngine::isAtMostOnePiece(const BrelmMesh* mesh, std::size_t
     FlatTable<std::uint64_t, PieceCodeHash> usedNodes(elements.size() / 2 + 1);
     // Each side's balance of uses as unmatchedSideCount counts it (+1 from the smaller id to
     // the larger, -1 the other way), so that the operands' closedness needs no table of its own.
-    std::vector<int> uses, firstUser, secondUser, balance;
-    uses.reserve(expectedSides);
-    balance.reserve(expectedSides);
-    firstUser.reserve(expectedSides);
-    secondUser.reserve(expectedSides);
+    // A side's data side by side: one place in memory per side met, not four.
+    struct SideUse {
+        int uses;
+        int firstUser;
+        int secondUser;
+        int balance;
+    };
+    std::vector<SideUse> used;
+    used.reserve(expectedSides);
     for (std::size_t e = 0; e < elements.size(); ++e) {
         const BrelmMeshElement* element = elements[e];
         if (!element || element->getNodeCount() < 3)
@@ -353,16 +357,13 @@ bool BrelmMeshBooleanEngine::isAtMostOnePiece(const BrelmMesh* mesh, std::size_t
             if (from == to)
                 continue;
             const std::pair<int, int> side = sideKey(from, to);
-            const auto entry = sides.emplace(sideCode(side), static_cast<int>(uses.size()));
+            const auto entry = sides.emplace(sideCode(side), static_cast<int>(used.size()));
             if (entry.second) {
-                uses.push_back(1);
-                firstUser.push_back(static_cast<int>(e));
-                secondUser.push_back(-1);
-                balance.push_back(0);
-            } else if (++uses[static_cast<std::size_t>(*entry.first)] == 2) {
-                secondUser[static_cast<std::size_t>(*entry.first)] = static_cast<int>(e);
+                used.push_back({1, static_cast<int>(e), -1, 0});
+            } else if (++used[static_cast<std::size_t>(*entry.first)].uses == 2) {
+                used[static_cast<std::size_t>(*entry.first)].secondUser = static_cast<int>(e);
             }
-            balance[static_cast<std::size_t>(*entry.first)] += from < to ? 1 : -1;
+            used[static_cast<std::size_t>(*entry.first)].balance += from < to ? 1 : -1;
         }
     }
     std::size_t nodeCount = 0;
@@ -370,8 +371,8 @@ bool BrelmMeshBooleanEngine::isAtMostOnePiece(const BrelmMesh* mesh, std::size_t
         nodeCount += node ? 1 : 0;
     if (unmatchedSides) {
         std::size_t unmatched = 0;
-        for (const int b : balance)
-            unmatched += static_cast<std::size_t>(b < 0 ? -b : b);
+        for (const SideUse& u : used)
+            unmatched += static_cast<std::size_t>(u.balance < 0 ? -u.balance : u.balance);
         *unmatchedSides = unmatched;
     }
     if (nodeCount != usedNodes.size())
@@ -387,11 +388,11 @@ bool BrelmMeshBooleanEngine::isAtMostOnePiece(const BrelmMesh* mesh, std::size_t
         return i;
     };
     std::size_t groups = elements.size();
-    for (std::size_t k = 0; k < uses.size(); ++k) {
-        if (uses[k] != 2)
+    for (const SideUse& u : used) {
+        if (u.uses != 2)
             continue;
-        const int a = root(firstUser[k]);
-        const int b = root(secondUser[k]);
+        const int a = root(u.firstUser);
+        const int b = root(u.secondUser);
         if (a != b) {
             parent[static_cast<std::size_t>(a)] = b;
             --groups;

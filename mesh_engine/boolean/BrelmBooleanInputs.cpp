@@ -264,15 +264,12 @@ bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh)
         const auto& elements = mesh->getElements();
         FlatTable<std::array<int, 3>, SortedIdTripleHash> seen(elements.size());
         for (const BrelmMeshElement* element : elements) {
+            // A valid element names only existing nodes.
             if (!element || element->getNodeCount() < 3 || hasRepeatedId(element->getNodeIds()) ||
                 !elementIsValid(*element, *mesh))
                 return true;
             const std::vector<int>& ids = element->getNodeIds();
-            if (!mesh->getNode(ids[0]))
-                return true;
             for (std::size_t k = 2; k < ids.size(); ++k) {
-                if (!mesh->getNode(ids[k - 1]) || !mesh->getNode(ids[k]))
-                    return true;
                 std::array<int, 3> triple{ids[0], ids[k - 1], ids[k]};
                 std::sort(triple.begin(), triple.end());
                 if (!seen.emplace(triple, 0).second)

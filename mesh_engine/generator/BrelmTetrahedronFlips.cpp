@@ -29,6 +29,8 @@ constexpr uint32_t kNoTetrahedron = UINT32_MAX;
 constexpr std::size_t kLargestRing = 12;
 // Smallest gain, in degrees, for which a flip is worth making (keeps round-off from cycling).
 constexpr double kLeastGainDegrees = 1e-4;
+// Tetrahedra a new point's set may take in beyond the sets it starts from.
+constexpr int kCavityGrowth = 6;
 
 double orientation6(const FlipPoint& a, const FlipPoint& b, const FlipPoint& c, const FlipPoint& d)
 {
@@ -417,6 +419,25 @@ double starWorst(const FlipMesh& mesh, const Cavity& cavity, const FlipPoint& at
     return worst;
 }
 
+// The outer triangle (tetrahedron, corner) whose tetrahedron with `at` is worst.
+std::pair<uint32_t, int> worstStarFace(const FlipMesh& mesh, const Cavity& cavity, const FlipPoint& at)
+{
+    double worst = 1e300;
+    std::pair<uint32_t, int> face = cavity.faces.front();
+    for (const auto& [t, k] : cavity.faces) {
+        const FlipTet& tet = mesh.tet(t);
+        const FlipPoint* c[4] = {&mesh.point(tet[0]), &mesh.point(tet[1]), &mesh.point(tet[2]), &mesh.point(tet[3])};
+        c[k] = &at;
+        const double q = orientation6(*c[0], *c[1], *c[2], *c[3]) > 0.0 ? smallestDihedralDegrees(*c[0], *c[1], *c[2], *c[3])
+                                                                         : -1.0;
+        if (q < worst) {
+            worst = q;
+            face = {t, k};
+        }
+    }
+    return face;
+}
+
 // The best place found for the new point: the best of the starts, then a compass search that
 // halves its step when no direction improves.
 double placeInnerPoint(const FlipMesh& mesh, const Cavity& cavity, const std::vector<FlipPoint>& starts,
@@ -516,11 +537,54 @@ bool planInnerPoint(FlipMesh& mesh, uint32_t t, Cavity& chosen, FlipPoint& chose
     bool found = false;
     double bestWorst = -1.0;
     Cavity cavity;
+    // The set whose point came out best, kept (even when it does not yet beat what it would
+    // replace) for the growth below.
+    std::vector<uint32_t> bestSet;
+    FlipPoint bestSetAt{};
+    double bestSetWorst = -1e300;
     for (const auto& set : sets) {
         if (!buildCavity(mesh, set, cavity))
             continue;
         FlipPoint at{};
         const double worst = placeInnerPoint(mesh, cavity, starts, length, at);
+        if (worst > bestSetWorst) {
+            bestSetWorst = worst;
+            bestSet = cavity.tets;
+            bestSetAt = at;
+        }
+        if (worst > cavity.oldWorst + kLeastGainDegrees && worst > bestWorst) {
+            bestWorst = worst;
+            chosen = cavity;
+            chosenAt = at;
+            found = true;
+        }
+    }
+    // Beside a boundary fold (two boundary triangles of one tetrahedron meeting at a wide
+    // angle) the new point must see both boundary triangles, and the small sets above often
+    // leave it seeing one of their inner triangles edge-on. The set then takes in the
+    // tetrahedron across the inner triangle that makes the worst new tetrahedron, a few times,
+    // so long as that raises the worst.
+    for (int grow = 0; grow < kCavityGrowth && !bestSet.empty(); ++grow) {
+        if (!buildCavity(mesh, bestSet, cavity))
+            break;
+        const auto limiting = worstStarFace(mesh, cavity, bestSetAt);
+        const FlipTet& tet = mesh.tet(limiting.first);
+        const uint32_t u = mesh.across(tetrahedronFaceKey(tet, limiting.second), limiting.first);
+        if (u == kNoTetrahedron)
+            break;
+        std::vector<uint32_t> grown = bestSet;
+        grown.push_back(u);
+        if (!buildCavity(mesh, grown, cavity))
+            break;
+        FlipPoint at{};
+        std::vector<FlipPoint> growStarts = starts;
+        growStarts.push_back(bestSetAt);
+        const double worst = placeInnerPoint(mesh, cavity, growStarts, length, at);
+        if (!(worst > bestSetWorst + kLeastGainDegrees))
+            break;
+        bestSetWorst = worst;
+        bestSet = cavity.tets;
+        bestSetAt = at;
         if (worst > cavity.oldWorst + kLeastGainDegrees && worst > bestWorst) {
             bestWorst = worst;
             chosen = cavity;

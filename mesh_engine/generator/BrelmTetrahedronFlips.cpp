@@ -537,20 +537,20 @@ bool planInnerPoint(FlipMesh& mesh, uint32_t t, Cavity& chosen, FlipPoint& chose
     bool found = false;
     double bestWorst = -1.0;
     Cavity cavity;
-    // The set whose point came out best, kept (even when it does not yet beat what it would
-    // replace) for the growth below.
-    std::vector<uint32_t> bestSet;
-    FlipPoint bestSetAt{};
-    double bestSetWorst = -1e300;
+    // The set whose point came out best (even when it does not yet beat what it would
+    // replace) is where the growth below starts.
+    std::vector<uint32_t> growing;
+    FlipPoint growingAt{};
+    double growingWorst = -1e300;
     for (const auto& set : sets) {
         if (!buildCavity(mesh, set, cavity))
             continue;
         FlipPoint at{};
         const double worst = placeInnerPoint(mesh, cavity, starts, length, at);
-        if (worst > bestSetWorst) {
-            bestSetWorst = worst;
-            bestSet = cavity.tets;
-            bestSetAt = at;
+        if (worst > growingWorst) {
+            growingWorst = worst;
+            growing = cavity.tets;
+            growingAt = at;
         }
         if (worst > cavity.oldWorst + kLeastGainDegrees && worst > bestWorst) {
             bestWorst = worst;
@@ -562,29 +562,27 @@ bool planInnerPoint(FlipMesh& mesh, uint32_t t, Cavity& chosen, FlipPoint& chose
     // Beside a boundary fold (two boundary triangles of one tetrahedron meeting at a wide
     // angle) the new point must see both boundary triangles, and the small sets above often
     // leave it seeing one of their inner triangles edge-on. The set then takes in the
-    // tetrahedron across the inner triangle that makes the worst new tetrahedron, a few times,
-    // so long as that raises the worst.
-    for (int grow = 0; grow < kCavityGrowth && !bestSet.empty(); ++grow) {
-        if (!buildCavity(mesh, bestSet, cavity))
+    // tetrahedron across the inner triangle that makes the worst new tetrahedron, a few times
+    // (one step may gain nothing when two triangles limit the point alike), and the best of
+    // the grown sets is kept.
+    for (int grow = 0; grow < kCavityGrowth && !growing.empty(); ++grow) {
+        if (!buildCavity(mesh, growing, cavity))
             break;
-        const auto limiting = worstStarFace(mesh, cavity, bestSetAt);
+        const auto limiting = worstStarFace(mesh, cavity, growingAt);
         const FlipTet& tet = mesh.tet(limiting.first);
         const uint32_t u = mesh.across(tetrahedronFaceKey(tet, limiting.second), limiting.first);
         if (u == kNoTetrahedron)
             break;
-        std::vector<uint32_t> grown = bestSet;
+        std::vector<uint32_t> grown = growing;
         grown.push_back(u);
         if (!buildCavity(mesh, grown, cavity))
             break;
-        FlipPoint at{};
         std::vector<FlipPoint> growStarts = starts;
-        growStarts.push_back(bestSetAt);
+        growStarts.push_back(growingAt);
+        FlipPoint at{};
         const double worst = placeInnerPoint(mesh, cavity, growStarts, length, at);
-        if (!(worst > bestSetWorst + kLeastGainDegrees))
-            break;
-        bestSetWorst = worst;
-        bestSet = cavity.tets;
-        bestSetAt = at;
+        growing = cavity.tets;
+        growingAt = at;
         if (worst > cavity.oldWorst + kLeastGainDegrees && worst > bestWorst) {
             bestWorst = worst;
             chosen = cavity;

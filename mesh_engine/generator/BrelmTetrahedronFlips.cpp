@@ -419,13 +419,16 @@ double starWorst(const FlipMesh& mesh, const Cavity& cavity, const FlipPoint& at
     return worst;
 }
 
-// The outer triangle (tetrahedron, corner) whose tetrahedron with `at` is worst.
-std::pair<uint32_t, int> worstStarFace(const FlipMesh& mesh, const Cavity& cavity, const FlipPoint& at)
+// The inner outer triangle (tetrahedron, corner) of the cavity whose tetrahedron with `at` is
+// worst; kNoTetrahedron when every outer triangle lies on the boundary.
+std::pair<uint32_t, int> worstInnerStarFace(const FlipMesh& mesh, const Cavity& cavity, const FlipPoint& at)
 {
     double worst = 1e300;
-    std::pair<uint32_t, int> face = cavity.faces.front();
+    std::pair<uint32_t, int> face = {kNoTetrahedron, 0};
     for (const auto& [t, k] : cavity.faces) {
         const FlipTet& tet = mesh.tet(t);
+        if (mesh.across(tetrahedronFaceKey(tet, k), t) == kNoTetrahedron)
+            continue;
         const FlipPoint* c[4] = {&mesh.point(tet[0]), &mesh.point(tet[1]), &mesh.point(tet[2]), &mesh.point(tet[3])};
         c[k] = &at;
         const double q = orientation6(*c[0], *c[1], *c[2], *c[3]) > 0.0 ? smallestDihedralDegrees(*c[0], *c[1], *c[2], *c[3])
@@ -560,19 +563,19 @@ bool planInnerPoint(FlipMesh& mesh, uint32_t t, Cavity& chosen, FlipPoint& chose
         }
     }
     // Beside a boundary fold (two boundary triangles of one tetrahedron meeting at a wide
-    // angle) the new point must see both boundary triangles, and the small sets above often
-    // leave it seeing one of their inner triangles edge-on. The set then takes in the
-    // tetrahedron across the inner triangle that makes the worst new tetrahedron, a few times
-    // (one step may gain nothing when two triangles limit the point alike), and the best of
-    // the grown sets is kept.
+    // angle) the new point must see both boundary triangles from far enough inside, and the
+    // small sets above often leave it seeing one of their inner triangles edge-on or pressed
+    // against the boundary. The set then takes in the tetrahedron across the inner triangle
+    // that makes the worst new tetrahedron, a few times (one step may gain nothing when two
+    // triangles limit the point alike), and the best of the grown sets is kept.
     for (int grow = 0; grow < kCavityGrowth && !growing.empty(); ++grow) {
         if (!buildCavity(mesh, growing, cavity))
             break;
-        const auto limiting = worstStarFace(mesh, cavity, growingAt);
-        const FlipTet& tet = mesh.tet(limiting.first);
-        const uint32_t u = mesh.across(tetrahedronFaceKey(tet, limiting.second), limiting.first);
-        if (u == kNoTetrahedron)
+        const auto limiting = worstInnerStarFace(mesh, cavity, growingAt);
+        if (limiting.first == kNoTetrahedron)
             break;
+        const uint32_t u =
+            mesh.across(tetrahedronFaceKey(mesh.tet(limiting.first), limiting.second), limiting.first);
         std::vector<uint32_t> grown = growing;
         grown.push_back(u);
         if (!buildCavity(mesh, grown, cavity))

@@ -144,8 +144,9 @@ TEST_P(RealSolidTetrahedra, ConformingWithTheSolidsVolumeAtTwoSizes)
         EXPECT_NEAR(f.volume, volume, 0.01 * volume);
         EXPECT_NEAR(f.boundaryArea, area, 0.01 * area);
         // The sliver pass takes out the flat tetrahedra the refinement leaves along the
-        // boundary (before it, these parts held tetrahedra flatter than a tenth of a degree).
-        EXPECT_GE(f.smallestDihedral, 8.0);
+        // boundary (before it, these parts held tetrahedra flatter than a tenth of a degree),
+        // those across wide boundary folds included; it works up to 15 degrees.
+        EXPECT_GE(f.smallestDihedral, 12.0);
     }
 }
 

@@ -332,10 +332,12 @@ BrelmMesh* weldKeptPieces(const BrelmMesh& a, const TriangleSoup& soupA, const B
             if (decision == 0)
                 continue;
             const auto& tri = soup.triangles[t];
-            const int p0 = map(tri[0]), p1 = map(tri[1]), p2 = map(tri[2]);
-            // A collapsed triangle, or one already kept in either orientation, is left out.
-            if (p0 == p1 || p1 == p2 || p0 == p2 || !kept.emplace(sortedTriple(p0, p1, p2), 0).second)
+            // A collapsed triangle, or one already kept in either orientation, is left out; it
+            // is told by positions (one node each), so that no node is made for it alone.
+            const int q0 = positions[tri[0]], q1 = positions[tri[1]], q2 = positions[tri[2]];
+            if (q0 == q1 || q1 == q2 || q0 == q2 || !kept.emplace(sortedTriple(q0, q1, q2), 0).second)
                 continue;
+            const int p0 = map(tri[0]), p1 = map(tri[1]), p2 = map(tri[2]);
             auto* element = new BrelmMeshElement(TRIANGLE, decision == 2 ? std::vector<int>{p0, p2, p1}
                                                                          : std::vector<int>{p0, p1, p2});
             const int origin = soup.triangleOrigin[t];
@@ -645,8 +647,8 @@ BrelmMesh* BrelmMeshBooleanEngine::assembleBooleanResult(const BrelmMesh* a, con
         finalizeResultMesh(result);
         return result;
     }
+    // The weld makes a node only for a kept triangle: nothing to clean.
     BrelmMesh* result = weldKeptPieces(*a, triangleSoupOf(*a), *b, triangleSoupOf(*b), op);
-    const_cast<BrelmMeshBooleanEngine*>(this)->cleanTopology(result);
     finalizeResultMesh(result);
     return result;
 }

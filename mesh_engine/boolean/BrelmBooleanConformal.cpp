@@ -252,8 +252,8 @@ BrelmMesh* BrelmMeshBooleanEngine::fusedBooleanResult(const BrelmMesh* first, co
         aligned = countAlignedCurvePoints(a, b, t);
     }
     m_lastStatistics.intersectionCount = aligned;
+    // The weld makes a node only for a kept triangle: nothing to clean.
     BrelmMesh* result = weldKeptPieces(*first, a, *second, b, op);
-    cleanTopology(result);
     finalizeResultMesh(result);
     return result;
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 
@@ -414,9 +415,19 @@ BrelmMesh* BrelmMeshBooleanEngine::filterCoplanarContactElements(const BrelmMesh
         return copy;
     const std::vector<BrelmPoint3D> vertices = reference->getVertices();
     const std::vector<std::vector<int>> faces = reference->getFaces();
+    // Each sample of each element tried against every face of the other takes time in the
+    // product of their sizes: a grid over the other's triangles narrows each test to the
+    // faces near the sample (the grid boxes triangles only).
+    BrelmTriangleSpatialGrid grid;
+    const bool triangles =
+        std::all_of(faces.begin(), faces.end(), [](const std::vector<int>& face) { return face.size() == 3; });
+    if (triangles && !faces.empty()) {
+        const int resolution = std::clamp(static_cast<int>(std::cbrt(static_cast<double>(faces.size()))), 4, 48);
+        grid.build(vertices, faces, resolution);
+    }
     std::vector<int> contact;
     for (const BrelmMeshElement* element : copy->getElements())
-        if (element && isElementEmbeddedOnPreparedSurface(element, copy, vertices, faces))
+        if (element && isElementEmbeddedOnPreparedSurface(element, copy, vertices, faces, triangles ? &grid : nullptr))
             contact.push_back(element->getId());
     copy->removeElements(contact);
     const_cast<BrelmMeshBooleanEngine*>(this)->cleanTopology(copy);

@@ -7,6 +7,7 @@
 #include "BrelmMesh.h"
 #include "BrelmMeshElement.h"
 #include "BrelmMeshNode.h"
+#include "BrelmTriangleSpatialGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,15 +52,29 @@ bool BrelmMeshBooleanEngine::isPointNearMeshSurface(const BrelmPoint3D& p, const
 }
 
 bool BrelmMeshBooleanEngine::isPointNearPreparedSurface(const BrelmPoint3D& p, const std::vector<BrelmPoint3D>& vertices,
-                                                        const std::vector<std::vector<int>>& faces) const
+                                                        const std::vector<std::vector<int>>& faces,
+                                                        const BrelmTriangleSpatialGrid* grid) const
 {
     const double eps = std::max(m_tolerance, 1e-8);
-    for (const std::vector<int>& face : faces) {
-        for (std::size_t k = 2; k < face.size(); ++k) {
+    auto near = [&](const std::vector<int>& face) {
+        for (std::size_t k = 2; k < face.size(); ++k)
             if (brelm_boolean::isPointNearTriangle(p, vertices[face[0]], vertices[face[k - 1]], vertices[face[k]], eps))
                 return true;
-        }
+        return false;
+    };
+    if (grid && grid->isBuilt()) {
+        // A face within eps of the point has its box within eps of it: the cells of the
+        // point's eps-box hold every such face.
+        const BrelmPoint3D low(p.getX() - eps, p.getY() - eps, p.getZ() - eps);
+        const BrelmPoint3D high(p.getX() + eps, p.getY() + eps, p.getZ() + eps);
+        for (const int f : grid->queryCandidates(low, high, p))
+            if (near(faces[static_cast<std::size_t>(f)]))
+                return true;
+        return false;
     }
+    for (const std::vector<int>& face : faces)
+        if (near(face))
+            return true;
     return false;
 }
 
@@ -106,7 +121,8 @@ bool BrelmMeshBooleanEngine::isElementEmbeddedOnMeshSurface(const BrelmMeshEleme
 bool BrelmMeshBooleanEngine::isElementEmbeddedOnPreparedSurface(const BrelmMeshElement* element,
                                                                 const BrelmMesh* elementMesh,
                                                                 const std::vector<BrelmPoint3D>& vertices,
-                                                                const std::vector<std::vector<int>>& faces) const
+                                                                const std::vector<std::vector<int>>& faces,
+                                                                const BrelmTriangleSpatialGrid* grid) const
 {
     if (!element || !elementMesh || element->getNodeCount() < 3)
         return false;
@@ -114,7 +130,7 @@ bool BrelmMeshBooleanEngine::isElementEmbeddedOnPreparedSurface(const BrelmMeshE
     if (!elementSamples(*element, *elementMesh, true, samples))
         return false;
     for (const BrelmPoint3D& s : samples)
-        if (!isPointNearPreparedSurface(s, vertices, faces))
+        if (!isPointNearPreparedSurface(s, vertices, faces, grid))
             return false;
     return true;
 }

@@ -27,6 +27,7 @@
 class BrelmMesh;
 class BrelmMeshEdge;
 class BrelmMeshElement;
+class BrelmTriangleSpatialGrid;
 
 enum class BrelmMeshBooleanOperation : std::int32_t {
     Union = 0,
@@ -300,13 +301,17 @@ private:
                                       const std::vector<BrelmPoint3D>& vertices,
                                       const std::vector<std::vector<int>>& faces) const;
     bool isPointNearMeshSurface(const BrelmPoint3D& p, const BrelmMesh* mesh) const;
+    // With `grid` (built over `faces`, all of them triangles), only the faces it lists near the
+    // point are tried instead of every face.
     bool isPointNearPreparedSurface(const BrelmPoint3D& p, const std::vector<BrelmPoint3D>& vertices,
-                                    const std::vector<std::vector<int>>& faces) const;
+                                    const std::vector<std::vector<int>>& faces,
+                                    const BrelmTriangleSpatialGrid* grid = nullptr) const;
     bool isElementEmbeddedOnMeshSurface(const BrelmMeshElement* element, const BrelmMesh* elementMesh,
                                         const BrelmMesh* reference) const;
     bool isElementEmbeddedOnPreparedSurface(const BrelmMeshElement* element, const BrelmMesh* elementMesh,
                                             const std::vector<BrelmPoint3D>& vertices,
-                                            const std::vector<std::vector<int>>& faces) const;
+                                            const std::vector<std::vector<int>>& faces,
+                                            const BrelmTriangleSpatialGrid* grid = nullptr) const;
 
     // Assembly and clean-up (BrelmBooleanAssembly.cpp).
     BrelmMesh* assembleBooleanResult(const BrelmMesh* a, const BrelmMesh* b, BrelmMeshBooleanOperation op) const;

@@ -545,6 +545,16 @@ bool planInnerPoint(FlipMesh& mesh, uint32_t t, Cavity& chosen, FlipPoint& chose
     std::vector<uint32_t> growing;
     FlipPoint growingAt{};
     double growingWorst = -1e300;
+    // A set and its point are chosen when they beat what they would replace and every set
+    // chosen before.
+    auto consider = [&](double worst, const FlipPoint& at) {
+        if (worst > cavity.oldWorst + kLeastGainDegrees && worst > bestWorst) {
+            bestWorst = worst;
+            chosen = cavity;
+            chosenAt = at;
+            found = true;
+        }
+    };
     for (const auto& set : sets) {
         if (!buildCavity(mesh, set, cavity))
             continue;
@@ -555,12 +565,7 @@ bool planInnerPoint(FlipMesh& mesh, uint32_t t, Cavity& chosen, FlipPoint& chose
             growing = cavity.tets;
             growingAt = at;
         }
-        if (worst > cavity.oldWorst + kLeastGainDegrees && worst > bestWorst) {
-            bestWorst = worst;
-            chosen = cavity;
-            chosenAt = at;
-            found = true;
-        }
+        consider(worst, at);
     }
     // Beside a boundary fold (two boundary triangles of one tetrahedron meeting at a wide
     // angle) the new point must see both boundary triangles from far enough inside, and the
@@ -586,12 +591,7 @@ bool planInnerPoint(FlipMesh& mesh, uint32_t t, Cavity& chosen, FlipPoint& chose
         const double worst = placeInnerPoint(mesh, cavity, growStarts, length, at);
         growing = cavity.tets;
         growingAt = at;
-        if (worst > cavity.oldWorst + kLeastGainDegrees && worst > bestWorst) {
-            bestWorst = worst;
-            chosen = cavity;
-            chosenAt = at;
-            found = true;
-        }
+        consider(worst, at);
     }
     return found;
 }

@@ -212,17 +212,12 @@ std::size_t unmatchedSideCount(const BrelmMesh& mesh)
     for (const BrelmMeshElement* element : mesh.getElements()) {
         if (!element || element->getNodeCount() < 3)
             continue;
-        const std::vector<int>& ids = element->getNodeIds();
-        for (std::size_t k = 0; k < ids.size(); ++k) {
-            const int a = ids[k];
-            const int b = ids[(k + 1) % ids.size()];
-            if (a == b)
-                continue;
+        forEachDirectedSide(element->getNodeIds(), [&](int a, int b) {
             const auto entry = sides.emplace(sideCode(sideKey(a, b)), static_cast<int>(balances.size()));
             if (entry.second)
                 balances.push_back(0);
             balances[static_cast<std::size_t>(*entry.first)] += a < b ? 1 : -1;
-        }
+        });
     }
     std::size_t unmatched = 0;
     for (const int balance : balances)

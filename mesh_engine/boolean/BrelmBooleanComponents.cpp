@@ -348,23 +348,16 @@ bool BrelmMeshBooleanEngine::isAtMostOnePiece(const BrelmMesh* mesh, std::size_t
         for (int id : element->getNodeIds())
             if (usedNodes.emplace(static_cast<std::uint32_t>(id), 0).second && !mesh->getNode(id))
                 return countConnectedComponents(mesh) <= 1;
-        // The element's sides in its own order (forEachElementSide would give them without
-        // their direction, which the balance needs).
-        const std::vector<int>& ids = element->getNodeIds();
-        for (std::size_t k = 0; k < ids.size(); ++k) {
-            const int from = ids[k];
-            const int to = ids[(k + 1) % ids.size()];
-            if (from == to)
-                continue;
-            const std::pair<int, int> side = sideKey(from, to);
-            const auto entry = sides.emplace(sideCode(side), static_cast<int>(used.size()));
+        // The balance needs each side's direction, which forEachElementSide does not give.
+        forEachDirectedSide(element->getNodeIds(), [&](int from, int to) {
+            const auto entry = sides.emplace(sideCode(sideKey(from, to)), static_cast<int>(used.size()));
             if (entry.second) {
                 used.push_back({1, static_cast<int>(e), -1, 0});
             } else if (++used[static_cast<std::size_t>(*entry.first)].uses == 2) {
                 used[static_cast<std::size_t>(*entry.first)].secondUser = static_cast<int>(e);
             }
             used[static_cast<std::size_t>(*entry.first)].balance += from < to ? 1 : -1;
-        }
+        });
     }
     std::size_t nodeCount = 0;
     for (const BrelmMeshNode* node : mesh->getNodes())

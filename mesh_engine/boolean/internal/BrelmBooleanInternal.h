@@ -204,6 +204,19 @@ void forEachElementSide(const std::vector<int>& nodeIds, Visit&& visit)
     }
 }
 
+// Calls visit(from, to) for each side of an element in its own order (its direction kept),
+// sides from a node to itself left out.
+template <typename Visit>
+void forEachDirectedSide(const std::vector<int>& nodeIds, Visit&& visit)
+{
+    for (std::size_t k = 0; k < nodeIds.size(); ++k) {
+        const int from = nodeIds[k];
+        const int to = nodeIds[(k + 1) % nodeIds.size()];
+        if (from != to)
+            visit(from, to);
+    }
+}
+
 // A side (smaller id, larger id) as one number; equal sides, equal numbers.
 inline std::uint64_t sideCode(const std::pair<int, int>& side)
 {

@@ -169,6 +169,14 @@ BrelmMeshGenerationResult BrelmOCCMeshGenerator::generateSurfaceMesh(const TopoD
     else if (!(weldTolerance > 0.0))
         weldTolerance = diagonal > 0.0 ? std::max(diagonal * 1e-9, 1e-9) : 1e-9;
 
+    // Welded faces must meet node to node along the edges they share, whatever the weld
+    // distance: each face is meshed from its boundary edges, which the face adapters sample
+    // at the same edge parameters for every face that uses the edge (as the engine's solid
+    // road does). Faces sampled on their own put their edge nodes in different places, and
+    // only a weld far coarser than the shape's tolerance hid the gaps between them.
+    if (weld)
+        p.useSurfaceConstraints = true;
+
     WeldState state;
     state.weld = weld;
     state.weldTolerance = weldTolerance;

@@ -1,8 +1,8 @@
 #pragma once
 // A real part's faces as one welded triangle soup, shared by the Boolean tests and benchmark:
-// the B-rep file (or its solid of the given index) tessellated with a relative deflection of
-// 0.05, nodes shared across faces, reversed faces turned, triangles that collapse on welding
-// left out.
+// the B-rep file (or its solid of the given index) tessellated with a relative deflection (0.05
+// unless given), nodes shared across faces, reversed faces turned, triangles that collapse on
+// welding left out.
 //
 // Faces mesh their shared edges with the same nodes, but each face evaluates them on its own
 // surface, so the two copies of a node can lie some 1e-14 apart (many faces of CrankArm.brep
@@ -35,7 +35,8 @@ struct Soup {
 };
 
 // False when the file cannot be read or has no solid of that index.
-inline bool tessellate(const std::string& path, int solid, Soup& out, double weldFactor = 1e-10)
+inline bool tessellate(const std::string& path, int solid, Soup& out, double weldFactor = 1e-10,
+                       double deflection = 0.05)
 {
     try {
         TopoDS_Shape shape;
@@ -58,7 +59,7 @@ inline bool tessellate(const std::string& path, int solid, Soup& out, double wel
                 return false;
             shape = e.Current();
         }
-        BRepMesh_IncrementalMesh mesher(shape, 0.05, Standard_True);
+        BRepMesh_IncrementalMesh mesher(shape, deflection, Standard_True);
         struct FaceMesh {
             std::vector<std::array<double, 3>> nodes; // 1-based as the triangulation's
             std::vector<std::array<int, 3>> triangles;

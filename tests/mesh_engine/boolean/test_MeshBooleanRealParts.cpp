@@ -228,6 +228,54 @@ TEST(MeshBooleanInputs, APartWithGapsIsASolidOrRefused)
     }
 }
 
+// A closed cube whose front triangle is split at a point of its bottom side, the split closed
+// by a cap: a flat triangle of three distinct corners on one line, as tessellations of real
+// parts leave them. The cap goes without opening the cube, so the Booleans with a box through
+// it answer as with the plain cube: closed, free of self-intersection, CGAL's volume. Before,
+// sanitising dropped the cap and the union was refused for three unmatched sides.
+TEST(MeshBooleanInputs, ACapTriangleInAClosedInputLeavesItClosed)
+{
+    auto capped = makeBox(0, 0, 0, 10, 10, 10);
+    const auto plain = makeBox(0, 0, 0, 10, 10, 10);
+    BrelmMeshElement* front = nullptr;
+    int corner[3] = {-1, -1, -1};
+    for (BrelmMeshElement* e : capped->getElements()) {
+        const auto& ids = e->getNodeIds();
+        const BrelmPoint3D p[3] = {capped->getNode(ids[0])->getPosition(), capped->getNode(ids[1])->getPosition(),
+                                   capped->getNode(ids[2])->getPosition()};
+        if (p[0].distanceTo(BrelmPoint3D(0, 0, 0)) == 0.0 && p[1].distanceTo(BrelmPoint3D(10, 0, 0)) == 0.0 &&
+            p[2].distanceTo(BrelmPoint3D(10, 0, 10)) == 0.0) {
+            front = e;
+            std::copy(ids.begin(), ids.end(), corner);
+        }
+    }
+    ASSERT_TRUE(front);
+    const int m = addNode(*capped, 5, 0, 0);
+    front->setNodeIds({corner[0], m, corner[2]});
+    addTriangle(*capped, m, corner[1], corner[2]);
+    addTriangle(*capped, corner[0], corner[1], m);
+    capped->buildEdges();
+    ASSERT_TRUE(closedAndOriented(*capped));
+    ASSERT_EQ(capped->getElementCount(), 14);
+
+    const auto box = makeBox(3, -4, -4, 13, 4, 4);
+    for (Op op : {Op::Union, Op::Subtraction, Op::Intersection}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        BrelmMeshBooleanEngine engine;
+        const std::unique_ptr<BrelmMesh> r(engine.performBoolean(capped.get(), box.get(), op));
+        ASSERT_TRUE(r) << engine.getLastError();
+        EXPECT_FALSE(engine.hasError()) << engine.getLastError();
+        const CgalVerdict v = cgalCheck(*r);
+        ASSERT_TRUE(v.built);
+        EXPECT_TRUE(v.closed);
+        EXPECT_FALSE(v.selfIntersects);
+        // CGAL's corefinement takes no triangle of zero area (it fails inside on the capped
+        // cube), so its volume is that of the same solid without the cap.
+        const double expected = cgalBooleanVolume(*plain, *box, op);
+        EXPECT_NEAR(v.volume, expected, 1e-9 * std::fabs(expected));
+    }
+}
+
 // An operand with a hole or with a patch facing the wrong way has no inside; the Boolean says
 // so instead of returning the open pieces it would keep.
 TEST(MeshBooleanInputs, OperandsThatAreNotClosedAreRefused)

@@ -152,21 +152,26 @@ double medianWrapping(const BrelmMesh& mesh)
 // or the new side already an edge) is left, and so is any left after a bounded number of
 // flips; the side codes flipped away are returned, so that the edge list can forget them.
 // Only meshes of triangles alone are mended; others keep the drop that follows.
-std::vector<std::uint64_t> flipAwayFlatTriangles(BrelmMesh& mesh)
+std::vector<std::uint64_t> flipAwayFlatTriangles(BrelmMesh& mesh, const std::vector<BrelmMeshElement*>& flatOnes)
 {
     std::vector<std::uint64_t> flipped;
     std::vector<BrelmMeshElement*> triangles;
     triangles.reserve(mesh.getElements().size());
     std::vector<std::size_t> flat;
+    std::size_t next = 0; // flatOnes are in element order
     for (BrelmMeshElement* element : mesh.getElements()) {
         if (!element)
             continue;
         const std::vector<int>& ids = element->getNodeIds();
         if (element->getType() != TRIANGLE || ids.size() != 3)
             return flipped;
-        if (!hasRepeatedId(ids) && !elementIsValid(*element, mesh) && mesh.getNode(ids[0]) && mesh.getNode(ids[1]) &&
-            mesh.getNode(ids[2]))
+        // Triangles the node merge collapsed go anyway: they border nothing.
+        if (hasRepeatedId(ids))
+            continue;
+        if (next < flatOnes.size() && flatOnes[next] == element) {
             flat.push_back(triangles.size());
+            ++next;
+        }
         triangles.push_back(element);
     }
     if (flat.empty())
@@ -534,20 +539,23 @@ BrelmMesh* BrelmMeshBooleanEngine::sanitizeMeshForBoolean(const BrelmMesh* mesh,
         return nullptr;
     auto* self = const_cast<BrelmMeshBooleanEngine*>(this);
     self->mergeCloseNodes(copy, std::max(1e-8, m_tolerance));
-    // Flat triangles go by flips, which keep a closed surface closed; dropping them would
-    // leave their sides unmatched.
-    const std::vector<std::uint64_t> flippedSides = flipAwayFlatTriangles(*copy);
     std::unordered_set<TriangleKey, TriangleKeyHash> keys;
     keys.reserve(2 * copy->getElements().size() + 1);
     std::vector<int> dropped;
-    for (const BrelmMeshElement* element : copy->getElements()) {
+    // Flat triangles of three distinct nodes are set aside for the flips below, which keep a
+    // closed surface closed; dropping them would leave their sides unmatched.
+    std::vector<BrelmMeshElement*> flat;
+    for (BrelmMeshElement* element : copy->getElements()) {
         if (!element)
             continue;
         const std::vector<int>& ids = element->getNodeIds();
         const bool repeated = hasRepeatedId(ids);
         bool goes = ids.size() < 3 || !elementIsValid(*element, *copy) || repeated;
-        if (goes && flatDropped && ids.size() >= 3 && !repeated)
-            ++*flatDropped;
+        if (goes && ids.size() == 3 && !repeated && element->getType() == TRIANGLE && copy->getNode(ids[0]) &&
+            copy->getNode(ids[1]) && copy->getNode(ids[2])) {
+            flat.push_back(element);
+            continue;
+        }
         for (std::size_t k = 2; !goes && k < ids.size(); ++k) {
             const BrelmMeshNode* a = copy->getNode(ids[0]);
             const BrelmMeshNode* b = copy->getNode(ids[k - 1]);
@@ -557,6 +565,18 @@ BrelmMesh* BrelmMeshBooleanEngine::sanitizeMeshForBoolean(const BrelmMesh* mesh,
         }
         if (goes)
             dropped.push_back(element->getId());
+    }
+    std::vector<std::uint64_t> flippedSides;
+    if (!flat.empty()) {
+        flippedSides = flipAwayFlatTriangles(*copy, flat);
+        // A flip creates no side that was there before, so no triangle it makes repeats
+        // another.
+        for (const BrelmMeshElement* element : flat)
+            if (!elementIsValid(*element, *copy)) {
+                dropped.push_back(element->getId());
+                if (flatDropped)
+                    ++*flatDropped;
+            }
     }
     copy->removeElements(dropped);
     std::set<std::pair<int, int>> pairs;

@@ -360,6 +360,35 @@ TEST(MeshBooleanInputs, ACapTriangleInAClosedInputLeavesItClosed)
     }
 }
 
+// A closed surface whose cap cannot be flipped away (the side the flip would make is there
+// already: a flat tetrahedron with one corner on the opposite side) is refused for what
+// failed, not called open.
+TEST(MeshBooleanInputs, AClosedInputThatOnlyOpeningCouldCleanIsNotCalledOpen)
+{
+    auto flat = std::make_unique<BrelmMesh>();
+    const int a = addNode(*flat, 0, 0, 0), b = addNode(*flat, 10, 0, 0), m = addNode(*flat, 5, 0, 0),
+              x = addNode(*flat, 5, 5, 0);
+    addTriangle(*flat, a, b, m);
+    addTriangle(*flat, b, a, x);
+    addTriangle(*flat, m, b, x);
+    addTriangle(*flat, a, m, x);
+    flat->buildEdges();
+    ASSERT_TRUE(closedAndOriented(*flat));
+    const auto box = makeBox(2, -3, -3, 8, 3, 3);
+    for (bool first : {true, false}) {
+        SCOPED_TRACE(first ? "first operand" : "second operand");
+        BrelmMeshBooleanEngine engine;
+        const std::unique_ptr<BrelmMesh> r(first ? engine.computeUnion(flat.get(), box.get())
+                                                 : engine.computeUnion(box.get(), flat.get()));
+        EXPECT_FALSE(r);
+        EXPECT_TRUE(engine.hasError());
+        EXPECT_EQ(engine.getLastError().find("not a closed"), std::string::npos) << engine.getLastError();
+        EXPECT_NE(engine.getLastError().find("is closed, but 1 of its flat triangles could not be removed"),
+                  std::string::npos)
+            << engine.getLastError();
+    }
+}
+
 // An operand with a hole or with a patch facing the wrong way has no inside; the Boolean says
 // so instead of returning the open pieces it would keep.
 TEST(MeshBooleanInputs, OperandsThatAreNotClosedAreRefused)

@@ -429,7 +429,21 @@ BrelmMesh* BrelmMeshBooleanEngine::cloneMesh(const BrelmMesh* source) const
     if (!source)
         return nullptr;
     auto* copy = new BrelmMesh();
-    appendMesh(copy, source);
+    if (edgesAreElementSides(*source)) {
+        // Edges still waiting to be made from the elements are left so in the copy: reading
+        // them would build the source's, and the copy's finalising makes its own anyway.
+        std::unordered_map<int, int> map;
+        map.reserve(source->getNodes().size());
+        for (const BrelmMeshNode* node : source->getNodes())
+            if (node)
+                map[node->getId()] = copy->addNode(copyNodeData(*node));
+        for (const BrelmMeshElement* element : source->getElements())
+            if (element && !element->getNodeIds().empty())
+                if (BrelmMeshElement* e = copyElementMapped(*element, map))
+                    copy->addElement(e);
+    } else {
+        appendMesh(copy, source);
+    }
     finalizeResultMesh(copy);
     return copy;
 }

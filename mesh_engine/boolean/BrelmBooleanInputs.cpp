@@ -534,9 +534,15 @@ BrelmMesh* BrelmMeshBooleanEngine::sanitizeMeshForBoolean(const BrelmMesh* mesh,
 {
     if (flatDropped)
         *flatDropped = 0;
+    // Edges that are only the elements' sides are left to be made from the cleaned elements,
+    // and the copy comes out as such a mesh, which the checks after read from its elements.
+    const bool sidesOnly = edgesAreElementSides(*mesh);
     BrelmMesh* copy = cloneMesh(mesh);
     if (!copy)
         return nullptr;
+    // Dropped unbuilt, so that changing an element does not first build them all.
+    if (sidesOnly)
+        copy->clearEdges();
     auto* self = const_cast<BrelmMeshBooleanEngine*>(this);
     self->mergeCloseNodes(copy, std::max(1e-8, m_tolerance));
     std::unordered_set<TriangleKey, TriangleKeyHash> keys;

@@ -429,7 +429,21 @@ BrelmMesh* BrelmMeshBooleanEngine::cloneMesh(const BrelmMesh* source) const
     if (!source)
         return nullptr;
     auto* copy = new BrelmMesh();
-    appendMesh(copy, source);
+    if (edgesAreElementSides(*source)) {
+        // Edges still waiting to be made from the elements are left so in the copy: reading
+        // them would build the source's, and the copy's finalising makes its own anyway.
+        std::unordered_map<int, int> map;
+        map.reserve(source->getNodes().size());
+        for (const BrelmMeshNode* node : source->getNodes())
+            if (node)
+                map[node->getId()] = copy->addNode(copyNodeData(*node));
+        for (const BrelmMeshElement* element : source->getElements())
+            if (element && !element->getNodeIds().empty())
+                if (BrelmMeshElement* e = copyElementMapped(*element, map))
+                    copy->addElement(e);
+    } else {
+        appendMesh(copy, source);
+    }
     finalizeResultMesh(copy);
     return copy;
 }
@@ -495,31 +509,36 @@ void BrelmMeshBooleanEngine::mergeCloseNodes(BrelmMesh* mesh, double tolerance)
     const double inverse = 1.0 / tolerance;
     if (!std::isfinite(inverse))
         return;
-    std::unordered_map<PointKey, std::vector<int>, PointKeyHash> grid;
-    grid.reserve(nodes.size());
+    // The nodes of a cell are chained from the cell's entry in a flat table.
+    FlatTable<PointKey, PointKeyHash> grid(nodes.size());
+    std::vector<int> nextInCell(nodes.size(), -1);
     auto cellOf = [&](const BrelmPoint3D& p) {
         return PointKey{static_cast<std::int64_t>(std::floor(p.getX() * inverse)),
                         static_cast<std::int64_t>(std::floor(p.getY() * inverse)),
                         static_cast<std::int64_t>(std::floor(p.getZ() * inverse))};
     };
     for (std::size_t i = 0; i < nodes.size(); ++i)
-        if (nodes[i])
-            grid[cellOf(nodes[i]->getPosition())].push_back(static_cast<int>(i));
+        if (nodes[i]) {
+            const auto entry = grid.emplace(cellOf(nodes[i]->getPosition()), static_cast<int>(i));
+            if (!entry.second) {
+                nextInCell[i] = *entry.first;
+                *entry.first = static_cast<int>(i);
+            }
+        }
     std::vector<char> merged(nodes.size(), 0);
     std::unordered_map<int, int> redirect;
+    std::vector<int> near;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (!nodes[i] || merged[i])
             continue;
         const BrelmPoint3D p = nodes[i]->getPosition();
         const PointKey c = cellOf(p);
-        std::vector<int> near;
+        near.clear();
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dz = -1; dz <= 1; ++dz) {
-                    auto it = grid.find(PointKey{c[0] + dx, c[1] + dy, c[2] + dz});
-                    if (it == grid.end())
-                        continue;
-                    for (int j : it->second)
+                    const int* head = grid.find(PointKey{c[0] + dx, c[1] + dy, c[2] + dz});
+                    for (int j = head ? *head : -1; j >= 0; j = nextInCell[static_cast<std::size_t>(j)])
                         if (static_cast<std::size_t>(j) > i && !merged[j] &&
                             p.distanceTo(nodes[j]->getPosition()) < tolerance)
                             near.push_back(j);

@@ -143,6 +143,117 @@ double medianWrapping(const BrelmMesh& mesh)
     return wrapping[wrapping.size() / 2];
 }
 
+// Flat triangles of three distinct corners (caps: the middle corner on the longest side,
+// or needles whose two near corners the node merge left apart) are removed the way a
+// tessellation is mended without opening it: the longest side is flipped with the neighbour
+// across it, which splits that neighbour at the middle corner. Every side stays matched by
+// its opposite, so a closed surface stays closed and its shape moves by no more than the
+// cap's thickness. A triangle whose side cannot be flipped (no single neighbour across it,
+// or the new side already an edge) is left, and so is any left after a bounded number of
+// flips; the side codes flipped away are returned, so that the edge list can forget them.
+// Only meshes of triangles alone are mended; others keep the drop that follows.
+std::vector<std::uint64_t> flipAwayFlatTriangles(BrelmMesh& mesh, const std::vector<BrelmMeshElement*>& flatOnes)
+{
+    std::vector<std::uint64_t> flipped;
+    std::vector<BrelmMeshElement*> triangles;
+    triangles.reserve(mesh.getElements().size());
+    std::vector<std::size_t> flat;
+    std::size_t next = 0; // flatOnes are in element order
+    for (BrelmMeshElement* element : mesh.getElements()) {
+        if (!element)
+            continue;
+        const std::vector<int>& ids = element->getNodeIds();
+        if (element->getType() != TRIANGLE || ids.size() != 3)
+            return flipped;
+        // Triangles the node merge collapsed go anyway: they border nothing.
+        if (hasRepeatedId(ids))
+            continue;
+        if (next < flatOnes.size() && flatOnes[next] == element) {
+            flat.push_back(triangles.size());
+            ++next;
+        }
+        triangles.push_back(element);
+    }
+    if (flat.empty())
+        return flipped;
+
+    // Directed side -> the one triangle using it in that direction (-1: more than one).
+    auto directed = [](int from, int to) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(from)) << 32) | static_cast<std::uint32_t>(to);
+    };
+    std::unordered_map<std::uint64_t, int> sides;
+    sides.reserve(4 * triangles.size());
+    for (std::size_t t = 0; t < triangles.size(); ++t)
+        forEachDirectedSide(triangles[t]->getNodeIds(), [&](int from, int to) {
+            const auto entry = sides.emplace(directed(from, to), static_cast<int>(t));
+            if (!entry.second)
+                entry.first->second = -1;
+        });
+    auto userOf = [&](int from, int to) {
+        const auto it = sides.find(directed(from, to));
+        return it == sides.end() ? -2 : it->second;
+    };
+    auto position = [&mesh](int id) { return mesh.getNode(id)->getPosition(); };
+    auto normalOf = [&](int a, int b, int c) {
+        const BrelmPoint3D pa = position(a);
+        return BrelmVector3D(pa, position(b)).cross(BrelmVector3D(pa, position(c)));
+    };
+
+    std::vector<std::size_t> work(flat.rbegin(), flat.rend());
+    std::size_t budget = 8 * flat.size() + 16;
+    while (!work.empty() && budget > 0) {
+        --budget;
+        const std::size_t t = work.back();
+        work.pop_back();
+        BrelmMeshElement* cap = triangles[t];
+        const std::vector<int> ids = cap->getNodeIds();
+        if (hasRepeatedId(ids) || elementIsValid(*cap, mesh))
+            continue;
+        // The longest side (a, b); m is the corner between them.
+        std::size_t k = 0;
+        double longest = -1.0;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const double length = position(ids[i]).distanceTo(position(ids[(i + 1) % 3]));
+            if (length > longest) {
+                longest = length;
+                k = i;
+            }
+        }
+        const int a = ids[k], b = ids[(k + 1) % 3], m = ids[(k + 2) % 3];
+        const int other = userOf(b, a);
+        if (userOf(a, b) != static_cast<int>(t) || other < 0 || static_cast<std::size_t>(other) == t)
+            continue;
+        BrelmMeshElement* neighbour = triangles[static_cast<std::size_t>(other)];
+        int x = -1;
+        for (int id : neighbour->getNodeIds())
+            if (id != a && id != b)
+                x = id;
+        if (x < 0 || x == m || userOf(m, x) != -2 || userOf(x, m) != -2)
+            continue;
+        // The two halves of the neighbour must face as it does (m between a and b as seen
+        // from x); a flat neighbour has no facing to keep.
+        const BrelmVector3D facing = normalOf(b, a, x);
+        if (facing.magnitude() > 0.0 && (normalOf(a, x, m).dot(facing) < 0.0 || normalOf(x, b, m).dot(facing) < 0.0))
+            continue;
+        cap->setNodeIds({a, x, m});
+        neighbour->setNodeIds({x, b, m});
+        sides.erase(directed(a, b));
+        sides.erase(directed(b, a));
+        sides[directed(a, x)] = static_cast<int>(t);
+        sides[directed(x, m)] = static_cast<int>(t);
+        sides[directed(m, a)] = static_cast<int>(t);
+        sides[directed(x, b)] = other;
+        sides[directed(b, m)] = other;
+        sides[directed(m, x)] = other;
+        flipped.push_back(sideCode(sideKey(a, b)));
+        for (std::size_t u : {t, static_cast<std::size_t>(other)})
+            if (!elementIsValid(*triangles[u], mesh))
+                work.push_back(u);
+    }
+    std::sort(flipped.begin(), flipped.end());
+    return flipped;
+}
+
 } // namespace
 
 bool brelm_boolean::edgesAreElementSides(const BrelmMesh& mesh)
@@ -419,21 +530,38 @@ int BrelmMeshBooleanEngine::countNonManifoldAdjacencies(const BrelmMesh* mesh) c
     return excess;
 }
 
-BrelmMesh* BrelmMeshBooleanEngine::sanitizeMeshForBoolean(const BrelmMesh* mesh) const
+BrelmMesh* BrelmMeshBooleanEngine::sanitizeMeshForBoolean(const BrelmMesh* mesh, std::size_t* flatDropped) const
 {
+    if (flatDropped)
+        *flatDropped = 0;
+    // Edges that are only the elements' sides are left to be made from the cleaned elements,
+    // and the copy comes out as such a mesh, which the checks after read from its elements.
+    const bool sidesOnly = edgesAreElementSides(*mesh);
     BrelmMesh* copy = cloneMesh(mesh);
     if (!copy)
         return nullptr;
+    // Dropped unbuilt, so that changing an element does not first build them all.
+    if (sidesOnly)
+        copy->clearEdges();
     auto* self = const_cast<BrelmMeshBooleanEngine*>(this);
     self->mergeCloseNodes(copy, std::max(1e-8, m_tolerance));
     std::unordered_set<TriangleKey, TriangleKeyHash> keys;
     keys.reserve(2 * copy->getElements().size() + 1);
     std::vector<int> dropped;
-    for (const BrelmMeshElement* element : copy->getElements()) {
+    // Flat triangles of three distinct nodes are set aside for the flips below, which keep a
+    // closed surface closed; dropping them would leave their sides unmatched.
+    std::vector<BrelmMeshElement*> flat;
+    for (BrelmMeshElement* element : copy->getElements()) {
         if (!element)
             continue;
         const std::vector<int>& ids = element->getNodeIds();
-        bool goes = ids.size() < 3 || !elementIsValid(*element, *copy) || hasRepeatedId(ids);
+        const bool repeated = hasRepeatedId(ids);
+        bool goes = ids.size() < 3 || !elementIsValid(*element, *copy) || repeated;
+        if (goes && ids.size() == 3 && !repeated && element->getType() == TRIANGLE && copy->getNode(ids[0]) &&
+            copy->getNode(ids[1]) && copy->getNode(ids[2])) {
+            flat.push_back(element);
+            continue;
+        }
         for (std::size_t k = 2; !goes && k < ids.size(); ++k) {
             const BrelmMeshNode* a = copy->getNode(ids[0]);
             const BrelmMeshNode* b = copy->getNode(ids[k - 1]);
@@ -444,6 +572,18 @@ BrelmMesh* BrelmMeshBooleanEngine::sanitizeMeshForBoolean(const BrelmMesh* mesh)
         if (goes)
             dropped.push_back(element->getId());
     }
+    std::vector<std::uint64_t> flippedSides;
+    if (!flat.empty()) {
+        flippedSides = flipAwayFlatTriangles(*copy, flat);
+        // A flip creates no side that was there before, so no triangle it makes repeats
+        // another.
+        for (const BrelmMeshElement* element : flat)
+            if (!elementIsValid(*element, *copy)) {
+                dropped.push_back(element->getId());
+                if (flatDropped)
+                    ++*flatDropped;
+            }
+    }
     copy->removeElements(dropped);
     std::set<std::pair<int, int>> pairs;
     std::vector<const BrelmMeshEdge*> keptEdges;
@@ -453,7 +593,8 @@ BrelmMesh* BrelmMeshBooleanEngine::sanitizeMeshForBoolean(const BrelmMesh* mesh)
             continue;
         const int a = edge->getNode1Id();
         const int b = edge->getNode2Id();
-        if (a == b || !copy->getNode(a) || !copy->getNode(b) || !pairs.insert(sideKey(a, b)).second)
+        if (a == b || !copy->getNode(a) || !copy->getNode(b) || !pairs.insert(sideKey(a, b)).second ||
+            std::binary_search(flippedSides.begin(), flippedSides.end(), sideCode(sideKey(a, b))))
             edgeDropped = true;
         else
             keptEdges.push_back(edge);

@@ -130,6 +130,23 @@ BrelmMesh* BrelmMeshBooleanEngine::computeSymmetricDifference(const BrelmMesh* s
     return computePairwise(source, cut, BrelmMeshBooleanOperation::SymmetricDifference);
 }
 
+// A closed input is judged as given: when flat triangles no flip could take away had to be
+// dropped and that opened it, the input is not called open; the Boolean says what failed.
+bool BrelmMeshBooleanEngine::sanitizingKeptClosed(const BrelmMesh& given, const BrelmMesh& sanitized,
+                                                  std::size_t flatDropped, const std::string& name)
+{
+    if (flatDropped == 0)
+        return true;
+    const std::size_t opened = unmatchedSideCount(sanitized);
+    if (opened == 0 || unmatchedSideCount(given) > 0)
+        return true;
+    setError(name + " mesh is closed, but " + std::to_string(flatDropped) +
+             " of its flat triangles could not be removed without opening it (" + std::to_string(opened) +
+             " element sides left unmatched)");
+    updateStatisticsFromMesh(nullptr);
+    return false;
+}
+
 BrelmMesh* BrelmMeshBooleanEngine::computePairwise(const BrelmMesh* source, const BrelmMesh* cut,
                                                    BrelmMeshBooleanOperation operation)
 {
@@ -145,11 +162,14 @@ BrelmMesh* BrelmMeshBooleanEngine::computePairwise(const BrelmMesh* source, cons
     std::unique_ptr<BrelmMesh> ownedCut[2];
     auto prepare = [&](const BrelmMesh*& mesh, std::unique_ptr<BrelmMesh>* owned, const char* name) {
         if (meshNeedsBooleanSanitization(mesh)) {
-            owned[0].reset(sanitizeMeshForBoolean(mesh));
+            std::size_t flatDropped = 0;
+            owned[0].reset(sanitizeMeshForBoolean(mesh, &flatDropped));
             if (!owned[0]) {
                 setError(std::string(name) + " mesh became empty after boolean sanitization");
                 return false;
             }
+            if (!sanitizingKeptClosed(*mesh, *owned[0], flatDropped, name))
+                return false;
             mesh = owned[0].get();
         }
         if (strip && meshHasEmbeddedLowDimensionalGeometry(mesh)) {

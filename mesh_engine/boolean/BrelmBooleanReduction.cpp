@@ -72,11 +72,14 @@ BrelmMesh* BrelmMeshBooleanEngine::reduceBooleanSequence(const std::vector<const
         const BrelmMesh* input = inputs[i];
         const std::string index = "input[" + std::to_string(i) + "]";
         if (meshNeedsBooleanSanitization(input)) {
-            owned.emplace_back(sanitizeMeshForBoolean(input));
+            std::size_t flatDropped = 0;
+            owned.emplace_back(sanitizeMeshForBoolean(input, &flatDropped));
             if (!owned.back()) {
                 setError(index + " became empty after boolean sanitization");
                 return nullptr;
             }
+            if (!sanitizingKeptClosed(*input, *owned.back(), flatDropped, index))
+                return nullptr;
             prepared.push_back(owned.back().get());
         } else if (meshHasEmbeddedLowDimensionalGeometry(input)) {
             owned.emplace_back(stripEmbeddedLowDimensionalClone(input));

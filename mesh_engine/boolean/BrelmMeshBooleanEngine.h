@@ -274,7 +274,11 @@ private:
     bool isLikelyOpenSurfaceMesh(const BrelmMesh* mesh) const;
     bool fitCommonPlane(const BrelmMesh* first, const BrelmMesh* second, double tolerance, PlaneFrame& frame) const;
     int countNonManifoldAdjacencies(const BrelmMesh* mesh) const;
-    BrelmMesh* sanitizeMeshForBoolean(const BrelmMesh* mesh) const;
+    // With `flatDropped`, how many flat triangles of three distinct nodes had to be dropped
+    // (those no flip could take away), which may have opened a closed input.
+    BrelmMesh* sanitizeMeshForBoolean(const BrelmMesh* mesh, std::size_t* flatDropped = nullptr) const;
+    bool sanitizingKeptClosed(const BrelmMesh& given, const BrelmMesh& sanitized, std::size_t flatDropped,
+                              const std::string& name);
     void stripEmbeddedLowDimensionalGeometry(BrelmMesh* mesh) const;
     BrelmMesh* stripEmbeddedLowDimensionalClone(const BrelmMesh* mesh) const;
 

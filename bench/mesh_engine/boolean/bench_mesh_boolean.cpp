@@ -182,9 +182,12 @@ struct Totals {
 
 // The two sides take turns, so that a loaded machine slows both alike; each time printed is
 // the median of its runs.
-void runCase(const char* name, const Arrays& a, const Arrays& b, int runs, Op op, Totals& totals)
+// With `oursA`, our side takes those arrays as its first operand instead of `a` (the same
+// solid with flat triangles, which CGAL's corefinement does not take).
+void runCase(const char* name, const Arrays& a, const Arrays& b, int runs, Op op, Totals& totals,
+             const Arrays* oursA = nullptr)
 {
-    const std::unique_ptr<BrelmMesh> ma = toBrelm(a);
+    const std::unique_ptr<BrelmMesh> ma = toBrelm(oursA ? *oursA : a);
     const std::unique_ptr<BrelmMesh> mb = toBrelm(b);
     BrelmMeshBooleanEngine engine;
     std::unique_ptr<BrelmMesh> ours;
@@ -264,7 +267,7 @@ void runCase(const char* name, const Arrays& a, const Arrays& b, int runs, Op op
     const double ratio = median(ourCpu) / median(cgalCpu);
     std::printf("%-30s %s %7zu %7zu | processor time: ours %7.3f s  cgal %7.3f s  ratio %5.2f | wall ratio %5.2f | "
                 "closed %s%s  self-intersecting %s (cgal %s)  volume %.9g / %.9g  rel.diff %.1e  %s%s%s\n",
-                name, opName(op), a.triangles.size(), b.triangles.size(), median(ourCpu), median(cgalCpu), ratio,
+                name, opName(op), (oursA ? *oursA : a).triangles.size(), b.triangles.size(), median(ourCpu), median(cgalCpu), ratio,
                 ourTime / cgalTime, closed ? "yes" : "no", pinched ? " (pinched)" : "",
                 pinched ? "unchecked" : selfIntersecting ? "yes" : "no", cgalSelfIntersecting ? "yes" : "no",
                 ourVolume, cgalVolume, relative, !ours ? "NO RESULT" : right ? "ok" : "WRONG",
@@ -387,6 +390,24 @@ int main(int argc, char** argv)
                 runCase((name + " & moved").c_str(), a, shifted, runs, op, totals);
             if (pair.empty() || pair == "along")
                 runCase((name + " & along x").c_str(), a, along, runs, op, totals);
+        }
+    }
+    // A part with caps (flat triangles of three distinct corners, as tessellations leave them)
+    // and a box through it; CGAL takes the part without them, the same solid.
+    if (std::string("occ/Motor-c.brep").find(only) != std::string::npos && (pair.empty() || pair == "box")) {
+        real_parts::Soup soup;
+        if (real_parts::tessellate(data + "/occ/Motor-c.brep", 8, soup)) {
+            Arrays plain;
+            plain.points = soup.points;
+            plain.triangles = soup.triangles;
+            const int caps = real_parts::insertCaps(soup, 16);
+            Arrays capped;
+            capped.points = std::move(soup.points);
+            capped.triangles = std::move(soup.triangles);
+            const Arrays box = boxThrough(plain);
+            const std::string name = "Motor-c.brep#8 " + std::to_string(caps) + " caps & box";
+            for (Op op : {Op::Union, Op::Subtraction, Op::Intersection})
+                runCase(name.c_str(), plain, box, runs, op, totals, &capped);
         }
     }
     std::printf("%d cases, %d wrong results reported as success, worst processor-time ratio %.2f\n", totals.cases,

@@ -1,8 +1,8 @@
 #pragma once
 // A real part's faces as one welded triangle soup, shared by the Boolean tests and benchmark:
-// the B-rep file (or its solid of the given index) tessellated with a relative deflection of
-// 0.05, nodes shared across faces, reversed faces turned, triangles that collapse on welding
-// left out.
+// the B-rep file (or its solid of the given index) tessellated with a relative deflection (0.05
+// unless given), nodes shared across faces, reversed faces turned, triangles that collapse on
+// welding left out.
 //
 // Faces mesh their shared edges with the same nodes, but each face evaluates them on its own
 // surface, so the two copies of a node can lie some 1e-14 apart (many faces of CrankArm.brep
@@ -35,7 +35,8 @@ struct Soup {
 };
 
 // False when the file cannot be read or has no solid of that index.
-inline bool tessellate(const std::string& path, int solid, Soup& out, double weldFactor = 1e-10)
+inline bool tessellate(const std::string& path, int solid, Soup& out, double weldFactor = 1e-10,
+                       double deflection = 0.05)
 {
     try {
         TopoDS_Shape shape;
@@ -58,7 +59,7 @@ inline bool tessellate(const std::string& path, int solid, Soup& out, double wel
                 return false;
             shape = e.Current();
         }
-        BRepMesh_IncrementalMesh mesher(shape, 0.05, Standard_True);
+        BRepMesh_IncrementalMesh mesher(shape, deflection, Standard_True);
         struct FaceMesh {
             std::vector<std::array<double, 3>> nodes; // 1-based as the triangulation's
             std::vector<std::array<int, 3>> triangles;
@@ -144,6 +145,41 @@ inline bool tessellate(const std::string& path, int solid, Soup& out, double wel
         return false;
     }
     return true;
+}
+
+// Puts in up to `count` caps as tessellations leave them: a triangle, spread over the list,
+// is split at the midpoint of one side, and the split is closed by the flat triangle of that
+// side and the midpoint, whose sides the neighbour and the two halves match. The surface
+// stays closed and bounds the same solid (the midpoint lies on the side up to rounding).
+// Returns how many were put in.
+inline int insertCaps(Soup& soup, int count)
+{
+    if (count <= 0 || soup.triangles.empty())
+        return 0;
+    std::map<std::pair<int, int>, std::size_t> byDirectedSide;
+    for (std::size_t t = 0; t < soup.triangles.size(); ++t)
+        for (int k = 0; k < 3; ++k)
+            byDirectedSide[{soup.triangles[t][k], soup.triangles[t][(k + 1) % 3]}] = t;
+    const std::size_t n = soup.triangles.size();
+    std::vector<char> touched(n, 0);
+    const std::size_t stride = std::max<std::size_t>(1, n / static_cast<std::size_t>(count));
+    int inserted = 0;
+    for (std::size_t t = stride / 2; t < n && inserted < count; t += stride) {
+        const int a = soup.triangles[t][0], b = soup.triangles[t][1], c = soup.triangles[t][2];
+        const auto across = byDirectedSide.find({b, a});
+        if (touched[t] || across == byDirectedSide.end() || touched[across->second])
+            continue;
+        touched[t] = touched[across->second] = 1;
+        const std::array<double, 3>& pa = soup.points[static_cast<std::size_t>(a)];
+        const std::array<double, 3>& pb = soup.points[static_cast<std::size_t>(b)];
+        const int m = static_cast<int>(soup.points.size());
+        soup.points.push_back({0.5 * (pa[0] + pb[0]), 0.5 * (pa[1] + pb[1]), 0.5 * (pa[2] + pb[2])});
+        soup.triangles[t] = {a, m, c};
+        soup.triangles.push_back({m, b, c});
+        soup.triangles.push_back({a, b, m});
+        ++inserted;
+    }
+    return inserted;
 }
 
 } // namespace real_parts

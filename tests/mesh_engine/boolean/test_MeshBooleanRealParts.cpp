@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace test_MeshBooleanRealParts_cpp {
 
@@ -29,10 +31,11 @@ const char* const kPartFolder = "/usr/share/opencascade/data/";
 // The part's faces (those of its solid of the given index) tessellated, nodes welded as
 // RealPartTessellation.h describes (a weld factor of 0: only nodes of equal position shared),
 // reversed faces turned.
-std::unique_ptr<BrelmMesh> tessellatedPart(const std::string& path, int solid, double weldFactor = 1e-10)
+std::unique_ptr<BrelmMesh> tessellatedPart(const std::string& path, int solid, double weldFactor = 1e-10,
+                                           double deflection = 0.05)
 {
     real_parts::Soup soup;
-    if (!std::ifstream(path).good() || !real_parts::tessellate(path, solid, soup, weldFactor))
+    if (!std::ifstream(path).good() || !real_parts::tessellate(path, solid, soup, weldFactor, deflection))
         return nullptr;
     auto mesh = std::make_unique<BrelmMesh>();
     std::vector<int> ids;
@@ -61,6 +64,46 @@ std::unique_ptr<BrelmMesh> movedCopy(const BrelmMesh& mesh, double dx, double dy
     return copy;
 }
 
+// The mesh with caps put in (real_parts::insertCaps).
+std::unique_ptr<BrelmMesh> withCaps(const BrelmMesh& mesh, int count)
+{
+    real_parts::Soup soup;
+    std::map<int, int> index;
+    for (const BrelmMeshNode* n : mesh.getNodes()) {
+        const BrelmPoint3D p = n->getPosition();
+        index[n->getId()] = static_cast<int>(soup.points.size());
+        soup.points.push_back({p.getX(), p.getY(), p.getZ()});
+    }
+    for (const BrelmMeshElement* e : mesh.getElements()) {
+        const auto& ids = e->getNodeIds();
+        soup.triangles.push_back({index.at(ids[0]), index.at(ids[1]), index.at(ids[2])});
+    }
+    real_parts::insertCaps(soup, count);
+    auto copy = std::make_unique<BrelmMesh>();
+    std::vector<int> ids;
+    for (const auto& p : soup.points)
+        ids.push_back(addNode(*copy, p[0], p[1], p[2]));
+    for (const auto& t : soup.triangles)
+        addTriangle(*copy, ids[t[0]], ids[t[1]], ids[t[2]]);
+    copy->buildEdges();
+    return copy;
+}
+
+// How many triangles of the mesh are flat (area at most 1e-12) with three distinct corners.
+int flatTriangleCount(const BrelmMesh& mesh)
+{
+    int flat = 0;
+    for (const BrelmMeshElement* e : mesh.getElements()) {
+        const auto& ids = e->getNodeIds();
+        const BrelmPoint3D a = mesh.getNode(ids[0])->getPosition(), b = mesh.getNode(ids[1])->getPosition(),
+                           c = mesh.getNode(ids[2])->getPosition();
+        const BrelmVector3D n = BrelmVector3D(a, b).cross(BrelmVector3D(a, c));
+        if (ids[0] != ids[1] && ids[1] != ids[2] && ids[0] != ids[2] && 0.5 * n.magnitude() <= 1e-12)
+            ++flat;
+    }
+    return flat;
+}
+
 double diagonal(const BrelmMesh& mesh)
 {
     const BrelmBoundingBox b = mesh.getBoundingBox();
@@ -83,6 +126,9 @@ struct PartCase {
     const char* file;
     int solid; // -1: the whole file
     Pair pair;
+    double deflection = 0.05;
+    bool equalNodesOnly = false; // weld only nodes of equal position
+    int caps = 0;                // caps put in (withCaps), in both operands
 };
 
 std::string caseName(const testing::TestParamInfo<PartCase>& info)
@@ -95,6 +141,14 @@ std::string caseName(const testing::TestParamInfo<PartCase>& info)
             c = '_';
     if (info.param.solid >= 0)
         name += "_solid" + std::to_string(info.param.solid);
+    if (info.param.deflection != 0.05) { // 0.02 as "002"
+        const long hundredths = std::lround(info.param.deflection * 100);
+        name += std::string("_deflection0") + (hundredths < 10 ? "0" : "") + std::to_string(hundredths);
+    }
+    if (info.param.equalNodesOnly)
+        name += "_equalNodes";
+    if (info.param.caps > 0)
+        name += "_caps" + std::to_string(info.param.caps);
     const char* pair[] = {"BoxThrough", "MovedCopy", "CopyAlongX"};
     return name + "_" + pair[static_cast<int>(info.param.pair)];
 }
@@ -103,7 +157,8 @@ std::string caseName(const testing::TestParamInfo<PartCase>& info)
 void PrintTo(const PartCase& c, std::ostream* out)
 {
     *out << c.file << (c.solid >= 0 ? " solid " + std::to_string(c.solid) : std::string()) << " pair "
-         << static_cast<int>(c.pair);
+         << static_cast<int>(c.pair) << " deflection " << c.deflection << (c.equalNodesOnly ? " equal nodes" : "")
+         << " caps " << c.caps;
 }
 
 class MeshBooleanRealParts : public testing::TestWithParam<PartCase> {};
@@ -113,7 +168,8 @@ class MeshBooleanRealParts : public testing::TestWithParam<PartCase> {};
 TEST_P(MeshBooleanRealParts, ClosedWithoutSelfIntersectionAndCgalVolume)
 {
     const PartCase& c = GetParam();
-    const auto part = tessellatedPart(std::string(kPartFolder) + c.file, c.solid);
+    const auto part = tessellatedPart(std::string(kPartFolder) + c.file, c.solid, c.equalNodesOnly ? 0.0 : 1e-10,
+                                      c.deflection);
     if (!part)
         GTEST_SKIP() << c.file << " is not installed (package occt-misc)";
     ASSERT_TRUE(closedAndOriented(*part));
@@ -124,10 +180,22 @@ TEST_P(MeshBooleanRealParts, ClosedWithoutSelfIntersectionAndCgalVolume)
     case Pair::MovedCopy: other = movedCopy(*part, 0.073 * d, 0.051 * d, 0.037 * d); break;
     case Pair::CopyAlongX: other = movedCopy(*part, 0.1 * d, 0.0, 0.0); break;
     }
+    // CGAL's corefinement takes no flat triangle, so with caps it answers for the same
+    // solids without them.
+    std::unique_ptr<BrelmMesh> cappedPart, cappedOther;
+    if (c.caps > 0) {
+        cappedPart = withCaps(*part, c.caps);
+        cappedOther = c.pair == Pair::BoxThrough ? std::make_unique<BrelmMesh>(*other) : withCaps(*other, c.caps);
+        ASSERT_TRUE(closedAndOriented(*cappedPart));
+        ASSERT_TRUE(closedAndOriented(*cappedOther));
+        ASSERT_EQ(flatTriangleCount(*cappedPart), c.caps);
+    }
+    const BrelmMesh* first = c.caps > 0 ? cappedPart.get() : part.get();
+    const BrelmMesh* second = c.caps > 0 ? cappedOther.get() : other.get();
     for (Op op : {Op::Union, Op::Subtraction, Op::Intersection}) {
         SCOPED_TRACE(static_cast<int>(op));
         BrelmMeshBooleanEngine engine;
-        const std::unique_ptr<BrelmMesh> r(engine.performBoolean(part.get(), other.get(), op));
+        const std::unique_ptr<BrelmMesh> r(engine.performBoolean(first, second, op));
         ASSERT_TRUE(r) << engine.getLastError();
         EXPECT_FALSE(engine.hasError()) << engine.getLastError();
         double expected = cgalBooleanVolume(*part, *other, op);
@@ -173,7 +241,23 @@ INSTANTIATE_TEST_SUITE_P(
                     PartCase{"occ/CrankArm.brep", -1, Pair::CopyAlongX},
                     PartCase{"occ/Motor-c.brep", 8, Pair::BoxThrough},
                     PartCase{"occ/Motor-c.brep", 8, Pair::MovedCopy},
-                    PartCase{"occ/Motor-c.brep", 8, Pair::CopyAlongX}),
+                    PartCase{"occ/Motor-c.brep", 8, Pair::CopyAlongX},
+                    // Finer tessellations, nodes welded only where equal. None of these parts
+                    // tessellates with flat triangles at 0.05 or 0.02 (nor 0.01 or 0.005), so
+                    // caps are also put in as tessellations leave them.
+                    PartCase{"step/screw.step", -1, Pair::BoxThrough, 0.02, true},
+                    PartCase{"occ/Pump_Nut.brep", -1, Pair::MovedCopy, 0.02, true},
+                    PartCase{"step/linkrods.step", -1, Pair::BoxThrough, 0.02, true},
+                    PartCase{"occ/bottle.brep", -1, Pair::BoxThrough, 0.02, true},
+                    PartCase{"occ/Axis_of_bearing.brep", 1, Pair::MovedCopy, 0.02, true},
+                    PartCase{"occ/MODERN_Cooker_1.brep", 2, Pair::BoxThrough, 0.02, true},
+                    PartCase{"occ/Pump_Nut.brep", -1, Pair::BoxThrough, 0.05, true, 16},
+                    PartCase{"occ/Pump_Nut.brep", -1, Pair::MovedCopy, 0.02, true, 16},
+                    PartCase{"occ/bottle.brep", -1, Pair::MovedCopy, 0.02, true, 16},
+                    PartCase{"step/linkrods.step", -1, Pair::CopyAlongX, 0.05, true, 16},
+                    PartCase{"occ/CrankArm.brep", -1, Pair::BoxThrough, 0.05, false, 16},
+                    PartCase{"occ/Motor-c.brep", 8, Pair::BoxThrough, 0.05, false, 16},
+                    PartCase{"occ/Motor-c.brep", 8, Pair::MovedCopy, 0.05, false, 16}),
     caseName);
 
 // Top.brep tessellates with seams whose nodes on either side lie a hair apart: input
@@ -225,6 +309,83 @@ TEST(MeshBooleanInputs, APartWithGapsIsASolidOrRefused)
                     << engine.getLastError();
             }
         }
+    }
+}
+
+// A closed cube whose front triangle is split at a point of its bottom side, the split closed
+// by a cap: a flat triangle of three distinct corners on one line, as tessellations of real
+// parts leave them. The cap goes without opening the cube, so the Booleans with a box through
+// it answer as with the plain cube: closed, free of self-intersection, CGAL's volume. Before,
+// sanitising dropped the cap and the union was refused for three unmatched sides.
+TEST(MeshBooleanInputs, ACapTriangleInAClosedInputLeavesItClosed)
+{
+    auto capped = makeBox(0, 0, 0, 10, 10, 10);
+    const auto plain = makeBox(0, 0, 0, 10, 10, 10);
+    BrelmMeshElement* front = nullptr;
+    int corner[3] = {-1, -1, -1};
+    for (BrelmMeshElement* e : capped->getElements()) {
+        const auto& ids = e->getNodeIds();
+        const BrelmPoint3D p[3] = {capped->getNode(ids[0])->getPosition(), capped->getNode(ids[1])->getPosition(),
+                                   capped->getNode(ids[2])->getPosition()};
+        if (p[0].distanceTo(BrelmPoint3D(0, 0, 0)) == 0.0 && p[1].distanceTo(BrelmPoint3D(10, 0, 0)) == 0.0 &&
+            p[2].distanceTo(BrelmPoint3D(10, 0, 10)) == 0.0) {
+            front = e;
+            std::copy(ids.begin(), ids.end(), corner);
+        }
+    }
+    ASSERT_TRUE(front);
+    const int m = addNode(*capped, 5, 0, 0);
+    front->setNodeIds({corner[0], m, corner[2]});
+    addTriangle(*capped, m, corner[1], corner[2]);
+    addTriangle(*capped, corner[0], corner[1], m);
+    capped->buildEdges();
+    ASSERT_TRUE(closedAndOriented(*capped));
+    ASSERT_EQ(capped->getElementCount(), 14);
+
+    const auto box = makeBox(3, -4, -4, 13, 4, 4);
+    for (Op op : {Op::Union, Op::Subtraction, Op::Intersection}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        BrelmMeshBooleanEngine engine;
+        const std::unique_ptr<BrelmMesh> r(engine.performBoolean(capped.get(), box.get(), op));
+        ASSERT_TRUE(r) << engine.getLastError();
+        EXPECT_FALSE(engine.hasError()) << engine.getLastError();
+        const CgalVerdict v = cgalCheck(*r);
+        ASSERT_TRUE(v.built);
+        EXPECT_TRUE(v.closed);
+        EXPECT_FALSE(v.selfIntersects);
+        // CGAL's corefinement takes no triangle of zero area (it fails inside on the capped
+        // cube), so its volume is that of the same solid without the cap.
+        const double expected = cgalBooleanVolume(*plain, *box, op);
+        EXPECT_NEAR(v.volume, expected, 1e-9 * std::fabs(expected));
+    }
+}
+
+// A closed surface whose cap cannot be flipped away (the side the flip would make is there
+// already: a flat tetrahedron with one corner on the opposite side) is refused for what
+// failed, not called open.
+TEST(MeshBooleanInputs, AClosedInputThatOnlyOpeningCouldCleanIsNotCalledOpen)
+{
+    auto flat = std::make_unique<BrelmMesh>();
+    const int a = addNode(*flat, 0, 0, 0), b = addNode(*flat, 10, 0, 0), m = addNode(*flat, 5, 0, 0),
+              x = addNode(*flat, 5, 5, 0);
+    addTriangle(*flat, a, b, m);
+    addTriangle(*flat, b, a, x);
+    addTriangle(*flat, m, b, x);
+    addTriangle(*flat, a, m, x);
+    flat->buildEdges();
+    ASSERT_TRUE(closedAndOriented(*flat));
+    const auto box = makeBox(2, -3, -3, 8, 3, 3);
+    for (bool first : {true, false}) {
+        SCOPED_TRACE(first ? "first operand" : "second operand");
+        BrelmMeshBooleanEngine engine;
+        const std::unique_ptr<BrelmMesh> r(first ? engine.computeUnion(flat.get(), box.get())
+                                                 : engine.computeUnion(box.get(), flat.get()));
+        EXPECT_FALSE(r);
+        EXPECT_TRUE(engine.hasError());
+        EXPECT_EQ(engine.getLastError().find("not a closed"), std::string::npos) << engine.getLastError();
+        EXPECT_NE(engine.getLastError().find("is closed, but 1 of its flat triangles could not be removed"),
+                  std::string::npos)
+            << engine.getLastError();
     }
 }
 

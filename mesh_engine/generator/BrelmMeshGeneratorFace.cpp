@@ -143,18 +143,27 @@ std::unique_ptr<BrelmMesh> assembleFaceMesh(BrelmMeshGeomFaceInterface& face, co
             us[k] = s.uv[static_cast<std::size_t>(v[k])].getX();
             vs[k] = s.uv[static_cast<std::size_t>(v[k])].getY();
         }
-        // A face cut open along its seam is triangulated on the open rectangle: nothing spans it.
-        if (!forcedConstrained && periodicU && !unwrap(us, pu))
-            continue;
-        if (!forcedConstrained && periodicV && !unwrap(vs, pv))
-            continue;
+        // The boundary loops were kept as sides, so a triangle lies wholly inside or wholly
+        // outside them, in the plane where it was made: its centre tells which, unwrapped,
+        // also for a face cut open along its seam (whose loops close through both copies).
+        if (!s.boundarySegments.empty() && !s.constraints.empty()) {
+            if (!insideSegments((us[0] + us[1] + us[2]) / 3.0, (vs[0] + vs[1] + vs[2]) / 3.0, s.boundarySegments))
+                continue;
+        } else {
+            // A face cut open along its seam is triangulated on the open rectangle: nothing spans it.
+            if (!forcedConstrained && periodicU && !unwrap(us, pu))
+                continue;
+            if (!forcedConstrained && periodicV && !unwrap(vs, pv))
+                continue;
+        }
         double uc = (us[0] + us[1] + us[2]) / 3.0, vc = (vs[0] + vs[1] + vs[2]) / 3.0;
         if (periodicU)
             uc = wrapCentre(uc, u0, pu);
         if (periodicV)
             vc = wrapCentre(vc, v0, pv);
-        if (!forcedConstrained && (!face.isInsideParameterSpace(uc, vc) ||
-                                   (!s.boundarySegments.empty() && !insideSegments(uc, vc, s.boundarySegments))))
+        if (s.constraints.empty() && !forcedConstrained &&
+            (!face.isInsideParameterSpace(uc, vc) ||
+             (!s.boundarySegments.empty() && !insideSegments(uc, vc, s.boundarySegments))))
             continue;
         const BrelmPoint3D& a = s.points[static_cast<std::size_t>(v[0])];
         const BrelmVector3D nt = BrelmVector3D(a, s.points[static_cast<std::size_t>(v[1])])

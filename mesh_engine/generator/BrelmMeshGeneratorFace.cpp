@@ -311,7 +311,9 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateSurfaceMesh(BrelmMeshGeomF
         FaceSampleSet samples;
         sampleParameterDomain(face, h, parameters, &sizeField, samples.uv, samples.points);
         samples.info.assign(samples.uv.size(), SurfaceSampleInfo());
-        if (samples.uv.size() < 3) {
+        // A sliver of a face may hold no inner sample at all; with its boundary loops it can
+        // still be meshed from those alone.
+        if (samples.uv.size() < 3 && !parameters.useSurfaceConstraints) {
             result.status = 1;
             result.message = "Insufficient surface samples (< 3 points)";
             return result;
@@ -342,6 +344,11 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateSurfaceMesh(BrelmMeshGeomF
             }
         }
         brelm_internal::weldFaceSamples(*face, h, samples);
+        if (samples.uv.size() < 3) {
+            result.status = 1;
+            result.message = "Insufficient surface samples (< 3 points)";
+            return result;
+        }
 
         bool forcedConstrained = false;
         const BrelmDelaunayResult triangulation =

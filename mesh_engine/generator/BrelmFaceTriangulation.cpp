@@ -56,7 +56,8 @@ BrelmDelaunayConfig triangulatorConfig(const BrelmMeshParameters& p)
 
 // True when every constraint appears in the triangulation, as one triangle side or as a
 // chain of sides through points the triangulator placed on it.
-bool constraintsKept(const BrelmDelaunayResult& r, const std::vector<BrelmEdge>& constraints)
+bool constraintsKept(const BrelmDelaunayResult& r, const std::vector<BrelmEdge>& constraints,
+                     std::vector<BrelmEdge>* sides = nullptr)
 {
     if (constraints.empty())
         return true;
@@ -107,11 +108,15 @@ bool constraintsKept(const BrelmDelaunayResult& r, const std::vector<BrelmEdge>&
             }
             if (arrived || next < 0)
                 break;
+            if (sides != nullptr)
+                sides->emplace_back(at, next);
             at = next;
             reached = nextT;
         }
         if (!arrived)
             return false;
+        if (sides != nullptr)
+            sides->emplace_back(at, e.end);
     }
     return true;
 }
@@ -219,6 +224,14 @@ BrelmDelaunayResult triangulateFaceSamples(const BrelmMeshParameters& parameters
         }
     }
     adoptAddedPoints(face, result, s);
+    // Where the triangulator put points on a boundary segment, its pieces are the sides that
+    // bound the face.
+    std::vector<BrelmEdge> sides;
+    if (constraintsKept(result, s.constraints, &sides)) {
+        for (BrelmEdge& e : sides)
+            e.isConstrained = true;
+        s.constraints.swap(sides);
+    }
     return result;
 }
 

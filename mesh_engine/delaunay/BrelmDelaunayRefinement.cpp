@@ -167,6 +167,10 @@ bool BrelmOptimizedDelaunayTriangulator::shouldFlipEdge(const BrelmTriangle& fir
     const BrelmPoint2D &A = points[a], &B = points[b], &C = points[c], &D = points[d];
     if (signOf(orientation(A, B, C)) * signOf(orientation(A, B, D)) >= 0)
         return false;
+    // The new diagonal must cross the old one: across a corner that is not strictly convex
+    // (a point on or near the line of a boundary run) the two new triangles would overlap.
+    if (signOf(orientation(C, D, A)) * signOf(orientation(C, D, B)) >= 0)
+        return false;
     if (!(inCircleDeterminant(A, B, C, D) > m_epsilon))
         return false;
     const double q1 = computeTriangleQuality2D(first), q2 = computeTriangleQuality2D(second);

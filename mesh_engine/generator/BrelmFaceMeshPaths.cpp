@@ -152,14 +152,20 @@ std::unique_ptr<BrelmMesh> buildStructuredPeriodicMesh(const BrelmMeshGeomFaceIn
         if (e.uvPoints.empty())
             continue;
         auto all = [&e](auto test) { return std::all_of(e.uvPoints.begin(), e.uvPoints.end(), test); };
+        // Each side is one whole record: a notch or a cut in the band, or a side made of
+        // several edges, is kept only by the general road.
+        const Edge** role = nullptr;
         if (all([&](const BrelmPoint2D& p) { return std::fabs(p.getX() - umin) <= tolU; }))
-            seamStart = &e;
+            role = &seamStart;
         else if (all([&](const BrelmPoint2D& p) { return std::fabs(p.getX() - umax) <= tolU; }))
-            seamEnd = &e;
+            role = &seamEnd;
         else if (all([&](const BrelmPoint2D& p) { return std::fabs(p.getY() - vmin) <= tolV; }))
-            bottom = &e;
+            role = &bottom;
         else if (all([&](const BrelmPoint2D& p) { return std::fabs(p.getY() - vmax) <= tolV; }))
-            top = &e;
+            role = &top;
+        if (role == nullptr || *role != nullptr)
+            return nullptr;
+        *role = &e;
     }
     if (!seamStart || !seamEnd || !bottom || !top || bottom->edgeId <= 0 || top->edgeId <= 0)
         return nullptr;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <unordered_map>
 
 namespace brelm_internal {
@@ -55,7 +56,8 @@ BrelmDelaunayConfig triangulatorConfig(const BrelmMeshParameters& p)
 
 // True when every constraint appears in the triangulation, as one triangle side or as a
 // chain of sides through points the triangulator placed on it.
-bool constraintsKept(const BrelmDelaunayResult& r, const std::vector<BrelmEdge>& constraints)
+bool constraintsKept(const BrelmDelaunayResult& r, const std::vector<BrelmEdge>& constraints,
+                     std::vector<BrelmEdge>* sides = nullptr)
 {
     if (constraints.empty())
         return true;
@@ -106,13 +108,56 @@ bool constraintsKept(const BrelmDelaunayResult& r, const std::vector<BrelmEdge>&
             }
             if (arrived || next < 0)
                 break;
+            if (sides != nullptr)
+                sides->emplace_back(at, next);
             at = next;
             reached = nextT;
         }
         if (!arrived)
             return false;
+        if (sides != nullptr)
+            sides->emplace_back(at, e.end);
     }
     return true;
+}
+
+// How much longer on the surface a step in v is than the same step in u, over the face's
+// samples. A cone's or a torus' angle parameter runs at the speed of its radius and the other
+// at about one: Delaunay triangles made in the bare parameter plane are then long and thin on
+// the surface, and, flat across its bend, far larger than the piece of surface they stand for.
+double parameterSpeedRatio(const BrelmMeshGeomFaceInterface& face, const FaceSampleSet& s)
+{
+    double su = 0.0, sv = 0.0;
+    const std::size_t stride = std::max<std::size_t>(1, s.uv.size() / 256);
+    for (std::size_t i = 0; i < s.uv.size(); i += stride) {
+        BrelmVector3D du, dv;
+        face.evaluate(s.uv[i].getX(), s.uv[i].getY(), nullptr, &du, &dv, nullptr, nullptr, nullptr);
+        const double a = du.magnitude(), b = dv.magnitude();
+        if (std::isfinite(a) && std::isfinite(b)) {
+            su += a;
+            sv += b;
+        }
+    }
+    if (!(su > 0.0) || !(sv > 0.0))
+        return 1.0;
+    return std::min(std::max(sv / su, 1e-6), 1e6);
+}
+
+// Constrained triangulation in the parameter plane stretched along v by `ratio` (which keeps
+// straight segments straight and insides inside); the result's points are the unstretched ones.
+BrelmDelaunayResult constrainedInStretchedPlane(const BrelmMeshParameters& parameters,
+                                                const std::vector<BrelmPoint2D>& uv,
+                                                const std::vector<BrelmEdge>& constraints, double ratio)
+{
+    std::vector<BrelmPoint2D> stretched;
+    stretched.reserve(uv.size());
+    for (const BrelmPoint2D& p : uv)
+        stretched.emplace_back(p.getX(), p.getY() * ratio);
+    BrelmOptimizedDelaunayTriangulator triangulator(triangulatorConfig(parameters));
+    BrelmDelaunayResult result = triangulator.constrainedTriangulate2D(stretched, constraints);
+    for (std::size_t i = 0; i < result.points.size(); ++i)
+        result.points[i] = i < uv.size() ? uv[i] : BrelmPoint2D(result.points[i].getX(), result.points[i].getY() / ratio);
+    return result;
 }
 
 // Points the triangulator added (on constraint segments) join the samples.
@@ -136,15 +181,13 @@ BrelmDelaunayResult triangulateFaceSamples(const BrelmMeshParameters& parameters
 {
     BrelmOptimizedDelaunayTriangulator triangulator(triangulatorConfig(parameters));
     forcedConstrained = s.seamMode && !s.constraints.empty();
-    const bool periodic = face.isUPeriodic() || face.isVPeriodic();
-    const bool manyConstraints = periodic && s.constraints.size() > 64;
-    const bool seamSetPeriodic = periodic && !s.seamEdges.empty();
-    const bool unconstrained =
-        !forcedConstrained && (seamSetPeriodic || s.coincidentBoundarySamples || manyConstraints);
-    if (s.constraints.empty() || unconstrained)
+    // A face with boundary loops is always triangulated with them: without, triangles cross
+    // the trim, and those kept by their centre both spill past it and leave it unmatched.
+    if (s.constraints.empty())
         return triangulator.triangulate2D(s.uv);
 
-    BrelmDelaunayResult result = triangulator.constrainedTriangulate2D(s.uv, s.constraints);
+    const double ratio = parameterSpeedRatio(face, s);
+    BrelmDelaunayResult result = constrainedInStretchedPlane(parameters, s.uv, s.constraints, ratio);
     if (!result.success || result.triangles.empty())
         return result;
     if (!constraintsKept(result, s.constraints)) {
@@ -162,8 +205,8 @@ BrelmDelaunayResult triangulateFaceSamples(const BrelmMeshParameters& parameters
         }
         renumberConstraints(boundary.constraints, oldToNew, boundary.uv.size());
         if (boundary.uv.size() > 2 && !boundary.constraints.empty()) {
-            BrelmOptimizedDelaunayTriangulator again(triangulatorConfig(parameters));
-            BrelmDelaunayResult retry = again.constrainedTriangulate2D(boundary.uv, boundary.constraints);
+            BrelmDelaunayResult retry =
+                constrainedInStretchedPlane(parameters, boundary.uv, boundary.constraints, ratio);
             if (retry.success && !retry.triangles.empty() && constraintsKept(retry, boundary.constraints)) {
                 s.uv.swap(boundary.uv);
                 s.points.swap(boundary.points);
@@ -172,8 +215,23 @@ BrelmDelaunayResult triangulateFaceSamples(const BrelmMeshParameters& parameters
                 result = std::move(retry);
             }
         }
+        // A mesh without its whole boundary cannot meet its neighbours: the face fails.
+        if (!constraintsKept(result, s.constraints)) {
+            BrelmDelaunayResult refused;
+            refused.errorMessage = "the face's boundary could not be kept in its parameter plane (" +
+                                   std::to_string(s.constraints.size()) + " boundary segments)";
+            return refused;
+        }
     }
     adoptAddedPoints(face, result, s);
+    // Where the triangulator put points on a boundary segment, its pieces are the sides that
+    // bound the face.
+    std::vector<BrelmEdge> sides;
+    if (constraintsKept(result, s.constraints, &sides)) {
+        for (BrelmEdge& e : sides)
+            e.isConstrained = true;
+        s.constraints.swap(sides);
+    }
     return result;
 }
 

@@ -17,9 +17,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <exception>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -35,6 +38,63 @@ bool insideSegments(double u, double v, const std::vector<std::pair<BrelmPoint2D
         if ((y0 <= v) != (y1 <= v) && u < x0 + (x1 - x0) * (v - y0) / (y1 - y0))
             inside = !inside;
     }
+    return inside;
+}
+
+// Which triangles lie inside the face's boundary loops, all of whose segments are triangle
+// sides: the fewest loop sides crossed on a walk in from outside the triangulation is odd
+// inside and even outside (in a hole). Unlike a test of the triangle's centre, this holds for
+// the flat triangles the triangulation makes along a straight run of boundary samples.
+std::vector<char> insideByBoundarySides(const BrelmDelaunayResult& r, const std::vector<BrelmEdge>& boundary,
+                                        std::size_t n)
+{
+    const std::size_t count = r.triangles.size();
+    std::vector<char> inside(count, 0);
+    std::unordered_set<uint64_t> isBoundary;
+    isBoundary.reserve(boundary.size() * 2);
+    for (const BrelmEdge& e : boundary)
+        isBoundary.insert(brelm_internal::packEdgeKey(e.start, e.end));
+    auto usable = [&](const BrelmTriangle& t) {
+        return t.isValid && std::all_of(t.vertices.begin(), t.vertices.end(), [n](int i) {
+                   return i >= 0 && static_cast<std::size_t>(i) < n;
+               });
+    };
+    std::unordered_map<uint64_t, std::vector<std::size_t>> bySide;
+    bySide.reserve(count * 2);
+    for (std::size_t t = 0; t < count; ++t)
+        if (usable(r.triangles[t]))
+            for (int k = 0; k < 3; ++k)
+                bySide[brelm_internal::packEdgeKey(r.triangles[t].vertices[k], r.triangles[t].vertices[(k + 1) % 3])]
+                    .push_back(t);
+    // Walks that cross no loop side come first (a 0-1 breadth-first search).
+    std::vector<int> depth(count, -1);
+    std::deque<std::pair<std::size_t, int>> queue;
+    for (const auto& [side, users] : bySide)
+        if (users.size() == 1)
+            queue.emplace_back(users[0], isBoundary.count(side) ? 1 : 0);
+    std::sort(queue.begin(), queue.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    while (!queue.empty()) {
+        const auto [t, d] = queue.front();
+        queue.pop_front();
+        if (depth[t] >= 0 && depth[t] <= d)
+            continue;
+        depth[t] = d;
+        const BrelmTriangle& tri = r.triangles[t];
+        for (int k = 0; k < 3; ++k) {
+            const uint64_t side = brelm_internal::packEdgeKey(tri.vertices[k], tri.vertices[(k + 1) % 3]);
+            const bool crossing = isBoundary.count(side) > 0;
+            for (std::size_t other : bySide[side]) {
+                if (other == t || (depth[other] >= 0 && depth[other] <= d + (crossing ? 1 : 0)))
+                    continue;
+                if (crossing)
+                    queue.emplace_back(other, d + 1);
+                else
+                    queue.emplace_front(other, d);
+            }
+        }
+    }
+    for (std::size_t t = 0; t < count; ++t)
+        inside[t] = depth[t] >= 0 && depth[t] % 2 == 1;
     return inside;
 }
 
@@ -130,9 +190,13 @@ std::unique_ptr<BrelmMesh> assembleFaceMesh(BrelmMeshGeomFaceInterface& face, co
         return lo + r;
     };
 
+    const bool byBoundarySides = !s.constraints.empty();
+    const std::vector<char> inside =
+        byBoundarySides ? insideByBoundarySides(r, s.constraints, n) : std::vector<char>();
     std::vector<std::array<int, 3>> kept;
     kept.reserve(r.triangles.size());
-    for (const BrelmTriangle& t : r.triangles) {
+    for (std::size_t index = 0; index < r.triangles.size(); ++index) {
+        const BrelmTriangle& t = r.triangles[index];
         if (!t.isValid)
             continue;
         std::array<int, 3> v = {t.vertices[0], t.vertices[1], t.vertices[2]};
@@ -143,18 +207,27 @@ std::unique_ptr<BrelmMesh> assembleFaceMesh(BrelmMeshGeomFaceInterface& face, co
             us[k] = s.uv[static_cast<std::size_t>(v[k])].getX();
             vs[k] = s.uv[static_cast<std::size_t>(v[k])].getY();
         }
-        // A face cut open along its seam is triangulated on the open rectangle: nothing spans it.
-        if (!forcedConstrained && periodicU && !unwrap(us, pu))
-            continue;
-        if (!forcedConstrained && periodicV && !unwrap(vs, pv))
-            continue;
+        // The boundary loops were kept as sides, so a triangle lies wholly inside or wholly
+        // outside them, in the plane where it was made, also for a face cut open along its
+        // seam (whose loops close through both copies).
+        if (byBoundarySides) {
+            if (!inside[index])
+                continue;
+        } else {
+            // A face cut open along its seam is triangulated on the open rectangle: nothing spans it.
+            if (!forcedConstrained && periodicU && !unwrap(us, pu))
+                continue;
+            if (!forcedConstrained && periodicV && !unwrap(vs, pv))
+                continue;
+        }
         double uc = (us[0] + us[1] + us[2]) / 3.0, vc = (vs[0] + vs[1] + vs[2]) / 3.0;
         if (periodicU)
             uc = wrapCentre(uc, u0, pu);
         if (periodicV)
             vc = wrapCentre(vc, v0, pv);
-        if (!forcedConstrained && (!face.isInsideParameterSpace(uc, vc) ||
-                                   (!s.boundarySegments.empty() && !insideSegments(uc, vc, s.boundarySegments))))
+        if (s.constraints.empty() && !forcedConstrained &&
+            (!face.isInsideParameterSpace(uc, vc) ||
+             (!s.boundarySegments.empty() && !insideSegments(uc, vc, s.boundarySegments))))
             continue;
         const BrelmPoint3D& a = s.points[static_cast<std::size_t>(v[0])];
         const BrelmVector3D nt = BrelmVector3D(a, s.points[static_cast<std::size_t>(v[1])])
@@ -302,7 +375,9 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateSurfaceMesh(BrelmMeshGeomF
         FaceSampleSet samples;
         sampleParameterDomain(face, h, parameters, &sizeField, samples.uv, samples.points);
         samples.info.assign(samples.uv.size(), SurfaceSampleInfo());
-        if (samples.uv.size() < 3) {
+        // A sliver of a face may hold no inner sample at all; with its boundary loops it can
+        // still be meshed from those alone.
+        if (samples.uv.size() < 3 && !parameters.useSurfaceConstraints) {
             result.status = 1;
             result.message = "Insufficient surface samples (< 3 points)";
             return result;
@@ -333,6 +408,11 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateSurfaceMesh(BrelmMeshGeomF
             }
         }
         brelm_internal::weldFaceSamples(*face, h, samples);
+        if (samples.uv.size() < 3) {
+            result.status = 1;
+            result.message = "Insufficient surface samples (< 3 points)";
+            return result;
+        }
 
         bool forcedConstrained = false;
         const BrelmDelaunayResult triangulation =

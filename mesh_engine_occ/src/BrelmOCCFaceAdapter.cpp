@@ -90,19 +90,21 @@ double BrelmOCCFaceAdapter::wrapPeriodicParameter(double t, double lo, double hi
 {
     if (!(period > 0.0) || !std::isfinite(t) || !std::isfinite(lo) || !std::isfinite(hi))
         return t;
-    // Whole periods first, so that a far-away t does not loop for long.
-    if (t < lo) {
+    const double eps = std::max(period * 1e-12, kTinyTolerance);
+    // Whole periods first, so that a far-away t does not loop for long. A t at an end of the
+    // range stays there: a face that spans part of a period has distinct points at its ends.
+    if (t < lo - eps) {
         t += std::floor((lo - t) / period) * period;
-        while (t < lo)
+        while (t < lo - eps)
             t += period;
     }
-    if (t > hi) {
+    if (t > hi + eps) {
         t -= std::floor((t - hi) / period) * period;
-        while (t > hi)
+        while (t > hi + eps)
             t -= period;
     }
-    const double eps = std::max(period * 1e-12, kTinyTolerance);
-    if (std::fabs(t - hi) <= eps || (t < lo && lo - t <= eps))
+    // Only a range of a whole period has its two ends at one point.
+    if (hi - lo >= period - eps && (std::fabs(t - hi) <= eps || (t < lo && lo - t <= eps)))
         t = lo;
     return t;
 }

@@ -263,6 +263,10 @@ TEST(BrelmOCCFaceAdapter, PeriodicWrapTable)
         {std::nan(""), 0.0, p, p, std::nan("")},
         {-1e-13, 0.0, p, p, 0.0},            // just below the lower end
         {1e9, 0.0, p, p, std::fmod(1e9, p)}, // far away, still quick
+        {p, 5.0, p, p, p},                   // part of a period: its ends stay apart
+        {5.0, 5.0, p, p, 5.0},
+        {p + 1e-13, 5.0, p, p, p + 1e-13},   // just past the upper end
+        {5.5 + p, 5.0, p, p, 5.5},           // a period above a partial range
     };
     for (const Case& c : cases) {
         const double w = BrelmOCCFaceAdapter::wrapPeriodicParameter(c.t, c.lo, c.hi, c.period);

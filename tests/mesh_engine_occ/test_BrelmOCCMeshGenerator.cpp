@@ -130,16 +130,17 @@ TEST(BrelmOCCMeshGenerator, CurvedSolidsAreClosedToo)
     }
 }
 
-TEST(BrelmOCCMeshGenerator, BoxWithAHoleMeshesEveryFaceButIsNotClosedAlongTheHole)
+TEST(BrelmOCCMeshGenerator, BoxWithAHoleIsClosedAlongTheHole)
 {
-    // Every face meshes, but the plates' triangles do not meet the bore's along the hole's
-    // circles: that surface has gaps, so the road says it failed rather than return it.
+    // The plates' triangles meet the bore's node to node along the hole's circles: each plate
+    // keeps its hole's loop as its own boundary, and no triangle of it crosses the hole.
     Meshed run = Surface(occ_test::BoxWithHole(), Coarse(1.0));
-    EXPECT_EQ(run.result.status, 1);
-    EXPECT_FALSE(run.mesh);
-    EXPECT_EQ(run.result.message.rfind("Surface mesh generation failed: the surface of the closed shape is not closed (", 0),
-              0u)
-        << run.result.message;
+    ASSERT_EQ(run.result.status, 0) << run.result.message;
+    ASSERT_TRUE(run.mesh);
+    int open = 0;
+    for (const auto& use : EdgeUses(*run.mesh))
+        open += use.second != 2;
+    EXPECT_EQ(open, 0);
     EXPECT_FALSE(HasWarningStarting(run.result, "OCC face "));
 }
 

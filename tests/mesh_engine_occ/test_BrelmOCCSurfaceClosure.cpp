@@ -9,12 +9,18 @@
 #include "BrelmMeshElement.h"
 #include "BrelmMeshNode.h"
 
+#include "BrelmOCCShapeIO.h"
+
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,7 +69,20 @@ struct Row {
     const char* name;
     TopoDS_Shape (*shape)();
     bool tolerant;
+    const char* file = nullptr; // a real part from Debian's occt-misc instead of a built shape
 };
+
+const char kDataFolder[] = "/usr/share/opencascade/data/";
+
+// The part in `file` under the data folder; a null shape when it cannot be read.
+TopoDS_Shape RealPart(const char* file)
+{
+    TopoDS_Shape shape;
+    std::string error;
+    if (!brelmocc::loadShapeFromFile(std::string(kDataFolder) + file, shape, &error))
+        return TopoDS_Shape();
+    return shape;
+}
 
 class ClosedShapeSurface : public ::testing::TestWithParam<Row> {};
 
@@ -71,7 +90,10 @@ class ClosedShapeSurface : public ::testing::TestWithParam<Row> {};
 
 TEST_P(ClosedShapeSurface, IsClosedAndHasTheSolidsArea)
 {
-    const TopoDS_Shape shape = GetParam().shape();
+    if (GetParam().file && !std::filesystem::exists(std::string(kDataFolder) + GetParam().file))
+        GTEST_SKIP() << GetParam().file << " is not installed (Debian package occt-misc)";
+    const TopoDS_Shape shape = GetParam().file ? RealPart(GetParam().file) : GetParam().shape();
+    ASSERT_FALSE(shape.IsNull());
     GProp_GProps props;
     BRepGProp::SurfaceProperties(shape, props);
     const double area = props.Mass();
@@ -104,7 +126,47 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Row{"BoxDefault", [] { return occ_test::Box(10.0); }, false},
                       Row{"BoxTolerant", [] { return occ_test::Box(10.0); }, true},
                       Row{"CylinderDefault", [] { return occ_test::Cylinder(2.0, 5.0); }, false},
-                      Row{"CylinderTolerant", [] { return occ_test::Cylinder(2.0, 5.0); }, true}),
+                      Row{"CylinderTolerant", [] { return occ_test::Cylinder(2.0, 5.0); }, true},
+                      Row{"BoxWithBoreDefault", [] { return occ_test::BoxWithHole(); }, false},
+                      Row{"BoxWithBoreTolerant", [] { return occ_test::BoxWithHole(); }, true},
+                      Row{"WedgeDefault", nullptr, false, "occ/wedge_ok.brep"},
+                      Row{"WedgeTolerant", nullptr, true, "occ/wedge_ok.brep"},
+                      Row{"MalVisDefault", nullptr, false, "occ/mal_vis.brep"},
+                      Row{"MalVisTolerant", nullptr, true, "occ/mal_vis.brep"}),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// A face of a real part meshed alone, from its boundary loops as the closed road meshes it,
+// has the face's own area: the chamfer cones of a hexagon nut, each a narrow piece of a turn
+// trimmed by two hyperbolas, neither spill past their trim nor lie flat across their bend.
+TEST(ClosedShapeSurfaceFaces, TrimmedConeFacesOfANutHaveTheirArea)
+{
+    const char file[] = "occ/Pump_Nut.brep";
+    if (!std::filesystem::exists(std::string(kDataFolder) + file))
+        GTEST_SKIP() << file << " is not installed (Debian package occt-misc)";
+    const TopoDS_Shape shape = RealPart(file);
+    ASSERT_FALSE(shape.IsNull());
+    int cones = 0;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(it.Current());
+        if (BRepAdaptor_Surface(face).GetType() != GeomAbs_Cone)
+            continue;
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(face, props);
+        if (props.Mass() < 1.0) // the slivers left between the chamfers
+            continue;
+        ++cones;
+        BrelmOCCMeshGenerator generator;
+        testing::internal::CaptureStderr();
+        BrelmMeshGenerationResult result = generator.generateSurfaceMesh(face, BrelmMeshParameters());
+        testing::internal::GetCapturedStderr();
+        std::unique_ptr<BrelmMesh> mesh(result.mesh);
+        ASSERT_EQ(result.status, 0) << result.message;
+        ASSERT_TRUE(mesh);
+        const Closure c = closureOf(*mesh);
+        EXPECT_EQ(c.overused, 0u);
+        EXPECT_NEAR(c.area, props.Mass(), 0.02 * props.Mass()) << "cone face " << cones;
+    }
+    EXPECT_EQ(cones, 12);
+}
 
 } // namespace test_BrelmOCCSurfaceClosure_cpp

@@ -497,6 +497,65 @@ bool FeatureHistoryManager::RestoreFeatureSuppression(int id, bool suppressed)
     return true;
 }
 
+void FeatureHistoryManager::RestoreArrangement(const std::vector<FeatureHistoryItem>& items)
+{
+    // An item's key: its label's entry, its type and how many items of that label and type
+    // come before it in the same list.
+    const auto keysOf = [](const std::vector<FeatureHistoryItem>& list) {
+        std::vector<std::string> keys;
+        keys.reserve(list.size());
+        std::unordered_map<std::string, int> seen;
+        for (const FeatureHistoryItem& item : list) {
+            std::string key = ovra_features::EntryOf(item.label) + '\n' + item.type;
+            const int ordinal = seen[key]++;
+            keys.push_back(key + '\n' + std::to_string(ordinal));
+        }
+        return keys;
+    };
+    const std::vector<std::string> presentKeys = keysOf(m_items);
+    std::unordered_map<std::string, int> presentIds;
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        // Items without a label keep their ids through undo and redo: they match by id.
+        if (!m_items[i].label.IsNull())
+            presentIds.emplace(presentKeys[i], m_items[i].id);
+    }
+    std::unordered_set<int> used;
+    std::vector<FeatureHistoryItem> restored = items;
+    const std::vector<std::string> keys = keysOf(restored);
+    for (std::size_t i = 0; i < restored.size(); ++i) {
+        if (restored[i].label.IsNull())
+            continue;
+        const auto found = presentIds.find(keys[i]);
+        if (found != presentIds.end() && used.insert(found->second).second)
+            restored[i].id = found->second;
+        else
+            restored[i].id = 0;
+    }
+    std::unordered_set<int> taken;
+    for (const FeatureHistoryItem& item : restored) {
+        if (item.id > 0)
+            taken.insert(item.id);
+    }
+    for (std::size_t i = 0; i < restored.size(); ++i) {
+        FeatureHistoryItem& item = restored[i];
+        if (item.id > 0)
+            continue;
+        // Taken back or made again: its own id when no other item holds it.
+        const int own = items[i].id;
+        if (own > 0 && taken.insert(own).second)
+            item.id = own;
+        else
+            taken.insert(item.id = m_nextId++);
+    }
+    for (const FeatureHistoryItem& item : restored)
+        m_nextId = std::max(m_nextId, item.id + 1);
+    m_items = std::move(restored);
+    m_idsAscending = std::is_sorted(m_items.begin(), m_items.end(),
+                                    [](const FeatureHistoryItem& a, const FeatureHistoryItem& b) { return a.id < b.id; });
+    RenumberCreationOrder();
+    MarkLabelIndexDirty();
+}
+
 // ---- removal and order ---------------------------------------------------------------
 
 std::vector<std::size_t> FeatureHistoryManager::CollectDependents(std::size_t position) const

@@ -53,6 +53,16 @@ public:
     // (which came back with the step) is not written. False when no item has the id.
     bool RestoreFeatureSuppression(int id, bool suppressed);
     bool IsFeatureEffectivelySuppressed(int id) const;
+
+    // The whole history as it stands, in order, each item with its own suppressed flag (not the
+    // effective one GetAllFeatures reports): what a step of the history keeps to give back.
+    std::vector<FeatureHistoryItem> GetArrangement() const { return m_items; }
+    // The history put back as an undo or redo of a step found it, the document not written.
+    // Each item keeps the id of the present item with the same label, type and place among
+    // that label's items of the type (an undo and a redo of earlier steps record items anew
+    // under new ids), else its own id when that is free, else a new one; present items that
+    // match none go.
+    void RestoreArrangement(const std::vector<FeatureHistoryItem>& items);
     bool IsInputOfAnyFeature(const TDF_Label& label) const;
 
     // Lookups. Pointers stay valid until the history is next added to, removed from,

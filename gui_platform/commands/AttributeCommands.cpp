@@ -10,6 +10,8 @@
 #include <TCollection_AsciiString.hxx>
 #include <TDocStd_Document.hxx>
 
+#include <exception>
+
 namespace {
 
 ShapeLabelMgr* Labels()
@@ -23,6 +25,29 @@ void RefreshShapeAttributesInViewer(const TopoDS_Shape& shape)
 {
     if (SarnBasicViewer* viewer = SarnTopGUIManager::GetInstance()->GetGeometryViewer())
         viewer->RefreshShapeAttributes(shape);
+}
+
+int WriteInDocumentCommand(const std::function<void()>& write)
+{
+    const Handle(TDocStd_Document) doc = ShapeDocMgr::GetInstance()->GetDoc();
+    if (doc.IsNull())
+        return -1;
+    if (doc->HasOpenCommand()) {
+        write();
+        return 1;
+    }
+    doc->NewCommand();
+    try {
+        write();
+    } catch (...) {
+        if (doc->HasOpenCommand())
+            doc->AbortCommand();
+        throw;
+    }
+    if (!doc->HasOpenCommand())
+        return 1;
+    // An empty transaction is no step of the document's undo list.
+    return doc->CommitCommand() ? 1 : 0;
 }
 
 // ---- colour -----------------------------------------------------------------------------------

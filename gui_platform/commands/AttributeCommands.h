@@ -1,10 +1,12 @@
 #pragma once
 // Undoable changes of one display attribute of document shapes: colour, enabled flag,
 // material, transparency and visibility of one shape, and the visibility of many at once.
-// Each single-shape command reads the value it replaces when it is built (or re-targeted),
-// so undo restores the value of that moment. The attribute lives in the shape's label; the
-// geometry viewer is asked to redraw the shape.
-// Status: 0 after a run that wrote; 1 otherwise.
+// Each single-shape command reads the value it replaces when it is built (or re-targeted).
+// The attribute lives in the shape's label and is written inside a document command (the one
+// open, else one of its own), so the document counts as changed and its undo and redo take
+// the value back and bring it again; the geometry viewer is asked to redraw the shape.
+// Status: 0 after a run that wrote, or that found nothing to change (then the command is not
+// undoable and no history keeps it); 1 otherwise.
 
 #include "ovra_gui_platform_export.h"
 
@@ -15,11 +17,17 @@
 
 #include <TopoDS_Shape.hxx>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 // The geometry viewer's redraw of the shape's attributes; nothing without a viewer.
 OVRA_GUI_PLATFORM_EXPORT void RefreshShapeAttributesInViewer(const TopoDS_Shape& shape);
+
+// The write inside a document command: the open one takes it along, else one opened here is
+// committed (aborted when the write changed nothing or threw; a throw goes on). 1 when it
+// wrote (or joined an open command), 0 when it changed nothing, -1 without a document.
+OVRA_GUI_PLATFORM_EXPORT int WriteInDocumentCommand(const std::function<void()>& write);
 
 // The shared body of the five single-shape commands: a target, the new value and the old one.
 template <typename Value>
@@ -32,11 +40,16 @@ public:
     {
         if (!CanExecute())
             return;
-        Write(m_newValue);
+        const int written = WriteInDocumentCommand([this] { Store(m_newValue); });
+        if (written < 0)
+            return;
+        SetUndoable(written > 0);
+        RefreshShapeAttributesInViewer(m_shape);
         m_nStatus = 0;
     }
-    bool Undo() override { return WriteIfTarget(m_oldValue); }
-    bool Redo() override { return WriteIfTarget(m_newValue); }
+    // The document's own undo and redo of the write give the old and the new value back.
+    bool Undo() override { return CanStep() && RunDocumentUndo(this, {}, RefreshHook(), false); }
+    bool Redo() override { return CanStep() && RunDocumentRedo(this, {}, RefreshHook(), false); }
 
     const TopoDS_Shape& GetShape() const { return m_shape; }
     const Value& GetNewValue() const { return m_newValue; }
@@ -45,12 +58,6 @@ public:
 protected:
     ShapeAttributeCommand(const TopoDS_Shape& shape, const Value& value) : m_shape(shape), m_newValue(value) {}
 
-    // The attribute written to the label, then the viewer's redraw of the shape.
-    void Write(const Value& value)
-    {
-        Store(value);
-        RefreshShapeAttributesInViewer(m_shape);
-    }
     virtual void Store(const Value& value) = 0;
 
     TopoDS_Shape m_shape;
@@ -58,12 +65,12 @@ protected:
     Value m_oldValue{};
 
 private:
-    bool WriteIfTarget(const Value& value)
+    // A run that wrote nothing has nothing of the document to take back.
+    bool CanStep() const { return !m_shape.IsNull() && IsUndoable(); }
+    Hook RefreshHook() const
     {
-        if (m_shape.IsNull())
-            return false;
-        Write(value);
-        return true;
+        const TopoDS_Shape shape = m_shape;
+        return [shape] { RefreshShapeAttributesInViewer(shape); };
     }
 };
 

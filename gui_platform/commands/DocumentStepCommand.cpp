@@ -281,3 +281,57 @@ bool RunFeatureSuppressionStep(int featureId, bool suppress)
 {
     return RunUICommand(new FeatureSuppressionStep(featureId, suppress)) == 0;
 }
+
+namespace {
+
+class FeatureHistoryStep final : public DocumentStepCommand
+{
+public:
+    FeatureHistoryStep(QString name, std::function<bool()> change)
+        : DocumentStepCommand(std::move(name), [this] { return Apply(); })
+        , m_historyChange(std::move(change))
+    {
+    }
+
+    bool CanExecute() override { return static_cast<bool>(m_historyChange); }
+    bool Undo() override { return DocumentStepCommand::Undo() && GiveBack(m_before); }
+    bool Redo() override { return DocumentStepCommand::Redo() && GiveBack(m_after); }
+
+private:
+    bool Apply()
+    {
+        FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
+        m_before = history.GetArrangement();
+        bool done = false;
+        try {
+            done = ChangeInDocumentCommand(m_historyChange, false);
+        } catch (...) {
+            history.RestoreArrangement(m_before);
+            throw;
+        }
+        if (!done) {
+            history.RestoreArrangement(m_before);
+            return false;
+        }
+        m_after = history.GetArrangement();
+        return true;
+    }
+
+    // The document came back with the step; the history follows it without writing.
+    static bool GiveBack(const std::vector<FeatureHistoryItem>& arrangement)
+    {
+        FeatureHistoryManager::GetInstance().RestoreArrangement(arrangement);
+        return true;
+    }
+
+    std::function<bool()> m_historyChange;
+    std::vector<FeatureHistoryItem> m_before;
+    std::vector<FeatureHistoryItem> m_after;
+};
+
+} // namespace
+
+std::unique_ptr<IUICommand> MakeFeatureHistoryStep(const QString& name, std::function<bool()> change)
+{
+    return std::make_unique<FeatureHistoryStep>(name, std::move(change));
+}

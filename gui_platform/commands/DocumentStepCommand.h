@@ -16,6 +16,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 class OVRA_GUI_PLATFORM_EXPORT DocumentStepCommand : public IUICommand
 {
@@ -60,3 +61,13 @@ OVRA_GUI_PLATFORM_EXPORT bool RunDocumentChangeStep(const QString& name, std::fu
 // with its redo. False, with nothing changed, when there is no such feature, it already is in
 // that state, or the rebuild of the unsuppress failed.
 OVRA_GUI_PLATFORM_EXPORT bool RunFeatureSuppressionStep(int featureId, bool suppress);
+
+// A change of the feature history that a route without a command of its own makes (the
+// scripting object's suppress, unsuppress, reorder, removal, parameters and rebuild of a
+// feature): a step named `name`, not yet run, whose change runs inside one document command.
+// The history as it stood before the change (its items in order, with their suppressed flags,
+// inputs and parameters) comes back with the step's undo, as it stood after with its redo,
+// together with what the change wrote to the document (visibility, records, shapes). A change
+// that fails or throws leaves document and history as they were and is no step.
+OVRA_GUI_PLATFORM_EXPORT std::unique_ptr<IUICommand> MakeFeatureHistoryStep(const QString& name,
+                                                                            std::function<bool()> change);

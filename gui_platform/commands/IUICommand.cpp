@@ -5,15 +5,32 @@
 #include "ShapeDocMgr.h"
 
 #include <Standard_Failure.hxx>
+#include <TDF_AttributeDelta.hxx>
+#include <TDF_DefaultDeltaOnModification.hxx>
 #include <TDF_DeltaList.hxx>
+#include <TDF_DeltaOnAddition.hxx>
+#include <TDF_IDMap.hxx>
+#include <TDF_ListIteratorOfAttributeDeltaList.hxx>
+#include <TDocStd_LabelIDMapDataMap.hxx>
+#include <TNaming_DeltaOnModification.hxx>
 
 #include <exception>
+#include <vector>
 
 using ovra_commands::FailureText;
 using ovra_commands::Output;
 
 IUICommand::IUICommand() = default;
-IUICommand::~IUICommand() = default;
+
+IUICommand::~IUICommand()
+{
+    // A run that threw ends without closing its bracket.
+    try {
+        RestoreUndoLimit();
+    } catch (const Standard_Failure&) {
+        // The document keeps the wider limit; nothing of its content changes.
+    }
+}
 
 void IUICommand::PrepareTargets() {}
 
@@ -71,6 +88,102 @@ bool IUICommand::IsRefreshTreeAfterExecute()
 // it is safe only while its document is open (a delta's attributes reach back into the
 // document's labels), so closing a document first drops the commands that ran on it.
 
+namespace {
+
+// Room the undo limit gets while a bracket is open: a step may commit many transactions before
+// they become one, and the document would otherwise drop as many earlier steps on the way.
+constexpr int kStepHeadroom = 100000;
+
+// The document's own list of undo deltas. Only the document's own methods reach it, yet a
+// step's transactions can become one only there: a pointer to the member, named through a
+// class derived from the document, reaches it on any document (the class is never built).
+struct UndoListAccess : TDocStd_Document
+{
+    static TDF_DeltaList& Undos(TDocStd_Document& doc) { return doc.*(&UndoListAccess::myUndos); }
+};
+
+// The delta of one step: its attribute deltas and its times are set from outside.
+class StepDelta : public TDF_Delta
+{
+public:
+    void Take(const Handle(TDF_AttributeDelta)& delta) { AddAttributeDelta(delta); }
+    void SetTimes(int begin, int end) { Validity(begin, end); }
+};
+
+// A delta that restores the whole attribute as the first change found it, whatever changes
+// came after it, as long as the attribute itself stays (it is neither forgotten nor replaced).
+bool RestoresWholeAttribute(const Handle(TDF_AttributeDelta)& delta)
+{
+    return delta->IsInstance(STANDARD_TYPE(TDF_DefaultDeltaOnModification))
+           || delta->IsInstance(STANDARD_TYPE(TNaming_DeltaOnModification));
+}
+
+// The newest `count` transactions of the document as one, where that is exact: an attribute
+// changed by several of them is undone by its first delta alone, which holds only when that
+// delta is its addition or a whole-attribute restore and every later one a whole-attribute
+// restore too (the kernel's own compaction keeps the first delta of each attribute as well, but
+// without asking). False, with nothing changed, for any other history of an attribute (forgotten
+// after a change, replaced after a removal, kept by difference), when fewer transactions are
+// there, or when a redo is waiting.
+bool MergeNewestTransactions(const Handle(TDocStd_Document)& doc, int count)
+{
+    if (doc.IsNull() || count < 2 || doc->HasOpenCommand() || doc->GetAvailableRedos() > 0)
+        return false;
+    TDF_DeltaList& undos = UndoListAccess::Undos(*doc);
+    const int total = undos.Extent();
+    if (total < count)
+        return false;
+    std::vector<Handle(TDF_Delta)> deltas;
+    deltas.reserve(std::size_t(count));
+    int position = 0;
+    for (TDF_DeltaList::Iterator it(undos); it.More(); it.Next(), ++position) {
+        if (position >= total - count)
+            deltas.push_back(it.Value());
+    }
+    // Each attribute's first delta, oldest transaction first. An attribute met again must
+    // have been added or restored whole by its first delta, and be restored whole again.
+    TDocStd_LabelIDMapDataMap seen;
+    TDocStd_LabelIDMapDataMap fixed;
+    std::vector<Handle(TDF_AttributeDelta)> kept;
+    for (const Handle(TDF_Delta)& delta : deltas) {
+        if (delta.IsNull())
+            return false;
+        for (TDF_ListIteratorOfAttributeDeltaList it(delta->AttributeDeltas()); it.More(); it.Next()) {
+            const Handle(TDF_AttributeDelta)& change = it.Value();
+            const TDF_Label& label = change->Label();
+            TDF_IDMap* ids = seen.ChangeSeek(label);
+            if (ids == nullptr)
+                ids = seen.Bound(label, TDF_IDMap());
+            if (ids->Add(change->ID())) {
+                kept.push_back(change);
+                if (!change->IsInstance(STANDARD_TYPE(TDF_DeltaOnAddition)) && !RestoresWholeAttribute(change)) {
+                    TDF_IDMap* own = fixed.ChangeSeek(label);
+                    if (own == nullptr)
+                        own = fixed.Bound(label, TDF_IDMap());
+                    own->Add(change->ID());
+                }
+                continue;
+            }
+            const TDF_IDMap* own = fixed.Seek(label);
+            if (!RestoresWholeAttribute(change) || (own != nullptr && own->Contains(change->ID())))
+                return false;
+        }
+    }
+    Handle(StepDelta) merged = new StepDelta();
+    merged->SetTimes(deltas.front()->BeginTime(), deltas.back()->EndTime());
+    for (const Handle(TDF_AttributeDelta)& change : kept)
+        merged->Take(change);
+    TDF_DeltaList rebuilt;
+    position = 0;
+    for (TDF_DeltaList::Iterator it(undos); it.More() && position < total - count; it.Next(), ++position)
+        rebuilt.Append(it.Value());
+    rebuilt.Append(merged);
+    undos.Assign(rebuilt);
+    return true;
+}
+
+} // namespace
+
 void IUICommand::BeginDocumentSteps()
 {
     if (m_docStepDepth++ > 0)
@@ -82,6 +195,12 @@ void IUICommand::BeginDocumentSteps()
     m_stepDoc = doc;
     if (doc.IsNull())
         return;
+    // Widening the limit would commit an open command of someone else's.
+    if (!doc->HasOpenCommand() && doc->GetUndoLimit() > 0) {
+        m_limitDoc = doc;
+        m_savedUndoLimit = doc->GetUndoLimit();
+        doc->SetUndoLimit(m_savedUndoLimit + kStepHeadroom);
+    }
     const TDF_DeltaList& undos = doc->GetUndos();
     if (!undos.IsEmpty())
         m_docMark = undos.Last();
@@ -112,13 +231,34 @@ void IUICommand::EndDocumentSteps()
     m_stepDoc = doc;
     if (doc.IsNull()) {
         m_docMark.Nullify();
+        RestoreUndoLimit();
         return;
     }
     m_docSteps = CountSinceMark(doc);
     m_docMark.Nullify();
+    // One user step, one transaction of the document: its undo limit then counts steps.
+    if (m_docSteps > 1 && doc == m_limitDoc && m_docSteps <= doc->GetAvailableUndos()
+        && MergeNewestTransactions(doc, m_docSteps))
+        m_docSteps = 1;
+    RestoreUndoLimit();
     const TDF_DeltaList& undos = doc->GetUndos();
     if (m_docSteps > 0 && !undos.IsEmpty())
         m_docMark = undos.Last();
+}
+
+void IUICommand::RestoreUndoLimit()
+{
+    if (m_savedUndoLimit < 0)
+        return;
+    const Handle(TDocStd_Document) doc = m_limitDoc;
+    const int limit = m_savedUndoLimit;
+    // Setting the limit commits an open command: one left open is not this bracket's to close.
+    if (doc.IsNull() || doc->HasOpenCommand())
+        return;
+    m_limitDoc.Nullify();
+    m_savedUndoLimit = -1;
+    // The oldest steps beyond the limit go now, as the document would have dropped them.
+    doc->SetUndoLimit(limit);
 }
 
 bool IUICommand::UndoDocumentSteps(const Handle(TDocStd_Document)& doc)

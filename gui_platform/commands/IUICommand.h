@@ -98,16 +98,23 @@ private:
 
     // Transactions committed after the mark of the open bracket.
     int CountSinceMark(const Handle(TDocStd_Document)& doc) const;
+    // Gives the document the undo limit the outermost bracket widened back (unless a command is
+    // open on it).
+    void RestoreUndoLimit();
 
     bool m_bUndoable = true;
     int m_docSteps = -1;
     // Declared before the mark, so that the mark goes first: a delta must not outlive the
     // labels it records.
     Handle(TDocStd_Document) m_stepDoc;
+    Handle(TDocStd_Document) m_limitDoc;
     // The newest undo delta of the document when the bracket opened, then the delta that
     // marks the command's transactions where they now are (top of the undo list after a run
     // or redo, head of the redo list after an undo).
     Handle(TDF_Delta) m_docMark;
     int m_undosBefore = 0;
     int m_docStepDepth = 0;
+    // The undo limit the outermost bracket widened (on m_limitDoc), given back when it closes;
+    // -1 when it widened none.
+    int m_savedUndoLimit = -1;
 };

@@ -51,6 +51,10 @@ public:
     void ForgetDocument(const Handle(TDocStd_Document)& doc);
     // Reconciles the feature history with the document's labels and refreshes the feature tree.
     void RefreshFeatureTree();
+    // After a command's undo (redo), by whichever history owns it: the feature history
+    // reconciled with the shape labels its document step touched, and the tree refreshed. A
+    // command without counted steps takes the full reconciliation.
+    void RefreshFeatureTreeAfterStep(IUICommand* command, bool undone);
 
     // Read-only views for callers that list the history.
     const std::vector<IUICommand*>& GetUndoStack() const { return m_undoStack; }
@@ -69,10 +73,6 @@ private:
     OvraCommandManager() = default;
 
     static void DeleteAll(std::vector<IUICommand*>& stack);
-    // After a command's undo (redo): the feature history reconciled with the shape labels its
-    // document step touched, and the tree refreshed. A command without counted steps takes
-    // the full reconciliation.
-    void RefreshFeatureTreeAfterStep(IUICommand* command, bool undone);
     // Takes back what a throwing command committed and brings the display in line.
     void RevertFailedCommand(IUICommand* command);
 

@@ -1,5 +1,7 @@
 #include "ScriptingDispatch.h"
 
+#include "CoreDocument.h"
+#include "FeatureHistoryManager.h"
 #include "OvraSelectionMgr.h"
 #include "SarnTopGUIManager.h"
 #include "ShapeDocMgr.h"
@@ -207,6 +209,12 @@ QString addReplayShapeToDocument(PythonCommandManager* owner, const QString& req
             if (!displayMode.isEmpty())
                 labels->SetShapeDisplayMode(shape, displayMode.toStdString());
             doc->CommitCommand();
+            // A plain record, as every command's result gets one: the feature history lists
+            // the shape now, as it does after the step's undo and redo.
+            const TDF_Label label = labels->GetShapeLabel(shape);
+            FeatureHistoryManager& history = FeatureHistoryManager::GetInstance();
+            if (!label.IsNull() && history.GetFeatureByLabel(label) == nullptr)
+                history.AddFeature(ShapeTypeName(shape), PlainFeatureName(label, shape), label, {});
         } catch (...) {
             try {
                 if (doc->HasOpenCommand())

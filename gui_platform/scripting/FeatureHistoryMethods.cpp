@@ -1,12 +1,18 @@
 // The document's feature history for scripts: one call of the process-wide manager per slot,
-// with the ids, positions and names checked first. Nothing enters the object's own history.
+// with the ids, positions and names checked first. Every slot that changes the history is one
+// step of the object's own history, so its undo and redo take the change back and bring it
+// again, the suppressed flags, inputs, order and visibility with it.
 
 #include "PythonCommandManager.h"
 
+#include "DocumentStepCommand.h"
 #include "FeatureHistoryManager.h"
+#include "ScriptingDispatch.h"
 #include "ShapeLabelMgr.h"
 
 #include <QDebug>
+
+#include <functional>
 
 namespace {
 
@@ -17,6 +23,12 @@ TDF_Label labelOf(const PythonCommandManager& manager, const QString& name)
     if (shape.IsNull())
         return TDF_Label();
     return ShapeLabelMgr::GetInstance()->GetShapeLabel(shape);
+}
+
+// The change as one step of the object's history, named after the slot.
+bool featureStep(PythonCommandManager* owner, const char* slot, std::function<bool()> change)
+{
+    return ScriptingDispatch::runOwnedCommand(owner, MakeFeatureHistoryStep(QString::fromLatin1(slot), std::move(change)));
 }
 
 } // namespace
@@ -59,7 +71,8 @@ bool PythonCommandManager::setFeatureParameters(QString shapeName, QVariantMap p
     const TDF_Label label = labelOf(*this, shapeName);
     if (label.IsNull())
         return false;
-    return FeatureHistoryManager::GetInstance().SetFeatureParameters(label, params);
+    return featureStep(this, "setFeatureParameters",
+                       [label, params] { return FeatureHistoryManager::GetInstance().SetFeatureParameters(label, params); });
 }
 
 bool PythonCommandManager::rebuildFeature(QString shapeName, QVariantMap newParams)
@@ -72,34 +85,45 @@ bool PythonCommandManager::rebuildFeature(QString shapeName, QVariantMap newPara
     const TDF_Label label = ShapeLabelMgr::GetInstance()->GetShapeLabel(shape);
     if (label.IsNull())
         return false;
-    return FeatureHistoryManager::GetInstance().RebuildFeature(label, newParams);
+    return featureStep(this, "rebuildFeature",
+                       [label, newParams] { return FeatureHistoryManager::GetInstance().RebuildFeature(label, newParams); });
 }
 
 bool PythonCommandManager::rebuildFeatureById(int featureId, QVariantMap newParams)
 {
     if (featureId < 1)
         return false;
-    return FeatureHistoryManager::GetInstance().RebuildFeature(featureId, newParams);
+    return featureStep(this, "rebuildFeatureById", [featureId, newParams] {
+        return FeatureHistoryManager::GetInstance().RebuildFeature(featureId, newParams);
+    });
 }
 
 bool PythonCommandManager::suppressFeatureById(int featureId)
 {
-    return featureId >= 1 && FeatureHistoryManager::GetInstance().SuppressFeature(featureId);
+    return featureId >= 1 && featureStep(this, "suppressFeatureById", [featureId] {
+               return FeatureHistoryManager::GetInstance().SuppressFeature(featureId);
+           });
 }
 
 bool PythonCommandManager::unsuppressFeatureById(int featureId)
 {
-    return featureId >= 1 && FeatureHistoryManager::GetInstance().UnsuppressFeature(featureId);
+    return featureId >= 1 && featureStep(this, "unsuppressFeatureById", [featureId] {
+               return FeatureHistoryManager::GetInstance().UnsuppressFeature(featureId);
+           });
 }
 
 bool PythonCommandManager::reorderFeatureById(int featureId, int newPosition)
 {
     if (featureId < 1 || newPosition < 0)
         return false;
-    return FeatureHistoryManager::GetInstance().ReorderFeature(featureId, newPosition);
+    return featureStep(this, "reorderFeatureById", [featureId, newPosition] {
+        return FeatureHistoryManager::GetInstance().ReorderFeature(featureId, newPosition);
+    });
 }
 
 bool PythonCommandManager::removeFeatureById(int featureId)
 {
-    return featureId >= 1 && FeatureHistoryManager::GetInstance().RemoveFeature(featureId);
+    return featureId >= 1 && featureStep(this, "removeFeatureById", [featureId] {
+               return FeatureHistoryManager::GetInstance().RemoveFeature(featureId);
+           });
 }

@@ -349,6 +349,10 @@ bool nameCreatedShape(PythonCommandManagerPrivate& d, const Call& call, const Sh
 
 void pushHistory(PythonCommandManagerPrivate& d, std::unique_ptr<IUICommand> command)
 {
+    // A command with nothing to undo (a measurement, or a write that changed nothing) is no
+    // step: kept, its refused undo would stop every undo before it.
+    if (!command || !command->IsUndoable())
+        return;
     d.m_history.erase(d.m_history.begin() + (d.m_historyIndex + 1), d.m_history.end());
     d.m_history.push_back(std::move(command));
     d.m_historyIndex = int(d.m_history.size()) - 1;
@@ -413,6 +417,8 @@ bool PythonCommandManager::undo()
     if (!command.Undo())
         return false;
     --d.m_historyIndex;
+    // The feature history follows the document as after the command manager's undo.
+    OvraCommandManager::GetInstance()->RefreshFeatureTreeAfterStep(&command, true);
     return true;
 }
 
@@ -432,6 +438,7 @@ bool PythonCommandManager::redo()
         --d.m_historyIndex;
         return false;
     }
+    OvraCommandManager::GetInstance()->RefreshFeatureTreeAfterStep(&command, false);
     return true;
 }
 

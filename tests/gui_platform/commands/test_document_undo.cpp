@@ -69,7 +69,9 @@ TEST(DocumentUndo, EveryTransactionOfTheCommandIsRevertedAndRepeated)
     auto* command = new ScriptedCommand();
     command->transactions = 3;
     ASSERT_EQ(RunUICommand(command), 0);
-    EXPECT_EQ(command->GetDocumentStepCount(), 3);
+    // The three transactions became one step of the document's undo list.
+    EXPECT_EQ(command->GetDocumentStepCount(), 1);
+    EXPECT_EQ(doc->GetAvailableUndos(), 2);
     EXPECT_EQ(ShapeCount(), 4);
     ASSERT_EQ(Manager()->Undo(), eStatusCode::Success);
     EXPECT_EQ(ShapeCount(), 1);
@@ -100,7 +102,8 @@ TEST(DocumentUndo, CommandWithoutTransactionsTakesNoDocumentStepButRunsItsHooks)
 TEST(DocumentUndo, ADocumentThatNoLongerHoldsTheStepsRefuses)
 {
     const Handle(TDocStd_Document) doc = StartWithDocument();
-    doc->SetUndoLimit(3);
+    // Each command's two transactions become one step: a limit of one keeps only the second.
+    doc->SetUndoLimit(1);
     auto* first = new ScriptedCommand();
     first->transactions = 2;
     auto* second = new ScriptedCommand();

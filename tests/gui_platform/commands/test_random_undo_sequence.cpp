@@ -1,7 +1,8 @@
 // A seeded random session of 500 steps over every route that writes the document (menu
 // commands through the command manager, parameter edits, slices and their edits in the property
 // grid, STEP and STL imports, the scripting object's named commands, its transform slots and the
-// slots that add shapes themselves, the assistant's tool calls, owned steps without a command),
+// slots that add shapes themselves, its feature slots by id and its attribute commands (also
+// through the automation service), the assistant's tool calls, owned steps without a command),
 // parametric mode switched on and off on the way, and steps made to fail or to throw after
 // committing. Then everything is undone and everything redone, each step through
 // the history that owns it: the document must come back label by label to its first and to its
@@ -31,6 +32,7 @@
 #include "SliceSplitCommands.h"
 #include "TirvelAutomationService.h"
 #include "TransformCommands.h"
+#include "automation/AutomationTestSupport.h"
 #include "scripting/ScriptingTestSupport.h"
 
 #include <QDir>
@@ -390,9 +392,110 @@ protected:
         return service->executeAction(QString::fromLatin1(action), QVariantMap()).value("ok").toBool();
     }
 
+    // The step the scripting object behind the route kept, if any: a change that failed or
+    // changed nothing is none.
+    void keepIfStepped(PythonCommandManager* cad, int indexBefore, Owner owner)
+    {
+        if (cad->record().m_historyIndex == indexBefore + 1)
+            m_owners.push_back(owner);
+        else
+            EXPECT_EQ(cad->record().m_historyIndex, indexBefore) << "step " << m_step;
+    }
+
+    // A suppress, unsuppress or reorder of a feature by its id, or its rebuild with the
+    // parameters it has, through the scripting object's slots or the automation service. (A
+    // removal leaves its shape without a record, which the next full reconciliation, after a
+    // failed command, lists again; a replay of the steps runs none, so the records would part.
+    // Its undo and redo have their own case.)
+    void featureById()
+    {
+        const std::vector<FeatureHistoryItem> features = FeatureHistoryManager::GetInstance().GetAllFeatures();
+        if (features.empty())
+            return managerBox();
+        const FeatureHistoryItem& feature = features[std::size_t(pick(int(features.size())))];
+        const int id = feature.id;
+        static const int kinds[] = {0, 1, 2, 4};
+        const int kind = kinds[pick(4)];
+        const bool throughService = pick(2) == 0;
+        TirvelAutomationService* service = TirvelAiChatDockWidgetTestAccess::service(*m_panel);
+        PythonCommandManager* cad = throughService ? automation_test::ScriptingObjectOf(*service) : m_cad.get();
+        const int index = cad->record().m_historyIndex;
+        const int undos = m_doc->GetAvailableUndos();
+        if (throughService) {
+            static const char* const actions[] = {"geometry.feature.suppress_by_id", "geometry.feature.unsuppress_by_id",
+                                                  "geometry.feature.reorder_by_id", "geometry.feature.remove_by_id",
+                                                  "geometry.feature.rebuild_by_id"};
+            QVariantMap args{{"feature_id", id}};
+            if (kind == 2)
+                args.insert(QStringLiteral("new_position"), pick(int(features.size())));
+            if (kind == 4)
+                args.insert(QStringLiteral("parameters"), feature.parameters);
+            service->executeAction(QString::fromLatin1(actions[kind]), args);
+        } else if (kind == 0) {
+            cad->suppressFeatureById(id);
+        } else if (kind == 1) {
+            cad->unsuppressFeatureById(id);
+        } else if (kind == 2) {
+            cad->reorderFeatureById(id, pick(int(features.size())));
+        } else if (kind == 3) {
+            cad->removeFeatureById(id);
+        } else {
+            cad->rebuildFeatureById(id, feature.parameters);
+        }
+        EXPECT_LE(m_doc->GetAvailableUndos(), undos + 1) << "step " << m_step;
+        keepIfStepped(cad, index, throughService ? Owner::Assistant : Owner::Scripting);
+    }
+
+    // A colour, visibility, transparency, material or enabled flag of a named box, through the
+    // scripting object's commands or the automation service's transform actions.
+    void attribute()
+    {
+        const QString name = someScriptedBox();
+        if (name.isEmpty())
+            return scriptedBox();
+        const bool throughService = pick(2) == 0;
+        TirvelAutomationService* service = TirvelAiChatDockWidgetTestAccess::service(*m_panel);
+        PythonCommandManager* cad = throughService ? automation_test::ScriptingObjectOf(*service) : m_cad.get();
+        const int index = cad->record().m_historyIndex;
+        const int kind = pick(5);
+        static const char* const commands[] = {"Color", "Visibility", "Transparency", "Material", "EnableShape"};
+        static const char* const actions[] = {"geometry.transform.set_color", "geometry.transform.set_visibility",
+                                              "geometry.transform.set_transparency",
+                                              "geometry.transform.set_material", ""};
+        QVariantMap args;
+        switch (kind) {
+        case 0:
+            args = {{"r", 0.25 * pick(5)}, {"g", 0.5}, {"b", 0.25 * pick(5)}};
+            break;
+        case 1:
+            args = {{"visible", pick(2) == 0}};
+            break;
+        case 2:
+            args = {{"value", 0.2 * pick(5)}};
+            break;
+        case 3:
+            args = {{"material", pick(2) == 0 ? QStringLiteral("Brass") : QStringLiteral("Steel")}};
+            break;
+        default:
+            args = {{"enabled", pick(2) == 0}};
+            break;
+        }
+        if (throughService && kind != 4) {
+            args.insert(QStringLiteral("shape"), name);
+            service->executeAction(QString::fromLatin1(actions[kind]), args);
+        } else {
+            args.insert(QStringLiteral("shapes"), QStringList{name});
+            cad->executeCommand(QString::fromLatin1(commands[kind]), args);
+        }
+        keepIfStepped(cad, index, throughService ? Owner::Assistant : Owner::Scripting);
+    }
+
     void step()
     {
-        switch (pick(15)) {
+        // One kept step, one transaction of the document at most.
+        const int undos = m_doc->GetAvailableUndos();
+        const std::size_t kept = m_owners.size();
+        switch (pick(17)) {
         case 0:
         case 1:
             managerBox();
@@ -428,10 +531,17 @@ protected:
         case 12:
             import();
             break;
+        case 13:
+            featureById();
+            break;
+        case 14:
+            attribute();
+            break;
         default:
             assistant();
             break;
         }
+        EXPECT_LE(m_doc->GetAvailableUndos(), undos + int(m_owners.size() - kept)) << "step " << m_step;
         // Parametric mode is switched now and then, between steps as a user does.
         if (pick(25) == 0) {
             ParametricFeatureManager& parametric = ParametricFeatureManager::GetInstance();

@@ -128,14 +128,17 @@ TEST(AttributeCommands, SingleShapeCommandsWriteAndRestoreTheirValues)
     EXPECT_TRUE(disable.Undo());
     EXPECT_TRUE(Labels()->GetIsShapeEnabled(shape));
 
-    // The old value is the one of the build (or re-target), not of the run.
+    // The reported old value is the one of the build (or re-target); the undo goes through the
+    // document and gives back what the document held when the command ran.
     ShapeTransparencyCommand early(shape, 0.9);
+    EXPECT_NEAR(early.GetOldValue(), oldTransparency, 1e-9);
     Labels()->SetShapeTransparent(shape, 0.5);
     early.Execute();
+    EXPECT_NEAR(Labels()->GetShapeTransparent(shape), 0.9, 1e-9);
     EXPECT_TRUE(early.Undo());
-    EXPECT_NEAR(Labels()->GetShapeTransparent(shape), oldTransparency, 1e-9);
+    EXPECT_NEAR(Labels()->GetShapeTransparent(shape), 0.5, 1e-9);
     early.SetTarget(shape, 0.2);
-    EXPECT_NEAR(early.GetOldValue(), oldTransparency, 1e-9);
+    EXPECT_NEAR(early.GetOldValue(), 0.5, 1e-9);
 }
 
 TEST(AttributeCommands, AnEmptyShapeIsRefused)

@@ -257,11 +257,19 @@ double smallestDihedralDegrees(const Vec& a, const Vec& b, const Vec& c, const V
 {
     const Vec* corners[4] = {&a, &b, &c, &d};
     Vec n[4];
+    // The normals follow the faces' winding (outward for a positive tetrahedron, all inward for
+    // a negative one, which leaves the angles alike), not the side of the opposite corner: in a
+    // flat tetrahedron that side is round-off, and a normal turned by it made the flattest
+    // tetrahedron measure 180 degrees.
     for (int k = 0; k < 4; ++k) {
         const auto& face = kTetrahedronFaceCorners[k];
-        n[k] = faceNormalAway(*corners[face[0]], *corners[face[1]], *corners[face[2]], *corners[k]);
-        if (n[k][0] == 0.0 && n[k][1] == 0.0 && n[k][2] == 0.0)
+        const Vec& p0 = *corners[face[0]];
+        Vec m = crossOf(minus(*corners[face[1]], p0), minus(*corners[face[2]], p0));
+        const double l = std::sqrt(dotOf(m, m));
+        if (!(l > 0.0))
             return 0.0;
+        const double s = (k % 2 == 0 ? 1.0 : -1.0) / l;
+        n[k] = {m[0] * s, m[1] * s, m[2] * s};
     }
     // The smallest angle has the largest cosine: one arc cosine instead of six.
     double largestCosine = -1.0;

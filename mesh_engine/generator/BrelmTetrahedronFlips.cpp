@@ -196,7 +196,12 @@ public:
             previous = next;
             current = z;
         }
-        if (orientation6(m_p[a], m_p[b], m_p[ring[0]], m_p[ring[1]]) < 0.0)
+        // The turn of the whole ring, not of its first tetrahedron: that one is the sliver,
+        // whose orientation may be no more than round-off.
+        double turn = 0.0;
+        for (std::size_t k = 0; k < ring.size(); ++k)
+            turn += orientation6(m_p[a], m_p[b], m_p[ring[k]], m_p[ring[(k + 1) % ring.size()]]);
+        if (turn < 0.0)
             std::swap(a, b);
         return true;
     }

@@ -1,14 +1,21 @@
-// Quality passes over the finished tetrahedra: sliver removal and one pass of neighbour
-// averaging that moves a node only when the worst tetrahedron around it gets better.
+// Quality passes over the finished tetrahedra: slivers repaired in place, and one pass of
+// neighbour averaging that moves an inner node only when the worst tetrahedron around it gets
+// better. Neither pass changes the region the tetrahedra fill: a removed tetrahedron would
+// leave its place empty, and a moved surface node would pull the surface in.
 
 #include "BrelmOctreeTetrahedralizor.h"
 
 #include "BrelmMathUtils.h"
 #include "BrelmMesh.h"
+#include "BrelmTetrahedronFaces.h"
+#include "BrelmTetrahedronFlips.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -29,26 +36,164 @@ bool isTetrahedron(const BrelmMeshElement* element)
     return element && element->getType() == TETRAHEDRON && element->getNodeIds().size() == 4;
 }
 
+// The tetrahedra whose four nodes exist, as compact point indices, with their elements.
+struct TetrahedronSet {
+    std::vector<std::array<double, 3>> points;
+    std::vector<int> nodeIds;
+    std::vector<std::array<uint32_t, 4>> tetrahedra;
+    std::vector<int> elementIds;
+};
+
+TetrahedronSet collectTetrahedra(const BrelmMesh& mesh)
+{
+    TetrahedronSet set;
+    std::unordered_map<int, uint32_t> index;
+    for (const BrelmMeshElement* element : mesh.getElements()) {
+        if (!isTetrahedron(element))
+            continue;
+        std::array<BrelmPoint3D, 4> p;
+        if (!tetrahedronPositions(mesh, element->getNodeIds(), p))
+            continue;
+        std::array<uint32_t, 4> t{};
+        for (size_t i = 0; i < 4; ++i) {
+            const int id = element->getNodeIds()[i];
+            const auto [it, fresh] = index.emplace(id, static_cast<uint32_t>(set.points.size()));
+            if (fresh) {
+                set.points.push_back({p[i].getX(), p[i].getY(), p[i].getZ()});
+                set.nodeIds.push_back(id);
+            }
+            t[i] = it->second;
+        }
+        set.tetrahedra.push_back(t);
+        set.elementIds.push_back(element->getId());
+    }
+    return set;
+}
+
+std::unordered_map<brelm_internal::TriangleKey, int, brelm_internal::TriangleKeyHash>
+triangleUses(const std::vector<std::array<uint32_t, 4>>& tetrahedra)
+{
+    std::unordered_map<brelm_internal::TriangleKey, int, brelm_internal::TriangleKeyHash> uses;
+    uses.reserve(tetrahedra.size() * 3);
+    for (const auto& t : tetrahedra)
+        for (int k = 0; k < 4; ++k)
+            ++uses[brelm_internal::tetrahedronFaceKey(t, k)];
+    return uses;
+}
+
+std::array<uint32_t, 4> sortedCorners(std::array<uint32_t, 4> t)
+{
+    std::sort(t.begin(), t.end());
+    return t;
+}
+
+struct CornersHash {
+    size_t operator()(const std::array<uint32_t, 4>& t) const
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (uint32_t v : t)
+            h = (h ^ v) * 1099511628211ull;
+        return static_cast<size_t>(h);
+    }
+};
+
 } // namespace
 
 int BrelmOctreeTetrahedralizor::removeSliverTetrahedra(BrelmMesh* mesh, double qualityThreshold)
 {
-    if (!mesh)
+    if (!mesh || !decomposer)
         return 0;
-    const std::vector<BrelmMeshElement*> elements = mesh->getElements();
-    std::vector<int> doomed;
-    for (const BrelmMeshElement* element : elements) {
-        if (!isTetrahedron(element))
+    TetrahedronSet set = collectTetrahedra(*mesh);
+    auto isSliver = [&](const std::array<uint32_t, 4>& t) {
+        const auto at = [&](int i) {
+            const std::array<double, 3>& q = set.points[t[static_cast<size_t>(i)]];
+            return BrelmPoint3D(q[0], q[1], q[2]);
+        };
+        return decomposer->evaluateTetrahedronQuality(at(0), at(1), at(2), at(3)) < qualityThreshold;
+    };
+    std::size_t slivers = 0;
+    for (const auto& t : set.tetrahedra)
+        slivers += isSliver(t) ? 1 : 0;
+    if (slivers == 0)
+        return 0;
+
+    // A tetrahedron taken out leaves its place empty: the triangles it shared would be used by
+    // one tetrahedron inside the mesh. Slivers are repaired in place instead, by the
+    // generator's pass (flips, moved and added inner points), which keeps every surface node
+    // where it is and every surface triangle as it is. That pass judges by the smallest
+    // dihedral angle; every tetrahedron the quality measure here calls a sliver has one below
+    // 100 times the threshold (the measure is that angle / 100 plus a positive aspect term),
+    // so all of them are worked on. It needs every inner triangle shared by exactly two.
+    const auto uses = triangleUses(set.tetrahedra);
+    bool conforming = true;
+    for (const auto& [key, count] : uses)
+        conforming = conforming && count <= 2;
+    std::vector<std::array<uint32_t, 4>> repaired = set.tetrahedra;
+    if (conforming) {
+        for (auto& t : repaired) {
+            const auto& a = set.points[t[0]];
+            const auto& b = set.points[t[1]];
+            const auto& c = set.points[t[2]];
+            const auto& d = set.points[t[3]];
+            const BrelmVector3D u(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+            const BrelmVector3D v(c[0] - a[0], c[1] - a[1], c[2] - a[2]);
+            const BrelmVector3D w(d[0] - a[0], d[1] - a[1], d[2] - a[2]);
+            if (u.dot(v.cross(w)) < 0.0)
+                std::swap(t[0], t[1]);
+        }
+        const std::size_t given = set.points.size();
+        std::vector<uint8_t> fixed(given, 0);
+        for (std::size_t i = 0; i < given; ++i)
+            fixed[i] = mesh->getNode(set.nodeIds[i])->isOnBoundary() ? 1 : 0;
+        for (const auto& [key, count] : uses)
+            if (count == 1)
+                fixed[key.a] = fixed[key.b] = fixed[key.c] = 1;
+        brelm_internal::repairSlivers(set.points, repaired, fixed, 100.0 * qualityThreshold);
+        for (std::size_t i = 0; i < given; ++i) {
+            const std::array<double, 3>& q = set.points[i];
+            mesh->getNode(set.nodeIds[i])->setPosition(BrelmPoint3D(q[0], q[1], q[2]));
+        }
+        for (std::size_t i = given; i < set.points.size(); ++i) {
+            const std::array<double, 3>& q = set.points[i];
+            set.nodeIds.push_back(mesh->addNode(new BrelmMeshNode(BrelmPoint3D(q[0], q[1], q[2]))));
+        }
+    }
+
+    // A sliver that shares no triangle leaves nothing open and goes; every other one stays.
+    const auto usesAfter = triangleUses(repaired);
+    std::unordered_set<std::array<uint32_t, 4>, CornersHash> remaining;
+    remaining.reserve(repaired.size());
+    std::size_t left = 0;
+    for (const auto& t : repaired) {
+        const bool sliver = isSliver(t);
+        bool alone = true;
+        for (int k = 0; k < 4 && alone; ++k)
+            alone = usesAfter.at(brelm_internal::tetrahedronFaceKey(t, k)) == 1;
+        if (sliver && alone)
             continue;
-        std::array<BrelmPoint3D, 4> p;
-        if (!tetrahedronPositions(*mesh, element->getNodeIds(), p))
-            continue;
-        if (decomposer->evaluateTetrahedronQuality(p[0], p[1], p[2], p[3]) < qualityThreshold)
-            doomed.push_back(element->getId());
+        left += sliver ? 1 : 0;
+        remaining.insert(sortedCorners(t));
+    }
+
+    // Elements of tetrahedra that are gone leave the mesh, new tetrahedra join it.
+    std::unordered_set<std::array<uint32_t, 4>, CornersHash> kept;
+    std::vector<int> gone;
+    for (std::size_t i = 0; i < set.tetrahedra.size(); ++i) {
+        const std::array<uint32_t, 4> key = sortedCorners(set.tetrahedra[i]);
+        if (remaining.count(key) != 0)
+            kept.insert(key);
+        else
+            gone.push_back(set.elementIds[i]);
     }
     // One pass over the mesh for all of them.
-    mesh->removeElements(doomed);
-    return static_cast<int>(doomed.size());
+    mesh->removeElements(gone);
+    for (const auto& t : repaired) {
+        const std::array<uint32_t, 4> key = sortedCorners(t);
+        if (kept.count(key) == 0 && remaining.count(key) != 0)
+            mesh->addElement(new BrelmMeshElement(
+                TETRAHEDRON, {set.nodeIds[t[0]], set.nodeIds[t[1]], set.nodeIds[t[2]], set.nodeIds[t[3]]}));
+    }
+    return static_cast<int>(slivers - std::min(slivers, left));
 }
 
 int BrelmOctreeTetrahedralizor::performLocalMeshOptimization(BrelmMesh* mesh,
@@ -61,9 +206,21 @@ int BrelmOctreeTetrahedralizor::performLocalMeshOptimization(BrelmMesh* mesh,
     if (mesh->getNodeCount() == 0)
         return 0;
 
+    // Nodes of triangles used by one tetrahedron lie on the mesh's surface, flagged on the
+    // boundary or not (a cell kept beside a curved solid has corners away from it): moving
+    // one would pull the surface in and leave part of the cells unfilled.
+    std::unordered_set<int> surface;
+    {
+        const TetrahedronSet set = collectTetrahedra(*mesh);
+        for (const auto& [key, count] : triangleUses(set.tetrahedra))
+            if (count == 1)
+                for (uint32_t v : {key.a, key.b, key.c})
+                    surface.insert(set.nodeIds[v]);
+    }
+
     int moved = 0;
     for (BrelmMeshNode* node : mesh->getNodes()) {
-        if (!node || node->isOnBoundary())
+        if (!node || node->isOnBoundary() || surface.count(node->getId()) != 0)
             continue;
         const std::vector<BrelmMeshNode*> neighbors = node->getNeighborNodes();
         const std::vector<int> adjacent = node->getAdjacentElementIds();

@@ -2,7 +2,7 @@
 // The octree tetrahedral mesher: a solid's bounding box is cut into an adaptive, 2:1
 // balanced octree whose cells are classified against the solid; every leaf cube is cut
 // into tetrahedra; the solid's boundary can be recovered in the volume mesh; slivers are
-// removed and interior nodes smoothed; the mesh is measured and checked.
+// repaired in place and interior nodes smoothed; the mesh is measured and checked.
 //
 // One tetrahedraliser runs one generation at a time (its members are written without
 // locks); separate instances may run on separate threads. The parallel paths start worker
@@ -46,7 +46,7 @@ struct BRELM_MESH_EXPORT BrelmOctreeTetrahedralParameters {
     // A BrelmCubeDecompositionMethod.
     int decompositionMethod = ADAPTIVE;
     int hangingNodeMethod = 4;
-    // Degrees; sliver removal drops tetrahedra whose quality is below this / 90.
+    // Degrees; tetrahedra whose quality is below this / 90 are slivers.
     double minDihedralAngle = 5.0;
     double maxAspectRatio = 10.0;
     double minTetrahedronVolume = 1e-12;
@@ -257,6 +257,10 @@ public:
     void preserveOctreeBoundary(BrelmMesh* mesh, OctreeNode* root, const BrelmOctreeTetrahedralParameters& params);
 
     // Sliver removal and local optimisation ----------------------------------------------
+    // Repairs the slivers (quality below the threshold) by flips and moved or added inner
+    // nodes, keeping the surface's nodes and triangles; a sliver is deleted only when it
+    // shares no triangle, so no place inside the mesh is left empty. Returns how many fewer
+    // slivers the mesh has.
     int removeSliverTetrahedra(BrelmMesh* mesh, double qualityThreshold);
     int performLocalMeshOptimization(BrelmMesh* mesh, const BrelmOctreeTetrahedralParameters& params);
     QualityOptimizationResult optimizeTetrahedralQuality(BrelmMesh* mesh,

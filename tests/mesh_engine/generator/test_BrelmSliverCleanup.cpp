@@ -62,6 +62,22 @@ struct PyramidWithSliver {
     }
 };
 
+TEST(SliverCleanup, SmallestDihedralAngleOfShapedAndFlatTetrahedra)
+{
+    const std::array<double, 3> o{0, 0, 0}, x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+    EXPECT_NEAR(smallestDihedralDegrees(o, x, y, z), 54.7356103, 1e-6);
+    EXPECT_NEAR(smallestDihedralDegrees(o, y, x, z), 54.7356103, 1e-6);
+    const std::array<double, 3> r0{1, 1, 1}, r1{1, -1, -1}, r2{-1, 1, -1}, r3{-1, -1, 1};
+    EXPECT_NEAR(smallestDihedralDegrees(r0, r1, r2, r3), 70.5287794, 1e-6);
+    EXPECT_NEAR(smallestDihedralDegrees(r1, r0, r2, r3), 70.5287794, 1e-6);
+    // Four corners of one plane, the last on either side of the others' plane only by
+    // round-off: flat, whichever side that is (once measured 180 degrees).
+    const std::array<double, 3> a{0, 1.0 / 6.0, 4.0 / 3.0}, b{0.25, 0, 1.5}, c{0, 0.25, 1.5}, d{1.0 / 6.0, 0, 4.0 / 3.0};
+    EXPECT_LT(smallestDihedralDegrees(a, b, c, d), 1e-3);
+    EXPECT_LT(smallestDihedralDegrees(b, a, c, d), 1e-3);
+    EXPECT_EQ(smallestDihedralDegrees(o, x, y, o), 0.0);
+}
+
 TEST(SliverCleanup, AFlatTetrahedronOnAFlatStretchOfTheBoundaryIsPeeled)
 {
     PyramidWithSliver m(0.02);

@@ -107,6 +107,16 @@ std::vector<SliverCase> sliverCases()
                      {{0, 1, 2, 3}, {0, 1, 2, 4}}};
         cases.push_back(c);
     }
+    {
+        // Three tetrahedra around an edge, the first a flat quadrilateral whose corners lie on
+        // two faces of a box near the edge where they meet: its orientation, and the side its
+        // fourth corner takes of the others' plane, are round-off, so it once measured 180
+        // degrees and set the edge's ring turning the wrong way. Removing the edge takes it out.
+        SliverCase c{"RoundOffFlatQuadrilateral",
+                     {{0, 1.0 / 6.0, 4.0 / 3.0}, {0.25, 0, 1.5}, {0, 0.25, 1.5}, {1.0 / 6.0, 0, 4.0 / 3.0}, {0, 0, 1.5}},
+                     {{0, 1, 2, 3}, {2, 3, 4, 0}, {2, 3, 4, 1}}};
+        cases.push_back(c);
+    }
     for (auto& c : cases)
         orient(c.points, c.tets);
     return cases;

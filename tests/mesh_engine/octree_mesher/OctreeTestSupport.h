@@ -77,6 +77,33 @@ private:
     BrelmPoint3D m_low, m_high;
 };
 
+// A cylinder of radius r on the z axis between z = 0 and z = h.
+class AnalyticCylinder : public AnalyticSolid {
+public:
+    AnalyticCylinder(double radius, double height) : m_r(radius), m_h(height) {}
+    void getBoundingBox(BrelmPoint3D& min, BrelmPoint3D& max) const override
+    {
+        min = BrelmPoint3D(-m_r, -m_r, 0.0);
+        max = BrelmPoint3D(m_r, m_r, m_h);
+    }
+    bool isPointInside(const BrelmPoint3D& p, double) const override
+    {
+        return std::hypot(p.getX(), p.getY()) <= m_r && p.getZ() >= 0.0 && p.getZ() <= m_h;
+    }
+    double distanceToSurface(const BrelmPoint3D& p, double) const override
+    {
+        const double radial = std::hypot(p.getX(), p.getY()) - m_r;
+        const double axial = std::max(-p.getZ(), p.getZ() - m_h);
+        if (radial <= 0.0 && axial <= 0.0)
+            return std::min(-radial, -axial);
+        return std::hypot(std::max(radial, 0.0), std::max(axial, 0.0));
+    }
+    double localFeatureSize(const BrelmPoint3D&, double) const override { return m_r; }
+
+private:
+    double m_r, m_h;
+};
+
 // A solid that answers no distance query (the interface's fallback), inside everywhere in
 // its box.
 class ShapelessSolid : public AnalyticSolid {

@@ -1,11 +1,13 @@
 #include "OctreeTestSupport.h"
 
+#include "BrelmMathUtils.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
-#include <memory>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <set>
 
 namespace test_BrelmOctreeConstraints_cpp {
@@ -316,9 +318,15 @@ TEST(BrelmOctreeOptimization, LocalSmoothingMovesOnlyWhenTheWorstGetsBetter)
     const BrelmOctreeTetrahedralizor::QualityOptimizationResult kept = probe.optimizeTetrahedralQuality(&mesh, p);
     EXPECT_EQ(kept.removedSlivers, 0);
     EXPECT_EQ(mesh.getElementCount(), before);
+    // Every tetrahedron is below that threshold, and each shares triangles: none is deleted,
+    // which would leave its place empty; the repair may split them, the block stays filled.
     p.enableSliverRemoval = true;
-    const BrelmOctreeTetrahedralizor::QualityOptimizationResult removed = probe.optimizeTetrahedralQuality(&mesh, p);
-    EXPECT_EQ(removed.removedSlivers, before);
+    const BrelmOctreeTetrahedralizor::QualityOptimizationResult repaired = probe.optimizeTetrahedralQuality(&mesh, p);
+    EXPECT_EQ(repaired.removedSlivers, 0);
+    EXPECT_GE(mesh.getElementCount(), before);
+    EXPECT_EQ(census(mesh).positive, census(mesh).tetrahedra);
+    EXPECT_NEAR(census(mesh).volume, 8.0, 1e-12);
+    EXPECT_TRUE(conformsInside(mesh, BrelmBoundingBox(0, 0, 0, 2, 2, 2)));
 }
 
 TEST(BrelmOctreeOptimization, DiagnosticLinesOnlyWhenVerbose)
@@ -335,31 +343,41 @@ TEST(BrelmOctreeOptimization, DiagnosticLinesOnlyWhenVerbose)
 
 TEST(BrelmOctreeOptimization, SmoothingRefusesToTurnATetrahedronInsideOut)
 {
-    // A flat tetrahedron over the triangle ABC whose apex P also belongs to a triangle far
-    // below: the neighbours' mean lies under ABC, where the tetrahedron would be better
-    // shaped but inverted. The node stays.
+    // The tetrahedron ABCD split at P, a node just above ABC, so that ABCP is flat; P also
+    // belongs to a triangle far below. The neighbours' mean lies under ABC, where the worst
+    // tetrahedron around P would be better shaped but ABCP inverted. The node stays.
     BrelmMesh mesh;
-    const int a = mesh.addNode(new BrelmMeshNode(BrelmPoint3D(0, 0, 0)));
-    const int b = mesh.addNode(new BrelmMeshNode(BrelmPoint3D(1, 0, 0)));
-    const int c = mesh.addNode(new BrelmMeshNode(BrelmPoint3D(0, 1, 0)));
-    auto* apex = new BrelmMeshNode(BrelmPoint3D(0.3, 0.3, 0.05));
+    const BrelmPoint3D pa(0, 0, 0), pb(1, 0, 0), pc(0, 1, 0), pd(0.3, 0.3, 1.0), pp(0.3, 0.3, 0.05);
+    const int a = mesh.addNode(new BrelmMeshNode(pa));
+    const int b = mesh.addNode(new BrelmMeshNode(pb));
+    const int c = mesh.addNode(new BrelmMeshNode(pc));
+    const int d = mesh.addNode(new BrelmMeshNode(pd));
+    auto* apex = new BrelmMeshNode(pp);
     const int p = mesh.addNode(apex);
-    const int d = mesh.addNode(new BrelmMeshNode(BrelmPoint3D(0.3, 0.3, -1.3)));
-    const int e = mesh.addNode(new BrelmMeshNode(BrelmPoint3D(0.4, 0.3, -1.3)));
+    const int e = mesh.addNode(new BrelmMeshNode(BrelmPoint3D(0.3, 0.3, -1.3)));
+    const int f = mesh.addNode(new BrelmMeshNode(BrelmPoint3D(0.4, 0.3, -1.3)));
     for (BrelmMeshNode* node : mesh.getNodes())
         node->setOnBoundary(node != apex);
     mesh.addElement(new BrelmMeshElement(TETRAHEDRON, {a, b, c, p}));
-    mesh.addElement(new BrelmMeshElement(TRIANGLE, {p, d, e}));
+    mesh.addElement(new BrelmMeshElement(TETRAHEDRON, {a, b, p, d}));
+    mesh.addElement(new BrelmMeshElement(TETRAHEDRON, {b, c, p, d}));
+    mesh.addElement(new BrelmMeshElement(TETRAHEDRON, {c, a, p, d}));
+    mesh.addElement(new BrelmMeshElement(TRIANGLE, {p, e, f}));
     OctreeProbe probe;
     BrelmOctreeTetDecomposer measure;
-    const BrelmPoint3D mean(0.34, 0.32, -0.52);
+    auto worstAround = [&](const BrelmPoint3D& at) {
+        return std::min({measure.evaluateTetrahedronQuality(pa, pb, pc, at),
+                         measure.evaluateTetrahedronQuality(pa, pb, at, pd),
+                         measure.evaluateTetrahedronQuality(pb, pc, at, pd),
+                         measure.evaluateTetrahedronQuality(pc, pa, at, pd)});
+    };
+    const BrelmPoint3D mean((0.0 + 1.0 + 0.0 + 0.3 + 0.3 + 0.4) / 6.0, (0.0 + 0.0 + 1.0 + 0.3 + 0.3 + 0.3) / 6.0,
+                            (1.0 - 1.3 - 1.3) / 6.0);
     // Moving would raise the worst quality, so only the orientation holds the node back.
-    ASSERT_GT(measure.evaluateTetrahedronQuality(BrelmPoint3D(0, 0, 0), BrelmPoint3D(1, 0, 0), BrelmPoint3D(0, 1, 0), mean),
-              measure.evaluateTetrahedronQuality(BrelmPoint3D(0, 0, 0), BrelmPoint3D(1, 0, 0), BrelmPoint3D(0, 1, 0),
-                                                 apex->getPosition()) +
-                  0.001);
+    ASSERT_LT(BrelmMathUtils::orient3D(pa, pb, pc, pp) * BrelmMathUtils::orient3D(pa, pb, pc, mean), 0.0);
+    ASSERT_GT(worstAround(mean), worstAround(pp) + 0.001);
     EXPECT_EQ(probe.performLocalMeshOptimization(&mesh, BrelmOctreeTetrahedralParameters()), 0);
-    EXPECT_TRUE(apex->getPosition().isEqual(BrelmPoint3D(0.3, 0.3, 0.05), 1e-12));
+    EXPECT_TRUE(apex->getPosition().isEqual(pp, 1e-12));
 }
 
 } // namespace test_BrelmOctreeConstraints_cpp

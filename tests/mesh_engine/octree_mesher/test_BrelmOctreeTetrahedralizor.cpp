@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace test_BrelmOctreeTetrahedralizor_cpp {
@@ -36,6 +39,51 @@ BrelmOctreeTetrahedralParameters directParameters()
     if (c.positive != c.tetrahedra)
         return ::testing::AssertionFailure() << c.tetrahedra - c.positive << " of " << c.tetrahedra
                                              << " tetrahedra are not positive";
+    return ::testing::AssertionSuccess();
+}
+
+// Whether the tetrahedra meet conformingly and leave nothing of the cells open: no triangle
+// used by more than two, and every triangle used by one on the cells' surface (the cells on
+// one side of it and none on the other).
+::testing::AssertionResult fillsTheCells(const BrelmMesh& mesh, const std::vector<OctreeNode*>& leaves)
+{
+    std::vector<std::array<int, 4>> tetrahedra;
+    for (const BrelmMeshElement* e : mesh.getElements())
+        if (e && e->getType() == TETRAHEDRON)
+            tetrahedra.push_back({e->getNodeIds()[0], e->getNodeIds()[1], e->getNodeIds()[2], e->getNodeIds()[3]});
+    double smallest = 1e300;
+    for (const OctreeNode* leaf : leaves)
+        smallest = std::min(smallest, leaf->bounds.getSize().x());
+    const double step = 1e-3 * smallest;
+    auto inCells = [&](const BrelmPoint3D& q) {
+        for (const OctreeNode* leaf : leaves) {
+            const BrelmPoint3D lo = leaf->bounds.getMinPoint(), hi = leaf->bounds.getMaxPoint();
+            if (q.getX() > lo.getX() && q.getX() < hi.getX() && q.getY() > lo.getY() && q.getY() < hi.getY() &&
+                q.getZ() > lo.getZ() && q.getZ() < hi.getZ())
+                return true;
+        }
+        return false;
+    };
+    for (const auto& [face, count] : faceUses(tetrahedra)) {
+        if (count > 2)
+            return ::testing::AssertionFailure() << "a triangle is used by " << count << " tetrahedra";
+        if (count == 2)
+            continue;
+        const BrelmPoint3D a = mesh.getNode(face[0])->getPosition();
+        const BrelmPoint3D b = mesh.getNode(face[1])->getPosition();
+        const BrelmPoint3D c = mesh.getNode(face[2])->getPosition();
+        const BrelmVector3D n = BrelmVector3D(a, b).cross(BrelmVector3D(a, c)).normalize();
+        const BrelmPoint3D centre((a.getX() + b.getX() + c.getX()) / 3.0, (a.getY() + b.getY() + c.getY()) / 3.0,
+                                  (a.getZ() + b.getZ() + c.getZ()) / 3.0);
+        auto along = [&](double t) {
+            return BrelmPoint3D(centre.getX() + t * n.x(), centre.getY() + t * n.y(), centre.getZ() + t * n.z());
+        };
+        const BrelmPoint3D front = along(step), back = along(-step);
+        if (inCells(front) == inCells(back))
+            return ::testing::AssertionFailure() << "triangle " << face[0] << " " << face[1] << " " << face[2]
+                                                 << " is used once but has the cells on "
+                                                 << (inCells(front) ? "both sides" : "neither side");
+    }
     return ::testing::AssertionSuccess();
 }
 
@@ -389,12 +437,17 @@ TEST(BrelmOctreeTetrahedralizor, OptimisationSwitches)
     EXPECT_EQ(r.removedSliverElements, 0);
     EXPECT_EQ(r.totalTetrahedra, 64 * 6);
 
+    // With removal on, every one of them shares its triangles: deleting one would leave its
+    // place empty, and nothing narrows a cube's split, so the mesh stays as it was.
     p.enableSliverRemoval = true;
-    BrelmOctreeTetrahedralResult removed = mesher.generateTetrahedralMesh(root.get(), nullptr, p, nullptr);
-    std::unique_ptr<BrelmMesh> emptied(removed.mesh);
-    EXPECT_EQ(removed.removedSliverElements, 64 * 6);
-    EXPECT_EQ(removed.totalTetrahedra, 0);
-    EXPECT_TRUE(removed.success);
+    BrelmOctreeTetrahedralResult repaired = mesher.generateTetrahedralMesh(root.get(), nullptr, p, nullptr);
+    std::unique_ptr<BrelmMesh> filled(repaired.mesh);
+    ASSERT_TRUE(filled);
+    EXPECT_EQ(repaired.removedSliverElements, 0);
+    EXPECT_EQ(repaired.totalTetrahedra, 64 * 6);
+    EXPECT_TRUE(repaired.success) << repaired.message;
+    EXPECT_NEAR(census(*filled).volume, 1.0, 1e-12);
+    EXPECT_TRUE(conformsInside(*filled, BrelmBoundingBox(0, 0, 0, 1, 1, 1)));
 
     p.enableQualityOptimization = false;
     p.enableLocalOptimization = false;
@@ -530,10 +583,10 @@ TEST(BrelmOctreeTetrahedralizor, OneCallUtilitiesAndEstimate)
     EXPECT_EQ(BrelmOctreeTetrahedralUtils::estimateTetrahedraCount(a, CENTER_SPLIT), 12 * 64 + 24);
 }
 
-TEST(BrelmOctreeTetrahedralizor, ABoxIsEitherFilledWithoutHolesOrReportedAsFailed)
+TEST(BrelmOctreeTetrahedralizor, ABoxIsFilledWithoutHoles)
 {
-    // Element size 1 and minimum 0.5 on a [0,2]^3 box: removing slivers after an incomplete
-    // boundary recovery once left holes in a mesh called a success.
+    // Element size 1 and minimum 0.5 on a [0,2]^3 box: the boundary recovery leaves slivers
+    // between neighbours, whose removal once punched holes into the mesh.
     AnalyticBox box(BrelmPoint3D(0, 0, 0), BrelmPoint3D(2, 2, 2));
     BrelmMeshParameters m;
     m.elementSize = 1.0;
@@ -541,17 +594,106 @@ TEST(BrelmOctreeTetrahedralizor, ABoxIsEitherFilledWithoutHolesOrReportedAsFaile
     BrelmOctreeTetrahedralizor mesher;
     BrelmMeshGenerationResult result = mesher.generateTetrahedralMesh(&box, m, nullptr);
     std::unique_ptr<BrelmMesh> mesh(result.mesh);
-    if (result.status != 0) {
-        EXPECT_EQ(result.status, 1);
-        EXPECT_FALSE(result.message.empty());
-        EXPECT_EQ(result.message.find("completed successfully"), std::string::npos) << result.message;
-        return;
-    }
+    ASSERT_EQ(result.status, 0) << result.message;
     ASSERT_TRUE(mesh);
     const TetrahedronCensus c = census(*mesh);
     EXPECT_EQ(c.positive, c.tetrahedra);
     EXPECT_NEAR(c.volume, 8.0, 1e-9);
     EXPECT_TRUE(conformsInside(*mesh, BrelmBoundingBox(0, 0, 0, 2, 2, 2)));
+}
+
+TEST(BrelmOctreeTetrahedralizor, SliversBetweenNeighboursAreRepairedInPlace)
+{
+    // The boundary recovery of a box leaves slivers, each sharing triangles with neighbours:
+    // they are repaired without a place of the box left empty or its surface touched.
+    std::unique_ptr<OctreeNode> root(uniformTree(BrelmBoundingBox(0, 0, 0, 2, 2, 2), 1));
+    AnalyticBox box(BrelmPoint3D(0, 0, 0), BrelmPoint3D(2, 2, 2));
+    BrelmOctreeTetrahedralParameters p = directParameters();
+    p.enableConstraintRecovery = true;
+    OctreeProbe probe;
+    BrelmOctreeTetrahedralResult r = probe.generateTetrahedralMesh(root.get(), &box, p, nullptr);
+    std::unique_ptr<BrelmMesh> mesh(r.mesh);
+    ASSERT_TRUE(r.success) << r.message;
+    const double threshold = 20.0 / 90.0;
+    BrelmOctreeTetDecomposer measure;
+    auto slivers = [&] {
+        int count = 0;
+        for (const BrelmMeshElement* e : mesh->getElements()) {
+            auto at = [&](int k) { return mesh->getNode(e->getNodeIds()[static_cast<size_t>(k)])->getPosition(); };
+            count += measure.evaluateTetrahedronQuality(at(0), at(1), at(2), at(3)) < threshold ? 1 : 0;
+        }
+        return count;
+    };
+    auto surface = [&] {
+        std::vector<std::array<int, 4>> tetrahedra;
+        for (const BrelmMeshElement* e : mesh->getElements())
+            tetrahedra.push_back({e->getNodeIds()[0], e->getNodeIds()[1], e->getNodeIds()[2], e->getNodeIds()[3]});
+        std::set<std::array<int, 3>> once;
+        for (const auto& [face, count] : faceUses(tetrahedra))
+            if (count == 1)
+                once.insert(face);
+        return once;
+    };
+    const int before = slivers();
+    ASSERT_GT(before, 0);
+    const std::set<std::array<int, 3>> outer = surface();
+    EXPECT_EQ(probe.removeSliverTetrahedra(mesh.get(), threshold), before);
+    EXPECT_EQ(slivers(), 0);
+    EXPECT_EQ(surface(), outer);
+    const TetrahedronCensus c = census(*mesh);
+    EXPECT_EQ(c.positive, c.tetrahedra);
+    EXPECT_NEAR(c.volume, 8.0, 1e-9);
+    EXPECT_TRUE(conformsInside(*mesh, BrelmBoundingBox(0, 0, 0, 2, 2, 2)));
+}
+
+TEST(BrelmOctreeTetrahedralizor, BoxCylinderAndSphereAreFilledWithoutHoles)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<BrelmMeshGeomSolidInterface>()> make;
+        double size;
+        double solidVolume;
+    };
+    const Case cases[] = {
+        {"box", [] { return std::make_unique<AnalyticBox>(BrelmPoint3D(0, 0, 0), BrelmPoint3D(2, 2, 2)); }, 1.0, 8.0},
+        {"box", [] { return std::make_unique<AnalyticBox>(BrelmPoint3D(0, 0, 0), BrelmPoint3D(2, 2, 2)); }, 0.5, 8.0},
+        {"cylinder", [] { return std::make_unique<AnalyticCylinder>(1.0, 2.0); }, 1.0, 2.0 * M_PI},
+        {"cylinder", [] { return std::make_unique<AnalyticCylinder>(1.0, 2.0); }, 0.5, 2.0 * M_PI},
+        {"sphere", [] { return std::make_unique<AnalyticSphere>(1.0); }, 1.0, 4.0 * M_PI / 3.0},
+        {"sphere", [] { return std::make_unique<AnalyticSphere>(1.0); }, 0.5, 4.0 * M_PI / 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at size " + std::to_string(c.size));
+        const std::unique_ptr<BrelmMeshGeomSolidInterface> solid = c.make();
+        BrelmMeshParameters m;
+        m.elementSize = c.size;
+        m.minElementSize = c.size / 2.0;
+        // Cells kept beside a curved surface only when they come close to it.
+        m.tolerance = 1e-3;
+        OctreeProbe probe;
+        const BrelmMeshGenerationResult result = probe.generateTetrahedralMesh(solid.get(), m, nullptr);
+        std::unique_ptr<BrelmMesh> mesh(result.mesh);
+        ASSERT_EQ(result.status, 0) << result.message;
+        ASSERT_TRUE(mesh);
+
+        // The cells the mesher filled: the same octree, built again with its parameters.
+        BrelmPoint3D low, high;
+        solid->getBoundingBox(low, high);
+        const BrelmOctreeTetrahedralParameters& p = probe.storedParameters();
+        std::unique_ptr<OctreeNode> root(probe.buildOctreeWrapper(solid.get(), BrelmBoundingBox(low, high),
+                                                                  p.maxOctreeDepth, p.minCubeSize, nullptr));
+        ASSERT_TRUE(root);
+        const std::vector<OctreeNode*> leaves = leavesOf(root.get());
+        double cells = 0.0;
+        for (const OctreeNode* leaf : leaves)
+            cells += boxVolume(leaf->bounds);
+
+        const TetrahedronCensus census = octree_test::census(*mesh);
+        EXPECT_EQ(census.positive, census.tetrahedra);
+        EXPECT_NEAR(census.volume, cells, 1e-9 * cells);
+        EXPECT_GE(census.volume, c.solidVolume);
+        EXPECT_TRUE(fillsTheCells(*mesh, leaves));
+    }
 }
 
 } // namespace test_BrelmOctreeTetrahedralizor_cpp

@@ -4,15 +4,40 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <unistd.h>
 
 namespace brelm_fuzz {
 
+namespace detail {
+
+// Never destroyed: the exit handler that removes the files runs after static destructors.
+inline std::set<std::string>& scratchFiles()
+{
+    static auto* files = new std::set<std::string>;
+    return *files;
+}
+
+inline void removeScratchFiles()
+{
+    for (const std::string& path : scratchFiles())
+        std::remove(path.c_str());
+}
+
+} // namespace detail
+
+// A file of this process, removed when the process exits (a replay program runs in the test
+// suite, which leaves nothing behind).
 inline std::string scratchPath(const char* suffix)
 {
+    static const bool removedAtExit = (std::atexit(detail::removeScratchFiles), true);
+    (void)removedAtExit;
     const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return std::string(dir) + "/brelm_fuzz_" + std::to_string(getpid()) + suffix;
+    std::string path = std::string(dir) + "/brelm_fuzz_" + std::to_string(getpid()) + suffix;
+    detail::scratchFiles().insert(path);
+    return path;
 }
 
 // Writes the input to the process's scratch file; returns its path.

@@ -251,8 +251,8 @@ void OvraCommandManager::RevertFailedCommand(IUICommand* command)
         reverted = false;
     }
     if (!reverted)
-        Output(2, Tr(kContext, QT_TRANSLATE_NOOP("OvraCommandManager",
-                                                 "The failed command's changes could not be taken back.")));
+        Output(2, Tr(kManagerContext, QT_TRANSLATE_NOOP("OvraCommandManager",
+                                                        "The failed command's changes could not be taken back.")));
     if (taken == 0)
         return;
     try {

@@ -256,6 +256,13 @@ bool rebuildEdgeOnSurface(const QVariantMap& coedge, const Handle(Geom_Surface)&
     Handle(Geom2d_Curve) pcurve;
     if (!buildPcurveFromPayload(pcurveMap, pcurve) || pcurve.IsNull())
         return false;
+    // Refused before the edge takes the p-curve: the edge may be shared through the edge cache
+    // with other coedges, which must not find it carrying the damaged range.
+    if (runsPastOnePeriod(pcurve, first, last)) {
+        qDebug() << "rebuildEdgeOnSurface: the p-curve range runs past one period; the edge is refused";
+        edge.Nullify();
+        return false;
+    }
     Handle(Geom2d_Curve) secondary;
     if (coedge.value(QStringLiteral("hasSecondaryPcurve")).toBool()) {
         if (!buildPcurveFromPayload(coedge.value(QStringLiteral("secondaryPcurve")).toMap(), secondary))

@@ -48,8 +48,12 @@ bool buildLoopWire(const QVariantMap& loop, const Handle(Geom_Surface)& surface,
             TopoDS_Edge edge;
             if (!rebuildSharedEdge(coedge, cache, edge) || edge.IsNull())
                 return fail("edge rebuild failed");
+            // A p-curve that cannot be used is left out and the face projects its own; an edge
+            // the surface pass refuses outright (null) refuses the face.
             if (onSurface && coedge.value(QStringLiteral("hasPcurve")).toBool())
                 rebuildEdgeOnSurface(coedge, surface, edge);
+            if (edge.IsNull())
+                return fail("edge refused on its surface");
             if (!readFlag(coedge, "orientation", true))
                 edge.Reverse();
             maker.Add(edge);

@@ -3,6 +3,8 @@
 // asked for gigabytes; the two payloads below were found by the replay command fuzz target
 // (one through the face extraction, one through the solid build). Their children carry a
 // watchdog and an address-space bound, so that a regression fails the case instead of the run.
+// A p-curve that turns past one period refuses its edge, and the edge's face: the face
+// extraction once went on with the refused (null) edge and crashed in the wire maker.
 #include "ReplayCodecTestSupport.h"
 
 #include <BRep_Tool.hxx>
@@ -10,6 +12,7 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sys/resource.h>
@@ -129,6 +132,60 @@ TEST(ReplayOverlongTurn, APcurveTurnsAtMostOnce)
     DebugLines lines;
     EXPECT_FALSE(rebuildEdgeOnSurface(JsonMap(CircleCoedge(0.0, 2 * M_PI, overlong)), cylinder, edge));
     EXPECT_GT(Refusals(lines), 0);
+}
+
+TEST(ReplayOverlongTurn, AFaceWhosePcurveTurnsTooFarIsRefused)
+{
+    // The payload the replay command fuzz target found: one closed circle coedge on a cylinder
+    // whose p-curve (a circle in the (u, v) plane) runs from 0 to 8.28, with an end vertex's
+    // "u" key mangled.
+    const std::string found = R"(
+    {"faces":[{"faceId":1,"surface":{"id":1,"kind":"cylinder_surface","degreeU":-1,"degreeV":-1,
+    "uMin":0,"uMax":6.283185307179586,"vMin":0,"vMax":2,"poleRows":0,"poleCols":0,"controlPoints":[],
+    "uKnots":[],"vKnots":[],"uMultiplicities":[],"vMultiplicities":[],"weights":[],"analyticParameters":[0,
+    0,0,0,0,1,1,0,0,1],"hasBasisCurve":false,"basisCurve":{}},"trim":{"faceId":1,"surfaceId":1,
+    "sameSense":true,"uMin":0,"uMax":6.283185307179586,"vMin":0,"vMax":2,"loops":[{"isOuter":true,
+    "coedges":[{"edgeId":1,"startVertexId":1,"endVertexId":1,"isDegenerated":false,"isSeam":false,
+    "hasStartVertexPoint":true,"hasEndVertexPoint":true,"hasStartVertexUv":true,"hasEndVertexUv":true,
+    "startVertexPoint":{"x":1,"y":-2.4492935982947064e-16,"z":2},"endVertexPoint":{"x":1,"y":-2.4492935982947064e-16,
+    "z":2},"startVertexUv":{"u":0,"v":2},"endVertexUv":{"#":0,"v":2},"orientation":false,"hasCurve3d":true,
+    "hasPcurve":true,"hasSecondaryPcurve":false,"curve3d":{"id":1,"kind":"circle","degree":-1,"firstParameter":0,
+    "lastParameter":6.283185307179586,"controlPoints":[],"knots":[],"multiplicities":[],"weights":[],
+    "analyticParameters":[0,0,2,0,0,1,1,0,0,1,0,6.283185307179586]},"pcurve":{"kind":"line","degree":-1,
+    "firstParameter":0,"lastParameter":6.283185307179586,"controlPoints":[],"knots":[],"multiplicities":[],
+    "weights":[],"analyticParameters":[0,2,6.283185307179586,2]},"secondaryPcurve":{"kind":"","degree":-1,
+    "firstParameter":0,"lastgree":-1,"firstParameter":0,"lastParameter":2,"controlPoints":[],"knots":[],
+    "multiplicities":[],"weights":[],"analyticParameters":[6.283185307179586,0,6.283185307179586,
+    2]},"secondaryPcurve":{"kind":"line","danalyticParameters":[0,0,0,0,0,1,1,0,0,1,0,6.283185307179586]},
+    "pcurve":{"kind":"circle","degree":-1,"firstParameter":0,"lastParameter":8.283185307179586,
+    "controlPoints":[],"knots":[],"multiplicities":[],"weights":[],"analyticParameters":[0,0,1,
+    0,1,0,6.283185307179586]},"secondaryPcurve":{"kind":"","degree":-1,"firstParameter":0,"lastParameter":0,
+    "controlPoints":[],"knots":[],"multiplicit||||||||||||||||ies":[],"weights":[],"analyticParameters":[]}}]}]}}]})";
+    const std::string overlongUvCircle = R"({"kind":"circle","degree":-1,"firstParameter":0,
+        "lastParameter":8.283185307179586,"analyticParameters":[0,0,1,0,1,0,6.283185307179586]})";
+    const struct
+    {
+        const char* name;
+        QVariantList faces;
+    } cases[] = {
+        {"found by the fuzz target", JsonMap(found).value(QStringLiteral("faces")).toList()},
+        {"whole end vertices", Faces(CylinderFace(1, CircleCoedge(2.0, 2 * M_PI, overlongUvCircle)))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.faces.size(), 1);
+        DebugLines lines;
+        TopoDS_Face face;
+        EXPECT_FALSE(_buildTrimmedFaceFromPayload(c.faces.first().toMap(), face, nullptr));
+        EXPECT_TRUE(face.IsNull());
+        EXPECT_GT(Refusals(lines), 0);
+        EXPECT_TRUE(std::any_of(lines.Lines().begin(), lines.Lines().end(), [](const QString& line) {
+            return line.contains(QLatin1String("edge refused on its surface"));
+        }));
+        // The extraction goes on to its fallback (the surface within its bounds) and returns.
+        TopoDS_Shape compound;
+        buildFaceCompoundFromPayloads(c.faces, compound);
+    }
 }
 
 TEST(ReplayOverlongTurnDeathTest, TheFaceExtractionRefusesTheEdge)

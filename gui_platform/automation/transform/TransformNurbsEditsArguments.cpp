@@ -21,6 +21,7 @@ Table TransformArgumentRows::nurbsEdits()
 bool TransformReadings::readFaceEdit(const QString& action, const QVariantMap& args, FaceEdit& edit,
                                      QString& refusal)
 {
+    using TransformArgumentRows::kPrefix;
     if (action == kPrefix + QStringLiteral("move_nurbs_control_point"))
         edit.operation = QStringLiteral("MoveNurbsControlPoint");
     else if (action == kPrefix + QStringLiteral("push_pull_face_normal"))

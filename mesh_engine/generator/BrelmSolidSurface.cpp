@@ -15,6 +15,7 @@
 #include "BrelmMeshGeomFaceInterface.h"
 #include "BrelmMeshNode.h"
 #include "BrelmTetrahedronFaces.h"
+#include "BrelmTetrahedronStars.h"
 
 #include <algorithm>
 #include <charconv>
@@ -878,11 +879,7 @@ ConformityCensus conformityCensus(const std::vector<std::array<double, 3>>& poin
     using namespace solid_surface;
     ConformityCensus c;
     c.tetrahedra = tetrahedra.size();
-    std::unordered_map<TriangleKey, int, TriangleKeyHash> uses;
-    uses.reserve(tetrahedra.size() * 3);
     for (const auto& t : tetrahedra) {
-        for (int k = 0; k < 4; ++k)
-            ++uses[tetrahedronFaceKey(t, k)];
         const P3& a = points[t[0]];
         const double v = dot3(sub(points[t[1]], a), cross3(sub(points[t[2]], a), sub(points[t[3]], a))) / 6.0;
         if (!(v > 0.0))
@@ -890,22 +887,23 @@ ConformityCensus conformityCensus(const std::vector<std::array<double, 3>>& poin
         c.volume += v;
     }
     std::unordered_map<uint64_t, int> sideUses;
-    for (const auto& [k, count] : uses) {
-        if (count == 2) {
-            ++c.usedTwice;
-            continue;
-        }
-        if (count > 2) {
-            ++c.usedMore;
-            continue;
-        }
-        ++c.usedOnce;
-        const P3 n = cross3(sub(points[k.b], points[k.a]), sub(points[k.c], points[k.a]));
-        c.boundaryArea += 0.5 * std::sqrt(dot3(n, n));
-        ++sideUses[sideKey(k.a, k.b)];
-        ++sideUses[sideKey(k.b, k.c)];
-        ++sideUses[sideKey(k.a, k.c)];
-    }
+    forEachTetrahedronFace(tetrahedronStars(points.size(), tetrahedra), tetrahedra,
+                           [&](const TriangleKey& k, const TetrahedronFaceUse*, std::size_t count) {
+                               if (count == 2) {
+                                   ++c.usedTwice;
+                                   return;
+                               }
+                               if (count > 2) {
+                                   ++c.usedMore;
+                                   return;
+                               }
+                               ++c.usedOnce;
+                               const P3 n = cross3(sub(points[k.b], points[k.a]), sub(points[k.c], points[k.a]));
+                               c.boundaryArea += 0.5 * std::sqrt(dot3(n, n));
+                               ++sideUses[sideKey(k.a, k.b)];
+                               ++sideUses[sideKey(k.b, k.c)];
+                               ++sideUses[sideKey(k.a, k.c)];
+                           });
     for (const auto& [s, count] : sideUses) {
         if (count % 2 != 0)
             ++c.openBoundaryEdges;

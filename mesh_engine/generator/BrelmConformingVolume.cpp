@@ -5,6 +5,11 @@
 // the given distance of the input surface. Slivers are then taken out by the mesh's own pass
 // (peeling, flips, moved and added inner points). CGAL's templates stay in this one unit.
 
+// The refinement queues drop the elements an insertion destroys when they come up, instead of
+// searching each queue for them at every insertion: same order of refinement, a quarter less
+// time. Set before any CGAL header, and only here: this unit alone instantiates the mesher.
+#define CGAL_MESH_3_USE_LAZY_SORTED_REFINEMENT_QUEUE
+
 #include "BrelmConformingVolume.h"
 #include "BrelmSliverCleanup.h"
 

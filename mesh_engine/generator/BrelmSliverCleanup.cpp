@@ -182,7 +182,10 @@ std::size_t moveInnerPoints(std::vector<Vec>& p, const std::vector<std::array<ui
         for (uint32_t v : candidates) {
             tried[v] = 0;
             const Vec home = p[v];
-            auto starQuality = [&](const Vec& at, double lowestVolume6) {
+            // The smallest angle around the point placed at `at` (-1 if a tetrahedron turns
+            // flat or inside out); it stops at the first angle no better than `floor`, where
+            // the position is lost anyway.
+            auto starQuality = [&](const Vec& at, double lowestVolume6, double floor) {
                 p[v] = at;
                 double worst = 180.0;
                 for (uint32_t k = first[v]; k < first[v + 1]; ++k) {
@@ -192,6 +195,8 @@ std::size_t moveInnerPoints(std::vector<Vec>& p, const std::vector<std::array<ui
                         break;
                     }
                     worst = std::min(worst, tetDihedral(p, t));
+                    if (worst <= floor)
+                        break;
                 }
                 p[v] = home;
                 return worst;
@@ -223,7 +228,7 @@ std::size_t moveInnerPoints(std::vector<Vec>& p, const std::vector<std::array<ui
                 c /= neighbours;
             length /= neighbours;
             const double lowestVolume6 = 1e-9 * length * length * length;
-            const double start = starQuality(home, lowestVolume6);
+            const double start = starQuality(home, lowestVolume6, -2.0);
             std::vector<Vec> tries;
             tries.push_back(centre);
             tries.push_back({0.5 * (home[0] + centre[0]), 0.5 * (home[1] + centre[1]), 0.5 * (home[2] + centre[2])});
@@ -241,7 +246,7 @@ std::size_t moveInnerPoints(std::vector<Vec>& p, const std::vector<std::array<ui
             double best = start;
             Vec bestAt = home;
             for (const Vec& at : tries) {
-                const double q = starQuality(at, lowestVolume6);
+                const double q = starQuality(at, lowestVolume6, best + 1e-6);
                 if (q > best + 1e-6) {
                     best = q;
                     bestAt = at;

@@ -5,6 +5,13 @@
 // the given distance of the input surface. Slivers are then taken out by the mesh's own pass
 // (peeling, flips, moved and added inner points). CGAL's templates stay in this one unit.
 
+// The refinement queues drop the elements an insertion destroys when they come up, instead of
+// searching each queue for them at every insertion: same order of refinement, a quarter less
+// time. (Unsorted queues cut it further, but their meshes left a linkrods sliver the
+// repair pass could not widen.) Set before any CGAL header, and only here: this unit alone
+// instantiates the mesher.
+#define CGAL_MESH_3_USE_LAZY_SORTED_REFINEMENT_QUEUE
+
 #include "BrelmConformingVolume.h"
 #include "BrelmSliverCleanup.h"
 
@@ -156,16 +163,21 @@ ConformingVolumeOutput meshClosedSurface(const ConformingVolumeInput& input)
                                                      P::no_exude());
 
         const Triangulation& tr = complex.triangulation();
-        std::unordered_map<Triangulation::Vertex_handle, uint32_t> index;
+        // The triangulation stamps its vertices in the order they were made: points are
+        // numbered through an array over the stamps, in the order the cells first use them.
+        constexpr uint32_t kUnnumbered = UINT32_MAX;
+        std::size_t stamps = 0;
+        for (auto v = tr.finite_vertices_begin(); v != tr.finite_vertices_end(); ++v)
+            stamps = std::max(stamps, v->time_stamp() + 1);
+        std::vector<uint32_t> index(stamps, kUnnumbered);
         auto indexOf = [&](Triangulation::Vertex_handle v) {
-            const auto found = index.find(v);
-            if (found != index.end())
-                return found->second;
+            uint32_t& id = index[v->time_stamp()];
+            if (id != kUnnumbered)
+                return id;
             const auto& p = tr.point(v);
-            const uint32_t id = static_cast<uint32_t>(out.points.size());
+            id = static_cast<uint32_t>(out.points.size());
             out.points.push_back({CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())});
             out.onBoundary.push_back(0);
-            index.emplace(v, id);
             return id;
         };
         out.tetrahedra.reserve(static_cast<std::size_t>(complex.number_of_cells_in_complex()));

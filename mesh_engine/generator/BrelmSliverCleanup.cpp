@@ -7,6 +7,7 @@
 #include "BrelmSliverCleanup.h"
 #include "BrelmTetrahedronFaces.h"
 #include "BrelmTetrahedronFlips.h"
+#include "BrelmTetrahedronStars.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,37 +75,36 @@ std::size_t peelFlatBoundaryTetrahedra(const std::vector<Vec>& p, std::vector<st
                                        double targetDegrees)
 {
     const double coplanarCos = std::cos(kPeelNormalDegrees / kDegrees);
-    std::unordered_map<TriangleKey, int, TriangleKeyHash> faceUses;
-    faceUses.reserve(tets.size() * 3);
-    for (const auto& t : tets)
-        for (int k = 0; k < 4; ++k)
-            ++faceUses[tetrahedronFaceKey(t, k)];
+    // Faces by the tetrahedron across them; a peel turns the faces it exposes into boundary
+    // faces of their other tetrahedra, so each pass only looks at counts.
+    std::vector<std::array<uint32_t, 4>> across = tetrahedronNeighbours(tetrahedronStars(p.size(), tets), tets);
+    std::vector<uint8_t> boundaryFaces(tets.size(), 0);
     std::unordered_map<uint64_t, int> boundaryEdgeUses;
-    for (const auto& [f, count] : faceUses)
-        if (count == 1) {
-            ++boundaryEdgeUses[sliverEdgeKey(f.a, f.b)];
-            ++boundaryEdgeUses[sliverEdgeKey(f.b, f.c)];
-            ++boundaryEdgeUses[sliverEdgeKey(f.a, f.c)];
-        }
     auto changeBoundaryFace = [&](const TriangleKey& f, int delta) {
         boundaryEdgeUses[sliverEdgeKey(f.a, f.b)] += delta;
         boundaryEdgeUses[sliverEdgeKey(f.b, f.c)] += delta;
         boundaryEdgeUses[sliverEdgeKey(f.a, f.c)] += delta;
     };
+    for (std::size_t i = 0; i < tets.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+            if (across[i][static_cast<size_t>(k)] == kNoNeighbour) {
+                ++boundaryFaces[i];
+                changeBoundaryFace(tetrahedronFaceKey(tets[i], k), +1);
+            }
 
     std::vector<char> removed(tets.size(), 0);
     std::size_t peeled = 0;
     for (bool changed = true; changed;) {
         changed = false;
         for (std::size_t i = 0; i < tets.size(); ++i) {
-            if (removed[i])
+            if (removed[i] || boundaryFaces[i] != 2)
                 continue;
             const auto& t = tets[i];
             int boundary[4], count = 0;
             for (int k = 0; k < 4; ++k)
-                if (faceUses[tetrahedronFaceKey(t, k)] == 1)
+                if (across[i][static_cast<size_t>(k)] == kNoNeighbour)
                     boundary[count++] = k;
-            if (count != 2 || tetDihedral(p, t) >= targetDegrees)
+            if (tetDihedral(p, t) >= targetDegrees)
                 continue;
             const int k1 = boundary[0], k2 = boundary[1];
             if (boundaryEdgeUses[sliverEdgeKey(t[static_cast<size_t>(k1)], t[static_cast<size_t>(k2)])] > 0)
@@ -117,12 +117,16 @@ std::size_t peelFlatBoundaryTetrahedra(const std::vector<Vec>& p, std::vector<st
             for (int k = 0; k < 4; ++k) {
                 const TriangleKey f = tetrahedronFaceKey(t, k);
                 if (k == k1 || k == k2) {
-                    faceUses.erase(f);
                     changeBoundaryFace(f, -1);
-                } else {
-                    faceUses[f] = 1;
-                    changeBoundaryFace(f, +1);
+                    continue;
                 }
+                changeBoundaryFace(f, +1);
+                const uint32_t j = across[i][static_cast<size_t>(k)];
+                for (int m = 0; m < 4; ++m)
+                    if (across[j][static_cast<size_t>(m)] == i) {
+                        across[j][static_cast<size_t>(m)] = kNoNeighbour;
+                        ++boundaryFaces[j];
+                    }
             }
         }
     }
@@ -159,11 +163,15 @@ std::size_t moveInnerPoints(std::vector<Vec>& p, const std::vector<std::array<ui
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     std::size_t moved = 0;
     std::vector<char> tried(p.size(), 0);
+    // Each tetrahedron's smallest angle, kept up to date as points move.
+    std::vector<double> quality(tets.size());
+    for (std::size_t i = 0; i < tets.size(); ++i)
+        quality[i] = tetDihedral(p, tets[i]);
     for (int pass = 0; pass < 4; ++pass) {
         std::vector<uint32_t> candidates;
-        for (const auto& t : tets)
-            if (tetDihedral(p, t) < targetDegrees)
-                for (uint32_t v : t)
+        for (std::size_t i = 0; i < tets.size(); ++i)
+            if (quality[i] < targetDegrees)
+                for (uint32_t v : tets[i])
                     if (v < onBoundary.size() && onBoundary[v] == 0 && !tried[v]) {
                         tried[v] = 1;
                         candidates.push_back(v);
@@ -174,7 +182,10 @@ std::size_t moveInnerPoints(std::vector<Vec>& p, const std::vector<std::array<ui
         for (uint32_t v : candidates) {
             tried[v] = 0;
             const Vec home = p[v];
-            auto starQuality = [&](const Vec& at, double lowestVolume6) {
+            // The smallest angle around the point placed at `at` (-1 if a tetrahedron turns
+            // flat or inside out); it stops at the first angle no better than `floor`, where
+            // the position is lost anyway.
+            auto starQuality = [&](const Vec& at, double lowestVolume6, double floor) {
                 p[v] = at;
                 double worst = 180.0;
                 for (uint32_t k = first[v]; k < first[v + 1]; ++k) {
@@ -184,6 +195,8 @@ std::size_t moveInnerPoints(std::vector<Vec>& p, const std::vector<std::array<ui
                         break;
                     }
                     worst = std::min(worst, tetDihedral(p, t));
+                    if (worst <= floor)
+                        break;
                 }
                 p[v] = home;
                 return worst;
@@ -203,7 +216,7 @@ std::size_t moveInnerPoints(std::vector<Vec>& p, const std::vector<std::array<ui
                         length += std::sqrt(dotOf(d, d));
                         ++neighbours;
                     }
-                const double a = tetDihedral(p, t);
+                const double a = quality[around[k]];
                 if (a < worst) {
                     worst = a;
                     flattest = around[k];
@@ -215,7 +228,7 @@ std::size_t moveInnerPoints(std::vector<Vec>& p, const std::vector<std::array<ui
                 c /= neighbours;
             length /= neighbours;
             const double lowestVolume6 = 1e-9 * length * length * length;
-            const double start = starQuality(home, lowestVolume6);
+            const double start = starQuality(home, lowestVolume6, -2.0);
             std::vector<Vec> tries;
             tries.push_back(centre);
             tries.push_back({0.5 * (home[0] + centre[0]), 0.5 * (home[1] + centre[1]), 0.5 * (home[2] + centre[2])});
@@ -233,7 +246,7 @@ std::size_t moveInnerPoints(std::vector<Vec>& p, const std::vector<std::array<ui
             double best = start;
             Vec bestAt = home;
             for (const Vec& at : tries) {
-                const double q = starQuality(at, lowestVolume6);
+                const double q = starQuality(at, lowestVolume6, best + 1e-6);
                 if (q > best + 1e-6) {
                     best = q;
                     bestAt = at;
@@ -242,6 +255,8 @@ std::size_t moveInnerPoints(std::vector<Vec>& p, const std::vector<std::array<ui
             if (bestAt != home) {
                 p[v] = bestAt;
                 ++movedThisPass;
+                for (uint32_t k = first[v]; k < first[v + 1]; ++k)
+                    quality[around[k]] = tetDihedral(p, tets[around[k]]);
             }
         }
         moved += movedThisPass;

@@ -15,6 +15,7 @@
 #include "BrelmMeshGeomFaceInterface.h"
 #include "BrelmMeshNode.h"
 #include "BrelmTetrahedronFaces.h"
+#include "BrelmTetrahedronStars.h"
 
 #include <algorithm>
 #include <charconv>
@@ -878,11 +879,7 @@ ConformityCensus conformityCensus(const std::vector<std::array<double, 3>>& poin
     using namespace solid_surface;
     ConformityCensus c;
     c.tetrahedra = tetrahedra.size();
-    std::unordered_map<TriangleKey, int, TriangleKeyHash> uses;
-    uses.reserve(tetrahedra.size() * 3);
     for (const auto& t : tetrahedra) {
-        for (int k = 0; k < 4; ++k)
-            ++uses[tetrahedronFaceKey(t, k)];
         const P3& a = points[t[0]];
         const double v = dot3(sub(points[t[1]], a), cross3(sub(points[t[2]], a), sub(points[t[3]], a))) / 6.0;
         if (!(v > 0.0))
@@ -890,22 +887,23 @@ ConformityCensus conformityCensus(const std::vector<std::array<double, 3>>& poin
         c.volume += v;
     }
     std::unordered_map<uint64_t, int> sideUses;
-    for (const auto& [k, count] : uses) {
-        if (count == 2) {
-            ++c.usedTwice;
-            continue;
-        }
-        if (count > 2) {
-            ++c.usedMore;
-            continue;
-        }
-        ++c.usedOnce;
-        const P3 n = cross3(sub(points[k.b], points[k.a]), sub(points[k.c], points[k.a]));
-        c.boundaryArea += 0.5 * std::sqrt(dot3(n, n));
-        ++sideUses[sideKey(k.a, k.b)];
-        ++sideUses[sideKey(k.b, k.c)];
-        ++sideUses[sideKey(k.a, k.c)];
-    }
+    forEachTetrahedronFace(tetrahedronStars(points.size(), tetrahedra), tetrahedra,
+                           [&](const TriangleKey& k, const TetrahedronFaceUse*, std::size_t count) {
+                               if (count == 2) {
+                                   ++c.usedTwice;
+                                   return;
+                               }
+                               if (count > 2) {
+                                   ++c.usedMore;
+                                   return;
+                               }
+                               ++c.usedOnce;
+                               const P3 n = cross3(sub(points[k.b], points[k.a]), sub(points[k.c], points[k.a]));
+                               c.boundaryArea += 0.5 * std::sqrt(dot3(n, n));
+                               ++sideUses[sideKey(k.a, k.b)];
+                               ++sideUses[sideKey(k.b, k.c)];
+                               ++sideUses[sideKey(k.a, k.c)];
+                           });
     for (const auto& [s, count] : sideUses) {
         if (count % 2 != 0)
             ++c.openBoundaryEdges;
@@ -917,25 +915,47 @@ ConformityCensus conformityCensus(const std::vector<std::array<double, 3>>& poin
 
 ConformityCensus conformityCensus(const BrelmMesh& mesh)
 {
+    constexpr uint32_t kNoPlace = UINT32_MAX;
+    const std::vector<BrelmMeshNode*>& nodes = mesh.getNodes();
+    // Node ids are most often numbered from zero: places by an array over them then, by a
+    // table otherwise.
+    int lowest = 0, highest = -1;
+    for (const BrelmMeshNode* n : nodes)
+        if (n) {
+            lowest = std::min(lowest, n->getId());
+            highest = std::max(highest, n->getId());
+        }
+    const bool dense = lowest >= 0 && static_cast<std::size_t>(highest) < 4 * nodes.size() + 16;
+    std::vector<uint32_t> placeByArray(dense ? static_cast<std::size_t>(highest + 1) : 0, kNoPlace);
+    std::unordered_map<int, uint32_t> placeByTable;
+    auto place = [&](int id) -> uint32_t {
+        if (dense)
+            return id >= 0 && id <= highest ? placeByArray[static_cast<std::size_t>(id)] : kNoPlace;
+        const auto it = placeByTable.find(id);
+        return it == placeByTable.end() ? kNoPlace : it->second;
+    };
     std::vector<std::array<double, 3>> points;
-    std::unordered_map<int, uint32_t> place;
-    for (const BrelmMeshNode* n : mesh.getNodes()) {
-        if (!n || place.count(n->getId()))
+    points.reserve(nodes.size());
+    for (const BrelmMeshNode* n : nodes) {
+        if (!n || place(n->getId()) != kNoPlace)
             continue;
-        place.emplace(n->getId(), static_cast<uint32_t>(points.size()));
+        const uint32_t at = static_cast<uint32_t>(points.size());
+        if (dense)
+            placeByArray[static_cast<std::size_t>(n->getId())] = at;
+        else
+            placeByTable.emplace(n->getId(), at);
         points.push_back(solid_surface::toP3(n->getPosition()));
     }
     std::vector<std::array<uint32_t, 4>> tetrahedra;
+    tetrahedra.reserve(mesh.getElements().size());
     for (const BrelmMeshElement* e : mesh.getElements()) {
         if (!e || e->getType() != TETRAHEDRON || e->getNodeIds().size() != 4)
             continue;
         std::array<uint32_t, 4> t{};
         bool known = true;
         for (int k = 0; k < 4 && known; ++k) {
-            const auto it = place.find(e->getNodeIds()[static_cast<std::size_t>(k)]);
-            known = it != place.end();
-            if (known)
-                t[static_cast<std::size_t>(k)] = it->second;
+            t[static_cast<std::size_t>(k)] = place(e->getNodeIds()[static_cast<std::size_t>(k)]);
+            known = t[static_cast<std::size_t>(k)] != kNoPlace;
         }
         if (known)
             tetrahedra.push_back(t);

@@ -9,6 +9,7 @@
 #include "BrelmTetrahedronFlips.h"
 #include "BrelmSliverCleanup.h"
 #include "BrelmTetrahedronFaces.h"
+#include "BrelmTetrahedronStars.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,15 +51,16 @@ struct FlipPlan {
 
 class FlipMesh {
 public:
-    FlipMesh(std::vector<FlipPoint>& points, std::vector<FlipTet>& tets) : m_p(points), m_tets(tets)
+    // The given tetrahedra are found through the rows of tetrahedra at their points; only the
+    // faces a change touches go into the table, so a mesh with few slivers costs little more
+    // than one pass over it.
+    FlipMesh(std::vector<FlipPoint>& points, std::vector<FlipTet>& tets)
+        : m_p(points), m_tets(tets), m_stars(tetrahedronStars(points.size(), tets))
     {
         m_dead.assign(m_tets.size(), 0);
         m_quality.resize(m_tets.size());
-        m_faces.reserve(m_tets.size() * 2 + 16);
-        for (uint32_t i = 0; i < m_tets.size(); ++i) {
-            link(i);
+        for (uint32_t i = 0; i < m_tets.size(); ++i)
             m_quality[i] = quality(m_tets[i]);
-        }
     }
 
     // Smallest dihedral angle of a positively oriented tetrahedron; -1 for any other.
@@ -77,10 +79,10 @@ public:
     // The tetrahedron across the triangle `key` from `from`; kNoTetrahedron on the boundary.
     uint32_t across(const TriangleKey& key, uint32_t from) const
     {
-        const auto found = m_faces.find(key);
-        if (found == m_faces.end())
+        std::array<uint32_t, 2> slots;
+        if (!users(key, slots))
             return kNoTetrahedron;
-        return found->second[0] == from ? found->second[1] : found->second[0];
+        return slots[0] == from ? slots[1] : slots[0];
     }
 
     // True when the plan's tetrahedra fill exactly the place of those it replaces: each of
@@ -117,18 +119,18 @@ public:
             }
         }
         std::size_t kept = 0;
+        std::array<uint32_t, 2> slots;
         for (const auto& [key, count] : uses) {
-            const auto found = m_faces.find(key);
-            if (found == m_faces.end()) {
+            if (!users(key, slots)) {
                 if (count != 2)
                     return false;
                 continue;
             }
-            if (!replaced(found->second[0]) && !replaced(found->second[1]))
+            if (!replaced(slots[0]) && !replaced(slots[1]))
                 return false;
             if (count == 1)
                 ++kept;
-            else if (count != 2 || !(replaced(found->second[0]) && replaced(found->second[1])))
+            else if (count != 2 || !(replaced(slots[0]) && replaced(slots[1])))
                 return false;
         }
         return kept == outer && std::fabs(newVolume - oldVolume) <= 1e-9 * scale;
@@ -233,11 +235,44 @@ private:
         return TriangleKey{x, y, z};
     }
 
+    // The tetrahedra that have the face `key`, in the order they came (a given one before any
+    // added): from the table once a change has touched the face, else the living given
+    // tetrahedra at its smallest corner. False when no tetrahedron has it.
+    bool users(const TriangleKey& key, std::array<uint32_t, 2>& slots) const
+    {
+        const auto found = m_faces.find(key);
+        if (found != m_faces.end()) {
+            slots = found->second;
+            return true;
+        }
+        slots = {kNoTetrahedron, kNoTetrahedron};
+        if (key.a + 1 >= m_stars.first.size())
+            return false;
+        int n = 0;
+        for (uint32_t s = m_stars.first[key.a]; s < m_stars.first[key.a + 1] && n < 2; ++s) {
+            const uint32_t t = m_stars.tets[s];
+            if (!m_dead[t] && hasCorner(m_tets[t], key.b) && hasCorner(m_tets[t], key.c))
+                slots[static_cast<size_t>(n++)] = t;
+        }
+        return n > 0;
+    }
+
+    // The face's entry in the table, made from the given tetrahedra that have it if the
+    // face has not been touched yet.
+    std::array<uint32_t, 2>& entry(const TriangleKey& key)
+    {
+        const auto found = m_faces.find(key);
+        if (found != m_faces.end())
+            return found->second;
+        std::array<uint32_t, 2> slots;
+        users(key, slots);
+        return m_faces.emplace(key, slots).first->second;
+    }
+
     void link(uint32_t i)
     {
         for (int k = 0; k < 4; ++k) {
-            auto& slots = m_faces.try_emplace(tetrahedronFaceKey(m_tets[i], k), std::array<uint32_t, 2>{kNoTetrahedron, kNoTetrahedron})
-                              .first->second;
+            auto& slots = entry(tetrahedronFaceKey(m_tets[i], k));
             (slots[0] == kNoTetrahedron ? slots[0] : slots[1]) = i;
         }
     }
@@ -245,9 +280,9 @@ private:
     void unlink(uint32_t i)
     {
         for (int k = 0; k < 4; ++k) {
-            const auto found = m_faces.find(tetrahedronFaceKey(m_tets[i], k));
-            if (found == m_faces.end())
-                continue;
+            const TriangleKey key = tetrahedronFaceKey(m_tets[i], k);
+            entry(key);
+            const auto found = m_faces.find(key);
             auto& slots = found->second;
             if (slots[0] == i)
                 slots[0] = kNoTetrahedron;
@@ -260,8 +295,11 @@ private:
 
     std::vector<FlipPoint>& m_p;
     std::vector<FlipTet>& m_tets;
+    // Rows of the given tetrahedra at each given point.
+    TetrahedronStars m_stars;
     std::vector<char> m_dead;
     std::vector<double> m_quality;
+    // Faces a change has touched, with the tetrahedra that have them.
     std::unordered_map<TriangleKey, std::array<uint32_t, 2>, TriangleKeyHash> m_faces;
 };
 

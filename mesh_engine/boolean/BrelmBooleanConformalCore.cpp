@@ -591,6 +591,24 @@ bool needlesCrossNeighbours(const BrelmMesh& mesh)
     }
 }
 
+bool surfaceCutsItself(const BrelmMesh& mesh)
+{
+    try {
+        // A pinched surface is not built: its fans' copies of a vertex would meet as crossings.
+        const TriangleSoup soup = triangleSoupOf(mesh);
+        std::vector<Point> points;
+        points.reserve(soup.points.size());
+        for (const BrelmPoint3D& p : soup.points)
+            points.emplace_back(p.getX(), p.getY(), p.getZ());
+        Mesh m;
+        if (!buildTriangleSurfaceMesh(points, soup.triangles, m) || m.number_of_faces() != soup.triangles.size())
+            return false;
+        return PMP::does_self_intersect(m);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // Each surface of one side is refined against each surface of the other whose box it meets.
 // The surfaces of one side are taken as conformal with each other already (the pieces of an
 // earlier fusion touch along their shared curves, which the refinement must not see as one

@@ -152,28 +152,25 @@ double medianWrapping(const BrelmMesh& mesh)
 // or the new side already an edge) is left, and so is any left after a bounded number of
 // flips; the side codes flipped away are returned, so that the edge list can forget them.
 // Only meshes of triangles alone are mended; others keep the drop that follows.
-std::vector<std::uint64_t> flipAwayFlatTriangles(BrelmMesh& mesh, const std::vector<BrelmMeshElement*>& flatOnes)
+using Triangle = std::array<int, 3>;
+
+struct SideCodeHash {
+    std::size_t operator()(std::uint64_t code) const { return static_cast<std::size_t>(mixBits(code)); }
+};
+
+template <typename Position>
+bool triangleIsValid(const Triangle& t, const Position& position)
+{
+    return BrelmMeshUtils::calculateTriangleArea(position(t[0]), position(t[1]), position(t[2])) > 1e-12;
+}
+
+// The flips on triangles given as node ids (`flat`: the indices of the flat ones, in order;
+// `position`: a node's position by id); the triangles flipped are changed in place.
+template <typename Position>
+std::vector<std::uint64_t> flipAwayFlatTriangles(std::vector<Triangle>& triangles, const std::vector<std::size_t>& flat,
+                                                 const Position& position)
 {
     std::vector<std::uint64_t> flipped;
-    std::vector<BrelmMeshElement*> triangles;
-    triangles.reserve(mesh.getElements().size());
-    std::vector<std::size_t> flat;
-    std::size_t next = 0; // flatOnes are in element order
-    for (BrelmMeshElement* element : mesh.getElements()) {
-        if (!element)
-            continue;
-        const std::vector<int>& ids = element->getNodeIds();
-        if (element->getType() != TRIANGLE || ids.size() != 3)
-            return flipped;
-        // Triangles the node merge collapsed go anyway: they border nothing.
-        if (hasRepeatedId(ids))
-            continue;
-        if (next < flatOnes.size() && flatOnes[next] == element) {
-            flat.push_back(triangles.size());
-            ++next;
-        }
-        triangles.push_back(element);
-    }
     if (flat.empty())
         return flipped;
 
@@ -181,19 +178,26 @@ std::vector<std::uint64_t> flipAwayFlatTriangles(BrelmMesh& mesh, const std::vec
     auto directed = [](int from, int to) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(from)) << 32) | static_cast<std::uint32_t>(to);
     };
-    std::unordered_map<std::uint64_t, int> sides;
-    sides.reserve(4 * triangles.size());
+    // A side flipped away stays in the table as -2, which reads as absent.
+    FlatTable<std::uint64_t, SideCodeHash> sides(3 * triangles.size());
+    auto set = [&sides](std::uint64_t side, int value) {
+        const auto entry = sides.emplace(side, value);
+        if (!entry.second)
+            *entry.first = value;
+    };
     for (std::size_t t = 0; t < triangles.size(); ++t)
-        forEachDirectedSide(triangles[t]->getNodeIds(), [&](int from, int to) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const int from = triangles[t][k], to = triangles[t][(k + 1) % 3];
+            if (from == to)
+                continue;
             const auto entry = sides.emplace(directed(from, to), static_cast<int>(t));
             if (!entry.second)
-                entry.first->second = -1;
-        });
+                *entry.first = -1;
+        }
     auto userOf = [&](int from, int to) {
-        const auto it = sides.find(directed(from, to));
-        return it == sides.end() ? -2 : it->second;
+        const int* user = sides.find(directed(from, to));
+        return user ? *user : -2;
     };
-    auto position = [&mesh](int id) { return mesh.getNode(id)->getPosition(); };
     auto normalOf = [&](int a, int b, int c) {
         const BrelmPoint3D pa = position(a);
         return BrelmVector3D(pa, position(b)).cross(BrelmVector3D(pa, position(c)));
@@ -205,9 +209,8 @@ std::vector<std::uint64_t> flipAwayFlatTriangles(BrelmMesh& mesh, const std::vec
         --budget;
         const std::size_t t = work.back();
         work.pop_back();
-        BrelmMeshElement* cap = triangles[t];
-        const std::vector<int> ids = cap->getNodeIds();
-        if (hasRepeatedId(ids) || elementIsValid(*cap, mesh))
+        const Triangle ids = triangles[t];
+        if (ids[0] == ids[1] || ids[1] == ids[2] || ids[0] == ids[2] || triangleIsValid(ids, position))
             continue;
         // The longest side (a, b); m is the corner between them.
         std::size_t k = 0;
@@ -223,9 +226,8 @@ std::vector<std::uint64_t> flipAwayFlatTriangles(BrelmMesh& mesh, const std::vec
         const int other = userOf(b, a);
         if (userOf(a, b) != static_cast<int>(t) || other < 0 || static_cast<std::size_t>(other) == t)
             continue;
-        BrelmMeshElement* neighbour = triangles[static_cast<std::size_t>(other)];
         int x = -1;
-        for (int id : neighbour->getNodeIds())
+        for (int id : triangles[static_cast<std::size_t>(other)])
             if (id != a && id != b)
                 x = id;
         if (x < 0 || x == m || userOf(m, x) != -2 || userOf(x, m) != -2)
@@ -235,23 +237,130 @@ std::vector<std::uint64_t> flipAwayFlatTriangles(BrelmMesh& mesh, const std::vec
         const BrelmVector3D facing = normalOf(b, a, x);
         if (facing.magnitude() > 0.0 && (normalOf(a, x, m).dot(facing) < 0.0 || normalOf(x, b, m).dot(facing) < 0.0))
             continue;
-        cap->setNodeIds({a, x, m});
-        neighbour->setNodeIds({x, b, m});
-        sides.erase(directed(a, b));
-        sides.erase(directed(b, a));
-        sides[directed(a, x)] = static_cast<int>(t);
-        sides[directed(x, m)] = static_cast<int>(t);
-        sides[directed(m, a)] = static_cast<int>(t);
-        sides[directed(x, b)] = other;
-        sides[directed(b, m)] = other;
-        sides[directed(m, x)] = other;
+        triangles[t] = {a, x, m};
+        triangles[static_cast<std::size_t>(other)] = {x, b, m};
+        set(directed(a, b), -2);
+        set(directed(b, a), -2);
+        set(directed(a, x), static_cast<int>(t));
+        set(directed(x, m), static_cast<int>(t));
+        set(directed(m, a), static_cast<int>(t));
+        set(directed(x, b), other);
+        set(directed(b, m), other);
+        set(directed(m, x), other);
         flipped.push_back(sideCode(sideKey(a, b)));
         for (std::size_t u : {t, static_cast<std::size_t>(other)})
-            if (!elementIsValid(*triangles[u], mesh))
+            if (!triangleIsValid(triangles[u], position))
                 work.push_back(u);
     }
     std::sort(flipped.begin(), flipped.end());
     return flipped;
+}
+
+// The flips on the mesh's elements. Only meshes of triangles alone are mended; others keep
+// the drop that follows.
+std::vector<std::uint64_t> flipAwayFlatTriangles(BrelmMesh& mesh, const std::vector<BrelmMeshElement*>& flatOnes)
+{
+    std::vector<BrelmMeshElement*> elements;
+    elements.reserve(mesh.getElements().size());
+    std::vector<Triangle> triangles;
+    triangles.reserve(mesh.getElements().size());
+    std::vector<std::size_t> flat;
+    std::size_t next = 0; // flatOnes are in element order
+    for (BrelmMeshElement* element : mesh.getElements()) {
+        if (!element)
+            continue;
+        const std::vector<int>& ids = element->getNodeIds();
+        if (element->getType() != TRIANGLE || ids.size() != 3)
+            return {};
+        // Triangles the node merge collapsed go anyway: they border nothing.
+        if (hasRepeatedId(ids))
+            continue;
+        if (next < flatOnes.size() && flatOnes[next] == element) {
+            flat.push_back(triangles.size());
+            ++next;
+        }
+        elements.push_back(element);
+        triangles.push_back({ids[0], ids[1], ids[2]});
+    }
+    const std::vector<std::uint64_t> flipped =
+        flipAwayFlatTriangles(triangles, flat, [&mesh](int id) { return mesh.getNode(id)->getPosition(); });
+    if (!flipped.empty())
+        for (std::size_t t = 0; t < triangles.size(); ++t) {
+            const std::vector<int>& ids = elements[t]->getNodeIds();
+            if (ids[0] != triangles[t][0] || ids[1] != triangles[t][1] || ids[2] != triangles[t][2])
+                elements[t]->setNodeIds({triangles[t][0], triangles[t][1], triangles[t][2]});
+        }
+    return flipped;
+}
+
+// Whether flat triangles of three distinct nodes are all that cleaning the mesh would
+// change: its edges are its triangles' sides, no two nodes are closer than the merge
+// tolerance (nor share a cell of the grid the triangle keys are made on, so that equal keys
+// are equal node sets) and no triangle repeats another or a node. Then the flips are done on
+// the node ids alone and the copy is made once, without the merge, the key table and the
+// edge pass, which would find nothing. `triangles` and `flat` receive the triangles' node ids
+// and the indices of the flat ones.
+bool onlyFlatTrianglesToMend(const BrelmMesh& mesh, double tolerance, std::vector<Triangle>& triangles,
+                             std::vector<std::size_t>& flat)
+{
+    const double e = std::max(1e-8, tolerance);
+    if (e != std::max(1e-9, tolerance) || !edgesAreElementSides(mesh))
+        return false;
+    const double inverse = 1.0 / e;
+    const auto& nodes = mesh.getNodes();
+    FlatTable<PointKey, PointKeyHash> cells(nodes.size());
+    std::vector<BrelmPoint3D> points;
+    std::vector<PointKey> keys;
+    points.reserve(nodes.size());
+    keys.reserve(nodes.size());
+    for (const BrelmMeshNode* node : nodes) {
+        if (!node)
+            return false;
+        keys.push_back(makePointKey(node->getPosition(), inverse));
+        if (!cells.emplace(keys.back(), static_cast<int>(points.size())).second)
+            return false;
+        points.push_back(node->getPosition());
+    }
+    // Every node has a cell of its own: a node closer than e to another is in one of the
+    // cells around it.
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const BrelmPoint3D& p = points[i];
+        const PointKey& c = keys[i];
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy)
+                for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                    if (dx == 0 && dy == 0 && dz == 0)
+                        continue;
+                    const int* other = cells.find(PointKey{c[0] + dx, c[1] + dy, c[2] + dz});
+                    if (other && points[static_cast<std::size_t>(*other)].distanceTo(p) < e)
+                        return false;
+                }
+    }
+    const auto& elements = mesh.getElements();
+    triangles.reserve(elements.size());
+    FlatTable<Triangle, SortedIdTripleHash> seen(elements.size());
+    auto position = [&mesh](int id) { return mesh.getNode(id)->getPosition(); };
+    for (const BrelmMeshElement* element : elements) {
+        if (!element || element->getType() != TRIANGLE)
+            return false;
+        const std::vector<int>& ids = element->getNodeIds();
+        if (ids.size() != 3 || hasRepeatedId(ids))
+            return false;
+        const Triangle t{ids[0], ids[1], ids[2]};
+        for (int id : t)
+            if (!mesh.getNode(id))
+                return false;
+        if (!triangleIsValid(t, position)) {
+            flat.push_back(triangles.size());
+        } else {
+            Triangle sorted = t;
+            std::sort(sorted.begin(), sorted.end());
+            if (!seen.emplace(sorted, 0).second)
+                return false;
+        }
+        triangles.push_back(t);
+    }
+    return !flat.empty();
 }
 
 } // namespace
@@ -534,6 +643,14 @@ BrelmMesh* BrelmMeshBooleanEngine::sanitizeMeshForBoolean(const BrelmMesh* mesh,
 {
     if (flatDropped)
         *flatDropped = 0;
+    if (!mesh)
+        return nullptr;
+    {
+        std::vector<std::array<int, 3>> triangles;
+        std::vector<std::size_t> flat;
+        if (onlyFlatTrianglesToMend(*mesh, m_tolerance, triangles, flat))
+            return mendFlatTrianglesOnly(*mesh, triangles, flat, flatDropped);
+    }
     // Edges that are only the elements' sides are left to be made from the cleaned elements,
     // and the copy comes out as such a mesh, which the checks after read from its elements.
     const bool sidesOnly = edgesAreElementSides(*mesh);
@@ -620,6 +737,49 @@ BrelmMesh* BrelmMeshBooleanEngine::sanitizeMeshForBoolean(const BrelmMesh* mesh,
         }
     }
     self->cleanTopology(copy);
+    finalizeResultMesh(copy);
+    if (!hasMeaningfulGeometry(copy)) {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
+}
+
+BrelmMesh* BrelmMeshBooleanEngine::mendFlatTrianglesOnly(const BrelmMesh& mesh, std::vector<std::array<int, 3>>& triangles,
+                                                         const std::vector<std::size_t>& flat,
+                                                         std::size_t* flatDropped) const
+{
+    auto position = [&mesh](int id) { return mesh.getNode(id)->getPosition(); };
+    flipAwayFlatTriangles(triangles, flat, position);
+    std::vector<char> drop(triangles.size(), 0);
+    for (std::size_t t : flat)
+        if (!triangleIsValid(triangles[t], position)) {
+            drop[t] = 1;
+            if (flatDropped)
+                ++*flatDropped;
+        }
+    // Nodes no kept triangle uses are left out, as cleaning the topology would drop them.
+    std::unordered_map<int, int> map;
+    map.reserve(mesh.getNodes().size());
+    for (std::size_t t = 0; t < triangles.size(); ++t)
+        if (!drop[t])
+            for (int id : triangles[t])
+                map.emplace(id, -1);
+    auto* copy = new BrelmMesh();
+    for (const BrelmMeshNode* node : mesh.getNodes()) {
+        const auto it = map.find(node->getId());
+        if (it != map.end())
+            it->second = copy->addNode(copyNodeData(*node));
+    }
+    std::size_t t = 0;
+    for (const BrelmMeshElement* element : mesh.getElements()) {
+        const std::array<int, 3>& ids = triangles[t];
+        if (!drop[t++]) {
+            auto* e = new BrelmMeshElement(TRIANGLE, {map.at(ids[0]), map.at(ids[1]), map.at(ids[2])});
+            e->setMaterialId(element->getMaterialId());
+            copy->addElement(e);
+        }
+    }
     finalizeResultMesh(copy);
     if (!hasMeaningfulGeometry(copy)) {
         delete copy;

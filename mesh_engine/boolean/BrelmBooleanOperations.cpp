@@ -147,6 +147,21 @@ bool BrelmMeshBooleanEngine::sanitizingKeptClosed(const BrelmMesh& given, const 
     return false;
 }
 
+// Where the operands' faces lie in common planes (a part and its copy moved along a face)
+// the result can come out cutting itself: such a surface bounds no solid, and the Boolean
+// says so rather than give it. Only then is the whole result checked: the check costs a
+// good part of a Boolean.
+BrelmMesh* BrelmMeshBooleanEngine::refusedIfSelfIntersecting(BrelmMesh* result, const BrelmMesh& first,
+                                                             const BrelmMesh& second)
+{
+    if (!result || result->getElementCount() == 0 || !sharePlanes(first, second) || !surfaceCutsItself(*result))
+        return result;
+    delete result;
+    setError("Boolean result intersects itself (operands in contact along common planes)");
+    updateStatisticsFromMesh(nullptr);
+    return nullptr;
+}
+
 BrelmMesh* BrelmMeshBooleanEngine::computePairwise(const BrelmMesh* source, const BrelmMesh* cut,
                                                    BrelmMeshBooleanOperation operation)
 {
@@ -194,7 +209,8 @@ BrelmMesh* BrelmMeshBooleanEngine::computePairwise(const BrelmMesh* source, cons
     std::size_t unmatched[2] = {0, 0};
     if (isAtMostOnePiece(s, &unmatched[0]) && isAtMostOnePiece(c, &unmatched[1])) {
         const bool known = unmatched[0] != static_cast<std::size_t>(-1) && unmatched[1] != static_cast<std::size_t>(-1);
-        return computeInternal(s, c, classifyMeshRelationship(s, c), operation, known ? unmatched : nullptr);
+        return refusedIfSelfIntersecting(
+            computeInternal(s, c, classifyMeshRelationship(s, c), operation, known ? unmatched : nullptr), *s, *c);
     }
     const MeshList sourceParts = splitMeshIntoConnectedComponents(s);
     const MeshList cutParts = splitMeshIntoConnectedComponents(c);
@@ -231,7 +247,8 @@ BrelmMesh* BrelmMeshBooleanEngine::computePairwise(const BrelmMesh* source, cons
             return whole.release();
         resetState();
     }
-    BrelmMesh* result = computeBooleanForComponentGroups(sourceParts, cutParts, operation, separate);
+    BrelmMesh* result =
+        refusedIfSelfIntersecting(computeBooleanForComponentGroups(sourceParts, cutParts, operation, separate), *s, *c);
     if (result && result->getElementCount() > 0 && allClosed(sourceParts) && allClosed(cutParts)) {
         const std::size_t unmatched = unmatchedSideCount(*result);
         if (unmatched > 0) {

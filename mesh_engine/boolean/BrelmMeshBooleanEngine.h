@@ -19,6 +19,8 @@
 #include "brelm_mesh_export.h"
 #include "BrelmGeometryTypes.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -277,6 +279,11 @@ private:
     // With `flatDropped`, how many flat triangles of three distinct nodes had to be dropped
     // (those no flip could take away), which may have opened a closed input.
     BrelmMesh* sanitizeMeshForBoolean(const BrelmMesh* mesh, std::size_t* flatDropped = nullptr) const;
+    // The clean copy of a mesh whose only defects are flat triangles (`flat`, indices into
+    // `triangles`, its triangles' node ids, which the flips change).
+    BrelmMesh* mendFlatTrianglesOnly(const BrelmMesh& mesh, std::vector<std::array<int, 3>>& triangles,
+                                     const std::vector<std::size_t>& flat, std::size_t* flatDropped) const;
+    BrelmMesh* refusedIfSelfIntersecting(BrelmMesh* result, const BrelmMesh& first, const BrelmMesh& second);
     bool sanitizingKeptClosed(const BrelmMesh& given, const BrelmMesh& sanitized, std::size_t flatDropped,
                               const std::string& name);
     void stripEmbeddedLowDimensionalGeometry(BrelmMesh* mesh) const;

@@ -273,6 +273,11 @@ bool volumesMeet(const BrelmMesh& a, const BrelmMesh& b);
 // cross the triangles around them (true also when the surface cannot be checked).
 bool needlesCrossNeighbours(const BrelmMesh& mesh);
 
+// Whether two triangles of the surface cross or overlap other than along the sides and
+// corners they share; false when the surface cannot be read as an edge-manifold one (a
+// surface pinched where closed parts touch along a rim), which this cannot tell.
+bool surfaceCutsItself(const BrelmMesh& mesh);
+
 // Conformal fusion of two triangle soups: both copies gain every intersection curve as
 // edges, the curve points computed once and shared. Returns false with a message when the
 // soups do not cross or the fusion fails; the soups are then not kept.

@@ -129,6 +129,8 @@ struct PartCase {
     double deflection = 0.05;
     bool equalNodesOnly = false; // weld only nodes of equal position
     int caps = 0;                // caps put in (withCaps), in both operands
+    // The difference comes out cutting itself, which the Boolean refuses, saying so.
+    bool subtractionRefused = false;
 };
 
 std::string caseName(const testing::TestParamInfo<PartCase>& info)
@@ -196,6 +198,11 @@ TEST_P(MeshBooleanRealParts, ClosedWithoutSelfIntersectionAndCgalVolume)
         SCOPED_TRACE(static_cast<int>(op));
         BrelmMeshBooleanEngine engine;
         const std::unique_ptr<BrelmMesh> r(engine.performBoolean(first, second, op));
+        if (c.subtractionRefused && op == Op::Subtraction) {
+            EXPECT_FALSE(r);
+            EXPECT_NE(engine.getLastError().find("intersects itself"), std::string::npos) << engine.getLastError();
+            continue;
+        }
         ASSERT_TRUE(r) << engine.getLastError();
         EXPECT_FALSE(engine.hasError()) << engine.getLastError();
         double expected = cgalBooleanVolume(*part, *other, op);
@@ -249,6 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PartCase{"occ/Pump_Nut.brep", -1, Pair::MovedCopy, 0.02, true},
                     PartCase{"step/linkrods.step", -1, Pair::BoxThrough, 0.02, true},
                     PartCase{"occ/bottle.brep", -1, Pair::BoxThrough, 0.02, true},
+                    PartCase{"occ/bottle.brep", -1, Pair::CopyAlongX, 0.02, true, 0, true},
                     PartCase{"occ/Axis_of_bearing.brep", 1, Pair::MovedCopy, 0.02, true},
                     PartCase{"occ/MODERN_Cooker_1.brep", 2, Pair::BoxThrough, 0.02, true},
                     PartCase{"occ/Pump_Nut.brep", -1, Pair::BoxThrough, 0.05, true, 16},

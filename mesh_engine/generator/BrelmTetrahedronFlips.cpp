@@ -226,12 +226,7 @@ public:
 private:
     static TriangleKey makeKey(uint32_t x, uint32_t y, uint32_t z)
     {
-        if (x > y)
-            std::swap(x, y);
-        if (y > z)
-            std::swap(y, z);
-        if (x > y)
-            std::swap(x, y);
+        sortCorners(x, y, z);
         return TriangleKey{x, y, z};
     }
 

@@ -58,6 +58,17 @@ inline TetrahedronStars tetrahedronStars(std::size_t pointCount, const std::vect
     return stars;
 }
 
+// A triangle's corners in increasing order: the one key of a face, whichever tetrahedron names it.
+inline void sortCorners(uint32_t& x, uint32_t& y, uint32_t& z)
+{
+    if (x > y)
+        std::swap(x, y);
+    if (y > z)
+        std::swap(y, z);
+    if (x > y)
+        std::swap(x, y);
+}
+
 inline bool hasCorner(const std::array<uint32_t, 4>& t, uint32_t v)
 {
     return t[0] == v || t[1] == v || t[2] == v || t[3] == v;
@@ -89,12 +100,7 @@ void forEachTetrahedronFace(const TetrahedronStars& stars, const std::vector<std
                 uint32_t x = t[static_cast<std::size_t>(kTetrahedronFaceCorners[k][0])];
                 uint32_t y = t[static_cast<std::size_t>(kTetrahedronFaceCorners[k][1])];
                 uint32_t z = t[static_cast<std::size_t>(kTetrahedronFaceCorners[k][2])];
-                if (x > y)
-                    std::swap(x, y);
-                if (y > z)
-                    std::swap(y, z);
-                if (x > y)
-                    std::swap(x, y);
+                sortCorners(x, y, z);
                 if (x == a)
                     uses.push_back({y, z, j, static_cast<uint32_t>(k)});
             }

@@ -157,11 +157,12 @@ BrelmMeshGenerationResult planarQuadGrid(BrelmMeshGeomFaceInterface& face, const
     return result;
 }
 
-// Keeps the triangles that belong to the face, oriented with its normal, and makes a node of
-// every sample and an element of every kept triangle (or of a pair of them, for quadrilaterals).
+// Keeps the triangles that belong to the face, oriented with its normal, and makes an element
+// of every kept triangle (or of a pair of them, for quadrilaterals) and a node of every sample
+// one of them uses. Null, with the reason in `failure`, when a boundary sample is left out.
 std::unique_ptr<BrelmMesh> assembleFaceMesh(BrelmMeshGeomFaceInterface& face, const BrelmMeshParameters& p,
                                             const FaceSampleSet& s, const BrelmDelaunayResult& r,
-                                            bool forcedConstrained)
+                                            bool forcedConstrained, std::string& failure)
 {
     double u0, u1, v0, v1;
     face.getParameterRangeU(u0, u1);
@@ -240,29 +241,10 @@ std::unique_ptr<BrelmMesh> assembleFaceMesh(BrelmMeshGeomFaceInterface& face, co
         kept.push_back(v);
     }
 
-    auto mesh = std::make_unique<BrelmMesh>();
-    for (std::size_t i = 0; i < n; ++i) {
-        auto* node = new BrelmMeshNode(s.points[i]);
-        node->setId(static_cast<int>(i));
-        const SurfaceSampleInfo& info = s.info[i];
-        node->setAttribute("debug.sample.u", brelm_internal::formatDouble(s.uv[i].getX()));
-        node->setAttribute("debug.sample.v", brelm_internal::formatDouble(s.uv[i].getY()));
-        if (info.onBoundary) {
-            node->setOnBoundary(true);
-            if (info.edgeId >= 1) {
-                node->setBoundaryId(info.edgeId);
-                node->setAttribute("geom.boundary.edge_id", std::to_string(info.edgeId));
-                if (info.hasEdgeParameter)
-                    node->setAttribute("geom.edge." + std::to_string(info.edgeId) + ".t",
-                                       brelm_internal::formatDouble(info.edgeParameter));
-            }
-            if (info.vertexId > 0)
-                node->setAttribute("geom.boundary.vertex_id", std::to_string(info.vertexId));
-        }
-        mesh->addNode(node);
-    }
-
-    int nextElement = 0;
+    // The elements in sample numbers, quadrilaterals of merged pairs first, then the
+    // triangles that are not flat in space.
+    std::vector<std::vector<int>> elements;
+    elements.reserve(kept.size());
     std::vector<char> merged(kept.size(), 0);
     if (p.meshType == 1) {
         std::map<uint64_t, std::vector<std::size_t>> bySide;
@@ -282,16 +264,86 @@ std::unique_ptr<BrelmMesh> assembleFaceMesh(BrelmMeshGeomFaceInterface& face, co
                 std::array<int, 4> quad{};
                 if (!brelm_internal::quadFromTrianglePair(kept[t], kept[other], quad, s.uv))
                     continue;
-                auto* e = new BrelmMeshElement(QUADRILATERAL, {quad[0], quad[1], quad[2], quad[3]});
-                e->setId(nextElement++);
-                mesh->addElement(e);
+                elements.push_back({quad[0], quad[1], quad[2], quad[3]});
                 merged[t] = merged[other] = 1;
             }
         }
     }
-    for (std::size_t t = 0; t < kept.size(); ++t)
-        if (!merged[t])
-            brelm_internal::addTriangleElement(kept[t][0], kept[t][1], kept[t][2], *mesh, nextElement);
+    for (std::size_t t = 0; t < kept.size(); ++t) {
+        const std::array<int, 3>& v = kept[t];
+        if (merged[t] || v[0] == v[1] || v[1] == v[2] || v[0] == v[2] ||
+            !(BrelmMeshUtils::calculateTriangleArea(s.points[static_cast<std::size_t>(v[0])],
+                                                    s.points[static_cast<std::size_t>(v[1])],
+                                                    s.points[static_cast<std::size_t>(v[2])]) > 1e-12))
+            continue;
+        elements.push_back({v[0], v[1], v[2]});
+    }
+
+    // Only samples that are corners of an element become nodes. Inside samples may lie
+    // outside the face's boundary loops (in a hole, or where the sampled range exceeds the
+    // trim): a node of theirs would belong to no element, yet be welded to neighbouring
+    // faces and located on this one. A boundary sample outside every triangle kept inside
+    // the face means the face's boundary is not whole: its neighbours could not meet it node
+    // to node. (One whose triangles are all flat in space, as at a pole, shares its point
+    // with a corner of an element.)
+    if (elements.empty())
+        return std::make_unique<BrelmMesh>();
+    std::vector<char> inKept(n, 0);
+    for (const std::array<int, 3>& t : kept)
+        for (int i : t)
+            inKept[static_cast<std::size_t>(i)] = 1;
+    std::vector<int> nodeOf(n, -1);
+    for (const std::vector<int>& e : elements)
+        for (int i : e)
+            nodeOf[static_cast<std::size_t>(i)] = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!inKept[i] && s.info[i].onBoundary) {
+            failure = "boundary sample " + std::to_string(i) + " at (" +
+                      brelm_internal::formatDouble(s.uv[i].getX()) + ", " +
+                      brelm_internal::formatDouble(s.uv[i].getY()) + ") is a corner of no triangle inside the face";
+            return nullptr;
+        }
+
+    auto mesh = std::make_unique<BrelmMesh>();
+    int nextNode = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (nodeOf[i] < 0)
+            continue;
+        nodeOf[i] = nextNode;
+        auto* node = new BrelmMeshNode(s.points[i]);
+        node->setId(nextNode++);
+        const SurfaceSampleInfo& info = s.info[i];
+        node->setAttribute("debug.sample.u", brelm_internal::formatDouble(s.uv[i].getX()));
+        node->setAttribute("debug.sample.v", brelm_internal::formatDouble(s.uv[i].getY()));
+        if (info.onBoundary) {
+            node->setOnBoundary(true);
+            if (info.edgeId >= 1) {
+                node->setBoundaryId(info.edgeId);
+                node->setAttribute("geom.boundary.edge_id", std::to_string(info.edgeId));
+                if (info.hasEdgeParameter)
+                    node->setAttribute("geom.edge." + std::to_string(info.edgeId) + ".t",
+                                       brelm_internal::formatDouble(info.edgeParameter));
+            }
+            if (info.vertexId > 0)
+                node->setAttribute("geom.boundary.vertex_id", std::to_string(info.vertexId));
+        }
+        mesh->addNode(node);
+    }
+
+    int nextElement = 0;
+    for (const std::vector<int>& e : elements) {
+        std::vector<int> ids;
+        ids.reserve(e.size());
+        for (int i : e)
+            ids.push_back(nodeOf[static_cast<std::size_t>(i)]);
+        if (ids.size() == 3) {
+            brelm_internal::addTriangleElement(ids[0], ids[1], ids[2], *mesh, nextElement);
+            continue;
+        }
+        auto* element = new BrelmMeshElement(QUADRILATERAL, ids);
+        element->setId(nextElement++);
+        mesh->addElement(element);
+    }
     return mesh;
 }
 
@@ -427,7 +479,14 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateSurfaceMesh(BrelmMeshGeomF
                                                       : std::string("the triangulator gave no reason"));
             return result;
         }
-        std::unique_ptr<BrelmMesh> mesh = assembleFaceMesh(*face, parameters, samples, triangulation, forcedConstrained);
+        std::string failure;
+        std::unique_ptr<BrelmMesh> mesh =
+            assembleFaceMesh(*face, parameters, samples, triangulation, forcedConstrained, failure);
+        if (!mesh) {
+            result.status = 1;
+            result.message = "Surface triangulation failed: " + failure;
+            return result;
+        }
         if (mesh->getElementCount() == 0) {
             result.status = 1;
             result.message = "Surface triangulation produced only degenerate elements";

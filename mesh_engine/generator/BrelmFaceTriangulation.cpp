@@ -3,6 +3,7 @@
 // seam-cut face mesh whose two seam rows are welded back together.
 
 #include "BrelmFaceSampleSet.h"
+#include "BrelmPointGrid2D.h"
 #include "BrelmWeldGrid.h"
 
 #include "BrelmMesh.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <unordered_map>
 
@@ -143,17 +145,52 @@ double parameterSpeedRatio(const BrelmMeshGeomFaceInterface& face, const FaceSam
     return std::min(std::max(sv / su, 1e-6), 1e6);
 }
 
-// Constrained triangulation in the parameter plane stretched along v by `ratio` (which keeps
-// straight segments straight and insides inside); the result's points are the unstretched ones.
-BrelmDelaunayResult constrainedInStretchedPlane(const BrelmMeshParameters& parameters,
-                                                const std::vector<BrelmPoint2D>& uv,
-                                                const std::vector<BrelmEdge>& constraints, double ratio)
+// The parameter plane stretched along v by `ratio`, which keeps straight segments straight
+// and insides inside.
+std::vector<BrelmPoint2D> stretchedPlane(const std::vector<BrelmPoint2D>& uv, double ratio)
 {
     std::vector<BrelmPoint2D> stretched;
     stretched.reserve(uv.size());
     for (const BrelmPoint2D& p : uv)
         stretched.emplace_back(p.getX(), p.getY() * ratio);
-    BrelmOptimizedDelaunayTriangulator triangulator(triangulatorConfig(parameters));
+    return stretched;
+}
+
+// The triangulator's tolerance for the boundary segments in the stretched plane. The
+// triangulator takes points within ten times its tolerance (its coincidence distance) as
+// one, or as lying on a segment, drops constraints no longer than that, and splits no
+// segment shorter than 1024 times that distance when a point encroaches on it. The
+// parameters' tolerance is a distance in space (0.1 by default) and may exceed whole
+// boundary segments in the parameter plane (each rim segment of a unit disc): they then went
+// unconstrained. A hundredth of the shortest segment keeps the coincidence distance at a
+// tenth of every segment, while segments up to about a hundred times the shortest are never
+// split: a point the triangulator adds on the boundary is a node the neighbouring faces'
+// meshes of that edge lack.
+double boundaryTolerance(const BrelmMeshParameters& parameters, const std::vector<BrelmPoint2D>& stretched,
+                         const std::vector<BrelmEdge>& constraints)
+{
+    double tolerance = triangulatorConfig(parameters).tolerance;
+    double shortest = std::numeric_limits<double>::infinity();
+    for (const BrelmEdge& e : constraints)
+        if (e.start >= 0 && e.end >= 0 && e.start != e.end && static_cast<std::size_t>(e.start) < stretched.size() &&
+            static_cast<std::size_t>(e.end) < stretched.size())
+            shortest = std::min(shortest, stretched[static_cast<std::size_t>(e.start)].distanceTo(
+                                              stretched[static_cast<std::size_t>(e.end)]));
+    if (std::isfinite(shortest) && shortest > 0.0)
+        tolerance = std::min(tolerance, 0.01 * shortest);
+    return tolerance;
+}
+
+// Constrained triangulation in the parameter plane stretched along v by `ratio`; the
+// result's points are the unstretched ones.
+BrelmDelaunayResult constrainedInStretchedPlane(const BrelmMeshParameters& parameters,
+                                                const std::vector<BrelmPoint2D>& uv,
+                                                const std::vector<BrelmEdge>& constraints, double ratio)
+{
+    const std::vector<BrelmPoint2D> stretched = stretchedPlane(uv, ratio);
+    BrelmDelaunayConfig config = triangulatorConfig(parameters);
+    config.tolerance = boundaryTolerance(parameters, stretched, constraints);
+    BrelmOptimizedDelaunayTriangulator triangulator(config);
     BrelmDelaunayResult result = triangulator.constrainedTriangulate2D(stretched, constraints);
     for (std::size_t i = 0; i < result.points.size(); ++i)
         result.points[i] = i < uv.size() ? uv[i] : BrelmPoint2D(result.points[i].getX(), result.points[i].getY() / ratio);
@@ -173,6 +210,64 @@ void adoptAddedPoints(const BrelmMeshGeomFaceInterface& face, const BrelmDelauna
     }
 }
 
+// Drops the inside samples that would change the boundary in the triangulator (in the
+// plane stretched by `ratio`): those in the closed circle over a boundary segment, which the
+// triangulator splits where such a point encroaches on it, and those within its coincidence
+// distance of a segment, which it takes as points of the segment. Either way the boundary
+// would gain nodes the neighbouring faces' meshes of that edge lack. An inside sample that
+// close to the boundary stands where the boundary samples alone make good triangles.
+void dropSamplesEncroachingOnBoundary(const BrelmMeshParameters& parameters, FaceSampleSet& s, double ratio)
+{
+    const std::vector<BrelmPoint2D> stretched = stretchedPlane(s.uv, ratio);
+    const double near = 10.0 * boundaryTolerance(parameters, stretched, s.constraints);
+    const PointGrid2D grid(stretched);
+    std::vector<char> drop(s.uv.size(), 0);
+    bool any = false;
+    for (const BrelmEdge& e : s.constraints) {
+        if (e.start < 0 || e.end < 0 || e.start == e.end || static_cast<std::size_t>(e.start) >= s.uv.size() ||
+            static_cast<std::size_t>(e.end) >= s.uv.size())
+            continue;
+        const BrelmPoint2D& a = stretched[static_cast<std::size_t>(e.start)];
+        const BrelmPoint2D& b = stretched[static_cast<std::size_t>(e.end)];
+        const double dx = b.getX() - a.getX(), dy = b.getY() - a.getY();
+        const double ll = dx * dx + dy * dy;
+        const double r = 0.5 * std::sqrt(ll) + near;
+        const double mx = 0.5 * (a.getX() + b.getX()), my = 0.5 * (a.getY() + b.getY());
+        grid.forEachInBox(mx - r, my - r, mx + r, my + r, [&](int k) {
+            const std::size_t i = static_cast<std::size_t>(k);
+            if (s.info[i].onBoundary || drop[i])
+                return;
+            const BrelmPoint2D& q = stretched[i];
+            const double ax = a.getX() - q.getX(), ay = a.getY() - q.getY();
+            const double bx = b.getX() - q.getX(), by = b.getY() - q.getY();
+            // The angle a-q-b is at least a right angle, or q is near the segment.
+            const double t = ll > 0.0 ? std::min(1.0, std::max(0.0, -(ax * dx + ay * dy) / ll)) : 0.0;
+            const double ox = ax + t * dx, oy = ay + t * dy;
+            if (ax * bx + ay * by <= 0.0 || ox * ox + oy * oy <= near * near) {
+                drop[i] = 1;
+                any = true;
+            }
+        });
+    }
+    if (!any)
+        return;
+    std::vector<int> oldToNew(s.uv.size(), -1);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < s.uv.size(); ++i) {
+        if (drop[i])
+            continue;
+        oldToNew[i] = static_cast<int>(kept);
+        s.uv[kept] = s.uv[i];
+        s.points[kept] = s.points[i];
+        s.info[kept] = s.info[i];
+        ++kept;
+    }
+    s.uv.resize(kept);
+    s.points.resize(kept);
+    s.info.resize(kept);
+    renumberConstraints(s.constraints, oldToNew, kept);
+}
+
 } // namespace
 
 BrelmDelaunayResult triangulateFaceSamples(const BrelmMeshParameters& parameters,
@@ -187,6 +282,7 @@ BrelmDelaunayResult triangulateFaceSamples(const BrelmMeshParameters& parameters
         return triangulator.triangulate2D(s.uv);
 
     const double ratio = parameterSpeedRatio(face, s);
+    dropSamplesEncroachingOnBoundary(parameters, s, ratio);
     BrelmDelaunayResult result = constrainedInStretchedPlane(parameters, s.uv, s.constraints, ratio);
     if (!result.success || result.triangles.empty())
         return result;

@@ -95,6 +95,104 @@ BrelmVector3D normalOf(const BrelmMesh& mesh, const BrelmMeshElement& e)
         .cross(BrelmVector3D(a, mesh.getNode(e.getNodeIds()[2])->getPosition()));
 }
 
+
+// A unit disc whose rim, `points` samples (the first repeated as the last), is two edges: no
+// fan, the general road meshes it.
+class TwoEdgeDisc : public generator_test::PlaneFace {
+public:
+    explicit TwoEdgeDisc(int points) : PlaneFace(2.0, 2.0), m_points(points) {}
+    void getParameterRangeU(double& lo, double& hi) const override { lo = -1.0; hi = 1.0; }
+    void getParameterRangeV(double& lo, double& hi) const override { lo = -1.0; hi = 1.0; }
+    bool isInsideParameterSpace(double u, double v) const override { return u * u + v * v <= 1.0 + 1e-12; }
+    bool getBoundaryEdgeLoops(std::vector<std::vector<Sample>>& loops, int, double) const override
+    {
+        std::vector<BrelmPoint2D> ring;
+        for (int i = 0; i < m_points; ++i)
+            ring.push_back(rimPoint(i));
+        ring.back() = ring.front();
+        const std::size_t middle = ring.size() / 2;
+        Sample first, second;
+        first.edgeId = 1;
+        second.edgeId = 2;
+        first.uvPoints.assign(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(middle) + 1);
+        second.uvPoints.assign(ring.begin() + static_cast<std::ptrdiff_t>(middle), ring.end());
+        loops = {{first, second}};
+        return true;
+    }
+    BrelmPoint2D rimPoint(int i) const
+    {
+        const double a = 2.0 * M_PI * i / (m_points - 1);
+        return BrelmPoint2D(std::cos(a), std::sin(a));
+    }
+
+private:
+    int m_points;
+};
+
+// The unit square as four line edges of `points` samples each, optionally with the square
+// hole [0.3, 0.7]^2 as a second loop, on a plane whose sampled range reaches `margin` past
+// the trim on every side (as a CAD face's does): samples fall outside the boundary, and into
+// the hole.
+class TrimmedSquare : public generator_test::PlaneFace {
+public:
+    TrimmedSquare(int points, double margin, bool hole)
+        : PlaneFace(1.0, 1.0), m_points(points), m_margin(margin), m_hole(hole)
+    {
+    }
+    void getParameterRangeU(double& lo, double& hi) const override { lo = -m_margin; hi = 1.0 + m_margin; }
+    void getParameterRangeV(double& lo, double& hi) const override { lo = -m_margin; hi = 1.0 + m_margin; }
+    bool isInsideParameterSpace(double u, double v) const override
+    {
+        return u >= -m_margin && u <= 1.0 + m_margin && v >= -m_margin && v <= 1.0 + m_margin;
+    }
+    bool getBoundaryEdgeLoops(std::vector<std::vector<Sample>>& loops, int, double) const override
+    {
+        loops = {square(1, 0.0, 1.0)};
+        if (m_hole)
+            loops.push_back(square(5, 0.7, 0.3));
+        return true;
+    }
+
+private:
+    // The square from (lo, lo) to (hi, hi) as four edges, counter-clockwise when lo < hi.
+    std::vector<Sample> square(int firstEdge, double lo, double hi) const
+    {
+        const BrelmPoint2D corners[5] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}, {lo, lo}};
+        std::vector<Sample> edges;
+        for (int k = 0; k < 4; ++k) {
+            Sample e;
+            e.edgeId = firstEdge + k;
+            for (int i = 0; i < m_points; ++i) {
+                const double t = static_cast<double>(i) / (m_points - 1);
+                e.uvPoints.emplace_back(corners[k].getX() + t * (corners[k + 1].getX() - corners[k].getX()),
+                                        corners[k].getY() + t * (corners[k + 1].getY() - corners[k].getY()));
+            }
+            edges.push_back(e);
+        }
+        return edges;
+    }
+
+    int m_points;
+    double m_margin;
+    bool m_hole;
+};
+
+// The unit square with a one-point edge record beyond its right side: a boundary sample
+// outside the face.
+class SquareWithAStrayBoundaryPoint : public TrimmedSquare {
+public:
+    SquareWithAStrayBoundaryPoint() : TrimmedSquare(11, 0.0, false) {}
+    bool getBoundaryEdgeLoops(std::vector<std::vector<Sample>>& loops, int samples, double tolerance) const override
+    {
+        TrimmedSquare::getBoundaryEdgeLoops(loops, samples, tolerance);
+        Sample stray;
+        stray.edgeId = 9;
+        stray.uvPoints = {BrelmPoint2D(1.5, 0.5)};
+        loops.front().push_back(stray);
+        return true;
+    }
+};
+
 } // namespace
 
 TEST(BrelmFaceSampleWeld, CornersOfTwoEdgesBecomeOneSampleEach)
@@ -327,6 +425,141 @@ TEST(BrelmFaceGeneralPath, CylinderSolidsGiveAClosedSurface)
             EXPECT_GT(normalOf(*mesh, *e).dot(BrelmVector3D(BrelmPoint3D(0.0, 0.0, 0.5), c)), 0.0) << type;
         }
     }
+}
+
+// The default tolerance (0.1, a distance in space) exceeds every rim segment of a unit disc
+// in its parameter plane; the mesh still holds the whole rim, each segment the side of one
+// triangle, and its inside points.
+TEST(BrelmFaceGeneralPath, DiscKeepsItsWholeRimAndItsInside)
+{
+    const struct {
+        int rimPoints;
+        int samplesPerSide;
+        double size;
+    } cases[] = {{105, 1000, 0.03}, {105, 1000, 0.06}, {105, 1000, 0.12}, {105, 50, 0.06},
+                 {104, 1000, 0.03}, {104, 1000, 0.06}, {104, 50, 0.06}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rimPoints) + " rim points, " + std::to_string(c.samplesPerSide) +
+                     " samples per side, size " + std::to_string(c.size));
+        const int rimPoints = c.rimPoints;
+        TwoEdgeDisc disc(rimPoints);
+        BrelmMeshParameters p;
+        p.meshType = 0;
+        p.elementSize = c.size;
+        p.minElementSize = c.size / 2;
+        p.maxElementSize = 2 * c.size;
+        p.useSurfaceConstraints = true;
+        p.uvMaxSamplesPerDimension = c.samplesPerSide;
+        BrelmMeshGenerator generator;
+        const BrelmMeshGenerationResult r = generator.generateSurfaceMesh(&disc, p);
+        std::unique_ptr<BrelmMesh> mesh(r.mesh);
+        ASSERT_EQ(r.status, 0) << r.message;
+        ASSERT_TRUE(mesh);
+
+        std::map<int, int> rimNode;
+        int inside = 0;
+        for (const BrelmMeshNode* n : mesh->getNodes()) {
+            const BrelmPoint3D q = n->getPosition();
+            bool onRim = false;
+            for (int k = 0; k + 1 < rimPoints && !onRim; ++k) {
+                const BrelmPoint2D a = disc.rimPoint(k);
+                if (std::hypot(q.getX() - a.getX(), q.getY() - a.getY()) < 1e-9) {
+                    EXPECT_EQ(rimNode.count(k), 0u) << "rim point " << k << " twice";
+                    rimNode[k] = n->getId();
+                    onRim = true;
+                }
+            }
+            inside += onRim ? 0 : 1;
+        }
+        EXPECT_EQ(rimNode.size(), static_cast<std::size_t>(rimPoints - 1));
+        EXPECT_GT(inside, 0.4 * M_PI / (c.size * c.size));
+
+        std::map<std::pair<int, int>, int> sides;
+        for (const BrelmMeshElement* e : mesh->getElements()) {
+            const std::vector<int>& ids = e->getNodeIds();
+            ASSERT_EQ(ids.size(), 3u);
+            for (int k = 0; k < 3; ++k) {
+                const int a = ids[static_cast<std::size_t>(k)], b = ids[static_cast<std::size_t>((k + 1) % 3)];
+                ++sides[{std::min(a, b), std::max(a, b)}];
+            }
+        }
+        int open = 0;
+        for (const auto& side : sides)
+            open += side.second == 1 ? 1 : 0;
+        for (int k = 0; k + 1 < rimPoints; ++k) {
+            const int a = rimNode.count(k) ? rimNode[k] : -1;
+            const int b = rimNode.count((k + 1) % (rimPoints - 1)) ? rimNode[(k + 1) % (rimPoints - 1)] : -1;
+            const auto it = sides.find({std::min(a, b), std::max(a, b)});
+            EXPECT_TRUE(it != sides.end() && it->second == 1) << "rim segment " << k;
+        }
+        // Nothing but the rim is open.
+        EXPECT_EQ(open, rimPoints - 1);
+    }
+}
+
+// Samples outside the boundary loops (past the trim, or in a hole) become no nodes: every
+// node is a corner of an element, each boundary segment is the side of one element, the
+// inside keeps its samples and the mesh covers the face's area.
+TEST(BrelmFaceGeneralPath, SamplesOutsideTheBoundaryBecomeNoNodes)
+{
+    const struct {
+        int points;
+        double margin;
+        bool hole;
+        double size;
+    } cases[] = {{25, 0.01, false, 0.2}, {25, 0.05, true, 0.1}, {11, 0.0, true, 0.05}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.points) + " points per edge, margin " + std::to_string(c.margin) +
+                     (c.hole ? ", with a hole" : "") + ", size " + std::to_string(c.size));
+        TrimmedSquare face(c.points, c.margin, c.hole);
+        BrelmMeshParameters p = withLoops();
+        p.elementSize = c.size;
+        BrelmMeshGenerator generator;
+        const BrelmMeshGenerationResult r = generator.generateSurfaceMesh(&face, p);
+        std::unique_ptr<BrelmMesh> mesh(r.mesh);
+        ASSERT_EQ(r.status, 0) << r.message;
+        ASSERT_TRUE(mesh);
+
+        std::vector<int> uses(static_cast<std::size_t>(mesh->getNodeCount()), 0);
+        double area = 0.0;
+        for (const BrelmMeshElement* e : mesh->getElements()) {
+            for (int id : e->getNodeIds()) {
+                ASSERT_GE(id, 0);
+                ASSERT_LT(id, mesh->getNodeCount());
+                ++uses[static_cast<std::size_t>(id)];
+            }
+            area += 0.5 * normalOf(*mesh, *e).magnitude();
+        }
+        int inside = 0;
+        for (const BrelmMeshNode* n : mesh->getNodes()) {
+            EXPECT_GT(uses[static_cast<std::size_t>(n->getId())], 0) << "node " << n->getId();
+            inside += n->isOnBoundary() ? 0 : 1;
+        }
+        EXPECT_GT(inside, 0);
+        EXPECT_NEAR(area, c.hole ? 1.0 - 0.16 : 1.0, 1e-9);
+
+        int open = 0;
+        for (const auto& use : edgeUses(*mesh)) {
+            EXPECT_LE(use.second, 2);
+            open += use.second == 1 ? 1 : 0;
+        }
+        // Only the loops' segments are open.
+        EXPECT_EQ(open, (c.hole ? 8 : 4) * (c.points - 1));
+    }
+}
+
+// A boundary sample outside every triangle kept inside the face would be a node of no
+// element, on a boundary the neighbouring faces cannot meet: the face fails and says why.
+TEST(BrelmFaceGeneralPath, BoundarySampleOutsideTheFaceFailsIt)
+{
+    SquareWithAStrayBoundaryPoint face;
+    BrelmMeshGenerator generator;
+    const BrelmMeshGenerationResult r = generator.generateSurfaceMesh(&face, withLoops());
+    std::unique_ptr<BrelmMesh> mesh(r.mesh);
+    EXPECT_NE(r.status, 0);
+    EXPECT_FALSE(mesh);
+    EXPECT_NE(r.message.find("boundary sample"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("(1.5, 0.5)"), std::string::npos) << r.message;
 }
 
 } // namespace test_BrelmFaceGeneralPath_cpp

@@ -15,6 +15,100 @@
 #include "BrelmConformingVolume.h"
 #include "BrelmSliverCleanup.h"
 
+#include <CGAL/assertions.h>
+#include <CGAL/Meshes/Filtered_multimap_container.h>
+#include <CGAL/tags.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace CGAL {
+namespace Meshes {
+
+// The sequential refinement queues as a binary heap in one array instead of a multimap: a
+// multimap allocates a node per queued element and walks a tree of scattered nodes at every
+// insertion, which took a fifth of the refinement's time. The heap orders by quality, then by
+// arrival, so elements come out in exactly the multimap's order (smallest quality first,
+// equal qualities first come first served) and the mesh does not change.
+template <typename Element_, typename Quality_, typename Predicate>
+class Filtered_multimap_container<Element_, Quality_, Predicate, Sequential_tag>
+{
+public:
+    typedef Quality_ Quality;
+    typedef Element_ Element;
+    typedef std::pair<Quality, Element> value_type;
+    typedef std::size_t size_type;
+
+    Filtered_multimap_container() {}
+    explicit Filtered_multimap_container(const Predicate& p) : m_test(p) {}
+    explicit Filtered_multimap_container(bool) {}
+    Filtered_multimap_container(const Predicate& p, bool) : m_test(p) {}
+
+    // The parallel refinement's per-thread lists: nothing to do in one thread.
+    void add_to_TLS_lists_impl(bool) {}
+    Element get_next_local_element_impl() { return Element(); }
+    value_type get_next_local_raw_element_impl() { return value_type(); }
+    void pop_next_local_element_impl() {}
+    void splice_local_lists_impl() {}
+    bool no_longer_local_element_to_refine_impl() { return true; }
+
+    void insert_raw_element(const value_type& re)
+    {
+        m_heap.push_back(Entry{re.first, m_arrivals++, re.second});
+        std::push_heap(m_heap.begin(), m_heap.end(), Later());
+    }
+
+    bool no_longer_element_to_refine_impl()
+    {
+        while (!m_heap.empty() && !m_test(m_heap.front().element))
+            pop_next_element_impl();
+        return m_heap.empty();
+    }
+
+    // Only after no_longer_element_to_refine_impl() said there is one.
+    Element get_next_element_impl() const { return m_heap.front().element; }
+    value_type get_next_raw_element_impl() { return value_type(m_heap.front().quality, m_heap.front().element); }
+
+    void add_bad_element(const Element& e, const Quality& q) { insert_raw_element(value_type(q, e)); }
+
+    void pop_next_element_impl()
+    {
+        std::pop_heap(m_heap.begin(), m_heap.end(), Later());
+        m_heap.pop_back();
+    }
+
+    size_type size() const { return m_heap.size(); }
+    void clear() { m_heap.clear(); }
+    bool is_zombie(const Element& e) const { return !m_test(e); }
+
+private:
+    struct Entry {
+        Quality quality;
+        std::uint64_t arrival;
+        Element element;
+    };
+    // The standard heap keeps the greatest on top: "greater" here is what should come later.
+    struct Later {
+        bool operator()(const Entry& a, const Entry& b) const
+        {
+            if (b.quality < a.quality)
+                return true;
+            if (a.quality < b.quality)
+                return false;
+            return a.arrival > b.arrival;
+        }
+    };
+
+    std::vector<Entry> m_heap;
+    std::uint64_t m_arrivals = 0;
+    Predicate m_test;
+};
+
+} // namespace Meshes
+} // namespace CGAL
+
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Mesh_complex_3_in_triangulation_3.h>
 #include <CGAL/Mesh_criteria_3.h>

@@ -184,6 +184,30 @@ std::string closedSurfaceFault(const ConformingVolumeInput& input)
     return text;
 }
 
+// A translation that makes every coordinate at least the points' largest extent, so that each
+// is at least as large as any difference between two (none where they already are). Any
+// shift past that bound does; it is rounded up to a power of two.
+std::array<double, 3> awayFromOrigin(const std::vector<std::array<double, 3>>& points)
+{
+    std::array<double, 3> low{}, high{};
+    if (points.empty())
+        return low;
+    low = high = points.front();
+    for (const auto& p : points)
+        for (std::size_t k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], p[k]);
+            high[k] = std::max(high[k], p[k]);
+        }
+    const double extent = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    if (!(extent > 0.0) || !std::isfinite(extent))
+        return {0.0, 0.0, 0.0};
+    std::array<double, 3> shift{};
+    for (std::size_t k = 0; k < 3; ++k)
+        if (low[k] < extent)
+            shift[k] = std::exp2(std::ceil(std::log2(extent - low[k])));
+    return shift;
+}
+
 } // namespace
 
 ConformingVolumeOutput meshClosedSurface(const ConformingVolumeInput& input)
@@ -199,10 +223,16 @@ ConformingVolumeOutput meshClosedSurface(const ConformingVolumeInput& input)
         return out;
     }
     try {
+        // The refinement constructs each boundary point in interval arithmetic and keeps it
+        // only if every coordinate is known to a relative precision; a coordinate near zero
+        // never is, and falls to exact rational arithmetic. Parts drawn about the origin (a
+        // face on a coordinate plane) sent a fifth to a quarter of the refinement there. The
+        // part is meshed moved away from the origin, and moved back after.
+        const std::array<double, 3> shift = awayFromOrigin(input.points);
         std::vector<Point> points;
         points.reserve(input.points.size());
         for (const auto& p : input.points)
-            points.emplace_back(p[0], p[1], p[2]);
+            points.emplace_back(p[0] + shift[0], p[1] + shift[1], p[2] + shift[2]);
         std::vector<std::vector<std::size_t>> polygons;
         polygons.reserve(input.triangles.size());
         for (const auto& t : input.triangles)
@@ -230,7 +260,7 @@ ConformingVolumeOutput meshClosedSurface(const ConformingVolumeInput& input)
             std::vector<Point> line;
             line.reserve(polyline.size());
             for (const auto& p : polyline)
-                line.emplace_back(p[0], p[1], p[2]);
+                line.emplace_back(p[0] + shift[0], p[1] + shift[1], p[2] + shift[2]);
             lines.push_back(std::move(line));
         }
         domain.add_features(lines.begin(), lines.end());
@@ -270,7 +300,8 @@ ConformingVolumeOutput meshClosedSurface(const ConformingVolumeInput& input)
                 return id;
             const auto& p = tr.point(v);
             id = static_cast<uint32_t>(out.points.size());
-            out.points.push_back({CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())});
+            out.points.push_back({CGAL::to_double(p.x()) - shift[0], CGAL::to_double(p.y()) - shift[1],
+                                  CGAL::to_double(p.z()) - shift[2]});
             out.onBoundary.push_back(0);
             return id;
         };

@@ -15,6 +15,100 @@
 #include "BrelmConformingVolume.h"
 #include "BrelmSliverCleanup.h"
 
+#include <CGAL/assertions.h>
+#include <CGAL/Meshes/Filtered_multimap_container.h>
+#include <CGAL/tags.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace CGAL {
+namespace Meshes {
+
+// The sequential refinement queues as a binary heap in one array instead of a multimap: a
+// multimap allocates a node per queued element and walks a tree of scattered nodes at every
+// insertion, which took a fifth of the refinement's time. The heap orders by quality, then by
+// arrival, so elements come out in exactly the multimap's order (smallest quality first,
+// equal qualities first come first served) and the mesh does not change.
+template <typename Element_, typename Quality_, typename Predicate>
+class Filtered_multimap_container<Element_, Quality_, Predicate, Sequential_tag>
+{
+public:
+    typedef Quality_ Quality;
+    typedef Element_ Element;
+    typedef std::pair<Quality, Element> value_type;
+    typedef std::size_t size_type;
+
+    Filtered_multimap_container() {}
+    explicit Filtered_multimap_container(const Predicate& p) : m_test(p) {}
+    explicit Filtered_multimap_container(bool) {}
+    Filtered_multimap_container(const Predicate& p, bool) : m_test(p) {}
+
+    // The parallel refinement's per-thread lists: nothing to do in one thread.
+    void add_to_TLS_lists_impl(bool) {}
+    Element get_next_local_element_impl() { return Element(); }
+    value_type get_next_local_raw_element_impl() { return value_type(); }
+    void pop_next_local_element_impl() {}
+    void splice_local_lists_impl() {}
+    bool no_longer_local_element_to_refine_impl() { return true; }
+
+    void insert_raw_element(const value_type& re)
+    {
+        m_heap.push_back(Entry{re.first, m_arrivals++, re.second});
+        std::push_heap(m_heap.begin(), m_heap.end(), Later());
+    }
+
+    bool no_longer_element_to_refine_impl()
+    {
+        while (!m_heap.empty() && !m_test(m_heap.front().element))
+            pop_next_element_impl();
+        return m_heap.empty();
+    }
+
+    // Only after no_longer_element_to_refine_impl() said there is one.
+    Element get_next_element_impl() const { return m_heap.front().element; }
+    value_type get_next_raw_element_impl() { return value_type(m_heap.front().quality, m_heap.front().element); }
+
+    void add_bad_element(const Element& e, const Quality& q) { insert_raw_element(value_type(q, e)); }
+
+    void pop_next_element_impl()
+    {
+        std::pop_heap(m_heap.begin(), m_heap.end(), Later());
+        m_heap.pop_back();
+    }
+
+    size_type size() const { return m_heap.size(); }
+    void clear() { m_heap.clear(); }
+    bool is_zombie(const Element& e) const { return !m_test(e); }
+
+private:
+    struct Entry {
+        Quality quality;
+        std::uint64_t arrival;
+        Element element;
+    };
+    // The standard heap keeps the greatest on top: "greater" here is what should come later.
+    struct Later {
+        bool operator()(const Entry& a, const Entry& b) const
+        {
+            if (b.quality < a.quality)
+                return true;
+            if (a.quality < b.quality)
+                return false;
+            return a.arrival > b.arrival;
+        }
+    };
+
+    std::vector<Entry> m_heap;
+    std::uint64_t m_arrivals = 0;
+    Predicate m_test;
+};
+
+} // namespace Meshes
+} // namespace CGAL
+
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Mesh_complex_3_in_triangulation_3.h>
 #include <CGAL/Mesh_criteria_3.h>
@@ -90,6 +184,30 @@ std::string closedSurfaceFault(const ConformingVolumeInput& input)
     return text;
 }
 
+// A translation that makes every coordinate at least the points' largest extent, so that each
+// is at least as large as any difference between two (none where they already are). Any
+// shift past that bound does; it is rounded up to a power of two.
+std::array<double, 3> awayFromOrigin(const std::vector<std::array<double, 3>>& points)
+{
+    std::array<double, 3> low{}, high{};
+    if (points.empty())
+        return low;
+    low = high = points.front();
+    for (const auto& p : points)
+        for (std::size_t k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], p[k]);
+            high[k] = std::max(high[k], p[k]);
+        }
+    const double extent = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    if (!(extent > 0.0) || !std::isfinite(extent))
+        return {0.0, 0.0, 0.0};
+    std::array<double, 3> shift{};
+    for (std::size_t k = 0; k < 3; ++k)
+        if (low[k] < extent)
+            shift[k] = std::exp2(std::ceil(std::log2(extent - low[k])));
+    return shift;
+}
+
 } // namespace
 
 ConformingVolumeOutput meshClosedSurface(const ConformingVolumeInput& input)
@@ -105,10 +223,16 @@ ConformingVolumeOutput meshClosedSurface(const ConformingVolumeInput& input)
         return out;
     }
     try {
+        // The refinement constructs each boundary point in interval arithmetic and keeps it
+        // only if every coordinate is known to a relative precision; a coordinate near zero
+        // never is, and falls to exact rational arithmetic. Parts drawn about the origin (a
+        // face on a coordinate plane) sent a fifth to a quarter of the refinement there. The
+        // part is meshed moved away from the origin, and moved back after.
+        const std::array<double, 3> shift = awayFromOrigin(input.points);
         std::vector<Point> points;
         points.reserve(input.points.size());
         for (const auto& p : input.points)
-            points.emplace_back(p[0], p[1], p[2]);
+            points.emplace_back(p[0] + shift[0], p[1] + shift[1], p[2] + shift[2]);
         std::vector<std::vector<std::size_t>> polygons;
         polygons.reserve(input.triangles.size());
         for (const auto& t : input.triangles)
@@ -136,7 +260,7 @@ ConformingVolumeOutput meshClosedSurface(const ConformingVolumeInput& input)
             std::vector<Point> line;
             line.reserve(polyline.size());
             for (const auto& p : polyline)
-                line.emplace_back(p[0], p[1], p[2]);
+                line.emplace_back(p[0] + shift[0], p[1] + shift[1], p[2] + shift[2]);
             lines.push_back(std::move(line));
         }
         domain.add_features(lines.begin(), lines.end());
@@ -176,7 +300,8 @@ ConformingVolumeOutput meshClosedSurface(const ConformingVolumeInput& input)
                 return id;
             const auto& p = tr.point(v);
             id = static_cast<uint32_t>(out.points.size());
-            out.points.push_back({CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())});
+            out.points.push_back({CGAL::to_double(p.x()) - shift[0], CGAL::to_double(p.y()) - shift[1],
+                                  CGAL::to_double(p.z()) - shift[2]});
             out.onBoundary.push_back(0);
             return id;
         };

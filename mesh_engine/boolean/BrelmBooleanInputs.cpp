@@ -158,6 +158,10 @@ struct SideCodeHash {
     std::size_t operator()(std::uint64_t code) const { return static_cast<std::size_t>(mixBits(code)); }
 };
 
+struct MendNodeIdHash {
+    std::size_t operator()(int id) const { return static_cast<std::size_t>(mixBits(static_cast<std::uint32_t>(id))); }
+};
+
 template <typename Position>
 bool triangleIsValid(const Triangle& t, const Position& position)
 {
@@ -322,19 +326,19 @@ bool onlyFlatTrianglesToMend(const BrelmMesh& mesh, double tolerance, std::vecto
         points.push_back(node->getPosition());
     }
     // Every node has a cell of its own: a node closer than e to another is in one of the
-    // cells around it.
+    // cells around it. Closeness goes both ways, so each node looks only at the 13 cells
+    // that come after its own (the other 13 look at it).
+    static const std::int64_t kForward[13][3] = {{0, 0, 1},  {0, 1, -1}, {0, 1, 0},  {0, 1, 1},  {1, -1, -1},
+                                                 {1, -1, 0}, {1, -1, 1}, {1, 0, -1}, {1, 0, 0},  {1, 0, 1},
+                                                 {1, 1, -1}, {1, 1, 0},  {1, 1, 1}};
     for (std::size_t i = 0; i < points.size(); ++i) {
         const BrelmPoint3D& p = points[i];
         const PointKey& c = keys[i];
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-            for (std::int64_t dy = -1; dy <= 1; ++dy)
-                for (std::int64_t dz = -1; dz <= 1; ++dz) {
-                    if (dx == 0 && dy == 0 && dz == 0)
-                        continue;
-                    const int* other = cells.find(PointKey{c[0] + dx, c[1] + dy, c[2] + dz});
-                    if (other && points[static_cast<std::size_t>(*other)].distanceTo(p) < e)
-                        return false;
-                }
+        for (const auto& d : kForward) {
+            const int* other = cells.find(PointKey{c[0] + d[0], c[1] + d[1], c[2] + d[2]});
+            if (other && points[static_cast<std::size_t>(*other)].distanceTo(p) < e)
+                return false;
+        }
     }
     const auto& elements = mesh.getElements();
     triangles.reserve(elements.size());
@@ -759,23 +763,21 @@ BrelmMesh* BrelmMeshBooleanEngine::mendFlatTrianglesOnly(const BrelmMesh& mesh, 
                 ++*flatDropped;
         }
     // Nodes no kept triangle uses are left out, as cleaning the topology would drop them.
-    std::unordered_map<int, int> map;
-    map.reserve(mesh.getNodes().size());
+    FlatTable<int, MendNodeIdHash> map(mesh.getNodes().size());
     for (std::size_t t = 0; t < triangles.size(); ++t)
         if (!drop[t])
             for (int id : triangles[t])
                 map.emplace(id, -1);
     auto* copy = new BrelmMesh();
     for (const BrelmMeshNode* node : mesh.getNodes()) {
-        const auto it = map.find(node->getId());
-        if (it != map.end())
-            it->second = copy->addNode(copyNodeData(*node));
+        if (int* entry = map.find(node->getId()))
+            *entry = copy->addNode(copyNodeData(*node));
     }
     std::size_t t = 0;
     for (const BrelmMeshElement* element : mesh.getElements()) {
         const std::array<int, 3>& ids = triangles[t];
         if (!drop[t++]) {
-            auto* e = new BrelmMeshElement(TRIANGLE, {map.at(ids[0]), map.at(ids[1]), map.at(ids[2])});
+            auto* e = new BrelmMeshElement(TRIANGLE, {*map.find(ids[0]), *map.find(ids[1]), *map.find(ids[2])});
             e->setMaterialId(element->getMaterialId());
             copy->addElement(e);
         }

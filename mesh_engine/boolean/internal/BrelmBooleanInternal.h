@@ -85,6 +85,12 @@ public:
         return m_used[i] ? &m_values[i] : nullptr;
     }
 
+    int* find(const Key& key)
+    {
+        const std::size_t i = slot(key);
+        return m_used[i] ? &m_values[i] : nullptr;
+    }
+
 private:
     std::size_t slot(const Key& key) const
     {

@@ -169,27 +169,46 @@ bool triangleIsValid(const Triangle& t, const Position& position)
 }
 
 // The flips on triangles given as node ids (`flat`: the indices of the flat ones, in order;
-// `position`: a node's position by id); the triangles flipped are changed in place.
+// `position`: a node's position by id); the triangles flipped are changed in place. With
+// `only` (sorted node ids), the table of sides holds just the triangles at those nodes,
+// which answers exactly every side with an end there: a flip whose flat triangle has a
+// corner elsewhere is not made, the flips made so far are undone and false is returned.
 template <typename Position>
-std::vector<std::uint64_t> flipAwayFlatTriangles(std::vector<Triangle>& triangles, const std::vector<std::size_t>& flat,
-                                                 const Position& position)
+bool flipWithSideTable(std::vector<Triangle>& triangles, const std::vector<std::size_t>& flat, const Position& position,
+                       const std::vector<int>* only, std::vector<std::uint64_t>& flipped)
 {
-    std::vector<std::uint64_t> flipped;
-    if (flat.empty())
-        return flipped;
+    // A bit per id modulo 4096 turns almost every id away before the search.
+    std::array<std::uint64_t, 64> mask{};
+    if (only)
+        for (int id : *only)
+            mask[(static_cast<std::uint32_t>(id) >> 6) & 63] |= std::uint64_t(1) << (static_cast<std::uint32_t>(id) & 63);
+    auto covered = [only, &mask](int id) {
+        if (!only)
+            return true;
+        return ((mask[(static_cast<std::uint32_t>(id) >> 6) & 63] >> (static_cast<std::uint32_t>(id) & 63)) & 1) != 0 &&
+               std::binary_search(only->begin(), only->end(), id);
+    };
 
     // Directed side -> the one triangle using it in that direction (-1: more than one).
     auto directed = [](int from, int to) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(from)) << 32) | static_cast<std::uint32_t>(to);
     };
     // A side flipped away stays in the table as -2, which reads as absent.
-    FlatTable<std::uint64_t, SideCodeHash> sides(3 * triangles.size());
+    std::size_t tabled = triangles.size();
+    if (only) {
+        tabled = 0;
+        for (const Triangle& t : triangles)
+            tabled += covered(t[0]) || covered(t[1]) || covered(t[2]) ? 1 : 0;
+    }
+    FlatTable<std::uint64_t, SideCodeHash> sides(3 * tabled);
     auto set = [&sides](std::uint64_t side, int value) {
         const auto entry = sides.emplace(side, value);
         if (!entry.second)
             *entry.first = value;
     };
-    for (std::size_t t = 0; t < triangles.size(); ++t)
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+        if (only && !covered(triangles[t][0]) && !covered(triangles[t][1]) && !covered(triangles[t][2]))
+            continue;
         for (std::size_t k = 0; k < 3; ++k) {
             const int from = triangles[t][k], to = triangles[t][(k + 1) % 3];
             if (from == to)
@@ -198,6 +217,7 @@ std::vector<std::uint64_t> flipAwayFlatTriangles(std::vector<Triangle>& triangle
             if (!entry.second)
                 *entry.first = -1;
         }
+    }
     auto userOf = [&](int from, int to) {
         const int* user = sides.find(directed(from, to));
         return user ? *user : -2;
@@ -207,6 +227,7 @@ std::vector<std::uint64_t> flipAwayFlatTriangles(std::vector<Triangle>& triangle
         return BrelmVector3D(pa, position(b)).cross(BrelmVector3D(pa, position(c)));
     };
 
+    std::vector<std::pair<std::size_t, Triangle>> undo;
     std::vector<std::size_t> work(flat.rbegin(), flat.rend());
     std::size_t budget = 8 * flat.size() + 16;
     while (!work.empty() && budget > 0) {
@@ -227,6 +248,12 @@ std::vector<std::uint64_t> flipAwayFlatTriangles(std::vector<Triangle>& triangle
             }
         }
         const int a = ids[k], b = ids[(k + 1) % 3], m = ids[(k + 2) % 3];
+        if (!covered(a) || !covered(b) || !covered(m)) {
+            for (auto it = undo.rbegin(); it != undo.rend(); ++it)
+                triangles[it->first] = it->second;
+            flipped.clear();
+            return false;
+        }
         const int other = userOf(b, a);
         if (userOf(a, b) != static_cast<int>(t) || other < 0 || static_cast<std::size_t>(other) == t)
             continue;
@@ -241,6 +268,10 @@ std::vector<std::uint64_t> flipAwayFlatTriangles(std::vector<Triangle>& triangle
         const BrelmVector3D facing = normalOf(b, a, x);
         if (facing.magnitude() > 0.0 && (normalOf(a, x, m).dot(facing) < 0.0 || normalOf(x, b, m).dot(facing) < 0.0))
             continue;
+        if (only) {
+            undo.emplace_back(t, triangles[t]);
+            undo.emplace_back(static_cast<std::size_t>(other), triangles[static_cast<std::size_t>(other)]);
+        }
         triangles[t] = {a, x, m};
         triangles[static_cast<std::size_t>(other)] = {x, b, m};
         set(directed(a, b), -2);
@@ -257,6 +288,27 @@ std::vector<std::uint64_t> flipAwayFlatTriangles(std::vector<Triangle>& triangle
                 work.push_back(u);
     }
     std::sort(flipped.begin(), flipped.end());
+    return true;
+}
+
+// The flips, first with the sides at the flat triangles' corners alone (a table of a few
+// dozen triangles rather than of every side of the mesh), which answers all the flips
+// unless one reaches beyond those corners; then with every side.
+template <typename Position>
+std::vector<std::uint64_t> flipAwayFlatTriangles(std::vector<Triangle>& triangles, const std::vector<std::size_t>& flat,
+                                                 const Position& position)
+{
+    std::vector<std::uint64_t> flipped;
+    if (flat.empty())
+        return flipped;
+    std::vector<int> corners;
+    corners.reserve(3 * flat.size());
+    for (std::size_t t : flat)
+        corners.insert(corners.end(), triangles[t].begin(), triangles[t].end());
+    std::sort(corners.begin(), corners.end());
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    if (!flipWithSideTable(triangles, flat, position, &corners, flipped))
+        flipWithSideTable(triangles, flat, position, nullptr, flipped);
     return flipped;
 }
 

@@ -169,8 +169,14 @@ inline PointKey makePointKey(const BrelmPoint3D& p, double inverseQuantum)
 
 TriangleKey makeTriangleKey(const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c, double tolerance);
 
+// Inline: the flat tables of cells probe it many times per node.
 struct PointKeyHash {
-    std::size_t operator()(const PointKey& k) const;
+    std::size_t operator()(const PointKey& k) const
+    {
+        return static_cast<std::size_t>(mixBits(static_cast<std::int64_t>(
+            mixBits(static_cast<std::int64_t>(mixBits(k[0]) ^ static_cast<std::uint64_t>(k[1]))) ^
+            static_cast<std::uint64_t>(k[2]))));
+    }
 };
 struct TriangleKeyHash {
     std::size_t operator()(const TriangleKey& k) const;

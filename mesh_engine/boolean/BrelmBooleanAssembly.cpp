@@ -482,6 +482,11 @@ void BrelmMeshBooleanEngine::appendMeshDeduplicated(BrelmMesh* target, const Bre
                 welder.addTriangle(a, b, c, element);
         }
     }
+    // Edges still waiting to be made from the source's elements are those elements' sides,
+    // which the target makes from its own elements when it is finalised: making them here
+    // only to copy them cost more than the weld.
+    if (edgesAreElementSides(*source))
+        return;
     for (const BrelmMeshEdge* edge : source->getEdges()) {
         if (!edge)
             continue;

@@ -96,9 +96,24 @@ private:
     {
         const std::size_t mask = m_keys.size() - 1;
         std::size_t i = Hash()(key) & mask;
-        while (m_used[i] && !(m_keys[i] == key))
+        while (m_used[i] && !sameKey(m_keys[i], key))
             i = (i + 1) & mask;
         return i;
+    }
+
+    // Arrays compared member by member: their operator== became a call to memcmp per probe.
+    template <typename T>
+    static bool sameKey(const T& a, const T& b)
+    {
+        return a == b;
+    }
+    template <typename T, std::size_t N>
+    static bool sameKey(const std::array<T, N>& a, const std::array<T, N>& b)
+    {
+        for (std::size_t k = 0; k < N; ++k)
+            if (a[k] != b[k])
+                return false;
+        return true;
     }
 
     void rehash(std::size_t wanted)

@@ -503,6 +503,12 @@ bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh)
 {
     if (!mesh)
         return false;
+    // Invalid elements first: a mesh with flat triangles is answered without the node grid.
+    // A valid element names only existing nodes.
+    for (const BrelmMeshElement* element : mesh->getElements())
+        if (!element || element->getNodeCount() < 3 || hasRepeatedId(element->getNodeIds()) ||
+            !elementIsValid(*element, *mesh))
+            return true;
     // Two nodes in one cell of the tolerance grid closer than the tolerance: the nodes of a
     // cell are chained from the cell's table entry, so each is compared only with those of
     // its own cell, without sorting every node (this runs on both operands of every call).
@@ -540,10 +546,6 @@ bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh)
         const auto& elements = mesh->getElements();
         FlatTable<std::array<int, 3>, SortedIdTripleHash> seen(elements.size());
         for (const BrelmMeshElement* element : elements) {
-            // A valid element names only existing nodes.
-            if (!element || element->getNodeCount() < 3 || hasRepeatedId(element->getNodeIds()) ||
-                !elementIsValid(*element, *mesh))
-                return true;
             const std::vector<int>& ids = element->getNodeIds();
             for (std::size_t k = 2; k < ids.size(); ++k) {
                 std::array<int, 3> triple{ids[0], ids[k - 1], ids[k]};
@@ -559,9 +561,6 @@ bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh)
     std::vector<TriangleKey> triangles;
     triangles.reserve(mesh->getElements().size());
     for (const BrelmMeshElement* element : mesh->getElements()) {
-        if (!element || element->getNodeCount() < 3 || hasRepeatedId(element->getNodeIds()) ||
-            !elementIsValid(*element, *mesh))
-            return true;
         const std::vector<int>& ids = element->getNodeIds();
         const BrelmMeshNode* first = mesh->getNode(ids[0]);
         if (!first)

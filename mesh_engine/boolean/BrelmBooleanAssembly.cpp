@@ -129,13 +129,6 @@ void addEdgeIfNew(BrelmMesh* target, int a, int b, const BrelmMeshEdge* source)
 
 namespace brelm_boolean {
 
-std::size_t PointKeyHash::operator()(const PointKey& k) const
-{
-    return static_cast<std::size_t>(mixBits(static_cast<std::int64_t>(
-        mixBits(static_cast<std::int64_t>(mixBits(k[0]) ^ static_cast<std::uint64_t>(k[1]))) ^
-        static_cast<std::uint64_t>(k[2]))));
-}
-
 std::size_t TriangleKeyHash::operator()(const TriangleKey& k) const
 {
     std::uint64_t seed = 0;
@@ -489,6 +482,11 @@ void BrelmMeshBooleanEngine::appendMeshDeduplicated(BrelmMesh* target, const Bre
                 welder.addTriangle(a, b, c, element);
         }
     }
+    // Edges still waiting to be made from the source's elements are those elements' sides,
+    // which the target makes from its own elements when it is finalised: making them here
+    // only to copy them cost more than the weld.
+    if (edgesAreElementSides(*source))
+        return;
     for (const BrelmMeshEdge* edge : source->getEdges()) {
         if (!edge)
             continue;

@@ -609,6 +609,148 @@ bool surfaceCutsItself(const BrelmMesh& mesh)
     }
 }
 
+namespace {
+
+// A surface to refine, of which only the triangles whose boxes meet the other side's box go
+// into the halfedge mesh: no other triangle can meet the other side, so the refinement
+// splits none of them nor any of their sides, and they keep their points. Where those are
+// most of the surface (a small tool through a large part), building, refining and reading
+// back only the rest saves most of the fusion. `far` lists the triangles kept aside; the
+// mesh's vertex origins are then point numbers of `part`.
+struct RefinedSurface {
+    Mesh mesh;
+    std::vector<std::size_t> far;
+    bool split = false;
+};
+
+bool buildRefinedSurface(const TriangleSoup& part, const CGAL::Bbox_3& reach, RefinedSurface& out)
+{
+    std::vector<char> near(part.triangles.size(), 0);
+    std::size_t nearCount = 0;
+    for (std::size_t t = 0; t < part.triangles.size(); ++t) {
+        CGAL::Bbox_3 box;
+        for (int k = 0; k < 3; ++k) {
+            const BrelmPoint3D& p = part.points[static_cast<std::size_t>(part.triangles[t][k])];
+            box += CGAL::Bbox_3(p.getX(), p.getY(), p.getZ(), p.getX(), p.getY(), p.getZ());
+        }
+        if (CGAL::do_overlap(box, reach)) {
+            near[t] = 1;
+            ++nearCount;
+        }
+    }
+    // Setting a few triangles aside saves less than the bookkeeping costs; a surface that is
+    // no manifold as a whole goes the whole way, where its fault is reported as before.
+    std::vector<std::uint32_t> partner;
+    if (8 * (part.triangles.size() - nearCount) >= part.triangles.size() &&
+        triangleSurfacePartners(part.triangles, part.points.size(), partner)) {
+        TriangleSoup subset;
+        std::vector<int> number(part.points.size(), -1);
+        subset.triangles.reserve(nearCount);
+        subset.triangleOrigin.reserve(nearCount);
+        for (std::size_t t = 0; t < part.triangles.size(); ++t) {
+            if (!near[t]) {
+                out.far.push_back(t);
+                continue;
+            }
+            std::array<int, 3> tri{};
+            for (int k = 0; k < 3; ++k) {
+                const int point = part.triangles[t][k];
+                int& n = number[static_cast<std::size_t>(point)];
+                if (n < 0) {
+                    n = static_cast<int>(subset.points.size());
+                    subset.points.push_back(part.points[static_cast<std::size_t>(point)]);
+                    subset.pointOrigin.push_back(point);
+                }
+                tri[k] = n;
+            }
+            subset.triangles.push_back(tri);
+            subset.triangleOrigin.push_back(part.triangleOrigin[t]);
+        }
+        // Leaving triangles out can pinch a point between two fans of those kept: then the
+        // whole surface is built after all.
+        std::vector<Point> points;
+        points.reserve(subset.points.size());
+        for (const BrelmPoint3D& p : subset.points)
+            points.emplace_back(p.getX(), p.getY(), p.getZ());
+        if (buildTriangleSurfaceMesh(points, subset.triangles, out.mesh) &&
+            out.mesh.number_of_faces() == subset.triangles.size()) {
+            auto faceOrigin = out.mesh.add_property_map<FaceIndex, int>(kFaceOrigin, -1).first;
+            auto vertexOrigin = out.mesh.add_property_map<VertexIndex, int>(kVertexOrigin, -1).first;
+            std::size_t f = 0;
+            for (FaceIndex face : out.mesh.faces())
+                faceOrigin[face] = subset.triangleOrigin[f++];
+            std::size_t v = 0;
+            for (VertexIndex vertex : out.mesh.vertices())
+                vertexOrigin[vertex] = subset.pointOrigin[v++];
+            out.split = true;
+            return true;
+        }
+        out.mesh = Mesh();
+        out.far.clear();
+    }
+    return toSurfaceMesh(part, out.mesh);
+}
+
+// Appends a refined surface to the soup: its mesh, then the triangles kept aside, on the
+// same points where they share them.
+void appendRefinedSurface(const RefinedSurface& surface, const TriangleSoup& part, TriangleSoup& soup)
+{
+    if (!surface.split) {
+        appendSurfaceMesh(surface.mesh, soup);
+        return;
+    }
+    const Mesh& mesh = surface.mesh;
+    auto faceOrigin = mesh.property_map<FaceIndex, int>(kFaceOrigin).first;
+    auto vertexOrigin = mesh.property_map<VertexIndex, int>(kVertexOrigin).first;
+    std::vector<int> index(mesh.number_of_vertices() + mesh.number_of_removed_vertices(), -1);
+    std::vector<int> ofPartPoint(part.points.size(), -1);
+    for (VertexIndex v : mesh.vertices()) {
+        index[v] = static_cast<int>(soup.points.size());
+        const Point& p = mesh.point(v);
+        soup.points.emplace_back(p.x(), p.y(), p.z());
+        // Vertices the refinement added carry the map's default, -1.
+        const int local = vertexOrigin[v];
+        if (local >= 0)
+            ofPartPoint[static_cast<std::size_t>(local)] = index[v];
+        soup.pointOrigin.push_back(local >= 0 ? part.pointOrigin[static_cast<std::size_t>(local)] : -1);
+    }
+    for (FaceIndex f : mesh.faces()) {
+        std::array<int, 3> t{};
+        int k = 0;
+        for (VertexIndex v : CGAL::vertices_around_face(mesh.halfedge(f), mesh))
+            if (k < 3)
+                t[k++] = index[v];
+        soup.triangles.push_back(t);
+        soup.triangleOrigin.push_back(faceOrigin[f]);
+    }
+    for (std::size_t t : surface.far) {
+        std::array<int, 3> tri{};
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t point = static_cast<std::size_t>(part.triangles[t][k]);
+            if (ofPartPoint[point] < 0) {
+                ofPartPoint[point] = static_cast<int>(soup.points.size());
+                soup.points.push_back(part.points[point]);
+                soup.pointOrigin.push_back(part.pointOrigin[point]);
+            }
+            tri[k] = ofPartPoint[point];
+        }
+        soup.triangles.push_back(tri);
+        soup.triangleOrigin.push_back(part.triangleOrigin[t]);
+    }
+}
+
+// The box of a soup's points, widened a little.
+CGAL::Bbox_3 widenedBox(const TriangleSoup& soup, double margin)
+{
+    CGAL::Bbox_3 box;
+    for (const BrelmPoint3D& p : soup.points)
+        box += CGAL::Bbox_3(p.getX(), p.getY(), p.getZ(), p.getX(), p.getY(), p.getZ());
+    return CGAL::Bbox_3(box.xmin() - margin, box.ymin() - margin, box.zmin() - margin, box.xmax() + margin,
+                        box.ymax() + margin, box.zmax() + margin);
+}
+
+} // namespace
+
 // Each surface of one side is refined against each surface of the other whose box it meets.
 // The surfaces of one side are taken as conformal with each other already (the pieces of an
 // earlier fusion touch along their shared curves, which the refinement must not see as one
@@ -618,24 +760,30 @@ FusionOutcome fuseSoups(TriangleSoup& first, TriangleSoup& second)
     FusionOutcome outcome;
     try {
         snapSecondOntoFirst(first, second);
+        // Each side's box, widened by far more than rounding: what of the other side can meet it.
+        const double margin = 1024.0 * samePointReach(first, second);
+        const CGAL::Bbox_3 reachOfA = widenedBox(first, margin);
+        const CGAL::Bbox_3 reachOfB = widenedBox(second, margin);
         const std::vector<TriangleSoup> partsA = splitSurfaces(first);
         const std::vector<TriangleSoup> partsB = splitSurfaces(second);
-        std::vector<Mesh> meshesA(partsA.size());
-        std::vector<Mesh> meshesB(partsB.size());
+        std::vector<RefinedSurface> surfacesA(partsA.size());
+        std::vector<RefinedSurface> surfacesB(partsB.size());
         for (std::size_t i = 0; i < partsA.size(); ++i)
-            if (!toSurfaceMesh(partsA[i], meshesA[i])) {
+            if (!buildRefinedSurface(partsA[i], reachOfB, surfacesA[i])) {
                 outcome.message = "Conformal fusion failed: an input is not an edge-manifold triangle surface";
                 return outcome;
             }
         for (std::size_t j = 0; j < partsB.size(); ++j)
-            if (!toSurfaceMesh(partsB[j], meshesB[j])) {
+            if (!buildRefinedSurface(partsB[j], reachOfA, surfacesB[j])) {
                 outcome.message = "Conformal fusion failed: an input is not an edge-manifold triangle surface";
                 return outcome;
             }
         int curveEdges = 0;
         OriginVisitor visitor;
-        for (Mesh& a : meshesA) {
-            for (Mesh& b : meshesB) {
+        for (RefinedSurface& surfaceA : surfacesA) {
+            Mesh& a = surfaceA.mesh;
+            for (RefinedSurface& surfaceB : surfacesB) {
+                Mesh& b = surfaceB.mesh;
                 if (!boxesMeet(a, b))
                     continue;
                 auto constrainedA = a.add_property_map<EdgeIndex, bool>("e:brelm_curve", false).first;
@@ -665,10 +813,10 @@ FusionOutcome fuseSoups(TriangleSoup& first, TriangleSoup& second)
         }
         first = TriangleSoup();
         second = TriangleSoup();
-        for (const Mesh& a : meshesA)
-            appendSurfaceMesh(a, first);
-        for (const Mesh& b : meshesB)
-            appendSurfaceMesh(b, second);
+        for (std::size_t i = 0; i < partsA.size(); ++i)
+            appendRefinedSurface(surfacesA[i], partsA[i], first);
+        for (std::size_t j = 0; j < partsB.size(); ++j)
+            appendRefinedSurface(surfacesB[j], partsB[j], second);
         // A few units in the last place of the largest coordinate: what rounding the two
         // points of one crossing can set apart, far less than the distances the refinement
         // resolves. Where faces of the two sides lie in one plane up to the noise of their

@@ -158,6 +158,10 @@ struct SideCodeHash {
     std::size_t operator()(std::uint64_t code) const { return static_cast<std::size_t>(mixBits(code)); }
 };
 
+struct MendNodeIdHash {
+    std::size_t operator()(int id) const { return static_cast<std::size_t>(mixBits(static_cast<std::uint32_t>(id))); }
+};
+
 template <typename Position>
 bool triangleIsValid(const Triangle& t, const Position& position)
 {
@@ -165,27 +169,46 @@ bool triangleIsValid(const Triangle& t, const Position& position)
 }
 
 // The flips on triangles given as node ids (`flat`: the indices of the flat ones, in order;
-// `position`: a node's position by id); the triangles flipped are changed in place.
+// `position`: a node's position by id); the triangles flipped are changed in place. With
+// `only` (sorted node ids), the table of sides holds just the triangles at those nodes,
+// which answers exactly every side with an end there: a flip whose flat triangle has a
+// corner elsewhere is not made, the flips made so far are undone and false is returned.
 template <typename Position>
-std::vector<std::uint64_t> flipAwayFlatTriangles(std::vector<Triangle>& triangles, const std::vector<std::size_t>& flat,
-                                                 const Position& position)
+bool flipWithSideTable(std::vector<Triangle>& triangles, const std::vector<std::size_t>& flat, const Position& position,
+                       const std::vector<int>* only, std::vector<std::uint64_t>& flipped)
 {
-    std::vector<std::uint64_t> flipped;
-    if (flat.empty())
-        return flipped;
+    // A bit per id modulo 4096 turns almost every id away before the search.
+    std::array<std::uint64_t, 64> mask{};
+    if (only)
+        for (int id : *only)
+            mask[(static_cast<std::uint32_t>(id) >> 6) & 63] |= std::uint64_t(1) << (static_cast<std::uint32_t>(id) & 63);
+    auto covered = [only, &mask](int id) {
+        if (!only)
+            return true;
+        return ((mask[(static_cast<std::uint32_t>(id) >> 6) & 63] >> (static_cast<std::uint32_t>(id) & 63)) & 1) != 0 &&
+               std::binary_search(only->begin(), only->end(), id);
+    };
 
     // Directed side -> the one triangle using it in that direction (-1: more than one).
     auto directed = [](int from, int to) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(from)) << 32) | static_cast<std::uint32_t>(to);
     };
     // A side flipped away stays in the table as -2, which reads as absent.
-    FlatTable<std::uint64_t, SideCodeHash> sides(3 * triangles.size());
+    std::size_t tabled = triangles.size();
+    if (only) {
+        tabled = 0;
+        for (const Triangle& t : triangles)
+            tabled += covered(t[0]) || covered(t[1]) || covered(t[2]) ? 1 : 0;
+    }
+    FlatTable<std::uint64_t, SideCodeHash> sides(3 * tabled);
     auto set = [&sides](std::uint64_t side, int value) {
         const auto entry = sides.emplace(side, value);
         if (!entry.second)
             *entry.first = value;
     };
-    for (std::size_t t = 0; t < triangles.size(); ++t)
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+        if (only && !covered(triangles[t][0]) && !covered(triangles[t][1]) && !covered(triangles[t][2]))
+            continue;
         for (std::size_t k = 0; k < 3; ++k) {
             const int from = triangles[t][k], to = triangles[t][(k + 1) % 3];
             if (from == to)
@@ -194,6 +217,7 @@ std::vector<std::uint64_t> flipAwayFlatTriangles(std::vector<Triangle>& triangle
             if (!entry.second)
                 *entry.first = -1;
         }
+    }
     auto userOf = [&](int from, int to) {
         const int* user = sides.find(directed(from, to));
         return user ? *user : -2;
@@ -203,6 +227,7 @@ std::vector<std::uint64_t> flipAwayFlatTriangles(std::vector<Triangle>& triangle
         return BrelmVector3D(pa, position(b)).cross(BrelmVector3D(pa, position(c)));
     };
 
+    std::vector<std::pair<std::size_t, Triangle>> undo;
     std::vector<std::size_t> work(flat.rbegin(), flat.rend());
     std::size_t budget = 8 * flat.size() + 16;
     while (!work.empty() && budget > 0) {
@@ -223,6 +248,12 @@ std::vector<std::uint64_t> flipAwayFlatTriangles(std::vector<Triangle>& triangle
             }
         }
         const int a = ids[k], b = ids[(k + 1) % 3], m = ids[(k + 2) % 3];
+        if (!covered(a) || !covered(b) || !covered(m)) {
+            for (auto it = undo.rbegin(); it != undo.rend(); ++it)
+                triangles[it->first] = it->second;
+            flipped.clear();
+            return false;
+        }
         const int other = userOf(b, a);
         if (userOf(a, b) != static_cast<int>(t) || other < 0 || static_cast<std::size_t>(other) == t)
             continue;
@@ -237,6 +268,10 @@ std::vector<std::uint64_t> flipAwayFlatTriangles(std::vector<Triangle>& triangle
         const BrelmVector3D facing = normalOf(b, a, x);
         if (facing.magnitude() > 0.0 && (normalOf(a, x, m).dot(facing) < 0.0 || normalOf(x, b, m).dot(facing) < 0.0))
             continue;
+        if (only) {
+            undo.emplace_back(t, triangles[t]);
+            undo.emplace_back(static_cast<std::size_t>(other), triangles[static_cast<std::size_t>(other)]);
+        }
         triangles[t] = {a, x, m};
         triangles[static_cast<std::size_t>(other)] = {x, b, m};
         set(directed(a, b), -2);
@@ -253,6 +288,27 @@ std::vector<std::uint64_t> flipAwayFlatTriangles(std::vector<Triangle>& triangle
                 work.push_back(u);
     }
     std::sort(flipped.begin(), flipped.end());
+    return true;
+}
+
+// The flips, first with the sides at the flat triangles' corners alone (a table of a few
+// dozen triangles rather than of every side of the mesh), which answers all the flips
+// unless one reaches beyond those corners; then with every side.
+template <typename Position>
+std::vector<std::uint64_t> flipAwayFlatTriangles(std::vector<Triangle>& triangles, const std::vector<std::size_t>& flat,
+                                                 const Position& position)
+{
+    std::vector<std::uint64_t> flipped;
+    if (flat.empty())
+        return flipped;
+    std::vector<int> corners;
+    corners.reserve(3 * flat.size());
+    for (std::size_t t : flat)
+        corners.insert(corners.end(), triangles[t].begin(), triangles[t].end());
+    std::sort(corners.begin(), corners.end());
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    if (!flipWithSideTable(triangles, flat, position, &corners, flipped))
+        flipWithSideTable(triangles, flat, position, nullptr, flipped);
     return flipped;
 }
 
@@ -322,19 +378,19 @@ bool onlyFlatTrianglesToMend(const BrelmMesh& mesh, double tolerance, std::vecto
         points.push_back(node->getPosition());
     }
     // Every node has a cell of its own: a node closer than e to another is in one of the
-    // cells around it.
+    // cells around it. Closeness goes both ways, so each node looks only at the 13 cells
+    // that come after its own (the other 13 look at it).
+    static const std::int64_t kForward[13][3] = {{0, 0, 1},  {0, 1, -1}, {0, 1, 0},  {0, 1, 1},  {1, -1, -1},
+                                                 {1, -1, 0}, {1, -1, 1}, {1, 0, -1}, {1, 0, 0},  {1, 0, 1},
+                                                 {1, 1, -1}, {1, 1, 0},  {1, 1, 1}};
     for (std::size_t i = 0; i < points.size(); ++i) {
         const BrelmPoint3D& p = points[i];
         const PointKey& c = keys[i];
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-            for (std::int64_t dy = -1; dy <= 1; ++dy)
-                for (std::int64_t dz = -1; dz <= 1; ++dz) {
-                    if (dx == 0 && dy == 0 && dz == 0)
-                        continue;
-                    const int* other = cells.find(PointKey{c[0] + dx, c[1] + dy, c[2] + dz});
-                    if (other && points[static_cast<std::size_t>(*other)].distanceTo(p) < e)
-                        return false;
-                }
+        for (const auto& d : kForward) {
+            const int* other = cells.find(PointKey{c[0] + d[0], c[1] + d[1], c[2] + d[2]});
+            if (other && points[static_cast<std::size_t>(*other)].distanceTo(p) < e)
+                return false;
+        }
     }
     const auto& elements = mesh.getElements();
     triangles.reserve(elements.size());
@@ -447,6 +503,12 @@ bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh)
 {
     if (!mesh)
         return false;
+    // Invalid elements first: a mesh with flat triangles is answered without the node grid.
+    // A valid element names only existing nodes.
+    for (const BrelmMeshElement* element : mesh->getElements())
+        if (!element || element->getNodeCount() < 3 || hasRepeatedId(element->getNodeIds()) ||
+            !elementIsValid(*element, *mesh))
+            return true;
     // Two nodes in one cell of the tolerance grid closer than the tolerance: the nodes of a
     // cell are chained from the cell's table entry, so each is compared only with those of
     // its own cell, without sorting every node (this runs on both operands of every call).
@@ -484,10 +546,6 @@ bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh)
         const auto& elements = mesh->getElements();
         FlatTable<std::array<int, 3>, SortedIdTripleHash> seen(elements.size());
         for (const BrelmMeshElement* element : elements) {
-            // A valid element names only existing nodes.
-            if (!element || element->getNodeCount() < 3 || hasRepeatedId(element->getNodeIds()) ||
-                !elementIsValid(*element, *mesh))
-                return true;
             const std::vector<int>& ids = element->getNodeIds();
             for (std::size_t k = 2; k < ids.size(); ++k) {
                 std::array<int, 3> triple{ids[0], ids[k - 1], ids[k]};
@@ -503,9 +561,6 @@ bool BrelmMeshBooleanEngine::meshNeedsBooleanSanitization(const BrelmMesh* mesh)
     std::vector<TriangleKey> triangles;
     triangles.reserve(mesh->getElements().size());
     for (const BrelmMeshElement* element : mesh->getElements()) {
-        if (!element || element->getNodeCount() < 3 || hasRepeatedId(element->getNodeIds()) ||
-            !elementIsValid(*element, *mesh))
-            return true;
         const std::vector<int>& ids = element->getNodeIds();
         const BrelmMeshNode* first = mesh->getNode(ids[0]);
         if (!first)
@@ -759,23 +814,21 @@ BrelmMesh* BrelmMeshBooleanEngine::mendFlatTrianglesOnly(const BrelmMesh& mesh, 
                 ++*flatDropped;
         }
     // Nodes no kept triangle uses are left out, as cleaning the topology would drop them.
-    std::unordered_map<int, int> map;
-    map.reserve(mesh.getNodes().size());
+    FlatTable<int, MendNodeIdHash> map(mesh.getNodes().size());
     for (std::size_t t = 0; t < triangles.size(); ++t)
         if (!drop[t])
             for (int id : triangles[t])
                 map.emplace(id, -1);
     auto* copy = new BrelmMesh();
     for (const BrelmMeshNode* node : mesh.getNodes()) {
-        const auto it = map.find(node->getId());
-        if (it != map.end())
-            it->second = copy->addNode(copyNodeData(*node));
+        if (int* entry = map.find(node->getId()))
+            *entry = copy->addNode(copyNodeData(*node));
     }
     std::size_t t = 0;
     for (const BrelmMeshElement* element : mesh.getElements()) {
         const std::array<int, 3>& ids = triangles[t];
         if (!drop[t++]) {
-            auto* e = new BrelmMeshElement(TRIANGLE, {map.at(ids[0]), map.at(ids[1]), map.at(ids[2])});
+            auto* e = new BrelmMeshElement(TRIANGLE, {*map.find(ids[0]), *map.find(ids[1]), *map.find(ids[2])});
             e->setMaterialId(element->getMaterialId());
             copy->addElement(e);
         }

@@ -4,6 +4,7 @@
 
 #include "BrelmBooleanInternal.h"
 #include "BrelmMesh.h"
+#include "BrelmMeshElement.h"
 #include "BrelmMeshNode.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace brelm_boolean;
 
@@ -56,51 +58,135 @@ bool componentsNearlyTouch(const std::vector<std::unique_ptr<BrelmMesh>>& parts)
     return false;
 }
 
+// A plane as four rounded numbers: the unit normal (its largest component made positive, so
+// that either facing gives one key) and the offset over the meshes' scale, to a millionth.
+using PlaneKey = std::array<std::int64_t, 4>;
+
+struct PlaneKeyHash {
+    std::size_t operator()(const PlaneKey& k) const
+    {
+        std::uint64_t h = 0;
+        for (std::int64_t x : k)
+            h = mixBits(h ^ static_cast<std::uint64_t>(x));
+        return static_cast<std::size_t>(h);
+    }
+};
+
+bool planeKeyOf(const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c, double scale, PlaneKey& key)
+{
+    const double u[3] = {b.getX() - a.getX(), b.getY() - a.getY(), b.getZ() - a.getZ()};
+    const double v[3] = {c.getX() - a.getX(), c.getY() - a.getY(), c.getZ() - a.getZ()};
+    double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(length > 0.0))
+        return false;
+    const double d = (n[0] * a.getX() + n[1] * a.getY() + n[2] * a.getZ()) / (length * scale);
+    for (double& x : n)
+        x /= length;
+    const int lead = std::fabs(n[0]) >= std::fabs(n[1]) && std::fabs(n[0]) >= std::fabs(n[2]) ? 0
+                     : std::fabs(n[1]) >= std::fabs(n[2])                                         ? 1
+                                                                                                  : 2;
+    const double sign = n[lead] < 0.0 ? -1.0 : 1.0;
+    for (int k = 0; k < 3; ++k)
+        key[k] = std::llround(sign * n[k] * 1e6);
+    key[3] = std::llround(sign * d * 1e6);
+    return true;
+}
+
+struct AxisBox {
+    double lo[3] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                    std::numeric_limits<double>::infinity()};
+    double hi[3] = {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                    -std::numeric_limits<double>::infinity()};
+    void add(const BrelmPoint3D& p)
+    {
+        const double c[3] = {p.getX(), p.getY(), p.getZ()};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], c[k]);
+            hi[k] = std::max(hi[k], c[k]);
+        }
+    }
+    bool meets(const AxisBox& o) const
+    {
+        for (int k = 0; k < 3; ++k)
+            if (lo[k] > o.hi[k] || o.lo[k] > hi[k])
+                return false;
+        return true;
+    }
+};
+
+// Calls `visit(a, b, c)` for each triangle of the mesh's elements (fans of larger ones) whose
+// box meets `region`.
+template <typename Visit>
+void forEachTriangleIn(const BrelmMesh& mesh, const AxisBox& region, const Visit& visit)
+{
+    for (const BrelmMeshElement* element : mesh.getElements()) {
+        if (!element || element->getNodeCount() < 3)
+            continue;
+        const std::vector<int>& ids = element->getNodeIds();
+        const BrelmMeshNode* first = mesh.getNode(ids[0]);
+        if (!first)
+            continue;
+        for (std::size_t k = 2; k < ids.size(); ++k) {
+            const BrelmMeshNode* b = mesh.getNode(ids[k - 1]);
+            const BrelmMeshNode* c = mesh.getNode(ids[k]);
+            if (!b || !c)
+                continue;
+            AxisBox box;
+            box.add(first->getPosition());
+            box.add(b->getPosition());
+            box.add(c->getPosition());
+            if (box.meets(region))
+                visit(first->getPosition(), b->getPosition(), c->getPosition());
+        }
+    }
+}
+
 // Whether a triangle of one mesh lies in the plane of a triangle of the other (to a millionth
-// of the size, either facing): faces in contact, where a Boolean of operands made of several
-// solids leaves needles that a Boolean per pair of solids does not.
+// of the size, either facing) where the two can touch: faces in contact, where a Boolean of
+// operands made of several solids leaves needles that a Boolean per pair of solids does not.
+// Triangles outside the common part of the meshes' boxes (widened by that tolerance) touch
+// nothing of the other mesh and are not looked at; the planes of one mesh go into a hash
+// table, so the test is linear in the triangles looked at.
 bool sharePlanes(const BrelmMesh& first, const BrelmMesh& second)
 {
-    const TriangleSoup soups[2] = {triangleSoupOf(first), triangleSoupOf(second)};
     double scale = 0.0;
-    for (const TriangleSoup& soup : soups)
-        for (const BrelmPoint3D& p : soup.points)
-            scale = std::max({scale, std::fabs(p.getX()), std::fabs(p.getY()), std::fabs(p.getZ())});
+    AxisBox boxes[2];
+    const BrelmMesh* meshes[2] = {&first, &second};
+    for (int m = 0; m < 2; ++m)
+        for (const BrelmMeshNode* node : meshes[m]->getNodes())
+            if (node) {
+                const BrelmPoint3D& p = node->getPosition();
+                boxes[m].add(p);
+                scale = std::max({scale, std::fabs(p.getX()), std::fabs(p.getY()), std::fabs(p.getZ())});
+            }
     if (!(scale > 0.0))
         return false;
-    auto planeKey = [scale](const TriangleSoup& soup, const std::array<int, 3>& t, std::array<std::int64_t, 4>& key) {
-        const BrelmPoint3D& a = soup.points[t[0]];
-        const BrelmPoint3D& b = soup.points[t[1]];
-        const BrelmPoint3D& c = soup.points[t[2]];
-        const double u[3] = {b.getX() - a.getX(), b.getY() - a.getY(), b.getZ() - a.getZ()};
-        const double v[3] = {c.getX() - a.getX(), c.getY() - a.getY(), c.getZ() - a.getZ()};
-        double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        if (!(length > 0.0))
+    AxisBox common;
+    const double margin = 1e-5 * scale;
+    for (int k = 0; k < 3; ++k) {
+        common.lo[k] = std::max(boxes[0].lo[k], boxes[1].lo[k]) - margin;
+        common.hi[k] = std::min(boxes[0].hi[k], boxes[1].hi[k]) + margin;
+        if (common.lo[k] > common.hi[k])
             return false;
-        double d = (n[0] * a.getX() + n[1] * a.getY() + n[2] * a.getZ()) / (length * scale);
-        for (double& x : n)
-            x /= length;
-        const int lead = std::fabs(n[0]) >= std::fabs(n[1]) && std::fabs(n[0]) >= std::fabs(n[2]) ? 0
-                         : std::fabs(n[1]) >= std::fabs(n[2])                                         ? 1
-                                                                                                      : 2;
-        const double sign = n[lead] < 0.0 ? -1.0 : 1.0;
-        for (int k = 0; k < 3; ++k)
-            key[k] = std::llround(sign * n[k] * 1e6);
-        key[3] = std::llround(sign * d * 1e6);
-        return true;
-    };
-    std::vector<std::array<std::int64_t, 4>> planes;
-    planes.reserve(soups[0].triangles.size());
-    std::array<std::int64_t, 4> key{};
-    for (const auto& t : soups[0].triangles)
-        if (planeKey(soups[0], t, key))
-            planes.push_back(key);
-    std::sort(planes.begin(), planes.end());
-    for (const auto& t : soups[1].triangles)
-        if (planeKey(soups[1], t, key) && std::binary_search(planes.begin(), planes.end(), key))
-            return true;
-    return false;
+    }
+    std::vector<PlaneKey> keys;
+    PlaneKey key{};
+    forEachTriangleIn(first, common, [&](const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c) {
+        if (planeKeyOf(a, b, c, scale, key))
+            keys.push_back(key);
+    });
+    if (keys.empty())
+        return false;
+    FlatTable<PlaneKey, PlaneKeyHash> planes(keys.size());
+    for (const PlaneKey& k : keys)
+        planes.emplace(k, 0);
+    bool shared = false;
+    forEachTriangleIn(second, common, [&](const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c) {
+        if (!shared && planeKeyOf(a, b, c, scale, key) && planes.find(key))
+            shared = true;
+    });
+    return shared;
 }
 
 bool isLowDimensional(const BrelmMesh* m)

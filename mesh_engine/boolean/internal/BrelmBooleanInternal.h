@@ -85,14 +85,35 @@ public:
         return m_used[i] ? &m_values[i] : nullptr;
     }
 
+    int* find(const Key& key)
+    {
+        const std::size_t i = slot(key);
+        return m_used[i] ? &m_values[i] : nullptr;
+    }
+
 private:
     std::size_t slot(const Key& key) const
     {
         const std::size_t mask = m_keys.size() - 1;
         std::size_t i = Hash()(key) & mask;
-        while (m_used[i] && !(m_keys[i] == key))
+        while (m_used[i] && !sameKey(m_keys[i], key))
             i = (i + 1) & mask;
         return i;
+    }
+
+    // Arrays compared member by member: their operator== became a call to memcmp per probe.
+    template <typename T>
+    static bool sameKey(const T& a, const T& b)
+    {
+        return a == b;
+    }
+    template <typename T, std::size_t N>
+    static bool sameKey(const std::array<T, N>& a, const std::array<T, N>& b)
+    {
+        for (std::size_t k = 0; k < N; ++k)
+            if (a[k] != b[k])
+                return false;
+        return true;
     }
 
     void rehash(std::size_t wanted)
@@ -163,8 +184,14 @@ inline PointKey makePointKey(const BrelmPoint3D& p, double inverseQuantum)
 
 TriangleKey makeTriangleKey(const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c, double tolerance);
 
+// Inline: the flat tables of cells probe it many times per node.
 struct PointKeyHash {
-    std::size_t operator()(const PointKey& k) const;
+    std::size_t operator()(const PointKey& k) const
+    {
+        return static_cast<std::size_t>(mixBits(static_cast<std::int64_t>(
+            mixBits(static_cast<std::int64_t>(mixBits(k[0]) ^ static_cast<std::uint64_t>(k[1]))) ^
+            static_cast<std::uint64_t>(k[2]))));
+    }
 };
 struct TriangleKeyHash {
     std::size_t operator()(const TriangleKey& k) const;

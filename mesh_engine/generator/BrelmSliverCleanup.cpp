@@ -43,22 +43,23 @@ double signedVolume6(const Vec& a, const Vec& b, const Vec& c, const Vec& d)
 // angle's order without its arc cosine.
 double largestDihedralCosine(const Vec& a, const Vec& b, const Vec& c, const Vec& d)
 {
-    const Vec* corners[4] = {&a, &b, &c, &d};
+    // The normals of the faces opposite a, b, c and d, each the cross product of its sides
+    // from its first corner in kTetrahedronFaceCorners' order, the sides shared between faces
+    // taken once. They follow the faces' winding (outward for a positive tetrahedron, all
+    // inward for a negative one, which leaves the angles alike), not the side of the opposite
+    // corner: in a flat tetrahedron that side is round-off, and a normal turned by it made the
+    // flattest tetrahedron measure 180 degrees.
+    const Vec ab = minus(b, a), ac = minus(c, a), ad = minus(d, a);
+    const Vec m[4] = {crossOf(minus(c, b), minus(d, b)), crossOf(ac, ad), crossOf(ab, ad), crossOf(ab, ac)};
     Vec n[4];
-    // The normals follow the faces' winding (outward for a positive tetrahedron, all inward for
-    // a negative one, which leaves the angles alike), not the side of the opposite corner: in a
-    // flat tetrahedron that side is round-off, and a normal turned by it made the flattest
-    // tetrahedron measure 180 degrees.
     for (int k = 0; k < 4; ++k) {
-        const auto& face = kTetrahedronFaceCorners[k];
-        const Vec& p0 = *corners[face[0]];
-        Vec m = crossOf(minus(*corners[face[1]], p0), minus(*corners[face[2]], p0));
-        const double l = std::sqrt(dotOf(m, m));
+        const double l = std::sqrt(dotOf(m[k], m[k]));
         if (!(l > 0.0))
             return 1.0;
         const double s = (k % 2 == 0 ? 1.0 : -1.0) / l;
-        n[k] = {m[0] * s, m[1] * s, m[2] * s};
+        n[k] = {m[k][0] * s, m[k][1] * s, m[k][2] * s};
     }
+    // The smallest angle has the largest cosine.
     double largestCosine = -1.0;
     for (int i = 0; i < 4; ++i)
         for (int j = i + 1; j < 4; ++j)
@@ -199,6 +200,7 @@ std::size_t moveInnerPoints(std::vector<Vec>& p, const std::vector<SliverTet>& t
     std::vector<char> tried(p.size(), 0);
     std::vector<uint32_t> candidates;
     std::vector<Vec> tries;
+    std::vector<uint32_t> star;
     for (int pass = 0; pass < 4; ++pass) {
         candidates.clear();
         for (std::size_t i = 0; i < tets.size(); ++i)
@@ -217,21 +219,27 @@ std::size_t moveInnerPoints(std::vector<Vec>& p, const std::vector<SliverTet>& t
             // The smallest angle around the point placed at `at` (-1 if a tetrahedron turns
             // flat or inside out); it stops at the first angle no better than `floor`, where
             // the position is lost anyway. The angles are compared by their cosines: one arc
-            // cosine per position instead of one per tetrahedron.
+            // cosine per position instead of one per tetrahedron. The tetrahedron that stopped
+            // a position is looked at first for the next one: a position is mostly lost at the
+            // same place, and where the look stops does not change the positions chosen.
             auto starQuality = [&](const Vec& at, double lowestVolume6, double floor) {
                 const double floorCosine = floor < 0.0 ? 2.0 : floor >= 180.0 ? -1.0 : std::cos(floor / kDegrees);
                 p[v] = at;
                 double worstCosine = -1.0;
                 bool turned = false;
-                for (uint32_t k = first[v]; k < first[v + 1]; ++k) {
-                    const SliverTet& t = tets[around[k]];
-                    if (signedVolume6(p[t[0]], p[t[1]], p[t[2]], p[t[3]]) <= lowestVolume6) {
+                for (std::size_t k = 0; k < star.size(); ++k) {
+                    const SliverTet& t = tets[star[k]];
+                    bool stop = signedVolume6(p[t[0]], p[t[1]], p[t[2]], p[t[3]]) <= lowestVolume6;
+                    if (stop) {
                         turned = true;
+                    } else {
+                        worstCosine = std::max(worstCosine, largestDihedralCosine(p[t[0]], p[t[1]], p[t[2]], p[t[3]]));
+                        stop = worstCosine >= floorCosine;
+                    }
+                    if (stop) {
+                        std::swap(star[0], star[k]);
                         break;
                     }
-                    worstCosine = std::max(worstCosine, largestDihedralCosine(p[t[0]], p[t[1]], p[t[2]], p[t[3]]));
-                    if (worstCosine >= floorCosine)
-                        break;
                 }
                 p[v] = home;
                 return turned ? -1.0 : degreesOfCosine(worstCosine);
@@ -259,6 +267,8 @@ std::size_t moveInnerPoints(std::vector<Vec>& p, const std::vector<SliverTet>& t
             }
             if (neighbours == 0)
                 continue;
+            star.assign(around.begin() + first[v], around.begin() + first[v + 1]);
+            std::swap(star[0], *std::find(star.begin(), star.end(), flattest));
             for (double& c : centre)
                 c /= neighbours;
             length /= neighbours;

@@ -911,7 +911,9 @@ ConformityCensus conformityCensus(const std::vector<std::array<double, 3>>& poin
             ++c.inverted;
         c.volume += v;
     }
-    std::unordered_map<uint64_t, int> sideUses;
+    // The sides of the triangles used once, one entry per use: the boundary closes up where
+    // each side comes an even number of times.
+    std::vector<uint64_t> sideUses;
     forEachTetrahedronFace(tetrahedronStars(points.size(), tetrahedra), tetrahedra,
                            [&](const TriangleKey& k, const TetrahedronFaceUse*, std::size_t count) {
                                if (count == 2) {
@@ -925,15 +927,20 @@ ConformityCensus conformityCensus(const std::vector<std::array<double, 3>>& poin
                                ++c.usedOnce;
                                const P3 n = cross3(sub(points[k.b], points[k.a]), sub(points[k.c], points[k.a]));
                                c.boundaryArea += 0.5 * std::sqrt(dot3(n, n));
-                               ++sideUses[sideKey(k.a, k.b)];
-                               ++sideUses[sideKey(k.b, k.c)];
-                               ++sideUses[sideKey(k.a, k.c)];
+                               sideUses.push_back(sideKey(k.a, k.b));
+                               sideUses.push_back(sideKey(k.b, k.c));
+                               sideUses.push_back(sideKey(k.a, k.c));
                            });
-    for (const auto& [s, count] : sideUses) {
-        if (count % 2 != 0)
+    std::sort(sideUses.begin(), sideUses.end());
+    for (std::size_t i = 0; i < sideUses.size();) {
+        std::size_t j = i + 1;
+        while (j < sideUses.size() && sideUses[j] == sideUses[i])
+            ++j;
+        if ((j - i) % 2 != 0)
             ++c.openBoundaryEdges;
-        else if (count > 2)
+        else if (j - i > 2)
             ++c.nonManifoldBoundaryEdges;
+        i = j;
     }
     return c;
 }

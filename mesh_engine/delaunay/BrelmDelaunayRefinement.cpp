@@ -226,23 +226,31 @@ void BrelmOptimizedDelaunayTriangulator::performEdgeFlipping(BrelmDelaunayResult
     m_points = result.points;
     std::vector<BrelmTriangle>& tris = result.triangles;
     bool anyFlip = false;
+    // Each sweep visits the edges in ascending key order, each with its triangles in index
+    // order: one sorted array of (edge, triangle) pairs rather than a tree of lists.
+    std::vector<std::pair<uint64_t, int32_t>> edges;
+    edges.reserve(3 * tris.size());
     for (int sweep = 0; sweep < m_config.maxOptimizationIterations; ++sweep) {
-        std::map<uint64_t, std::vector<int32_t>> edges;
+        edges.clear();
         for (size_t i = 0; i < tris.size(); ++i) {
             for (int k = 0; k < 3; ++k) {
                 const int32_t a = tris[i].vertices[k], b = tris[i].vertices[(k + 1) % 3];
                 if (a >= 0 && b >= 0)
-                    edges[edgeKey(a, b)].push_back(static_cast<int32_t>(i));
+                    edges.emplace_back(edgeKey(a, b), static_cast<int32_t>(i));
             }
         }
+        std::sort(edges.begin(), edges.end());
         bool flipped = false;
-        for (const auto& entry : edges) {
-            if (entry.second.size() != 2)
+        for (size_t first = 0, last = 0; first < edges.size(); first = last) {
+            last = first + 1;
+            while (last < edges.size() && edges[last].first == edges[first].first)
+                ++last;
+            if (last - first != 2)
                 continue;
-            BrelmTriangle& t1 = tris[entry.second[0]];
-            BrelmTriangle& t2 = tris[entry.second[1]];
-            const int32_t a = static_cast<int32_t>(entry.first >> 32);
-            const int32_t b = static_cast<int32_t>(entry.first & 0xffffffffu);
+            BrelmTriangle& t1 = tris[edges[first].second];
+            BrelmTriangle& t2 = tris[edges[first + 1].second];
+            const int32_t a = static_cast<int32_t>(edges[first].first >> 32);
+            const int32_t b = static_cast<int32_t>(edges[first].first & 0xffffffffu);
             // An earlier flip of the sweep may have taken the edge away from either
             // triangle; flipping then would overlap the neighbours.
             if (!hasVertices(t1, a, b) || !hasVertices(t2, a, b))

@@ -7,6 +7,7 @@
 #include "BrelmMeshGenerator.h"
 #include "BrelmGeneratorElementOps.h"
 #include "BrelmGeneratorVolume.h"
+#include "BrelmConformingVolume.h"
 #include "BrelmSolidSurface.h"
 
 #include "BrelmMesh.h"
@@ -273,26 +274,13 @@ BrelmMeshGenerationResult BrelmMeshGenerator::generateTetrahedralMesh(BrelmMeshG
                 return result;
             }
             if (closed.fault.empty()) {
-                std::vector<BrelmPoint3D> points;
-                points.reserve(closed.points.size());
-                for (const auto& p : closed.points)
-                    points.emplace_back(p[0], p[1], p[2]);
-                std::vector<std::array<int, 3>> triangles;
-                triangles.reserve(closed.triangles.size());
-                for (const auto& t : closed.triangles)
-                    triangles.push_back({static_cast<int>(t[0]), static_cast<int>(t[1]), static_cast<int>(t[2])});
-                std::vector<std::vector<BrelmPoint3D>> lines;
-                lines.reserve(closed.features.size());
-                for (const auto& line : closed.features) {
-                    std::vector<BrelmPoint3D> copy;
-                    copy.reserve(line.size());
-                    for (const auto& p : line)
-                        copy.emplace_back(p[0], p[1], p[2]);
-                    lines.push_back(std::move(copy));
-                }
-                result = generateTetrahedralMeshFromSurface(points, triangles, lines, working);
-                refuseUnlessConforming(result, closed.area, closed.volume);
-                return result;
+                // The surface's arrays go to the volume mesher as they are; its census
+                // against the surface's area and volume is this road's last word.
+                brelm_internal::ConformingVolumeInput input;
+                input.points = std::move(closed.points);
+                input.triangles = std::move(closed.triangles);
+                input.features = std::move(closed.features);
+                return brelm_internal::tetrahedraFillingSurface(std::move(input), working, closed.area, closed.volume);
             }
             openSurface = closed.fault;
             BrelmMeshGenerationResult s = generateSurfaceMesh(faces, working);

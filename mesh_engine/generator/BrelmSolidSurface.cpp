@@ -49,6 +49,20 @@ uint64_t sideKey(uint32_t a, uint32_t b)
     return (static_cast<uint64_t>(a) << 32) | b;
 }
 
+// Every side of the triangles with the triangle that has it, sorted by side then triangle:
+// the triangles at a side are one run of it, in the order they come.
+std::vector<std::pair<uint64_t, uint32_t>> sidesByKey(const std::vector<Tri>& triangles)
+{
+    std::vector<std::pair<uint64_t, uint32_t>> sides;
+    sides.reserve(3 * triangles.size());
+    for (uint32_t t = 0; t < triangles.size(); ++t)
+        for (int k = 0; k < 3; ++k)
+            sides.emplace_back(sideKey(triangles[t][static_cast<std::size_t>(k)], triangles[t][static_cast<std::size_t>((k + 1) % 3)]),
+                               t);
+    std::sort(sides.begin(), sides.end());
+    return sides;
+}
+
 // A face's own mesh: positions, parameters where the mesher recorded them, triangles.
 struct FaceMesh {
     bool meshed = false;
@@ -88,18 +102,26 @@ FaceMesh takeFaceMesh(const BrelmMesh& mesh)
 // Sides of the triangles used by exactly one of them.
 std::vector<std::pair<uint32_t, uint32_t>> openSides(const std::vector<Tri>& triangles)
 {
-    std::unordered_map<uint64_t, int> uses;
-    uses.reserve(triangles.size() * 2);
-    for (const Tri& t : triangles)
-        for (int k = 0; k < 3; ++k)
-            ++uses[sideKey(t[static_cast<std::size_t>(k)], t[static_cast<std::size_t>((k + 1) % 3)])];
-    std::vector<std::pair<uint32_t, uint32_t>> open;
-    for (const Tri& t : triangles)
-        for (int k = 0; k < 3; ++k) {
-            const uint32_t a = t[static_cast<std::size_t>(k)], b = t[static_cast<std::size_t>((k + 1) % 3)];
-            if (uses[sideKey(a, b)] == 1)
-                open.emplace_back(a, b);
+    const std::vector<std::pair<uint64_t, uint32_t>> sides = sidesByKey(triangles);
+    std::vector<char> once(3 * triangles.size(), 0);
+    for (std::size_t i = 0; i < sides.size();) {
+        std::size_t j = i + 1;
+        while (j < sides.size() && sides[j].first == sides[i].first)
+            ++j;
+        // Which of its triangle's sides it is, for the walk in triangle order below.
+        if (j - i == 1) {
+            const Tri& t = triangles[sides[i].second];
+            for (int k = 0; k < 3; ++k)
+                if (sideKey(t[static_cast<std::size_t>(k)], t[static_cast<std::size_t>((k + 1) % 3)]) == sides[i].first)
+                    once[3 * sides[i].second + static_cast<std::size_t>(k)] = 1;
         }
+        i = j;
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> open;
+    for (std::size_t t = 0; t < triangles.size(); ++t)
+        for (int k = 0; k < 3; ++k)
+            if (once[3 * t + static_cast<std::size_t>(k)])
+                open.emplace_back(triangles[t][static_cast<std::size_t>(k)], triangles[t][static_cast<std::size_t>((k + 1) % 3)]);
     return open;
 }
 
@@ -240,21 +262,23 @@ std::size_t splitOpenSides(const std::vector<P3>& points, std::vector<Tri>& tria
 {
     std::size_t split = 0;
     for (int round = 0; round < 4; ++round) {
-        std::unordered_map<uint64_t, std::size_t> owner;
-        std::unordered_map<uint64_t, int> uses;
+        // Per side: how many triangles use it, and the last of them.
+        std::unordered_map<uint64_t, std::pair<int, std::size_t>> uses;
         for (std::size_t t = 0; t < triangles.size(); ++t)
             for (int k = 0; k < 3; ++k) {
-                const uint64_t s = sideKey(triangles[t][static_cast<std::size_t>(k)],
-                                           triangles[t][static_cast<std::size_t>((k + 1) % 3)]);
-                ++uses[s];
-                owner[s] = t;
+                auto& use = uses[sideKey(triangles[t][static_cast<std::size_t>(k)],
+                                         triangles[t][static_cast<std::size_t>((k + 1) % 3)])];
+                ++use.first;
+                use.second = t;
             }
         std::vector<std::pair<uint32_t, uint32_t>> open;
+        std::vector<std::size_t> openOwner;
         std::vector<uint32_t> ends;
         double sideSum = 0.0;
-        for (const auto& [s, count] : uses) {
-            if (count != 1)
+        for (const auto& [s, use] : uses) {
+            if (use.first != 1)
                 continue;
+            openOwner.push_back(use.second);
             const uint32_t a = static_cast<uint32_t>(s >> 32), b = static_cast<uint32_t>(s & 0xFFFFFFFFu);
             open.emplace_back(a, b);
             ends.push_back(a);
@@ -279,8 +303,9 @@ std::size_t splitOpenSides(const std::vector<P3>& points, std::vector<Tri>& tria
         std::vector<Tri> added;
         std::vector<uint32_t> addedFaces;
         std::size_t splitThisRound = 0;
-        for (const auto& [a, b] : open) {
-            const std::size_t t = owner[sideKey(a, b)];
+        for (std::size_t o = 0; o < open.size(); ++o) {
+            const uint32_t a = open[o].first, b = open[o].second;
+            const std::size_t t = openOwner[o];
             if (dropped[t])
                 continue;
             const P3 d = sub(points[b], points[a]);
@@ -674,11 +699,7 @@ std::vector<std::vector<P3>> faceJoins(const std::vector<P3>& points, const std:
 // faces' own orientations need not agree).
 double enclosedVolume(const std::vector<P3>& points, const std::vector<Tri>& triangles)
 {
-    std::unordered_map<uint64_t, std::vector<uint32_t>> bySide;
-    for (uint32_t t = 0; t < triangles.size(); ++t)
-        for (int k = 0; k < 3; ++k)
-            bySide[sideKey(triangles[t][static_cast<std::size_t>(k)], triangles[t][static_cast<std::size_t>((k + 1) % 3)])]
-                .push_back(t);
+    const std::vector<std::pair<uint64_t, uint32_t>> bySide = sidesByKey(triangles);
     std::vector<Tri> turned = triangles;
     std::vector<char> seen(triangles.size(), 0);
     double total = 0.0;
@@ -695,7 +716,10 @@ double enclosedVolume(const std::vector<P3>& points, const std::vector<Tri>& tri
             volume += dot3(points[tri[0]], cross3(points[tri[1]], points[tri[2]])) / 6.0;
             for (int k = 0; k < 3; ++k) {
                 const uint32_t a = tri[static_cast<std::size_t>(k)], b = tri[static_cast<std::size_t>((k + 1) % 3)];
-                for (uint32_t n : bySide[sideKey(a, b)]) {
+                const uint64_t key = sideKey(a, b);
+                for (auto at = std::lower_bound(bySide.begin(), bySide.end(), std::make_pair(key, uint32_t{0}));
+                     at != bySide.end() && at->first == key; ++at) {
+                    const uint32_t n = at->second;
                     if (seen[n])
                         continue;
                     seen[n] = 1;
@@ -717,16 +741,17 @@ double enclosedVolume(const std::vector<P3>& points, const std::vector<Tri>& tri
 
 std::string closureFault(const std::vector<Tri>& triangles)
 {
-    std::unordered_map<uint64_t, int> uses;
-    for (const Tri& t : triangles)
-        for (int k = 0; k < 3; ++k)
-            ++uses[sideKey(t[static_cast<std::size_t>(k)], t[static_cast<std::size_t>((k + 1) % 3)])];
+    const std::vector<std::pair<uint64_t, uint32_t>> sides = sidesByKey(triangles);
     std::size_t open = 0, more = 0;
-    for (const auto& [s, count] : uses) {
-        if (count == 1)
+    for (std::size_t i = 0; i < sides.size();) {
+        std::size_t j = i + 1;
+        while (j < sides.size() && sides[j].first == sides[i].first)
+            ++j;
+        if (j - i == 1)
             ++open;
-        else if (count > 2)
+        else if (j - i > 2)
             ++more;
+        i = j;
     }
     if (open == 0 && more == 0)
         return std::string();
@@ -886,7 +911,9 @@ ConformityCensus conformityCensus(const std::vector<std::array<double, 3>>& poin
             ++c.inverted;
         c.volume += v;
     }
-    std::unordered_map<uint64_t, int> sideUses;
+    // The sides of the triangles used once, one entry per use: the boundary closes up where
+    // each side comes an even number of times.
+    std::vector<uint64_t> sideUses;
     forEachTetrahedronFace(tetrahedronStars(points.size(), tetrahedra), tetrahedra,
                            [&](const TriangleKey& k, const TetrahedronFaceUse*, std::size_t count) {
                                if (count == 2) {
@@ -900,15 +927,20 @@ ConformityCensus conformityCensus(const std::vector<std::array<double, 3>>& poin
                                ++c.usedOnce;
                                const P3 n = cross3(sub(points[k.b], points[k.a]), sub(points[k.c], points[k.a]));
                                c.boundaryArea += 0.5 * std::sqrt(dot3(n, n));
-                               ++sideUses[sideKey(k.a, k.b)];
-                               ++sideUses[sideKey(k.b, k.c)];
-                               ++sideUses[sideKey(k.a, k.c)];
+                               sideUses.push_back(sideKey(k.a, k.b));
+                               sideUses.push_back(sideKey(k.b, k.c));
+                               sideUses.push_back(sideKey(k.a, k.c));
                            });
-    for (const auto& [s, count] : sideUses) {
-        if (count % 2 != 0)
+    std::sort(sideUses.begin(), sideUses.end());
+    for (std::size_t i = 0; i < sideUses.size();) {
+        std::size_t j = i + 1;
+        while (j < sideUses.size() && sideUses[j] == sideUses[i])
+            ++j;
+        if ((j - i) % 2 != 0)
             ++c.openBoundaryEdges;
-        else if (count > 2)
+        else if (j - i > 2)
             ++c.nonManifoldBoundaryEdges;
+        i = j;
     }
     return c;
 }

@@ -63,13 +63,16 @@ public:
             m_quality[i] = quality(m_tets[i]);
     }
 
-    // Smallest dihedral angle of a positively oriented tetrahedron; -1 for any other.
-    double quality(const FlipTet& t) const
+    // The stars and qualities of the given tetrahedra, as the caller has them.
+    FlipMesh(std::vector<FlipPoint>& points, std::vector<FlipTet>& tets, TetrahedronStars&& stars,
+             std::vector<double>&& quality)
+        : m_p(points), m_tets(tets), m_stars(std::move(stars)), m_quality(std::move(quality))
     {
-        if (!(orientation6(m_p[t[0]], m_p[t[1]], m_p[t[2]], m_p[t[3]]) > 0.0))
-            return -1.0;
-        return smallestDihedralDegrees(m_p[t[0]], m_p[t[1]], m_p[t[2]], m_p[t[3]]);
+        m_dead.assign(m_tets.size(), 0);
     }
+
+    // Smallest dihedral angle of a positively oriented tetrahedron; -1 for any other.
+    double quality(const FlipTet& t) const { return sliverQuality(m_p[t[0]], m_p[t[1]], m_p[t[2]], m_p[t[3]]); }
 
     std::size_t size() const { return m_tets.size(); }
     bool alive(uint32_t i) const { return m_dead[i] == 0; }
@@ -783,12 +786,11 @@ FlipCounts flipAroundSlivers(std::vector<std::array<double, 3>>& points,
     return counts;
 }
 
-SliverRepairCounts repairSlivers(std::vector<std::array<double, 3>>& points,
-                                 std::vector<std::array<uint32_t, 4>>& tetrahedra, std::vector<uint8_t>& onBoundary,
-                                 double targetDegrees)
+namespace {
+
+SliverRepairCounts repairSliversOf(FlipMesh& mesh, std::vector<uint8_t>& onBoundary, double targetDegrees)
 {
     SliverRepairCounts counts;
-    FlipMesh mesh(points, tetrahedra);
     // Each stage only ever raises the worst angle of what it changes; a few rounds let the
     // points a stage adds or moves open flips for the next.
     for (int round = 0; round < 3; ++round) {
@@ -805,6 +807,24 @@ SliverRepairCounts repairSlivers(std::vector<std::array<double, 3>>& points,
     flipStage(mesh, targetDegrees, counts.flips);
     mesh.compact();
     return counts;
+}
+
+} // namespace
+
+SliverRepairCounts repairSlivers(std::vector<std::array<double, 3>>& points,
+                                 std::vector<std::array<uint32_t, 4>>& tetrahedra, std::vector<uint8_t>& onBoundary,
+                                 double targetDegrees)
+{
+    FlipMesh mesh(points, tetrahedra);
+    return repairSliversOf(mesh, onBoundary, targetDegrees);
+}
+
+SliverRepairCounts repairSlivers(std::vector<std::array<double, 3>>& points,
+                                 std::vector<std::array<uint32_t, 4>>& tetrahedra, std::vector<uint8_t>& onBoundary,
+                                 double targetDegrees, TetrahedronStars&& stars, std::vector<double>&& quality)
+{
+    FlipMesh mesh(points, tetrahedra, std::move(stars), std::move(quality));
+    return repairSliversOf(mesh, onBoundary, targetDegrees);
 }
 
 } // namespace brelm_internal

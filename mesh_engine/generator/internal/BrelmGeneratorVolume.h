@@ -5,8 +5,12 @@
 
 class BrelmMesh;
 class BrelmMeshGeomSolidInterface;
+struct BrelmMeshGenerationResult;
+struct BrelmMeshParameters;
 
 namespace brelm_internal {
+
+struct ConformingVolumeInput;
 
 // Turns every tetrahedron of the mesh to positive orientation,
 // (p1 - p0) . ((p2 - p0) x (p3 - p0)) > 0, by swapping its second and third nodes.
@@ -25,5 +29,11 @@ int removeTetrahedraOutside(BrelmMesh& mesh, const BrelmMesh& surface);
 // tell inside from outside, or for a flat surface.
 std::unique_ptr<BrelmMesh> fillSurfaceMesh(const BrelmMesh& surface, double spacing,
                                            const BrelmMeshGeomSolidInterface* solid);
+
+// The conforming volume mesher's tetrahedra in the closed surface `input` (its size taken
+// from the parameters' element size) as an engine mesh, refused unless they conform and,
+// where the surface's area and enclosed volume are given (> 0), fill it.
+BrelmMeshGenerationResult tetrahedraFillingSurface(ConformingVolumeInput input, const BrelmMeshParameters& parameters,
+                                                   double surfaceArea, double volume);
 
 } // namespace brelm_internal

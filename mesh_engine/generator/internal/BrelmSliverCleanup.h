@@ -17,6 +17,11 @@ namespace brelm_internal {
 double smallestDihedralDegrees(const std::array<double, 3>& a, const std::array<double, 3>& b,
                                const std::array<double, 3>& c, const std::array<double, 3>& d);
 
+// The smallest dihedral angle of a positively oriented tetrahedron, -1 for a flat or inverted
+// one: what every stage of the sliver pass ranks tetrahedra by.
+double sliverQuality(const std::array<double, 3>& a, const std::array<double, 3>& b, const std::array<double, 3>& c,
+                     const std::array<double, 3>& d);
+
 struct SliverCleanupCounts {
     std::size_t peeled = 0; // tetrahedra taken off the boundary
     std::size_t moved = 0;  // inner points moved

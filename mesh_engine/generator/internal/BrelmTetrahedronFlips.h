@@ -12,6 +12,8 @@
 
 namespace brelm_internal {
 
+struct TetrahedronStars;
+
 struct FlipCounts {
     std::size_t faceFlips = 0;    // 2-3 flips
     std::size_t edgeRemovals = 0; // n-to-(2n - 4) flips, 3-2 included
@@ -41,5 +43,11 @@ struct SliverRepairCounts {
 SliverRepairCounts repairSlivers(std::vector<std::array<double, 3>>& points,
                                  std::vector<std::array<uint32_t, 4>>& tetrahedra, std::vector<uint8_t>& onBoundary,
                                  double targetDegrees);
+
+// The same, given the tetrahedra around each point (tetrahedronStars) and each tetrahedron's
+// sliverQuality, as a caller that has them at hand keeps them: they are not made again.
+SliverRepairCounts repairSlivers(std::vector<std::array<double, 3>>& points,
+                                 std::vector<std::array<uint32_t, 4>>& tetrahedra, std::vector<uint8_t>& onBoundary,
+                                 double targetDegrees, TetrahedronStars&& stars, std::vector<double>&& quality);
 
 } // namespace brelm_internal

@@ -3,6 +3,7 @@
 #include "BrelmMeshBooleanEngine.h"
 
 #include "BrelmBooleanInternal.h"
+#include "BrelmBooleanSurfaceIndex.h"
 #include "BrelmMesh.h"
 #include "BrelmMeshElement.h"
 #include "BrelmMeshNode.h"
@@ -120,26 +121,14 @@ struct AxisBox {
 template <typename Visit>
 void forEachTriangleIn(const BrelmMesh& mesh, const AxisBox& region, const Visit& visit)
 {
-    for (const BrelmMeshElement* element : mesh.getElements()) {
-        if (!element || element->getNodeCount() < 3)
-            continue;
-        const std::vector<int>& ids = element->getNodeIds();
-        const BrelmMeshNode* first = mesh.getNode(ids[0]);
-        if (!first)
-            continue;
-        for (std::size_t k = 2; k < ids.size(); ++k) {
-            const BrelmMeshNode* b = mesh.getNode(ids[k - 1]);
-            const BrelmMeshNode* c = mesh.getNode(ids[k]);
-            if (!b || !c)
-                continue;
-            AxisBox box;
-            box.add(first->getPosition());
-            box.add(b->getPosition());
-            box.add(c->getPosition());
-            if (box.meets(region))
-                visit(first->getPosition(), b->getPosition(), c->getPosition());
-        }
-    }
+    brelm_boolean::forEachFanTriangle(mesh, [&](const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c) {
+        AxisBox box;
+        box.add(a);
+        box.add(b);
+        box.add(c);
+        if (box.meets(region))
+            visit(a, b, c);
+    });
 }
 
 // Whether a triangle of one mesh lies in the plane of a triangle of the other (to a millionth

@@ -188,20 +188,9 @@ std::vector<TrianglePoints> fanTriangles(const BrelmMesh& mesh)
 {
     std::vector<TrianglePoints> out;
     out.reserve(mesh.getElements().size() * 2);
-    for (const BrelmMeshElement* element : mesh.getElements()) {
-        if (!element || element->getNodeIds().size() < 3)
-            continue;
-        const std::vector<int>& ids = element->getNodeIds();
-        const BrelmMeshNode* first = mesh.getNode(ids[0]);
-        if (!first)
-            continue;
-        for (std::size_t k = 2; k < ids.size(); ++k) {
-            const BrelmMeshNode* b = mesh.getNode(ids[k - 1]);
-            const BrelmMeshNode* c = mesh.getNode(ids[k]);
-            if (b && c)
-                out.push_back({first->getPosition(), b->getPosition(), c->getPosition()});
-        }
-    }
+    forEachFanTriangle(mesh, [&out](const BrelmPoint3D& a, const BrelmPoint3D& b, const BrelmPoint3D& c) {
+        out.push_back({a, b, c});
+    });
     return out;
 }
 

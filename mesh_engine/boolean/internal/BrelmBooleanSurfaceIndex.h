@@ -7,13 +7,14 @@
 
 #include "BrelmBooleanInternal.h"
 #include "BrelmGeometryTypes.h"
+#include "BrelmMesh.h"
+#include "BrelmMeshElement.h"
+#include "BrelmMeshNode.h"
 
 #include <array>
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
-
-class BrelmMesh;
 
 namespace brelm_boolean {
 
@@ -54,8 +55,29 @@ private:
 
 using TrianglePoints = std::array<BrelmPoint3D, 3>;
 
-// Fan triangles (node 0, node k-1, node k) of every element with three or more node ids
-// whose first node resolves; triangles with a node that does not resolve are left out.
+// Calls `visit(a, b, c)` with the fan triangles (node 0, node k-1, node k) of every element
+// with three or more node ids whose first node resolves; triangles with a node that does not
+// resolve are left out.
+template <typename Visit>
+void forEachFanTriangle(const BrelmMesh& mesh, const Visit& visit)
+{
+    for (const BrelmMeshElement* element : mesh.getElements()) {
+        if (!element || element->getNodeIds().size() < 3)
+            continue;
+        const std::vector<int>& ids = element->getNodeIds();
+        const BrelmMeshNode* first = mesh.getNode(ids[0]);
+        if (!first)
+            continue;
+        for (std::size_t k = 2; k < ids.size(); ++k) {
+            const BrelmMeshNode* b = mesh.getNode(ids[k - 1]);
+            const BrelmMeshNode* c = mesh.getNode(ids[k]);
+            if (b && c)
+                visit(first->getPosition(), b->getPosition(), c->getPosition());
+        }
+    }
+}
+
+// The fan triangles of forEachFanTriangle, gathered.
 std::vector<TrianglePoints> fanTriangles(const BrelmMesh& mesh);
 
 // The signed distance of p to the nearest of a list of oriented triangles (the first of

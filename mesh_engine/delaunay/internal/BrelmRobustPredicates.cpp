@@ -118,7 +118,7 @@ public:
     double* end() { return m_data + m_size; }
 
 private:
-    static constexpr std::size_t kLocal = 16;
+    static constexpr std::size_t kLocal = 48;
     void assign(const Components& o)
     {
         reserve(o.m_size);

@@ -6,7 +6,9 @@
 #include "BrelmRobustPredicates.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <map>
 #include <queue>
@@ -226,41 +228,135 @@ void BrelmOptimizedDelaunayTriangulator::performEdgeFlipping(BrelmDelaunayResult
     m_points = result.points;
     std::vector<BrelmTriangle>& tris = result.triangles;
     bool anyFlip = false;
-    // Each sweep visits the edges in ascending key order, each with its triangles in index
-    // order: one sorted array of (edge, triangle) pairs rather than a tree of lists.
+    // Each sweep visits the edges in ascending key order, each with the triangles that had
+    // it when the sweep began, in index order. The first sweep sorts every (edge, triangle)
+    // pair. A later one gives the same flips visiting fewer edges: an edge none of whose
+    // triangles changed since it was last looked at would be refused again, so it visits the
+    // edges of the triangles the last sweep changed (before and after), and, once a flip
+    // changes a triangle, the later edges that triangle had when this sweep began.
+    const std::size_t count = tris.size();
+    std::vector<std::array<int32_t, 3>> atStart(count);
+    std::vector<std::vector<int32_t>> incident;
+    for (std::size_t i = 0; i < count; ++i) {
+        atStart[i] = tris[i].vertices;
+        for (int k = 0; k < 3; ++k) {
+            const int32_t v = atStart[i][k];
+            if (v < 0 || (k > 0 && v == atStart[i][0]) || (k > 1 && v == atStart[i][1]))
+                continue;
+            if (static_cast<std::size_t>(v) >= incident.size())
+                incident.resize(static_cast<std::size_t>(v) + 1);
+            incident[static_cast<std::size_t>(v)].push_back(static_cast<int32_t>(i));
+        }
+    }
+    auto sidesOf = [](const std::array<int32_t, 3>& v, auto&& use) {
+        for (int k = 0; k < 3; ++k) {
+            const int32_t a = v[k], b = v[(k + 1) % 3];
+            if (a >= 0 && b >= 0)
+                use(edgeKey(a, b));
+        }
+    };
+    std::vector<char> changed(count, 0);
+    std::vector<int32_t> changedList;
+    // Tries the edge `key` between triangles i1 < i2 as the full sweep does.
+    auto visit = [&](uint64_t key, int32_t i1, int32_t i2) {
+        BrelmTriangle& t1 = tris[static_cast<std::size_t>(i1)];
+        BrelmTriangle& t2 = tris[static_cast<std::size_t>(i2)];
+        const int32_t a = static_cast<int32_t>(key >> 32);
+        const int32_t b = static_cast<int32_t>(key & 0xffffffffu);
+        // An earlier flip of the sweep may have taken the edge away from either
+        // triangle; flipping then would overlap the neighbours.
+        if (!hasVertices(t1, a, b) || !hasVertices(t2, a, b))
+            return false;
+        BrelmEdge edge(a, b);
+        if (!shouldFlipEdge(t1, t2, edge, m_points))
+            return false;
+        flipEdge(t1, t2, edge);
+        for (const int32_t i : {i1, i2})
+            if (!changed[static_cast<std::size_t>(i)]) {
+                changed[static_cast<std::size_t>(i)] = 1;
+                changedList.push_back(i);
+            }
+        return true;
+    };
     std::vector<std::pair<uint64_t, int32_t>> edges;
-    edges.reserve(3 * tris.size());
+    std::priority_queue<uint64_t, std::vector<uint64_t>, std::greater<uint64_t>> pending;
+    std::vector<int32_t> group;
     for (int sweep = 0; sweep < m_config.maxOptimizationIterations; ++sweep) {
-        edges.clear();
-        for (size_t i = 0; i < tris.size(); ++i) {
-            for (int k = 0; k < 3; ++k) {
-                const int32_t a = tris[i].vertices[k], b = tris[i].vertices[(k + 1) % 3];
-                if (a >= 0 && b >= 0)
-                    edges.emplace_back(edgeKey(a, b), static_cast<int32_t>(i));
-            }
-        }
-        std::sort(edges.begin(), edges.end());
         bool flipped = false;
-        for (size_t first = 0, last = 0; first < edges.size(); first = last) {
-            last = first + 1;
-            while (last < edges.size() && edges[last].first == edges[first].first)
-                ++last;
-            if (last - first != 2)
-                continue;
-            BrelmTriangle& t1 = tris[edges[first].second];
-            BrelmTriangle& t2 = tris[edges[first + 1].second];
-            const int32_t a = static_cast<int32_t>(edges[first].first >> 32);
-            const int32_t b = static_cast<int32_t>(edges[first].first & 0xffffffffu);
-            // An earlier flip of the sweep may have taken the edge away from either
-            // triangle; flipping then would overlap the neighbours.
-            if (!hasVertices(t1, a, b) || !hasVertices(t2, a, b))
-                continue;
-            BrelmEdge edge(a, b);
-            if (shouldFlipEdge(t1, t2, edge, m_points)) {
-                flipEdge(t1, t2, edge);
+        if (sweep == 0) {
+            edges.reserve(3 * count);
+            for (size_t i = 0; i < count; ++i)
+                sidesOf(atStart[i], [&](uint64_t key) { edges.emplace_back(key, static_cast<int32_t>(i)); });
+            std::sort(edges.begin(), edges.end());
+            for (size_t first = 0, last = 0; first < edges.size(); first = last) {
+                last = first + 1;
+                while (last < edges.size() && edges[last].first == edges[first].first)
+                    ++last;
+                if (last - first == 2 && visit(edges[first].first, edges[first].second, edges[first + 1].second))
+                    flipped = true;
+            }
+            edges.clear();
+            edges.shrink_to_fit();
+        } else {
+            uint64_t previous = 0;
+            bool any = false;
+            while (!pending.empty()) {
+                const uint64_t key = pending.top();
+                pending.pop();
+                if (any && key == previous)
+                    continue;
+                any = true;
+                previous = key;
+                // The triangles that had the edge when the sweep began, in index order, one
+                // entry per side of theirs that it is.
+                group.clear();
+                const int32_t low = static_cast<int32_t>(key >> 32);
+                if (static_cast<std::size_t>(low) < incident.size())
+                    for (const int32_t t : incident[static_cast<std::size_t>(low)])
+                        sidesOf(atStart[static_cast<std::size_t>(t)], [&](uint64_t side) {
+                            if (side == key)
+                                group.push_back(t);
+                        });
+                if (group.size() != 2)
+                    continue;
+                std::sort(group.begin(), group.end());
+                const int32_t i1 = group[0], i2 = group[1];
+                if (!visit(key, i1, i2))
+                    continue;
                 flipped = true;
+                for (const int32_t i : {i1, i2})
+                    sidesOf(atStart[static_cast<std::size_t>(i)], [&](uint64_t side) {
+                        if (side > key)
+                            pending.push(side);
+                    });
             }
         }
+        // The next sweep's edges, and the triangles as it begins.
+        while (!pending.empty())
+            pending.pop();
+        for (const int32_t i : changedList) {
+            const std::size_t t = static_cast<std::size_t>(i);
+            sidesOf(atStart[t], [&](uint64_t side) { pending.push(side); });
+            sidesOf(tris[t].vertices, [&](uint64_t side) { pending.push(side); });
+            for (int k = 0; k < 3; ++k) {
+                const int32_t v = atStart[t][k];
+                if (v >= 0 && static_cast<std::size_t>(v) < incident.size()) {
+                    auto& list = incident[static_cast<std::size_t>(v)];
+                    list.erase(std::remove(list.begin(), list.end(), i), list.end());
+                }
+            }
+            atStart[t] = tris[t].vertices;
+            for (int k = 0; k < 3; ++k) {
+                const int32_t v = atStart[t][k];
+                if (v < 0 || (k > 0 && v == atStart[t][0]) || (k > 1 && v == atStart[t][1]))
+                    continue;
+                if (static_cast<std::size_t>(v) >= incident.size())
+                    incident.resize(static_cast<std::size_t>(v) + 1);
+                incident[static_cast<std::size_t>(v)].push_back(i);
+            }
+            changed[t] = 0;
+        }
+        changedList.clear();
         if (!flipped)
             break;
         anyFlip = true;

@@ -11,6 +11,7 @@
 #include "BrelmMeshUtils.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -397,11 +398,11 @@ std::vector<double> distinctSortedCoordinates(const std::vector<BrelmPoint2D>& p
 
 std::string formatDouble(double x)
 {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out.precision(17);
-    out << x;
-    return out.str();
+    // As a stream of the classic locale at 17 digits writes it, without the stream: every
+    // node of a face mesh carries two of these.
+    char buffer[64];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), x, std::chars_format::general, 17);
+    return std::string(buffer, r.ptr);
 }
 
 } // namespace brelm_internal

@@ -697,9 +697,9 @@ std::vector<std::vector<P3>> faceJoins(const std::vector<P3>& points, const std:
 
 // The volume a closed manifold surface encloses, its triangles first turned one way (the
 // faces' own orientations need not agree).
-double enclosedVolume(const std::vector<P3>& points, const std::vector<Tri>& triangles)
+double enclosedVolume(const std::vector<P3>& points, const std::vector<Tri>& triangles,
+                      const std::vector<std::pair<uint64_t, uint32_t>>& bySide)
 {
-    const std::vector<std::pair<uint64_t, uint32_t>> bySide = sidesByKey(triangles);
     std::vector<Tri> turned = triangles;
     std::vector<char> seen(triangles.size(), 0);
     double total = 0.0;
@@ -739,9 +739,8 @@ double enclosedVolume(const std::vector<P3>& points, const std::vector<Tri>& tri
     return total;
 }
 
-std::string closureFault(const std::vector<Tri>& triangles)
+std::string closureFault(const std::vector<std::pair<uint64_t, uint32_t>>& sides)
 {
-    const std::vector<std::pair<uint64_t, uint32_t>> sides = sidesByKey(triangles);
     std::size_t open = 0, more = 0;
     for (std::size_t i = 0; i < sides.size();) {
         std::size_t j = i + 1;
@@ -885,7 +884,9 @@ SolidSurface meshSolidSurface(BrelmMeshGenerator& generator, const std::vector<B
     }
     splitKeepingFaces();
 
-    out.fault = closureFault(triangles);
+    // The sides sorted once, for the closure check and the volume alike.
+    const std::vector<std::pair<uint64_t, uint32_t>> sides = sidesByKey(triangles);
+    out.fault = closureFault(sides);
     out.points = std::move(points.points);
     out.triangles = std::move(triangles);
     for (const Tri& t : out.triangles)
@@ -893,7 +894,7 @@ SolidSurface meshSolidSurface(BrelmMeshGenerator& generator, const std::vector<B
                                          cross3(sub(out.points[t[1]], out.points[t[0]]), sub(out.points[t[2]], out.points[t[0]]))));
     if (out.fault.empty()) {
         out.features = faceJoins(out.points, out.triangles, faceOf);
-        out.volume = enclosedVolume(out.points, out.triangles);
+        out.volume = enclosedVolume(out.points, out.triangles, sides);
     }
     return out;
 }

@@ -63,9 +63,93 @@ inline void twoProduct(double a, double b, double& x, double& y)
     y = alo * blo - e3;
 }
 
+// The components of an expansion. Near-degenerate cases of the predicates (cocircular
+// samples of a regular grid above all) come here by the thousand with short expansions: those
+// stay in place, only long ones go to the heap.
+class Components {
+public:
+    Components() = default;
+    Components(const Components& o) { assign(o); }
+    Components(Components&& o) noexcept { take(o); }
+    Components& operator=(const Components& o)
+    {
+        if (this != &o) {
+            m_heap.clear();
+            m_data = m_local;
+            m_size = 0;
+            m_capacity = kLocal;
+            assign(o);
+        }
+        return *this;
+    }
+    Components& operator=(Components&& o) noexcept
+    {
+        if (this != &o) {
+            m_heap.clear();
+            m_data = m_local;
+            m_size = 0;
+            m_capacity = kLocal;
+            take(o);
+        }
+        return *this;
+    }
+    void reserve(std::size_t n)
+    {
+        if (n <= m_capacity)
+            return;
+        std::vector<double> grown(n);
+        std::copy(m_data, m_data + m_size, grown.begin());
+        m_heap.swap(grown);
+        m_data = m_heap.data();
+        m_capacity = n;
+    }
+    void push_back(double v)
+    {
+        if (m_size == m_capacity)
+            reserve(2 * m_capacity);
+        m_data[m_size++] = v;
+    }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    double& operator[](std::size_t i) { return m_data[i]; }
+    double operator[](std::size_t i) const { return m_data[i]; }
+    double back() const { return m_data[m_size - 1]; }
+    double* begin() { return m_data; }
+    double* end() { return m_data + m_size; }
+
+private:
+    static constexpr std::size_t kLocal = 48;
+    void assign(const Components& o)
+    {
+        reserve(o.m_size);
+        std::copy(o.m_data, o.m_data + o.m_size, m_data);
+        m_size = o.m_size;
+    }
+    void take(Components& o)
+    {
+        if (o.m_data == o.m_local) {
+            std::copy(o.m_local, o.m_local + o.m_size, m_local);
+        } else {
+            m_heap.swap(o.m_heap);
+            m_data = m_heap.data();
+            m_capacity = o.m_capacity;
+        }
+        m_size = o.m_size;
+        o.m_heap.clear();
+        o.m_data = o.m_local;
+        o.m_size = 0;
+        o.m_capacity = kLocal;
+    }
+    double m_local[kLocal];
+    double* m_data = m_local;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = kLocal;
+    std::vector<double> m_heap;
+};
+
 // An exact value; never empty (zero is the single component 0).
 struct Exp {
-    std::vector<double> c;
+    Components c;
 };
 
 Exp fromDiff(double a, double b)

@@ -27,7 +27,7 @@
 namespace CGAL {
 namespace Meshes {
 
-// The sequential refinement queues as a binary heap in one array instead of a multimap: a
+// The sequential refinement queues as a heap in one array instead of a multimap: a
 // multimap allocates a node per queued element and walks a tree of scattered nodes at every
 // insertion, which took a fifth of the refinement's time. The heap orders by quality, then by
 // arrival, so elements come out in exactly the multimap's order (smallest quality first,
@@ -56,8 +56,18 @@ public:
 
     void insert_raw_element(const value_type& re)
     {
-        m_heap.push_back(Entry{re.first, m_arrivals++, re.second});
-        std::push_heap(m_heap.begin(), m_heap.end(), Later());
+        Entry entry{re.first, m_arrivals++, re.second};
+        std::size_t i = m_heap.size();
+        m_heap.push_back(entry);
+        const Later later;
+        while (i > 0) {
+            const std::size_t parent = (i - 1) / kArity;
+            if (!later(m_heap[parent], entry))
+                break;
+            m_heap[i] = std::move(m_heap[parent]);
+            i = parent;
+        }
+        m_heap[i] = std::move(entry);
     }
 
     bool no_longer_element_to_refine_impl()
@@ -75,8 +85,28 @@ public:
 
     void pop_next_element_impl()
     {
-        std::pop_heap(m_heap.begin(), m_heap.end(), Later());
+        Entry last = std::move(m_heap.back());
         m_heap.pop_back();
+        const std::size_t n = m_heap.size();
+        if (n == 0)
+            return;
+        const Later later;
+        std::size_t i = 0;
+        for (;;) {
+            const std::size_t first = kArity * i + 1;
+            if (first >= n)
+                break;
+            std::size_t best = first;
+            const std::size_t end = std::min(first + kArity, n);
+            for (std::size_t c = first + 1; c < end; ++c)
+                if (later(m_heap[best], m_heap[c]))
+                    best = c;
+            if (!later(last, m_heap[best]))
+                break;
+            m_heap[i] = std::move(m_heap[best]);
+            i = best;
+        }
+        m_heap[i] = std::move(last);
     }
 
     size_type size() const { return m_heap.size(); }
@@ -101,6 +131,9 @@ private:
         }
     };
 
+    // Four children a node: half the levels of a binary heap, and a node's children share a
+    // cache line or two, which the removals (a tenth of the refinement) walk down through.
+    static constexpr std::size_t kArity = 4;
     std::vector<Entry> m_heap;
     std::uint64_t m_arrivals = 0;
     Predicate m_test;
@@ -138,7 +171,101 @@ using Domain = CGAL::Polyhedral_mesh_domain_with_features_3<Kernel, SurfaceMesh>
 // sequential.
 using Triangulation = CGAL::Mesh_triangulation_3<Domain, CGAL::Default, CGAL::Sequential_tag>::type;
 using Complex = CGAL::Mesh_complex_3_in_triangulation_3<Triangulation, Domain::Corner_index, Domain::Curve_index>;
-using Criteria = CGAL::Mesh_criteria_3<Triangulation>;
+
+// The tetrahedron criteria's visitor as CGAL's own (Cell_criteria_visitor_with_features), but
+// telling a protecting ball's corner from a plain point by the sign of its weight directly:
+// CGAL asks a filtered predicate for it, which switches the rounding mode twice per corner and
+// took a twentieth of the volume stage for a comparison of a double with zero that is exact
+// anyway. Same answers, so the same mesh.
+class CellVisitor : public CGAL::Mesh_3::Criterion_visitor<Triangulation, Triangulation::Cell_handle>
+{
+    using Base = CGAL::Mesh_3::Criterion_visitor<Triangulation, Triangulation::Cell_handle>;
+    using Criterion = CGAL::Mesh_3::Abstract_criterion<Triangulation, CellVisitor>;
+    using SizeCriterion = CGAL::Mesh_3::Cell_size_criterion<Triangulation, CellVisitor>;
+    using RadiusEdgeCriterion = CGAL::Mesh_3::Cell_radius_edge_criterion<Triangulation, CellVisitor>;
+    using Gt = Triangulation::Geom_traits;
+    using FT = Gt::FT;
+    using Weighted_point = Triangulation::Weighted_point;
+
+public:
+    using Cell_quality = Base::Quality;
+    using Is_cell_bad = Base::Is_bad;
+    using Handle = Base::Handle;
+    using Cell_handle = Handle;
+
+    CellVisitor(const Triangulation& tr, const Cell_handle& ch) : Base(tr, ch)
+    {
+        const auto compare = tr.geom_traits().compare_weighted_squared_radius_3_object();
+        const auto cw = tr.geom_traits().compute_weight_3_object();
+        const auto sqRadius = tr.geom_traits().compute_squared_radius_smallest_orthogonal_sphere_3_object();
+        // The weighted corners first, in CGAL's order.
+        int k[4] = {0, 1, 2, 3};
+        for (int i = 0; i < 4; ++i) {
+            if (!(cw(tr.point(ch, i)) > 0.0))
+                continue;
+            std::swap(k[m_weighted], k[i]);
+            ++m_weighted;
+        }
+        const Weighted_point& p1 = tr.point(ch, k[0]);
+        const Weighted_point& p2 = tr.point(ch, k[1]);
+        const Weighted_point& p3 = tr.point(ch, k[2]);
+        const Weighted_point& p4 = tr.point(ch, k[3]);
+        switch (m_weighted) {
+        case 1: {
+            const FT r = (std::max)((std::max)(sqRadius(p1, p2), sqRadius(p1, p3)), sqRadius(p1, p4));
+            m_ratio = r / cw(p1);
+            break;
+        }
+        case 2: {
+            const FT r1 = (std::max)(sqRadius(p1, p3), sqRadius(p1, p4)) / cw(p1);
+            const FT r2 = (std::max)(sqRadius(p2, p3), sqRadius(p2, p4)) / cw(p2);
+            m_ratio = (std::max)(r1, r2);
+            m_spheresIntersect = compare(p1, p2, FT(0)) != CGAL::LARGER;
+            break;
+        }
+        case 3: {
+            const FT r14 = sqRadius(p1, p4) / cw(p1);
+            const FT r24 = sqRadius(p2, p4) / cw(p2);
+            const FT r34 = sqRadius(p3, p4) / cw(p3);
+            m_ratio = (std::max)((std::max)(r14, r24), r34);
+            m_spheresIntersect = compare(p1, p2, p3, FT(0)) != CGAL::LARGER;
+            break;
+        }
+        case 4:
+            m_spheresIntersect = compare(p1, p2, p3, p4, FT(0)) != CGAL::LARGER;
+            break;
+        default:
+            break;
+        }
+    }
+
+    void visit(const SizeCriterion& criterion)
+    {
+        if (m_ratio < kSizeRatio && (m_spheresIntersect || m_weighted == 1)) {
+            Base::increment_counter();
+            return;
+        }
+        Base::do_visit(criterion);
+    }
+    void visit(const RadiusEdgeCriterion& criterion)
+    {
+        if ((m_weighted >= 2 && m_spheresIntersect) || m_weighted == 1) {
+            Base::increment_counter();
+            return;
+        }
+        Base::do_visit(criterion);
+    }
+    void visit(const Criterion& criterion) { Base::do_visit(criterion); }
+
+private:
+    static constexpr double kSizeRatio = 0.5 * 0.5 * 4.0;
+    int m_weighted = 0;
+    bool m_spheresIntersect = false;
+    FT m_ratio = 0;
+};
+using Criteria = CGAL::Mesh_criteria_3<Triangulation, CGAL::Mesh_edge_criteria_3<Triangulation>,
+                                       CGAL::Mesh_facet_criteria_3<Triangulation>,
+                                       CGAL::Mesh_cell_criteria_3<Triangulation, CellVisitor>>;
 
 // Tetrahedra flatter than this are worked on after the refinement.
 constexpr double kSliverTargetDegrees = 15.0;

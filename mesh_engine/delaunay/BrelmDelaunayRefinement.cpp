@@ -237,17 +237,20 @@ void BrelmOptimizedDelaunayTriangulator::performEdgeFlipping(BrelmDelaunayResult
     const std::size_t count = tris.size();
     std::vector<std::array<int32_t, 3>> atStart(count);
     std::vector<std::vector<int32_t>> incident;
-    for (std::size_t i = 0; i < count; ++i) {
-        atStart[i] = tris[i].vertices;
+    // Each distinct corner of the triangle as it now stands names it once.
+    auto listAtItsCorners = [&](std::size_t t) {
+        atStart[t] = tris[t].vertices;
         for (int k = 0; k < 3; ++k) {
-            const int32_t v = atStart[i][k];
-            if (v < 0 || (k > 0 && v == atStart[i][0]) || (k > 1 && v == atStart[i][1]))
+            const int32_t v = atStart[t][k];
+            if (v < 0 || (k > 0 && v == atStart[t][0]) || (k > 1 && v == atStart[t][1]))
                 continue;
             if (static_cast<std::size_t>(v) >= incident.size())
                 incident.resize(static_cast<std::size_t>(v) + 1);
-            incident[static_cast<std::size_t>(v)].push_back(static_cast<int32_t>(i));
+            incident[static_cast<std::size_t>(v)].push_back(static_cast<int32_t>(t));
         }
-    }
+    };
+    for (std::size_t i = 0; i < count; ++i)
+        listAtItsCorners(i);
     auto sidesOf = [](const std::array<int32_t, 3>& v, auto&& use) {
         for (int k = 0; k < 3; ++k) {
             const int32_t a = v[k], b = v[(k + 1) % 3];
@@ -345,15 +348,7 @@ void BrelmOptimizedDelaunayTriangulator::performEdgeFlipping(BrelmDelaunayResult
                     list.erase(std::remove(list.begin(), list.end(), i), list.end());
                 }
             }
-            atStart[t] = tris[t].vertices;
-            for (int k = 0; k < 3; ++k) {
-                const int32_t v = atStart[t][k];
-                if (v < 0 || (k > 0 && v == atStart[t][0]) || (k > 1 && v == atStart[t][1]))
-                    continue;
-                if (static_cast<std::size_t>(v) >= incident.size())
-                    incident.resize(static_cast<std::size_t>(v) + 1);
-                incident[static_cast<std::size_t>(v)].push_back(i);
-            }
+            listAtItsCorners(t);
             changed[t] = 0;
         }
         changedList.clear();

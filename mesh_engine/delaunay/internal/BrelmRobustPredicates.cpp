@@ -74,10 +74,7 @@ public:
     Components& operator=(const Components& o)
     {
         if (this != &o) {
-            m_heap.clear();
-            m_data = m_local;
-            m_size = 0;
-            m_capacity = kLocal;
+            clearToLocal();
             assign(o);
         }
         return *this;
@@ -85,10 +82,7 @@ public:
     Components& operator=(Components&& o) noexcept
     {
         if (this != &o) {
-            m_heap.clear();
-            m_data = m_local;
-            m_size = 0;
-            m_capacity = kLocal;
+            clearToLocal();
             take(o);
         }
         return *this;
@@ -119,6 +113,14 @@ public:
 
 private:
     static constexpr std::size_t kLocal = 48;
+    // Empty, on the in-place storage again.
+    void clearToLocal()
+    {
+        m_heap.clear();
+        m_data = m_local;
+        m_size = 0;
+        m_capacity = kLocal;
+    }
     void assign(const Components& o)
     {
         reserve(o.m_size);
@@ -135,10 +137,7 @@ private:
             m_capacity = o.m_capacity;
         }
         m_size = o.m_size;
-        o.m_heap.clear();
-        o.m_data = o.m_local;
-        o.m_size = 0;
-        o.m_capacity = kLocal;
+        o.clearToLocal();
     }
     double m_local[kLocal];
     double* m_data = m_local;
